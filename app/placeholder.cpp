@@ -1,0 +1,1 @@
+int lumoraPlaceholder() { return 1; }
