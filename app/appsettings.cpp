@@ -85,7 +85,7 @@ void AppSettings::applyDefaults(QSettings& defaults)
             const QVariant builtIn = builtInSettingDefault(group, key);
             if (!settingValueFits(adminValue, builtIn)) {
                 qWarning().noquote() << "Administrator default" << group + QLatin1Char('/') + key << "holds"
-                                     << adminValue.toString() << "which is not a"
+                                     << adminValue.toString() << "which does not read as"
                                      << QMetaType::typeName(builtIn.userType()) << "- ignored";
                 continue;
             }

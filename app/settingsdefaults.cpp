@@ -199,7 +199,7 @@ void setSettingsDefaults(AppSettings* settings)
             const QVariant stored = qsettings->value(entry.key);
             if (stored.isValid() && !settingValueFits(stored, entry.value)) {
                 qWarning().noquote() << "Setting" << group + QLatin1Char('/') + entry.key << "holds"
-                                     << stored.toString() << "which is not a"
+                                     << stored.toString() << "which does not read as"
                                      << QMetaType::typeName(entry.value.userType()) << "- using the default";
                 qsettings->setValue(entry.key, entry.value);
                 continue;
