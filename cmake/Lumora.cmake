@@ -42,6 +42,8 @@ function(lumora_link_group)
     target_link_libraries(lumora_all INTERFACE "$<LINK_GROUP:RESCAN,${joined}>" lumora_resources
         ${LUMORA_QT_LIBS} ${LUMORA_SYSTEM_LIBS})
     target_include_directories(lumora_all INTERFACE "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")
+    # objects of an object library are linked only into targets that name them directly
+    target_sources(lumora_all INTERFACE $<TARGET_OBJECTS:lumora_resources>)
 endfunction()
 
 # add_lumora_test(<name> SOURCES <files> [LIBS <extra libs>]): a Qt Test executable linked
