@@ -1,0 +1,12 @@
+#pragma once
+
+#include "snapshots/imageio2.h"
+
+// One picture per file through Qt's image writer. Every addPage() writes the whole file
+// again, so the last page is what remains. reject() removes the file it wrote.
+class SimpleImageIO : public ImageIO2 {
+public:
+    explicit SimpleImageIO(const ImageFormat& format);
+
+    bool addPage(const QImage& image) override;
+};
