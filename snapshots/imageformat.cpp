@@ -1,5 +1,7 @@
 #include "snapshots/imageformat.h"
 
+#include "app/settingskeys.h"
+
 #include <QImageWriter>
 #include <QtDebug>
 
@@ -37,7 +39,7 @@ QString ImageFormat::createFileDialogFilterFor(const QList<ImageFormat>& formats
 
 const ImageFormat& ImageFormat::defaultFor(const QString& group)
 {
-    if (group == QLatin1String("snapSetFile") || group == QLatin1String("snapSetFolder"))
+    if (group == SGroup::SnapSetFile || group == SGroup::SnapSetFolder)
         return Pdf;
     return Jpg;
 }
