@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QIODevice>
 #include <QTemporaryFile>
 #include <QtDebug>
@@ -106,6 +107,21 @@ std::unique_ptr<ImageIO2> ImageIO2::create(const ImageFormat& format, bool multi
         || format.isUndefined())
         return std::make_unique<SimpleImageIO>(format);
     return nullptr;
+}
+
+QImage ImageIO2::withoutOpaqueAlpha(const QImage& image)
+{
+    // Premultiplied or not, an opaque ARGB32 pixel is the RGB32 pixel with 0xff on top.
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        return image;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return image;
+        }
+    }
+    return QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_RGB32);
 }
 
 bool ImageIO2::begin(const QString& path)

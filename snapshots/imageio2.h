@@ -52,6 +52,11 @@ public:
     virtual void reject();
 
 protected:
+    // `image` seen as RGB32 when it has an alpha channel that is opaque everywhere (the usual
+    // camera snapshot), so that no alpha is stored; else `image` itself. The view shares
+    // `image`'s pixels without a reference: keep `image` alive while using it.
+    static QImage withoutOpaqueAlpha(const QImage& image);
+
     // Opens a new output for the file name: a temporary file beside it, or the device of
     // setOutputDevice(). Null after a failure, which is already recorded.
     QIODevice* openOutput();

@@ -67,7 +67,7 @@ bool PdfImageIO::addPage(const QImage& image)
         }
         const QRectF target(viewWidth * 0.5 + viewX - targetWidth * 0.5, viewHeight * 0.5 + viewY - targetHeight * 0.5,
             targetWidth, targetHeight);
-        m_painter->drawImage(target, image, QRectF(0, 0, width, height), Qt::AutoColor);
+        m_painter->drawImage(target, withoutOpaqueAlpha(image), QRectF(0, 0, width, height), Qt::AutoColor);
     }
     ++m_pageCount;
     return checkOutput();

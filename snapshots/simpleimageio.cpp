@@ -25,7 +25,7 @@ bool SimpleImageIO::addPage(const QImage& image)
         return false;
     QImageWriter writer(output, writerFormat);
     writer.setQuality(writerQuality);
-    if (!writer.write(image))
+    if (!writer.write(withoutOpaqueAlpha(image)))
         return fail(writer.errorString());
     return commitOutput();
 }

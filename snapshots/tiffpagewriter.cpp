@@ -82,21 +82,6 @@ struct OpenOptions {
     ~OpenOptions() { TIFFOpenOptionsFree(options); }
 };
 
-// `image` is RGB32, ARGB32 or ARGB32_Premultiplied.
-bool isOpaque(const QImage& image)
-{
-    if (!image.hasAlphaChannel())
-        return true;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) != 255)
-                return false;
-        }
-    }
-    return true;
-}
-
 // Strips of about this many bytes before compression.
 constexpr qint64 StripBytes = 64 * 1024;
 
@@ -160,9 +145,10 @@ bool TiffPageWriter::writePage(const QImage& image)
     // Rows are read as 32-bit ARGB; these formats need no conversion, others are converted once.
     const bool direct = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
         || image.format() == QImage::Format_ARGB32_Premultiplied;
-    const QImage source = direct ? image : image.convertToFormat(QImage::Format_ARGB32);
-    const bool opaque = isOpaque(source);
-    const bool premultiplied = source.format() == QImage::Format_ARGB32_Premultiplied && !opaque;
+    const QImage converted = direct ? image : image.convertToFormat(QImage::Format_ARGB32);
+    const QImage source = withoutOpaqueAlpha(converted);
+    const bool opaque = !source.hasAlphaChannel();
+    const bool premultiplied = source.format() == QImage::Format_ARGB32_Premultiplied;
     const int width = source.width();
     const int height = source.height();
     const uint16_t samples = opaque ? 3 : 4;

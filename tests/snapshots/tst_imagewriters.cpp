@@ -177,6 +177,7 @@ private slots:
     void singlePictureReadsBack_data();
     void singlePictureReadsBack();
     void singlePictureKeepsTheLastPageAndRejectRemovesIt();
+    void opaquePictureIsStoredWithoutAlpha();
     void undefinedFormatFollowsTheSuffix();
 
     void pdfHasOneLetterPagePerPicture_data();
@@ -311,6 +312,19 @@ void TestImageWriters::singlePictureKeepsTheLastPageAndRejectRemovesIt()
     QVERIFY(QFile::exists(file));
 }
 
+void TestImageWriters::opaquePictureIsStoredWithoutAlpha()
+{
+    const QImage opaque = generatedPicture(64, 48).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QString file = path(QStringLiteral("opaque.png"));
+    SimpleImageIO io(ImageFormat::Png);
+    QVERIFY(io.begin(file));
+    QVERIFY(io.addPage(opaque));
+    QVERIFY(io.end());
+    const QImage back(file);
+    QVERIFY(!back.hasAlphaChannel());
+    QCOMPARE(meanDifference(back, opaque), 0.0);
+}
+
 void TestImageWriters::undefinedFormatFollowsTheSuffix()
 {
     auto io = ImageIO2::create(RuntimeEnum<ImageFormat>::undefined(), false);
@@ -428,7 +442,8 @@ void TestImageWriters::multiTiffReadsBackPageByPage()
 {
     const QList<QImage> pictures {generatedPicture(320, 200), generatedPicture(64, 300, true),
         generatedPicture(101, 77).convertToFormat(QImage::Format_RGB888),
-        generatedPicture(90, 60, true).convertToFormat(QImage::Format_ARGB32_Premultiplied)};
+        generatedPicture(90, 60, true).convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        generatedPicture(70, 50).convertToFormat(QImage::Format_ARGB32_Premultiplied)};
     const QString file = path(QStringLiteral("set.tif"));
     auto io = ImageIO2::create(ImageFormat::Tiff, true);
     QVERIFY(io->begin(file));
@@ -438,7 +453,8 @@ void TestImageWriters::multiTiffReadsBackPageByPage()
 
     const QList<TiffPage> pages = readTiffPages(file);
     QCOMPARE(pages.size(), pictures.size());
-    const int samples[] = {3, 4, 3, 4};
+    // Opaque pages are stored without alpha, whatever their format.
+    const int samples[] = {3, 4, 3, 4, 3};
     for (int i = 0; i < pages.size(); ++i) {
         QCOMPARE(pages[i].size, pictures[i].size());
         QCOMPARE(pages[i].samples, samples[i]);
