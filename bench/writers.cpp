@@ -105,12 +105,19 @@ QString writeOurs(const QString& path, const ImageFormat& format, bool multiPage
     return ok ? path : QString();
 }
 
+// Debian's ImageMagick policy forbids the PDF coder; such cases are shown without a comparison.
+bool magickRefusedByPolicy = false;
+
 QString runConvert(const QStringList& arguments, const QString& output)
 {
     QProcess process;
     process.start(QStringLiteral("convert"), arguments + QStringList {output});
     if (!process.waitForFinished(600000) || process.exitCode() != 0) {
-        std::fprintf(stderr, "convert failed: %s\n", process.readAllStandardError().constData());
+        const QByteArray error = process.readAllStandardError();
+        if (error.contains("security policy"))
+            magickRefusedByPolicy = true;
+        else
+            std::fprintf(stderr, "convert failed: %s\n", error.constData());
         return QString();
     }
     return output == QLatin1String("null:") ? QStringLiteral("null:") : output;
@@ -207,17 +214,21 @@ int main(int argc, char** argv)
                 const QString theirs = dir.filePath(QStringLiteral("magick.") + c.format.suffix());
                 magick = measure(runs, c.pages, [&] { return runConvert(arguments, theirs); });
             }
+            const bool compared = magick.msPerPage >= 0;
             const double net = magick.msPerPage - overhead.value(c.pages);
+            auto number = [&](double value) { return compared ? QString::number(value, 'f', 1) : QStringLiteral("-"); };
             out << QStringLiteral("%1 %2 %3 | %4 %5 %6 | %7\n")
                        .arg(label, -34)
                        .arg(mine.msPerPage, 9, 'f', 1)
                        .arg(mine.bytesPerPage, 10)
-                       .arg(magick.msPerPage, 9, 'f', 1)
-                       .arg(net, 8, 'f', 1)
-                       .arg(magick.bytesPerPage, 10)
-                       .arg(haveConvert && net > 0 ? QString::number(mine.msPerPage / net, 'f', 2) : QStringLiteral("-"));
+                       .arg(number(magick.msPerPage), 9)
+                       .arg(number(net), 8)
+                       .arg(compared ? QString::number(magick.bytesPerPage) : QStringLiteral("-"), 10)
+                       .arg(compared && net > 0 ? QString::number(mine.msPerPage / net, 'f', 2) : QStringLiteral("-"));
             out.flush();
         }
     }
+    if (magickRefusedByPolicy)
+        out << "(-: ImageMagick refused the format under its security policy, /etc/ImageMagick-6/policy.xml)\n";
     return 0;
 }

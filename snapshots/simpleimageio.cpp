@@ -1,5 +1,6 @@
 #include "snapshots/simpleimageio.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
@@ -8,6 +9,12 @@
 SimpleImageIO::SimpleImageIO(const ImageFormat& format)
     : ImageIO2(format)
 {
+}
+
+bool SimpleImageIO::begin(const QString& path)
+{
+    m_written = false;
+    return ImageIO2::begin(path);
 }
 
 bool SimpleImageIO::addPage(const QImage& image)
@@ -20,12 +27,28 @@ bool SimpleImageIO::addPage(const QImage& image)
     QByteArray writerFormat = format().writerFormat().toLatin1();
     if (writerFormat.isEmpty())
         writerFormat = QFileInfo(fileName()).suffix().toLatin1();
-    QIODevice* output = openOutput();
-    if (!output)
-        return false;
-    QImageWriter writer(output, writerFormat);
+    // Encoded in memory first: an image handler that meets a full disk half way through may
+    // leave its own buffers behind (libpng does), a failed write of ours does not.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, writerFormat);
     writer.setQuality(writerQuality);
     if (!writer.write(withoutOpaqueAlpha(image)))
         return fail(writer.errorString());
-    return commitOutput();
+    QIODevice* output = openOutput();
+    if (!output)
+        return false;
+    if (output->write(encoded) != encoded.size())
+        return fail(output->errorString());
+    m_written = commitOutput();
+    return m_written;
+}
+
+bool SimpleImageIO::end()
+{
+    if (!m_written && !failed())
+        fail(QStringLiteral("no picture was added"));
+    m_written = false;
+    return ImageIO2::end();
 }

@@ -310,6 +310,10 @@ void TestImageWriters::singlePictureKeepsTheLastPageAndRejectRemovesIt()
     QVERIFY(idle.begin(file));
     idle.reject();
     QVERIFY(QFile::exists(file));
+    // Ending without a picture is no success either, and leaves that file alone too.
+    QVERIFY(idle.begin(file));
+    QVERIFY(!idle.end());
+    QVERIFY(QFile::exists(file));
 }
 
 void TestImageWriters::opaquePictureIsStoredWithoutAlpha()
