@@ -3,9 +3,10 @@
 //
 // Pages are camera-sized (1920x1080 and 3840x2160), opaque, in the format the snapshot road
 // delivers (premultiplied ARGB). ImageMagick reads the page from a raw RGB file; its time is
-// given whole ("gross") and without its start-up and the reading of the raw pages ("net",
-// measured by writing the same input to null:). Our times include flushing the file to disk
-// and renaming it into place; ImageMagick's do not.
+// given whole ("IM ms") and without its start-up and the reading of the raw pages ("net",
+// measured by writing the same input to null:). Wall-clock and processor (user + system)
+// milliseconds are both shown, the latter being steadier on a busy machine. Our times
+// include flushing the file to disk and renaming it into place; ImageMagick's do not.
 //
 //   writers [--quick]     --quick: one run per case instead of three
 
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -63,8 +65,16 @@ QImage cameraLikePage(const QSize& size)
 
 struct Result {
     double msPerPage = -1;
+    double cpuMsPerPage = -1;  // user + system time, of this process or of convert
     qint64 bytesPerPage = -1;
 };
+
+double cpuMs(int who)
+{
+    rusage usage {};
+    getrusage(who, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
 
 double median(std::vector<double> values)
 {
@@ -72,22 +82,27 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Runs `write` `runs` times; it returns the path it wrote (empty on failure).
-Result measure(int runs, int pages, const std::function<QString()>& write)
+// Runs `write` `runs` times; it returns the path it wrote (empty on failure). `who` says
+// whose processor time counts: RUSAGE_SELF or RUSAGE_CHILDREN.
+Result measure(int runs, int pages, int who, const std::function<QString()>& write)
 {
     std::vector<double> times;
+    std::vector<double> cpuTimes;
     Result result;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
+        const double cpuBefore = cpuMs(who);
         timer.start();
         const QString path = write();
         times.push_back(timer.nsecsElapsed() / 1e6);
+        cpuTimes.push_back(cpuMs(who) - cpuBefore);
         if (path.isEmpty())
             return Result();
         result.bytesPerPage = QFileInfo(path).size() / pages;
         QFile::remove(path);
     }
     result.msPerPage = median(times) / pages;
+    result.cpuMsPerPage = median(cpuTimes) / pages;
     return result;
 }
 
@@ -145,14 +160,8 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     out << "writers: ms and bytes per page; ImageMagick " << (haveConvert ? "convert" : "(not installed)") << ", median of "
         << runs << " run(s)\n";
-    out << QStringLiteral("%1 %2 %3 | %4 %5 %6 | %7\n")
-               .arg(QStringLiteral("case"), -34)
-               .arg(QStringLiteral("ours ms"), 9)
-               .arg(QStringLiteral("bytes"), 10)
-               .arg(QStringLiteral("IM gross"), 9)
-               .arg(QStringLiteral("IM net"), 8)
-               .arg(QStringLiteral("bytes"), 10)
-               .arg(QStringLiteral("ours/IM net"));
+    out << QStringLiteral("case").leftJustified(30) << QStringLiteral("%1%2%3").arg("ms", 8).arg("cpu ms", 8).arg("bytes", 10)
+        << " |" << QStringLiteral("%1%2%3%4%5").arg("IM ms", 8).arg("net", 8).arg("cpu ms", 8).arg("net", 8).arg("bytes", 10) << '\n';
 
     // Qt's PNG writer turns quality 95 into zlib level 0; its PDF engine embeds pictures as
     // JPEG at quality 94 with 4:2:0 sampling.
@@ -191,20 +200,20 @@ int main(int argc, char** argv)
                 QStringLiteral("-density"), QStringLiteral("72")}};
 
         // ImageMagick's start-up and reading of n raw pages, taken off its times for "net".
-        QHash<int, double> overhead;
+        QHash<int, Result> overhead;
         if (haveConvert) {
             for (int pages : {1, DocumentPages}) {
                 QStringList arguments;
                 for (int i = 0; i < pages; ++i)
                     arguments << input << QStringLiteral("rgb:") + raw;
-                overhead[pages] = measure(runs, pages, [&] { return runConvert(arguments, QStringLiteral("null:")); }).msPerPage;
+                overhead[pages] = measure(runs, pages, RUSAGE_CHILDREN, [&] { return runConvert(arguments, QStringLiteral("null:")); });
             }
         }
 
         for (const Case& c : cases) {
             const QString label = QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(c.label);
             const QString ours = dir.filePath(QStringLiteral("ours.") + c.format.suffix());
-            const Result mine = measure(runs, c.pages, [&] { return writeOurs(ours, c.format, c.multiPage, *c.quality, page, c.pages); });
+            const Result mine = measure(runs, c.pages, RUSAGE_SELF, [&] { return writeOurs(ours, c.format, c.multiPage, *c.quality, page, c.pages); });
             Result magick;
             if (haveConvert) {
                 QStringList arguments;
@@ -212,19 +221,18 @@ int main(int argc, char** argv)
                     arguments << input << QStringLiteral("rgb:") + raw;
                 arguments << c.convertOptions;
                 const QString theirs = dir.filePath(QStringLiteral("magick.") + c.format.suffix());
-                magick = measure(runs, c.pages, [&] { return runConvert(arguments, theirs); });
+                magick = measure(runs, c.pages, RUSAGE_CHILDREN, [&] { return runConvert(arguments, theirs); });
             }
             const bool compared = magick.msPerPage >= 0;
-            const double net = magick.msPerPage - overhead.value(c.pages);
-            auto number = [&](double value) { return compared ? QString::number(value, 'f', 1) : QStringLiteral("-"); };
-            out << QStringLiteral("%1 %2 %3 | %4 %5 %6 | %7\n")
-                       .arg(label, -34)
-                       .arg(mine.msPerPage, 9, 'f', 1)
-                       .arg(mine.bytesPerPage, 10)
-                       .arg(number(magick.msPerPage), 9)
-                       .arg(number(net), 8)
-                       .arg(compared ? QString::number(magick.bytesPerPage) : QStringLiteral("-"), 10)
-                       .arg(compared && net > 0 ? QString::number(mine.msPerPage / net, 'f', 2) : QStringLiteral("-"));
+            const double net = magick.msPerPage - overhead.value(c.pages).msPerPage;
+            const double cpuNet = magick.cpuMsPerPage - overhead.value(c.pages).cpuMsPerPage;
+            auto number = [&](double value, int width) {
+                return QStringLiteral("%1").arg(compared ? QString::number(value, 'f', 1) : QStringLiteral("-"), width);
+            };
+            out << label.leftJustified(30) << QStringLiteral("%1").arg(mine.msPerPage, 8, 'f', 1)
+                << QStringLiteral("%1").arg(mine.cpuMsPerPage, 8, 'f', 1) << QStringLiteral("%1").arg(mine.bytesPerPage, 10)
+                << " |" << number(magick.msPerPage, 8) << number(net, 8) << number(magick.cpuMsPerPage, 8) << number(cpuNet, 8)
+                << QStringLiteral("%1").arg(compared ? QString::number(magick.bytesPerPage) : QStringLiteral("-"), 10) << '\n';
             out.flush();
         }
     }

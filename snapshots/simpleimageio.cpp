@@ -27,22 +27,33 @@ bool SimpleImageIO::addPage(const QImage& image)
     QByteArray writerFormat = format().writerFormat().toLatin1();
     if (writerFormat.isEmpty())
         writerFormat = QFileInfo(fileName()).suffix().toLatin1();
-    // Encoded in memory first: an image handler that meets a full disk half way through may
-    // leave its own buffers behind (libpng does), a failed write of ours does not.
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, writerFormat);
-    writer.setQuality(writerQuality);
-    if (!writer.write(withoutOpaqueAlpha(image)))
-        return fail(writer.errorString());
     QIODevice* output = openOutput();
     if (!output)
         return false;
-    if (output->write(encoded) != encoded.size())
-        return fail(output->errorString());
+    // libpng leaves its row buffer behind when a write fails half way, so a PNG is encoded in
+    // memory and then written; the other handlers write straight into the file.
+    if (writerFormat.compare("png", Qt::CaseInsensitive) == 0) {
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        if (!encode(&buffer, writerFormat, writerQuality, image))
+            return false;
+        if (output->write(encoded) != encoded.size())
+            return fail(output->errorString());
+    } else if (!encode(output, writerFormat, writerQuality, image)) {
+        return false;
+    }
     m_written = commitOutput();
     return m_written;
+}
+
+bool SimpleImageIO::encode(QIODevice* device, const QByteArray& writerFormat, int writerQuality, const QImage& image)
+{
+    QImageWriter writer(device, writerFormat);
+    writer.setQuality(writerQuality);
+    if (!writer.write(withoutOpaqueAlpha(image)))
+        return fail(writer.errorString());
+    return true;
 }
 
 bool SimpleImageIO::end()

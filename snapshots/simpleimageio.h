@@ -14,5 +14,7 @@ public:
     bool end() override;
 
 private:
+    bool encode(QIODevice* device, const QByteArray& writerFormat, int writerQuality, const QImage& image);
+
     bool m_written = false;
 };
