@@ -1,9 +1,9 @@
 // Composition of one 1920 x 1080 frame with 0, 50 and 500 finished pen strokes over a camera
 // picture. The layer caches should keep the cost nearly flat: 500 strokes within 1.3x of none.
 
+#include "bench/benchscene.h"
 #include "capture/transformmanager.h"
 #include "engine/drawenginescene.h"
-#include "engine/scenecamerapainter.h"
 #include "engine/simpleannotpen.h"
 
 #include <QApplication>
@@ -12,32 +12,15 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
-const QSize kFrame(1920, 1080);
+using bench::kFrame;
+using bench::PictureCamera;
 
-class PictureCamera : public SceneCameraPainter
-{
-public:
-    PictureCamera()
-        : m_picture(kFrame, QImage::Format_ARGB32_Premultiplied)
-    {
-        QPainter painter(&m_picture);
-        QLinearGradient gradient(0, 0, kFrame.width(), kFrame.height());
-        gradient.setColorAt(0, QColor(30, 60, 90));
-        gradient.setColorAt(1, QColor(200, 180, 120));
-        painter.fillRect(m_picture.rect(), gradient);
-    }
-    void drawMainCamera(QPainter& painter, const QPoint& offset) override { painter.drawImage(offset, m_picture); }
-    void drawPip(QPainter&) override {}
-    bool drawAnnotationsOverPip() const override { return true; }
-
-private:
-    QImage m_picture;
-};
 
 struct BenchScene
 {
@@ -46,9 +29,7 @@ struct BenchScene
         scene.setCameraPainter(std::make_shared<PictureCamera>());
         scene.setTransformManager(transforms);
         transforms->setViewSize(kFrame);
-        QObject::connect(&scene, &DrawEngineScene::getActualPen, &scene, [](QPen& pen, int) {
-            pen = QPen(QColor(220, 20, 20, 254), 40, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        });
+        bench::answerPenLikeTheHub(scene);
         prototype.setPenItem(QPen(Qt::black, 40));
         scene.drawItemTypeChange(&prototype, DrawEngineScene::Draw);
         for (int s = 0; s < strokes; ++s) {

@@ -1,9 +1,9 @@
 // One pen move event on a 1920 x 1080 scene (goal: under 1 ms on the main thread), and the
 // outline job of a 2,000-point stroke, which runs on the global thread pool.
 
+#include "bench/benchscene.h"
 #include "capture/transformmanager.h"
 #include "engine/drawenginescene.h"
-#include "engine/scenecamerapainter.h"
 #include "engine/simpleannotpen.h"
 #include "recording/recordhelper.h"
 
@@ -18,23 +18,9 @@
 #include <vector>
 
 namespace {
-const QSize kFrame(1920, 1080);
+using bench::kFrame;
+using bench::PictureCamera;
 
-class PictureCamera : public SceneCameraPainter
-{
-public:
-    PictureCamera()
-        : m_picture(kFrame, QImage::Format_ARGB32_Premultiplied)
-    {
-        m_picture.fill(QColor(60, 90, 120));
-    }
-    void drawMainCamera(QPainter& painter, const QPoint& offset) override { painter.drawImage(offset, m_picture); }
-    void drawPip(QPainter&) override {}
-    bool drawAnnotationsOverPip() const override { return true; }
-
-private:
-    QImage m_picture;
-};
 
 double percentile(std::vector<double> values, double p)
 {
@@ -50,9 +36,7 @@ void measureMoveEvents()
     scene.setTransformManager(transforms);
     scene.setRecordHelper(QSharedPointer<RecordHelper>::create());
     transforms->setViewSize(kFrame);
-    QObject::connect(&scene, &DrawEngineScene::getActualPen, &scene, [](QPen& pen, int) {
-        pen = QPen(QColor(220, 20, 20, 254), 40, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    });
+    bench::answerPenLikeTheHub(scene);
     SimpleAnnotPen prototype;
     prototype.setPenItem(QPen(Qt::black, 40));
     scene.drawItemTypeChange(&prototype, DrawEngineScene::Draw);
