@@ -1,0 +1,277 @@
+#pragma once
+
+#include "capture/orthogonalrotation.h"
+#include "engine/annotationtextproperties.h"
+#include "engine/edgemask.h"
+#include "engine/iteminterface.h"
+#include "engine/sceneaction.h"
+#include "engine/scenelayers.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QSet>
+#include <QSharedPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class AnnotTransformGridBox;
+class CameraManager;
+class Debounce;
+class PresenterManager;
+class RecordHelper;
+class SceneCameraPainter;
+class SceneEraser;
+class TransformManager;
+
+// The annotation scene and the compositor of the displayed picture. Keeps the items in z-order
+// (index 0 at the bottom), caches them in layers, turns pointer input into items and composes
+// every frame: background, mask, main camera, inset under or over the annotations, annotations,
+// presenter tools, mask again, time stamp. Main thread only.
+//
+// Coordinate spaces: view pixels (device pixels of the view; every pointer position), the
+// annotation world of SCENE_SIZE (item geometry) and frame pixels (the composed frame).
+class DrawEngineScene : public QObject
+{
+    Q_OBJECT
+public:
+    enum WorkMode { None = 0, Draw = 2, Select = 3, Erase = 5, DeleteByClick = 6, ClearAll = 7, Pan = 8 };
+    Q_ENUM(WorkMode)
+
+    static const QSizeF SCENE_SIZE;
+    static const QPointF SinglePressShift;
+    static constexpr double MinPointDistance = 10.0;
+    static constexpr double PenWidthMultipayer = 5.0;
+    static constexpr QPainter::RenderHints RenderHintsForPainter =
+        QPainter::RenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    static constexpr QImage::Format ImageCreateFormat = QImage::Format_ARGB32_Premultiplied;
+    static QColor FillBackgroundColor;
+
+    explicit DrawEngineScene(QObject* parent = nullptr);
+    ~DrawEngineScene() override;
+
+    // The view widget (not owned). Its size times its device pixel ratio is the view size.
+    void setView(QWidget* view);
+    void setTransformManager(const QSharedPointer<TransformManager>& manager);
+    void setPresenterManager(const QSharedPointer<PresenterManager>& manager);
+    void setCameraManager(const QSharedPointer<CameraManager>& manager);
+    // Another source of camera pictures in place of the camera manager.
+    void setCameraPainter(const std::shared_ptr<SceneCameraPainter>& painter);
+    void setRecordHelper(const QSharedPointer<RecordHelper>& helper);
+    const QSharedPointer<TransformManager>& transformManager() const { return m_transformManager; }
+
+    // The transforms of the transform manager, identity without one.
+    QTransform viewToAnnotationTransform() const;
+    QTransform frameToViewTransform() const;
+    // World -> frame: every item is painted into the scene's images with it.
+    QTransform worldToFrame() const;
+    QTransform viewToFrame() const;
+
+    void addItem(ItemInterface* item);
+    ItemInterface* itemAt(const QPointF& worldPos) const;
+    bool itemsAt(const QPointF& worldPos, std::vector<ItemInterface*>& out) const;
+    int findIndexByItem(const ItemInterface* item) const;
+    const std::vector<ItemInterface*>& sceneItems() const { return items; }
+    QSet<int> itemsListId() const;
+    void showEgg(bool show);
+    QRectF getSceneRect() const;
+
+    WorkMode workMode() const { return m_workMode; }
+    bool inputEnabled() const { return m_inputEnabled; }
+    bool smoothRendering() const { return m_smoothRendering; }
+    QSize viewSize() const { return m_viewSize; }
+    QSize frameSize() const { return m_frameSize; }
+    QPointF drawOffset() const { return m_drawOffset; }
+    double inverseZoom() const { return m_inverseZoom; }
+    OrthogonalRotation rotation() const { return m_rotation; }
+    double rotationAngle() const { return m_rotationAngle; }
+    bool isMirrored() const { return m_mirrored; }
+    const EdgeMask& edgeMask() const { return m_mask; }
+    const SceneLayers& layers() const { return m_layers; }
+    const QImage* resultImage() const { return m_resultImage.get(); }
+    const AnnotTransformGridBox* selectionFrame() const { return m_gridBox.get(); }
+    ItemInterface* selectedItem() const;
+
+    QImage lastFrame() const;
+    void annotationsCash(QImage& resalt) const;
+    // The item being drawn under touch id 0, or null.
+    ItemInterface* drawingMouseItem() const;
+
+    void selectItem(int itemIndex);
+    void selectItem(ItemInterface* item);
+    void deselectItemsHelper(bool noCommit);
+    void deleteItemHelper(ItemInterface* item);
+    void pushStateHelper(SceneAction::ActionType type, ItemInterface* item, const ItemMemento* memento,
+                         SceneAction::SkipActionMode skip, const QSet<int>& ids);
+    void pushStateHelperChangeGroupItems(const QVector<ItemInterface*>& changed, SceneAction::SkipActionMode skip);
+
+public slots:
+    void onStartApp();
+    void redraw();
+    void redrawForce();
+    void redrawPartial(QRect rect);
+    void redrawBuffer(bool updateItems);
+    // `rect` is in world units; an empty one asks for the whole frame.
+    void update(const QRectF& rect);
+    void invalidateAllCache();
+    void updateRequestTransformManager();
+    void getSceneObjectsCount();
+    void commitObjectState(int toolBar = 0);
+
+    // View geometry.
+    void changeView(QSize viewSize = QSize(-1, -1));
+    void changeVideoFrameSize(QSizeF size);
+    void changeVideoResolutionNoRotation(QSize newSize);
+    void bufferSizeChange(QSize size);
+    void changeBufferSize(QSize bufferSize, QPoint offset);
+    void sceneRotation(OrthogonalRotation value);
+    void setenableMask(bool on);
+    void setmaskEdges(Qt::Edges edges);
+    void setmaskColor(QColor color);
+    void setmaskSize(double value, double minSizePx);
+    void setZoom(double zoomFactor, QPointF ancor = QPointF());
+    void setZoomDebounce();
+    void selectedUpdateAfterZoom();
+    void beginPan(QPointF pos);
+    void panScene(QPointF delta);
+    void endPan();
+    void zoomMagnifier(double zoom, QPointF ancor);
+    void drawMagnifierAnnotations(QPoint centerPos, QImage* buffer, bool useSmooth);
+    void setFullScreenMode(bool on);
+    void drawAnnotationsAllow(bool on);
+
+    // Input, positions in view pixels; id is the touch id (0 is the mouse).
+    void mousePress(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int id = 0);
+    void mouseMove(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    void mouseMoveMulti2(std::unordered_map<int, std::vector<QPointF>> locations, Qt::MouseButtons buttons,
+                         Qt::KeyboardModifiers modifiers);
+    void mouseRelease(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int id = 0);
+    void mouseDoubleClick(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    void drawItemTypeChange(const ItemInterface* it = nullptr, DrawEngineScene::WorkMode mode = None);
+
+signals:
+    void magnifiedAnnotations(QImage* img);
+    void activateSelectTool();
+    void selectedItemChange();
+    void viewTransformChange();
+    void viewSizeChangeToCam(QSize viewSize);
+    void panChangeToCam(QPointF pan);
+    void showObjectToolBar(QRectF itemBoundingRect, AnnotationTextProperties prop, int typeOpt);
+    void hideObjectToolBar();
+    void hideEditText(int id, bool commitText);
+    void sceneObjectsCount(int count);
+    void redrawViewImg();
+    // Answered at once, through direct connections, by the engine hub.
+    void getActualBrush(QBrush& brush, int type);
+    void getActualPen(QPen& pen, int type);
+    void getActualEraser(QPen& pen);
+    void getActualFont(QFont& font);
+    void getActualTextColor(QColor& color);
+    void getActualTextOpacity(qreal& opacity);
+    void beginInteraction();
+    // The receiver takes ownership of `state`.
+    void pushState(SceneAction* state, int screenId);
+    // A composed frame for the recorder; connected to RecordHelper::addVideoFrame.
+    void recordFrame(QImage frame);
+
+protected slots:
+    void onUpdateTimer();
+    void onVideoRenderTimer();
+    void onInvalidateAllchache();
+    void onEraserUpdateTimer();
+    void updateBuffeerSmootDebounce();
+
+private:
+    void scheduleUpdate();
+    void rebuildLayers();
+    void updateLayerCaches(int mode, int index = -1);
+    void composeAnnotationLayers();
+    void prepareRenderResult(const QRectF& rect);
+    void handOverRecordFrame(const QRectF& rect);
+    void recalcMaskClip();
+    QSize viewWidgetDeviceSize() const;
+    SceneLayers::Context layerContext() const;
+    void connectTransformManager();
+    void disconnectTransformManager();
+    void hideObjectToolBarIfShown();
+    void closeTextEdit();
+
+    // Input.
+    void createItemHelper(const QPointF& worldPos, const ItemInterface::DrawType& type, int id);
+    ItemInterface* createNewItemAtPos(const QPointF& worldPos, const ItemInterface::DrawType& type);
+    void drawItem(ItemInterface* item);
+    void moveFreehandStrokes(const std::unordered_map<int, std::vector<QPointF>>& locations,
+                             const std::vector<int>& keys);
+    void moveShapes(const std::unordered_map<int, std::vector<QPointF>>& locations, const std::vector<int>& keys,
+                    bool square);
+    void finishFreehandStroke(int id, const QPointF& worldPos);
+    // False when no shape was open under `id`.
+    bool finishShape(int id, const QPointF& worldPos);
+    void finishOpenStroke(int id);
+    void finishAllOpenStrokes();
+    void finishErase();
+    void clearAllItems();
+    void eraseMouseMove(const QPointF& pos);
+    void erasePathFromObjects();
+    void eraserUpdateView();
+    QPen actualEraserPen();
+    bool presenterIntercepts() const;
+
+    std::vector<ItemInterface*> items;
+    WorkMode m_workMode = None;
+    WorkMode m_savedMode = None;
+    const ItemInterface* prototypeItem = nullptr;
+    bool m_inputEnabled = true;
+    bool m_smoothRendering = true;
+    bool m_needFullRebuild = false;
+    QSize m_viewSize{-1, -1};
+    QSize m_frameSize{-1, -1};
+    QSize m_videoResolutionNoRotation;
+    QSize m_bufferSize;
+    QPoint m_bufferOffset;
+    QPointF m_drawOffset;
+    double m_inverseZoom = 1.0;
+    double m_magnifierZoom = 1.0;
+    OrthogonalRotation m_rotation;
+    double m_rotationAngle = 0.0;
+    bool m_mirrored = false;
+
+    std::unique_ptr<QImage> m_resultImage;
+    SceneLayers m_layers;
+    int m_partialsSinceRecordFrame = 0;
+    QPainterPath dirtyRegion;
+    EdgeMask m_mask;
+    std::unique_ptr<AnnotTransformGridBox> m_gridBox;
+
+    QPointer<QWidget> m_view;
+    QSharedPointer<PresenterManager> m_presenterManager;
+    QSharedPointer<TransformManager> m_transformManager;
+    QSharedPointer<CameraManager> m_cameraManager;
+    std::shared_ptr<SceneCameraPainter> m_cameraPainter;
+    QSharedPointer<RecordHelper> m_recordHelper;
+
+    bool m_objectToolBarShown = false;
+    bool m_textEditActive = false;
+    int m_editedTextId = -1;
+
+    QTimer m_updateTimer;
+    QTimer m_videoRenderTimer;
+    QTimer m_invalidateTimer;
+    QTimer m_eraserUpdateTimer;
+    Debounce* m_zoomSelectionDebounce = nullptr;
+    Debounce* m_smoothingDebounce = nullptr;
+
+    // Input state.
+    std::unordered_map<int, ItemInterface*> activeStrokes;
+    std::unordered_map<int, QPointF> lastTouchPoints;
+    std::unordered_map<int, QVector<QPointF>> strokePoints;
+    bool m_freehandStroke = false;
+    bool m_drawing = false;
+    std::unique_ptr<SceneEraser> m_eraser;
+};

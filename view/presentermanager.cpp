@@ -1,0 +1,99 @@
+#include "view/presentermanager.h"
+
+#include "view/presenterinterface.h"
+
+PresenterManager::PresenterManager(QObject* parent)
+    : QObject(parent)
+{
+}
+
+PresenterManager::~PresenterManager() = default;
+
+void PresenterManager::pushTool(PresenterInterface* tool)
+{
+    if (!tool)
+        return;
+    for (const auto& known : m_tools) {
+        if (known.data() == tool)
+            return;
+    }
+    connect(tool, &PresenterInterface::redraw, this, &PresenterManager::redraw);
+    connect(tool, &PresenterInterface::redrawPartial, this, &PresenterManager::redrawPartial);
+    connect(tool, &PresenterInterface::redrawForced, this, &PresenterManager::redrawForced);
+    connect(tool, &PresenterInterface::redrawView, this, &PresenterManager::redrawView, Qt::QueuedConnection);
+    m_tools.append(QSharedPointer<PresenterInterface>(tool));
+}
+
+bool PresenterManager::interceptMouseMove() const
+{
+    for (const auto& tool : m_tools) {
+        if (tool && tool->interceptMouseMove())
+            return true;
+    }
+    return false;
+}
+
+void PresenterManager::mousePress(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    for (const auto& tool : m_tools) {
+        if (tool)
+            tool->mousePress(pos, buttons, modifiers);
+    }
+}
+
+void PresenterManager::mouseChange(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    for (const auto& tool : m_tools) {
+        if (tool)
+            tool->mouseChange(pos, buttons, modifiers);
+    }
+}
+
+void PresenterManager::mouseRelease(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    for (const auto& tool : m_tools) {
+        if (tool)
+            tool->mouseRelease(pos, buttons, modifiers);
+    }
+}
+
+void PresenterManager::mouseDoubleClick(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    for (const auto& tool : m_tools) {
+        if (tool)
+            tool->mouseDoubleClick(pos, buttons, modifiers);
+    }
+}
+
+void PresenterManager::drawOnFrame(QPainter& painter)
+{
+    for (const auto& tool : m_tools) {
+        if (tool)
+            tool->drawOnFrame(painter);
+    }
+}
+
+void PresenterManager::renderSnapshot(QPainter& painter)
+{
+    for (const auto& tool : m_tools) {
+        if (tool)
+            tool->renderSnapshot(painter);
+    }
+}
+
+PresenterInterface* PresenterManager::getToolByType(const PresenterToolType& type) const
+{
+    for (const auto& tool : m_tools) {
+        if (tool && tool->type() == type)
+            return tool.data();
+    }
+    return nullptr;
+}
+
+void PresenterManager::updateTools()
+{
+    for (const auto& tool : m_tools) {
+        if (tool)
+            tool->update();
+    }
+}
