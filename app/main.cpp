@@ -1,6 +1,19 @@
-#include <QApplication>
+#include "app/corvantaapplication.h"
+#include "app/messagelog.h"
+
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    if (isLogRequested(argc, argv))
+        qInstallMessageHandler(txtMessageOutput);
+
+    QCoreApplication::setOrganizationName(QStringLiteral("CorvantaUSA"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("corvantausa.com"));
+    QCoreApplication::setApplicationName(QStringLiteral("Lumora HD Viewer"));
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
+
+    std::unique_ptr<CorvantaApplication> app = CorvantaApplication::createSingle(argc, argv);
+    const int exitCode = app->run();
+    app.reset();
+    return exitCode;
 }

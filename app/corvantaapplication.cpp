@@ -1,0 +1,368 @@
+#include "app/corvantaapplication.h"
+
+#include "app/aboutdialog.h"
+#include "app/appsettings.h"
+#include "app/crutches.h"
+#include "app/engineclient.h"
+#include "app/engineserver.h"
+#include "app/enginetransport.h"
+#include "app/guiclient.h"
+#include "app/guiserver.h"
+#include "app/guitransport.h"
+#include "app/helpdialog.h"
+#include "app/patchbuttonhilightonhide.h"
+#include "app/settingskeys.h"
+#include "app/ufdebug.h"
+#include "app/updatechecker.h"
+#include "engine/annotguiproxyacceptor.h"
+#include "engine/textblocktool.h"
+#include "engine/undomanager.h"
+#include "recording/recordmanager.h"
+#include "snapshots/medialibrary.h"
+#include "snapshots/medialibrarymodule.h"
+#include "snapshots/snapshotmanager.h"
+#include "ui/mainwindow.h"
+#include "view/cursormanager.h"
+#include "view/masktool.h"
+#include "view/presentercontrol.h"
+#include "view/sceneviewport.h"
+
+#include <QCommandLineParser>
+#include <QDesktopServices>
+#include <QDirIterator>
+#include <QFile>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSplashScreen>
+#include <QTimer>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int SplashRemovalDelayMs = 50;
+const auto SplashMessageAlignment = Qt::AlignHCenter | Qt::AlignVCenter | Qt::AlignBottom;
+
+QWidget* topLevelOf(QWidget* widget, QWidget* fallback)
+{
+    return widget ? widget->window() : fallback;
+}
+
+}  // namespace
+
+std::unique_ptr<CorvantaApplication> CorvantaApplication::createSingle(int argc, char** argv)
+{
+    QStringList arguments;
+    arguments.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        arguments.append(argv[i] ? QString::fromUtf8(argv[i]) : QString());
+    return std::unique_ptr<CorvantaApplication>(new CorvantaApplication(AppArgsHolder(arguments)));
+}
+
+CorvantaApplication* CorvantaApplication::instance()
+{
+    return qobject_cast<CorvantaApplication*>(QCoreApplication::instance());
+}
+
+QString CorvantaApplication::defaultThemePath()
+{
+    return QStringLiteral(":/themeMetro/");
+}
+
+CorvantaApplication::CorvantaApplication(AppArgsHolder&& args)
+    : QApplication(args.argc(), args.argv())
+    , _args(std::move(args))
+{
+    setMainThemeName(QStringLiteral("metro"));
+    PatchButtonHilightOnHide::install();
+    initializeModules();
+}
+
+CorvantaApplication::~CorvantaApplication()
+{
+    releaseModules();
+}
+
+void CorvantaApplication::releaseModules()
+{
+    delete _helpDialog.data();
+    _managers.clear();
+    // The view paints the engine's picture and the main window reads the settings while it
+    // goes: both leave before the engine hub and the settings store.
+    setView(nullptr);
+    _view = nullptr;
+    _cursorManager.reset();
+    _mainWindow.reset();
+    _undoManager.reset();
+    _splash.reset();
+    _debug.reset();
+    _updateChecker.reset();
+    _acceptor.reset();
+    _settings.reset();
+    _mediaLibraryModule.reset();
+}
+
+int CorvantaApplication::run()
+{
+    int exitCode = 0;
+    if (processCommandLine(&exitCode))
+        return exitCode;
+    Crutches::patchFfdshowWhitelist();
+    showSplashScreen(true);
+    showSplashMessage(tr("Initializing..."));
+    setAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents);
+    initializeAppearance();
+    QMetaObject::invokeMethod(this, &CorvantaApplication::createUi, Qt::QueuedConnection);
+    return exec();
+}
+
+bool CorvantaApplication::processCommandLine(int* exitCode)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    setupCommandLine(&parser);
+    // Unknown options such as --log are not errors.
+    parser.parse(_args.arguments());
+    return processHelpCommandLine(parser, exitCode);
+}
+
+void CorvantaApplication::setupCommandLine(QCommandLineParser* parser)
+{
+    parser->addHelpOption();
+}
+
+bool CorvantaApplication::processHelpCommandLine(const QCommandLineParser& parser, int* exitCode)
+{
+    if (!parser.isSet(QStringLiteral("help")))
+        return false;
+    QMessageBox::information(nullptr, QString(), parser.helpText(), QMessageBox::Ok);
+    *exitCode = 0;
+    return true;
+}
+
+void CorvantaApplication::setMainThemeName(const QString& name)
+{
+    if (name == _mainThemeName)
+        return;
+    _mainThemeName = name;
+    QString capitalised = name;
+    if (!capitalised.isEmpty())
+        capitalised[0] = capitalised[0].toUpper();
+    _themePath = QStringLiteral(":/theme") + capitalised + QLatin1Char('/');
+}
+
+void CorvantaApplication::initializeModules()
+{
+    initializeUfDebug();
+    initializeSettings();
+    initializeGuiAndEngine();
+    initializeMediaLibraryModule();
+    initializeSnapshotsManager();
+    initializeRecordManager();
+    initializePresenterControl();
+    initializeMaskTool();
+    initializeTextBlockTool();
+    initializeUndoManager();
+    connectSnapshotsWithMediaLibrary();
+}
+
+void CorvantaApplication::initializeUfDebug()
+{
+    _debug = std::make_unique<UfDebug>(this);
+}
+
+void CorvantaApplication::initializeSettings()
+{
+    // Moves the file once from the older location, completes it with the built-in defaults
+    // and applies the administrator's file beside the executable.
+    _settings = AppSettings::initialize(this);
+}
+
+void CorvantaApplication::initializeGuiAndEngine()
+{
+    _engineServer = new EngineServer(this);
+    _engineClient = new EngineClient(this);
+    _engineTransport = new EngineTransport(_engineClient, _engineServer, this);
+    _guiServer = new GuiServer(this);
+    _guiClient = new GuiClient(this);
+    _guiTransport = new GuiTransport(_guiClient, _guiServer, this);
+    _acceptor = std::make_unique<AnnotGuiProxyAcceptor>(_settings.get());
+    _acceptor->setServer(_engineServer);
+    _acceptor->setGuiClient(_guiClient);
+}
+
+void CorvantaApplication::initializeMediaLibraryModule()
+{
+    _mediaLibraryModule = std::make_unique<MediaLibraryModule>(this);
+    _mediaLibraryModule->initialize();
+}
+
+void CorvantaApplication::initializeSnapshotsManager()
+{
+    _snapshotManager = new SnapshotManager(this);
+    _managers.append(_snapshotManager);
+}
+
+void CorvantaApplication::initializeRecordManager()
+{
+    _recordManager = new RecordManager(this);
+    _managers.append(_recordManager);
+}
+
+void CorvantaApplication::initializePresenterControl()
+{
+    _presenterControl = new PresenterControl(this);
+}
+
+void CorvantaApplication::initializeMaskTool()
+{
+    _maskTool = new MaskTool(this);
+}
+
+void CorvantaApplication::initializeTextBlockTool()
+{
+    _textBlockTool = new TextBlockTool(this);
+}
+
+void CorvantaApplication::initializeUndoManager()
+{
+    _undoManager = std::make_unique<UndoManager>();
+    _managers.append(_undoManager.get());
+}
+
+void CorvantaApplication::connectSnapshotsWithMediaLibrary()
+{
+    MediaLibrary* library = _mediaLibraryModule->library();
+    connect(_snapshotManager, &SnapshotManager::snapshotsAdded, library, &MediaLibrary::filesAdded);
+    connect(_recordManager, &RecordManager::videoAdded, library, &MediaLibrary::filesAdded);
+}
+
+void CorvantaApplication::showSplashScreen(bool show)
+{
+    if (!show) {
+        if (_splash)
+            _splash->hide();
+        return;
+    }
+    if (!_splash) {
+        QPixmap pixmap(_themePath + QStringLiteral("img/splash.svg"));
+        pixmap.setDevicePixelRatio(devicePixelRatio());
+        if (pixmap.isNull())
+            qWarning("Splash screen image load failed");
+        _splash = std::make_unique<QSplashScreen>(pixmap);
+    } else if (_splash->isVisible()) {
+        return;
+    }
+    _splash->show();
+    _splash->activateWindow();
+}
+
+void CorvantaApplication::showSplashMessage(const QString& message)
+{
+    if (_splash)
+        _splash->showMessage(message, SplashMessageAlignment, Qt::black);
+}
+
+void CorvantaApplication::initializeAppearance()
+{
+    QDirIterator fonts(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf")});
+    while (fonts.hasNext()) {
+        const QString path = QFileInfo(fonts.next()).absoluteFilePath();
+        if (QFontDatabase::addApplicationFont(path) < 0)
+            qWarning().noquote() << path + QStringLiteral(" font load failed");
+    }
+
+    QFile styleSheet(_themePath + QStringLiteral("default.qss"));
+    QByteArray content;
+    if (styleSheet.open(QIODevice::ReadOnly))
+        content = styleSheet.readAll();
+    else
+        qWarning("'Default.qss' load failed");
+    setStyleSheet(QString::fromUtf8(content.constData(), qstrnlen(content.constData(), content.size())));
+}
+
+void CorvantaApplication::createUi()
+{
+    showSplashMessage(tr("Starting %1...").arg(applicationName()));
+    createMainWindow();
+    _mainWindow->show();
+    initializeUpdateChecker();
+    if (_splash) {
+        _splash->activateWindow();
+        QSplashScreen* splash = _splash.release();
+        QTimer::singleShot(SplashRemovalDelayMs, Qt::CoarseTimer, splash, &QObject::deleteLater);
+    }
+}
+
+void CorvantaApplication::createMainWindow()
+{
+    if (_mainWindow)
+        throw std::logic_error("CorvantaApplication::createMainWindow called twice");
+    _mainWindow = std::make_unique<MainWindow>(nullptr);
+    _view = _mainWindow->sceneViewport();
+    _cursorManager = std::make_unique<CursorManager>(_view);
+    _managers.append(_cursorManager.get());
+    setView(_view);
+}
+
+void CorvantaApplication::initializeUpdateChecker()
+{
+    QString url;
+    if (_settings) {
+        QSettings* settings = _settings->settings();
+        url = settings->value(SGroup::Update + QLatin1Char('/') + SKey::UpdateUrl).toString();
+    }
+    _updateChecker = std::make_unique<UpdateChecker>(QStringLiteral("LumoraHD"), url);
+    _updateChecker->checkUpdate(false);
+}
+
+void CorvantaApplication::setView(ViewOut* view)
+{
+    if (_acceptor)
+        _acceptor->setView(view);
+    if (_cursorManager)
+        _cursorManager->setView(view);
+}
+
+void CorvantaApplication::openUrl(const QUrl& url)
+{
+    if (!QDesktopServices::openUrl(url)) {
+        QMessageBox::warning(_mainWindow.get(), QString(),
+            tr("No application is associated with this type of media."), QMessageBox::Ok);
+    }
+}
+
+void CorvantaApplication::openFile(const QString& path)
+{
+    openUrl(QUrl::fromLocalFile(path));
+}
+
+void CorvantaApplication::showAbout(QWidget* widget)
+{
+    AboutDialog dialog(topLevelOf(widget, _mainWindow.get()));
+    dialog.exec();
+}
+
+void CorvantaApplication::showWhatsNew(QWidget* widget)
+{
+    if (!_helpDialog) {
+        _helpDialog = new HelpDialog(topLevelOf(widget, _mainWindow.get()));
+        connect(_helpDialog, &QDialog::accepted, this, &CorvantaApplication::helpDialogFinished);
+        connect(_helpDialog, &QDialog::rejected, this, &CorvantaApplication::helpDialogFinished);
+    }
+    _helpDialog->show();
+    _helpDialog->raise();
+    _helpDialog->setFocus();
+}
+
+void CorvantaApplication::helpDialogFinished()
+{
+    if (!_helpDialog)
+        return;
+    disconnect(_helpDialog, &QDialog::accepted, this, &CorvantaApplication::helpDialogFinished);
+    disconnect(_helpDialog, &QDialog::rejected, this, &CorvantaApplication::helpDialogFinished);
+    _helpDialog->deleteLater();
+    _helpDialog = nullptr;
+}

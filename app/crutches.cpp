@@ -1,0 +1,5 @@
+#include "app/crutches.h"
+
+void Crutches::patchFfdshowWhitelist()
+{
+}

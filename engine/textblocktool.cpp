@@ -1,0 +1,6 @@
+#include "engine/textblocktool.h"
+
+TextBlockTool::TextBlockTool(QObject* parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,15 @@
+#include "recording/recordmanager.h"
+
+RecordManager::RecordManager(QObject* parent)
+    : ApplicaionManagerBase(parent)
+{
+}
+
+bool RecordManager::askForQuit()
+{
+    return true;
+}
+
+void RecordManager::quit()
+{
+}

@@ -1,0 +1,289 @@
+#include "support/testenvironment.h"
+
+#include "app/applicaionmanagerbase.h"
+#include "app/appsettings.h"
+#include "app/corvantaapplication.h"
+#include "app/engineclient.h"
+#include "app/engineserver.h"
+#include "app/enginetransport.h"
+#include "app/guiclient.h"
+#include "app/guiserver.h"
+#include "app/guitransport.h"
+#include "app/helpdialog.h"
+#include "app/patchbuttonhilightonhide.h"
+#include "app/ufdebug.h"
+#include "app/updatechecker.h"
+#include "engine/annotguiproxyacceptor.h"
+#include "engine/textblocktool.h"
+#include "engine/undomanager.h"
+#include "recording/recordmanager.h"
+#include "snapshots/medialibrary.h"
+#include "snapshots/medialibrarymodule.h"
+#include "snapshots/snapshotmanager.h"
+#include "ui/mainwindow.h"
+#include "view/cursormanager.h"
+#include "view/masktool.h"
+#include "view/presentercontrol.h"
+#include "view/sceneviewport.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSplashScreen>
+#include <QtTest>
+
+#include <cstdio>
+
+namespace {
+
+// What the application's destructor tears down, in the order it happens.
+QStringList& destructionOrder()
+{
+    static QStringList order;
+    return order;
+}
+
+void recordDestruction(QObject* object, const QString& name)
+{
+    QObject::connect(object, &QObject::destroyed, [name] { destructionOrder().append(name); });
+}
+
+// A manager that refuses to close and counts the questions.
+class RefusingManager : public ApplicaionManagerBase
+{
+    Q_OBJECT
+
+public:
+    RefusingManager()
+        : ApplicaionManagerBase(nullptr)
+    {
+    }
+    bool askForQuit() override
+    {
+        ++asked;
+        return false;
+    }
+    void quit() override { ++quits; }
+    int asked = 0;
+    int quits = 0;
+};
+
+// Answers the first message box that opens and records its text.
+void closeNextMessageBox(QString* text)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, text] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            *text = box->text();
+            box->button(QMessageBox::Ok)->click();
+            poll->deleteLater();
+        }
+    });
+    poll->start(10);
+}
+
+}  // namespace
+
+class TestApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void modulesBuiltInOrder();
+    void helpOptionShowsHelpAndStops();
+    void appearanceRegistersFontsAndStyleSheet();
+    void createUiShowsMainWindowThenRemovesSplash();
+    void setViewReachesEngineHubAndCursorManager();
+    void filesOfNewSnapshotsAndRecordingsReachMediaLibrary();
+    void whatsNewDialogIsReusedThenDeleted();
+    void closeAsksEveryManagerEvenAfterRefusal();
+    void actionChangeGivesActivationBackToMainWindow();
+    void prepareTeardown();
+
+private:
+    CorvantaApplication* app() const { return CorvantaApplication::instance(); }
+};
+
+void TestApplication::modulesBuiltInOrder()
+{
+    QStringList children;
+    for (QObject* child : app()->children())
+        children.append(QString::fromLatin1(child->metaObject()->className()));
+    const QStringList expected{"PatchButtonHilightOnHide", "UfDebug", "QSettings", "EngineServer", "EngineClient",
+        "EngineTransport", "GuiServer", "GuiClient", "GuiTransport", "MediaLibraryModule", "SnapshotManager",
+        "RecordManager", "PresenterControl", "MaskTool", "TextBlockTool"};
+    QCOMPARE(children, expected);
+
+    QCOMPARE(app()->_managers,
+        (QList<ApplicaionManagerBase*>{app()->_snapshotManager, app()->_recordManager, app()->_undoManager.get()}));
+    QVERIFY(!app()->_undoManager->parent());
+    QVERIFY(!app()->_acceptor->parent());
+    QCOMPARE(app()->_acceptor->settings(), app()->_settings.get());
+    QCOMPARE(app()->_acceptor->server(), app()->_engineServer);
+    QCOMPARE(app()->_acceptor->guiClient(), app()->_guiClient);
+    QVERIFY(app()->_mediaLibraryModule->library());
+    QVERIFY(!app()->_mainWindow);
+    QCOMPARE(app()->_themePath, QStringLiteral(":/themeMetro/"));
+    QVERIFY(app()->inherits("LumoraHDApplicationTraits"));
+}
+
+void TestApplication::helpOptionShowsHelpAndStops()
+{
+    // The application was created with "--help --log" (see main below).
+    QString shownText;
+    closeNextMessageBox(&shownText);
+    QCOMPARE(app()->run(), 0);
+    QVERIFY2(shownText.contains("--help") && shownText.contains("Displays help"), qPrintable(shownText));
+    QVERIFY(!app()->_mainWindow);
+    QVERIFY(!app()->_splash);
+    QVERIFY(QFile::exists(AppSettings::configFolder() + "/config2.ini"));
+}
+
+void TestApplication::appearanceRegistersFontsAndStyleSheet()
+{
+    app()->initializeAppearance();
+    const QStringList families = QFontDatabase().families();
+    QVERIFY(families.contains("Roboto"));
+    QVERIFY(app()->styleSheet().startsWith("* {"));
+
+    QLabel label("text");
+    label.ensurePolished();
+    QCOMPARE(label.font().family(), QStringLiteral("Roboto"));
+    QCOMPARE(label.font().pixelSize(), 12);
+}
+
+void TestApplication::createUiShowsMainWindowThenRemovesSplash()
+{
+    app()->showSplashScreen(true);
+    QVERIFY(app()->_splash && app()->_splash->isVisible());
+    QVERIFY(!app()->_splash->pixmap().isNull());
+    QPointer<QSplashScreen> splash = app()->_splash.get();
+
+    app()->createUi();
+
+    MainWindow* window = app()->_mainWindow.get();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(app()->_view, window->sceneViewport());
+    QVERIFY(!app()->_splash);
+    QVERIFY2(splash, "the splash stays for 50 ms after the main window shows");
+    QTRY_VERIFY_WITH_TIMEOUT(!splash, 2000);
+
+    QCOMPARE(app()->_managers.size(), 4);
+    QCOMPARE(app()->_managers.last(), app()->_cursorManager.get());
+    QCOMPARE(app()->_cursorManager->parent(), window->sceneViewport());
+    QVERIFY(app()->_updateChecker);
+    QCOMPARE(app()->_updateChecker->productKey(), QStringLiteral("LumoraHD"));
+    QVERIFY_EXCEPTION_THROWN(app()->createMainWindow(), std::logic_error);
+}
+
+void TestApplication::setViewReachesEngineHubAndCursorManager()
+{
+    QCOMPARE(app()->_acceptor->view(), app()->_view);
+    QCOMPARE(app()->_cursorManager->view(), app()->_view);
+
+    ViewOut preview;
+    preview.setPreview(true);
+    app()->setView(&preview);
+    QCOMPARE(app()->_acceptor->view(), &preview);
+    QCOMPARE(app()->_cursorManager->view(), &preview);
+    app()->setView(app()->_view);
+    QCOMPARE(app()->_acceptor->view(), app()->_view);
+    QCOMPARE(app()->_cursorManager->view(), app()->_view);
+}
+
+void TestApplication::filesOfNewSnapshotsAndRecordingsReachMediaLibrary()
+{
+    emit app()->_snapshotManager->snapshotsAdded({"/tmp/a.png", "/tmp/b.png"});
+    emit app()->_recordManager->videoAdded({"/tmp/c.mp4"});
+    QCOMPARE(app()->_mediaLibraryModule->library()->files(), (QStringList{"/tmp/a.png", "/tmp/b.png", "/tmp/c.mp4"}));
+}
+
+void TestApplication::whatsNewDialogIsReusedThenDeleted()
+{
+    app()->showWhatsNew(nullptr);
+    QPointer<HelpDialog> first = app()->_helpDialog.data();
+    QVERIFY(first && first->isVisible());
+    QCOMPARE(first->parentWidget(), app()->_mainWindow.get());
+    app()->showWhatsNew(nullptr);
+    QCOMPARE(app()->_helpDialog.data(), first.data());
+
+    first->reject();
+    QVERIFY(!app()->_helpDialog);
+    QTRY_VERIFY2(!first, "a finished help dialog is deleted, not left hidden under its parent");
+
+    app()->showWhatsNew(nullptr);
+    QVERIFY(app()->_helpDialog);
+    app()->_helpDialog->accept();
+    QVERIFY(!app()->_helpDialog);
+}
+
+void TestApplication::closeAsksEveryManagerEvenAfterRefusal()
+{
+    RefusingManager refusing;
+    const QList<ApplicaionManagerBase*> managers = app()->_managers;
+    app()->_managers.prepend(&refusing);
+    MainWindow* window = app()->_mainWindow.get();
+
+    QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
+    QCOMPARE(refusing.asked, 1);
+    QCOMPARE(refusing.quits, 0);
+
+    app()->_managers = managers;
+}
+
+void TestApplication::actionChangeGivesActivationBackToMainWindow()
+{
+    MainWindow* window = app()->_mainWindow.get();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+
+    // An action outside the main window changes, as when a flyout's tool is chosen.
+    QAction action(nullptr);
+    action.setText("changed");
+    QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), 2000);
+}
+
+void TestApplication::prepareTeardown()
+{
+    recordDestruction(app()->_view, "view");
+    recordDestruction(app()->_mainWindow.get(), "main window");
+    recordDestruction(app()->_acceptor.get(), "engine hub");
+    recordDestruction(app()->_settings.get(), "settings");
+    recordDestruction(app()->_settings->settings(), "settings file");
+    recordDestruction(app()->_engineServer, "engine server");
+}
+
+int main(int argc, char** argv)
+{
+    testsupport::isolateHome();
+    QCoreApplication::setOrganizationName(QStringLiteral("CorvantaUSA"));
+    QCoreApplication::setApplicationName(QStringLiteral("Lumora HD Viewer"));
+    char program[] = "lumora";
+    char help[] = "--help";
+    char log[] = "--log";
+    char* arguments[] = {program, help, log, nullptr};
+    std::unique_ptr<CorvantaApplication> app = CorvantaApplication::createSingle(3, arguments);
+    app->setAttribute(Qt::AA_Use96Dpi, true);
+
+    int result = 0;
+    {
+        TestApplication test;
+        QTEST_SET_MAIN_SOURCE_PATH
+        result = QTest::qExec(&test, argc, argv);
+    }
+    app.reset();
+
+    // The view leaves with the main window before the engine hub, the settings go after the
+    // hub, and the bus objects outlive both.
+    const QStringList expected{"view", "main window", "engine hub", "settings file", "settings", "engine server"};
+    if (result == 0 && destructionOrder() != expected) {
+        std::fprintf(stderr, "FAIL! teardown order: %s\n", qPrintable(destructionOrder().join(", ")));
+        return 1;
+    }
+    return result;
+}
+
+#include "tst_application.moc"

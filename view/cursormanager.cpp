@@ -1,0 +1,6 @@
+#include "view/cursormanager.h"
+
+CursorManager::CursorManager(QObject* parent)
+    : CursorManagerBase(parent)
+{
+}

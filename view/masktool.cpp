@@ -1,0 +1,6 @@
+#include "view/masktool.h"
+
+MaskTool::MaskTool(QObject* parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "view/presentercontrol.h"
+
+PresenterControl::PresenterControl(QObject* parent)
+    : QObject(parent)
+{
+}
