@@ -1,0 +1,441 @@
+#include "app/engineinterface.h"
+#include "app/guiinterface.h"
+#include "capture/cameraholdermain.h"
+#include "capture/cameraholderpip.h"
+#include "capture/cameramanager.h"
+#include "capture/cameraworkerbace.h"
+#include "capture/fakecamera.h"
+#include "capture/transformmanager.h"
+#include "capture/videoframeprocessing.h"
+#include "capture/virtualdevices.h"
+
+#include "support/testmain.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QSignalSpy>
+
+Q_DECLARE_METATYPE(VirtualDevices::Faults)
+
+namespace {
+
+nsVideoLM::CameraCfg documentCamera(const QSize& size = QSize(640, 480))
+{
+    nsVideoLM::CameraCfg camera;
+    camera.devName = VirtualDevices::DocumentCameraName;
+    camera.devUniqueID = VirtualDevices::DocumentCameraId;
+    camera.codec = QStringLiteral("BGRA");
+    camera.resolution = size;
+    return camera;
+}
+
+nsVideoLM::CameraCfg secondCamera(const QSize& size = QSize(640, 480))
+{
+    nsVideoLM::CameraCfg camera = documentCamera(size);
+    camera.devName = VirtualDevices::PipCameraName;
+    camera.devUniqueID = VirtualDevices::PipCameraId;
+    return camera;
+}
+
+nsVideoLM::MicCfg microphone(float kHz = 48.0f)
+{
+    nsVideoLM::MicCfg mic;
+    mic.devName = VirtualDevices::MicrophoneName;
+    mic.devUniqueID = VirtualDevices::MicrophoneId;
+    mic.stereo = true;
+    mic.sampleRate = kHz;
+    mic.legacySampleRate = false;
+    return mic;
+}
+
+const QString DocumentKey = nsVideoLM::cameraCfgKey(documentCamera());
+const QString SecondKey = nsVideoLM::cameraCfgKey(secondCamera());
+
+// The camera manager wired as the engine hub wires it: the buses, an 800 x 600 view, and the
+// placeholder ticker that takes over whenever the main camera ends.
+struct Rig
+{
+    QSharedPointer<TransformManager> transforms = QSharedPointer<TransformManager>::create();
+    EngineInterface engine;
+    GuiInterface gui;
+    CameraManager manager;
+    FakeCamera ticker;
+
+    Rig()
+    {
+        transforms->setViewSize(QSize(800, 600));
+        transforms->setAnnotationWorldSize(QSize(4000, 3000));
+        manager.setEngineIterface(&engine);
+        manager.setGuiInterface(&gui);
+        manager.setTransformManager(transforms);
+        QObject::connect(&manager, &CameraManager::clearCameraConnections, &manager, [this] {
+            manager.releaseMainCamera();
+            ticker.delayedStart(0);
+        });
+    }
+
+    bool startMain(const nsVideoLM::CameraCfg& camera, const nsVideoLM::MicCfg& mic = nsVideoLM::MicCfg())
+    {
+        if (!manager.addCamera(nsVideoLM::CameraType::Main, camera, mic))
+            return false;
+        ticker.stop();
+        manager.startCapture(nsVideoLM::cameraCfgKey(camera), true, 0);
+        return true;
+    }
+
+    bool startPip(const nsVideoLM::CameraCfg& camera)
+    {
+        if (!manager.addCamera(nsVideoLM::CameraType::Pip, camera))
+            return false;
+        manager.startCapture(nsVideoLM::cameraCfgKey(camera), true, 0);
+        return true;
+    }
+};
+
+}  // namespace
+
+class TestCameraManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void mainCameraStartsAndDraws();
+    void repeatedRequestIsIgnoredNewMicrophoneReopens();
+    void mainAndInsetConflicts();
+    void commandsReachTheRightHolder();
+    void viewStateCarriesOverToReplacement();
+    void deviceStatusEndsOnlyTheCamera_data();
+    void deviceStatusEndsOnlyTheCamera();
+    void statusDuringSetUpIsHandledAfterIt();
+    void failuresWhileCapturing_data();
+    void failuresWhileCapturing();
+    void unplugAndStartAgain();
+};
+
+void TestCameraManager::initTestCase()
+{
+    qputenv("LUMORA_VIRTUAL_DEVICES", "1");
+    VirtualDevices::setFramesPerSecond(200);
+}
+
+void TestCameraManager::cleanup()
+{
+    VirtualDevices::reset();
+    VirtualDevices::setFramesPerSecond(200);
+}
+
+void TestCameraManager::mainCameraStartsAndDraws()
+{
+    Rig rig;
+    QSignalSpy started(&rig.manager, &CameraManager::mainCameraStarted);
+    QSignalSpy announced(&rig.gui, &GuiInterface::mainCameraStarted);
+    QVERIFY(rig.startMain(documentCamera()));
+    QCOMPARE(rig.transforms->cameraResolution(), QSize(640, 480));
+    QVERIFY(!rig.manager.mainCamera()->isStarted());
+
+    QSignalSpy redraws(rig.manager.mainCamera(), &CameraHolderBase::redrawScene);
+    QVERIFY(started.wait(3000));
+    QTRY_VERIFY(redraws.count() >= 3);
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(started.first().first().toString(), DocumentKey);
+    QCOMPARE(announced.count(), 1);
+    QCOMPARE(rig.manager.lastMainCameraFrame().size(), QSize(640, 480));
+    QCOMPARE(rig.manager.mianCameraResolution(), QSize(640, 480));
+
+    // The 4:3 picture fills the 4:3 frame: its centre is the camera's, not the background.
+    QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::magenta);
+    QPainter painter(&frame);
+    rig.manager.drawMainCamera(painter, QPoint(0, 0));
+    painter.end();
+    QVERIFY(frame.pixelColor(400, 300) != QColor(Qt::magenta));
+
+    // No inset: the annotations lie over everything.
+    QVERIFY(rig.manager.drawAnnotationsOverPip());
+}
+
+void TestCameraManager::repeatedRequestIsIgnoredNewMicrophoneReopens()
+{
+    Rig rig;
+    QVERIFY(rig.startMain(documentCamera(), microphone()));
+    QPointer<CameraHolderMain> first = rig.manager.mainCamera();
+    QTRY_VERIFY(first->isStarted());
+    QVERIFY(rig.manager.isMainCameraPresent(documentCamera(), microphone()));
+    QVERIFY(rig.manager.isMainCameraPresent(nsVideoLM::CameraCfg(), nsVideoLM::MicCfg()));
+
+    QTest::ignoreMessage(QtDebugMsg, "camera and mic is the sames. Ignore");
+    QVERIFY(!rig.manager.addCamera(nsVideoLM::CameraType::Main, documentCamera(), microphone()));
+    QCOMPARE(rig.manager.mainCamera(), first.data());
+    QVERIFY(first->isStarted());
+
+    // Only the microphone changed: a new holder opens the devices again.
+    QVERIFY(rig.manager.addCamera(nsVideoLM::CameraType::Main, documentCamera(), microphone(44.1f)));
+    QVERIFY(first.isNull());
+    QVERIFY(rig.manager.mainCamera());
+    QCOMPARE(rig.manager.mainCamera()->micCfg().sampleRate, 44.1f);
+    QVERIFY(!rig.manager.isMainCameraPresent(documentCamera(), microphone()));
+    rig.manager.startCapture(DocumentKey, true, 0);
+    QTRY_VERIFY(rig.manager.mainCamera()->isStarted());
+}
+
+void TestCameraManager::mainAndInsetConflicts()
+{
+    Rig rig;
+
+    // The inset's camera requested as main camera: the inset goes first.
+    QVERIFY(rig.startPip(secondCamera()));
+    QVERIFY(rig.manager.findPipCamera(SecondKey));
+    QTest::ignoreMessage(QtDebugMsg, "pip present -> release it.");
+    QVERIFY(rig.startMain(secondCamera()));
+    QVERIFY(!rig.manager.findPipCamera(SecondKey));
+    QCOMPARE(rig.manager.mainCamera()->cameraKey(), SecondKey);
+
+    // The main camera cannot be an inset as well.
+    QVERIFY(!rig.manager.addCamera(nsVideoLM::CameraType::Pip, secondCamera()));
+    QVERIFY(!rig.manager.findPipCamera(SecondKey));
+    QCOMPARE(rig.manager.mainCamera()->cameraKey(), SecondKey);
+
+    // The same inset twice is refused; a new resolution replaces it.
+    QVERIFY(rig.startPip(documentCamera()));
+    QPointer<CameraHolderBase> inset = rig.manager.findPipCamera(DocumentKey);
+    QVERIFY(inset);
+    QVERIFY(!rig.manager.addCamera(nsVideoLM::CameraType::Pip, documentCamera()));
+    QCOMPARE(rig.manager.findPipCamera(DocumentKey), inset.data());
+    QVERIFY(rig.manager.addCamera(nsVideoLM::CameraType::Pip, documentCamera(QSize(1280, 720))));
+    QVERIFY(inset.isNull());
+    QCOMPARE(rig.manager.findPipCamera(DocumentKey)->cameraCfg().resolution, QSize(1280, 720));
+    QCOMPARE(rig.transforms->pipResolution(), QSize(1280, 720));
+
+    // Unknown keys and types change nothing.
+    rig.manager.startCapture(QStringLiteral("nobody_nothing"), true, 0);
+    QVERIFY(!rig.manager.addCamera(nsVideoLM::CameraType(7), documentCamera()));
+}
+
+void TestCameraManager::commandsReachTheRightHolder()
+{
+    Rig rig;
+    QVERIFY(rig.startMain(documentCamera()));
+    QVERIFY(rig.startPip(secondCamera()));
+    auto* inset = static_cast<CameraHolderPip*>(rig.manager.findPipCamera(SecondKey));
+    QVERIFY(inset);
+    VideoFrameProcessing* mainProcessor = rig.manager.videoProcessingMainCamera();
+    QCOMPARE(mainProcessor, rig.manager.mainCamera()->frameProcessor());
+
+    // The picture commands name a camera but always mean the main one.
+    emit rig.engine.setNegativeCamera(SecondKey, true);
+    emit rig.engine.setBlackAndWhiteCamera(SecondKey, true);
+    QVERIFY(mainProcessor->viewState().negative);
+    QVERIFY(mainProcessor->viewState().blackAndWhite);
+    QVERIFY(!inset->frameProcessor()->viewState().negative);
+    emit rig.engine.setFreezeCamera(DocumentKey, true);
+    QCOMPARE(mainProcessor->viewState().freezeMode, 1);
+    emit rig.engine.splitScreen(DocumentKey, true);
+    QCOMPARE(mainProcessor->viewState().freezeMode, 2);
+    emit rig.engine.splitScreen(DocumentKey, false);
+    QCOMPARE(mainProcessor->viewState().freezeMode, 0);
+
+    QSignalSpy configuring(&rig.manager, &CameraManager::pipConfiguration);
+    emit rig.engine.beginPipTransform(SecondKey);
+    QVERIFY(inset->isTransformMode());
+    emit rig.engine.endPipTransform(SecondKey);
+    QVERIFY(!inset->isTransformMode());
+    QCOMPARE(configuring.count(), 2);
+    QCOMPARE(configuring.at(0).first().toBool(), true);
+    QCOMPARE(configuring.at(1).first().toBool(), false);
+
+    nsVideoLM::PipGeometry geometry;
+    geometry.position = nsVideoLM::PipGeometry::BottomRight;
+    geometry.showOnTop = false;
+    emit rig.engine.setPipGeometry(SecondKey, geometry);
+    QCOMPARE(inset->drawPosition(), QPointF(800 - 240, 600 - 180));
+    QCOMPARE(rig.manager.cameraGeometry(SecondKey), geometry);
+    QVERIFY(!rig.manager.drawAnnotationsOverPip());
+
+    emit rig.engine.releasePipCamera(SecondKey);
+    QVERIFY(!rig.manager.findPipCamera(SecondKey));
+    QVERIFY(rig.manager.drawAnnotationsOverPip());
+    QCOMPARE(rig.manager.cameraGeometry(SecondKey), nsVideoLM::PipGeometry());
+}
+
+void TestCameraManager::viewStateCarriesOverToReplacement()
+{
+    Rig rig;
+    QVERIFY(rig.startMain(documentCamera()));
+    rig.manager.setNegativeCamera(DocumentKey, true);
+    rig.manager.setFreezeCamera(DocumentKey, true);
+    rig.transforms->setZoom(2.0);
+    rig.transforms->setMirror(true);
+    const nsVideoLM::CameraViewState state = rig.manager.stateMainCamera();
+    QVERIFY(state.negative);
+    QCOMPARE(state.freezeMode, 1);
+    QCOMPARE(state.zoom, 2.0);
+    QVERIFY(state.mirror);
+
+    QVERIFY(rig.startMain(secondCamera(QSize(1280, 720))));
+    QVERIFY(!rig.manager.mainCamera()->frameProcessor()->viewState().negative);
+    rig.manager.setStateMainCamera(state);
+    const nsVideoLM::CameraViewState carried = rig.manager.stateMainCamera();
+    QVERIFY(carried.negative);
+    QCOMPARE(carried.freezeMode, 1);
+    QCOMPARE(carried.zoom, 2.0);
+    QVERIFY(carried.mirror);
+    QCOMPARE(rig.transforms->cameraResolution(), QSize(1280, 720));
+}
+
+void TestCameraManager::deviceStatusEndsOnlyTheCamera_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("ends");
+
+    const QString camera = VirtualDevices::DocumentCameraName;
+    const QString mic = VirtualDevices::MicrophoneName;
+    QTest::newRow("running") << DocumentKey << 0 << QString() << false;
+    QTest::newRow("no id") << QString() << -3 << "Capture error code5" << false;
+    QTest::newRow("inset camera") << SecondKey << -3 << "Capture error code5" << false;
+    QTest::newRow("camera missing") << DocumentKey << -1 << "Can't find camera " + camera << true;
+    QTest::newRow("camera not opened") << DocumentKey << -1 << "Error while get video device " + camera << true;
+    QTest::newRow("camera input refused") << DocumentKey << -5 << "Cant add input device " + camera << true;
+    QTest::newRow("camera output refused") << DocumentKey << -6 << "Cant set output for device " + camera << true;
+    QTest::newRow("runtime failure") << DocumentKey << -3 << "Capture error code19 for device " + camera << true;
+    QTest::newRow("no session") << DocumentKey << -7 << "Could not init session for capture video, camera name " + camera
+                                << true;
+    QTest::newRow("start failed") << DocumentKey << -8 << "Start Video session error" << true;
+    QTest::newRow("mic missing") << DocumentKey << -1 << "Can't find mic " + mic << false;
+    QTest::newRow("mic not opened") << DocumentKey << -1 << "Error while get mic device " + mic << false;
+    QTest::newRow("mic input refused") << DocumentKey << -5 << "Cant add input device " + mic << false;
+    QTest::newRow("mic output refused") << DocumentKey << -6 << "Cant set output for device " + mic << false;
+    QTest::newRow("sample rate") << DocumentKey << -100
+                                 << "Cant set sampleRate to 48000 for mic " + mic + ".  Audio may encoded with distortion."
+                                 << false;
+}
+
+void TestCameraManager::deviceStatusEndsOnlyTheCamera()
+{
+    QFETCH(QString, id);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QFETCH(bool, ends);
+
+    Rig rig;
+    QVERIFY(rig.manager.addCamera(nsVideoLM::CameraType::Main, documentCamera(), microphone()));
+    QVERIFY(rig.manager.addCamera(nsVideoLM::CameraType::Pip, secondCamera()));
+    QSignalSpy cleared(&rig.manager, &CameraManager::clearCameraConnections);
+    rig.manager.videoDeviceStatus(id, code, message);
+    QCOMPARE(cleared.count(), ends ? 1 : 0);
+    QCOMPARE(rig.manager.mainCamera() == nullptr, ends);
+}
+
+void TestCameraManager::statusDuringSetUpIsHandledAfterIt()
+{
+    Rig rig;
+    QSignalSpy statuses(&rig.gui, &GuiInterface::videoDeviceStatus);
+    QSignalSpy cleared(&rig.manager, &CameraManager::clearCameraConnections);
+
+    // The camera fails while the holder opens it; the holder survives its own set-up.
+    VirtualDevices::Faults faults;
+    faults.failOpen = true;
+    VirtualDevices::setFaults(VirtualDevices::DocumentCameraId, faults);
+    QVERIFY(rig.manager.addCamera(nsVideoLM::CameraType::Main, documentCamera()));
+    QVERIFY(rig.manager.mainCamera());
+    QCOMPARE(cleared.count(), 0);
+    QTRY_VERIFY(!rig.manager.mainCamera());
+    QCOMPARE(cleared.count(), 1);
+    QCOMPARE(statuses.count(), 1);
+    QCOMPARE(statuses.first().at(0).toString(), DocumentKey);
+    QCOMPARE(statuses.first().at(1).toInt(), int(CameraWorkerBace::StatusNotFound));
+    QCOMPARE(statuses.first().at(2).toString(), "Error while get video device " + VirtualDevices::DocumentCameraName);
+    QTRY_VERIFY(rig.ticker.isTicking());
+
+    // A status still on its way from a holder that has been replaced is dropped.
+    QVERIFY(rig.manager.addCamera(nsVideoLM::CameraType::Main, documentCamera()));
+    VirtualDevices::reset();
+    VirtualDevices::setFramesPerSecond(200);
+    QVERIFY(rig.startMain(documentCamera(), microphone()));
+    QTRY_VERIFY(rig.manager.mainCamera()->isStarted());
+    QTest::qWait(20);
+    QCOMPARE(cleared.count(), 1);
+    QVERIFY(rig.manager.mainCamera());
+    QVERIFY(!rig.ticker.isTicking());
+}
+
+void TestCameraManager::failuresWhileCapturing_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<VirtualDevices::Faults>("faults");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("cameraEnds");
+
+    VirtualDevices::Faults vanish;
+    vanish.vanishAfter = 5;
+    VirtualDevices::Faults sampleRate;
+    sampleRate.refuseSampleRate = true;
+    QTest::newRow("camera unplugged") << VirtualDevices::DocumentCameraId << vanish << -3 << true;
+    QTest::newRow("sample rate refused") << VirtualDevices::MicrophoneId << sampleRate << -100 << false;
+    QTest::newRow("microphone unplugged") << VirtualDevices::MicrophoneId << vanish << -1 << false;
+}
+
+void TestCameraManager::failuresWhileCapturing()
+{
+    QFETCH(QString, device);
+    QFETCH(VirtualDevices::Faults, faults);
+    QFETCH(int, code);
+    QFETCH(bool, cameraEnds);
+
+    Rig rig;
+    QSignalSpy statuses(&rig.gui, &GuiInterface::videoDeviceStatus);
+    VirtualDevices::setFaults(device, faults);
+    QVERIFY(rig.startMain(documentCamera(), microphone()));
+    QSignalSpy redraws(rig.manager.mainCamera(), &CameraHolderBase::redrawScene);
+    const auto reported = [&] {
+        for (const QList<QVariant>& status : qAsConst(statuses)) {
+            if (status.at(1).toInt() == code)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(reported());
+    if (cameraEnds) {
+        QTRY_VERIFY(!rig.manager.mainCamera());
+        QTRY_VERIFY(rig.ticker.isTicking());
+        return;
+    }
+    // The camera goes on, without sound.
+    const int before = redraws.count();
+    QTRY_VERIFY(redraws.count() > before + 2);
+    QVERIFY(rig.manager.mainCamera());
+    QVERIFY(rig.manager.mainCamera()->isStarted());
+    QVERIFY(!rig.ticker.isTicking());
+    QVERIFY(!rig.ticker.isStartPending());
+}
+
+void TestCameraManager::unplugAndStartAgain()
+{
+    Rig rig;
+    QSignalSpy cleared(&rig.manager, &CameraManager::clearCameraConnections);
+    VirtualDevices::Faults vanish;
+    vanish.vanishAfter = 2;
+    for (int round = 1; round <= 50; ++round) {
+        VirtualDevices::setFaults(VirtualDevices::DocumentCameraId, vanish);
+        QVERIFY(rig.startMain(documentCamera(), microphone()));
+        QVERIFY(!rig.ticker.isTicking());
+        QTRY_COMPARE(cleared.count(), round);
+        QVERIFY(!rig.manager.mainCamera());
+        QVERIFY(rig.ticker.isStartPending() || rig.ticker.isTicking());
+    }
+
+    VirtualDevices::reset();
+    VirtualDevices::setFramesPerSecond(200);
+    QVERIFY(rig.startMain(documentCamera(), microphone()));
+    QSignalSpy redraws(rig.manager.mainCamera(), &CameraHolderBase::redrawScene);
+    QTRY_VERIFY(redraws.count() >= 3);
+    QVERIFY(rig.manager.mainCamera()->isStarted());
+    QVERIFY(!rig.ticker.isTicking());
+}
+
+LUMORA_TEST_MAIN(TestCameraManager)
+#include "tst_cameramanager.moc"
