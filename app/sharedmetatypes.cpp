@@ -26,6 +26,18 @@
 #include <QUuid>
 #include <QVector>
 
+namespace __internal {
+
+// QVariant comparisons of the types (in tests and wherever values are kept as QVariant) use
+// their own operator==.
+template <typename... T>
+void registerEquality()
+{
+    (QMetaType::registerEqualsComparator<T>(), ...);
+}
+
+}  // namespace __internal
+
 void registerSharedMetaTypes()
 {
     qRegisterMetaType<nsVideoLM::CameraCfg>();
@@ -64,4 +76,11 @@ void registerSharedMetaTypes()
     qRegisterMetaType<Qt::Edges>();
     qRegisterMetaType<Qt::MouseButtons>();
     qRegisterMetaType<Qt::KeyboardModifiers>();
+
+    __internal::registerEquality<nsVideoLM::CameraCfg, nsVideoLM::MicCfg, nsVideoLM::PipGeometry,
+        nsVideoLM::stUVCCameraProp, nsVideoLM::CameraType, OrthogonalRotation, VideoRotationMode, record::RecordOptions,
+        record::RecordStatus, record::InfoMedia, QList<record::InfoMedia>, record::audioCodecParam,
+        record::audioCodecParamList, CursorTypes, LaserProperties, SpotLightProperties, MagnifyProperties,
+        TimeStampProperties, TimeStampProperties::ShowMode, TransformParameter, AnnotationTextProperties,
+        ObjectPosition, TextMirrorWriteMode, SnapShotProperties>();
 }

@@ -312,6 +312,22 @@ void emitSignal(QObject* end, const QMetaMethod& signal, const std::vector<std::
     end->qt_metacall(QMetaObject::InvokeMetaMethod, signal.methodIndex(), argv);
 }
 
+// Takes each recording record in a slot of its own, for a queued call.
+class RecordTaker : public QObject {
+    Q_OBJECT
+
+public:
+    QVariant taken;
+
+public slots:
+    void take(const record::RecordOptions& value) { taken = QVariant::fromValue(value); }
+    void take(const record::RecordStatus& value) { taken = QVariant::fromValue(value); }
+    void take(const record::InfoMedia& value) { taken = QVariant::fromValue(value); }
+    void take(const QList<record::InfoMedia>& value) { taken = QVariant::fromValue(value); }
+    void take(const record::audioCodecParam& value) { taken = QVariant::fromValue(value); }
+    void take(const record::audioCodecParamList& value) { taken = QVariant::fromValue(value); }
+};
+
 }  // namespace
 
 class TestMessageBus : public QObject {
@@ -324,6 +340,8 @@ private slots:
     void relaysEverySignalClientToServer_data();
     void relaysEverySignalClientToServer();
     void omittedArgumentsArriveAsDefaults();
+    void recordsSurviveQueuedConnections_data();
+    void recordsSurviveQueuedConnections();
 };
 
 void TestMessageBus::declaresExactlyTheseSignals_data()
@@ -462,6 +480,65 @@ void TestMessageBus::omittedArgumentsArriveAsDefaults()
     QSignalSpy shortForm(&guiServer, SIGNAL(getMagnifyProperties()));
     emit guiClient.getMagnifyProperties(true, QRectF(1, 2, 3, 4));
     QCOMPARE(shortForm.count(), 1);
+}
+
+void TestMessageBus::recordsSurviveQueuedConnections_data()
+{
+    QTest::addColumn<QByteArray>("typeName");
+    QTest::addColumn<QVariant>("value");
+
+    const record::RecordOptions defaults;
+    QCOMPARE(defaults.resolution, 1);  // 480 lines, automatic codecs, no countdown, no limit
+    QCOMPARE(defaults.size, QSize(-1, -1));
+    QCOMPARE(defaults.videoCodecId, -1);
+    QCOMPARE(defaults.audioCodecId, -1);
+    QCOMPARE(defaults.countdown.count(), 0);
+    QCOMPARE(defaults.recordLimit.count(), 0);
+    QCOMPARE(defaults.audio.sampleRate, 0.0f);
+    QCOMPARE(defaults.audio.bitRate, -1);
+
+    record::RecordOptions options;
+    options.resolution = 3;
+    options.size = QSize(1440, 1080);
+    options.fileName = "/tmp/lesson 1.mp4";
+    options.countdown = std::chrono::seconds(6);
+    options.videoCodecId = 27;
+    options.videoCodecName = "h264_vaapi";
+    options.audioCodecId = 86018;
+    options.audio = record::audioCodecParam{44.1f, 128, 1, false};
+    options.audioDelay = -120;
+    options.applyZoom = false;
+    options.recordLimit = std::chrono::seconds(600);
+    const record::InfoMedia mpeg4{"mpeg4", "MPEG-4 part 2", "mp4", 12};
+    const record::InfoMedia automatic{"Auto", "Auto", "", -1};
+
+    QTest::newRow("default options") << QByteArray("record::RecordOptions") << QVariant::fromValue(defaults);
+    QTest::newRow("full options") << QByteArray("record::RecordOptions") << QVariant::fromValue(options);
+    QTest::newRow("status start failed") << QByteArray("record::RecordStatus")
+                                         << QVariant::fromValue(record::RecordStatus(record::RecordStatus::StartFailed));
+    QTest::newRow("status out of range") << QByteArray("record::RecordStatus")
+                                         << QVariant::fromValue(record::RecordStatus(17));
+    QTest::newRow("encoder") << QByteArray("record::InfoMedia") << QVariant::fromValue(mpeg4);
+    QTest::newRow("encoder list") << QByteArray("QList<record::InfoMedia>")
+                                  << QVariant::fromValue(QList<record::InfoMedia>{automatic, mpeg4});
+    QTest::newRow("audio parameters") << QByteArray("record::audioCodecParam")
+                                      << QVariant::fromValue(record::audioCodecParam{22.05f, -1, 0, true});
+    QTest::newRow("audio parameter list")
+        << QByteArray("record::audioCodecParamList")
+        << QVariant::fromValue(record::audioCodecParamList{{48.0f, 192, 1, false}, {32.0f, 96, 0, true}});
+}
+
+void TestMessageBus::recordsSurviveQueuedConnections()
+{
+    QFETCH(QByteArray, typeName);
+    QFETCH(QVariant, value);
+
+    RecordTaker taker;
+    QVERIFY(QMetaObject::invokeMethod(&taker, "take", Qt::QueuedConnection,
+        QGenericArgument(typeName.constData(), value.constData())));
+    QVERIFY(!taker.taken.isValid());  // queued, so the value was copied for later
+    QTRY_VERIFY(taker.taken.isValid());
+    QCOMPARE(taker.taken, value);
 }
 
 LUMORA_TEST_MAIN(TestMessageBus)
