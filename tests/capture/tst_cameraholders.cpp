@@ -1,4 +1,5 @@
 #include "app/guiinterface.h"
+#include "app/sharedmetatypes.h"
 #include "capture/cameraholdermain.h"
 #include "capture/cameraholderpip.h"
 #include "capture/transformmanager.h"
@@ -69,6 +70,7 @@ private slots:
 void TestCameraHolders::initTestCase()
 {
     qputenv("LUMORA_VIRTUAL_DEVICES", "1");
+    registerSharedMetaTypes();
     VirtualDevices::setFramesPerSecond(200);
 }
 

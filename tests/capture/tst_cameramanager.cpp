@@ -1,5 +1,7 @@
 #include "app/engineinterface.h"
 #include "app/guiinterface.h"
+#include "app/sharedmetatypes.h"
+#include "capture/audiodatacontainer.h"
 #include "capture/cameraholdermain.h"
 #include "capture/cameraholderpip.h"
 #include "capture/cameramanager.h"
@@ -48,14 +50,22 @@ nsVideoLM::MicCfg microphone(float kHz = 48.0f)
     return mic;
 }
 
-const QString DocumentKey = nsVideoLM::cameraCfgKey(documentCamera());
-const QString SecondKey = nsVideoLM::cameraCfgKey(secondCamera());
+QString documentKey()
+{
+    return nsVideoLM::cameraCfgKey(documentCamera());
+}
+
+QString secondKey()
+{
+    return nsVideoLM::cameraCfgKey(secondCamera());
+}
 
 // The camera manager wired as the engine hub wires it: the buses, an 800 x 600 view, and the
 // placeholder ticker that takes over whenever the main camera ends.
 struct Rig
 {
     QSharedPointer<TransformManager> transforms = QSharedPointer<TransformManager>::create();
+    QSharedPointer<audioDataContainer> audio = QSharedPointer<audioDataContainer>::create();
     EngineInterface engine;
     GuiInterface gui;
     CameraManager manager;
@@ -65,6 +75,7 @@ struct Rig
     {
         transforms->setViewSize(QSize(800, 600));
         transforms->setAnnotationWorldSize(QSize(4000, 3000));
+        manager.setAudioDataContainer(audio);
         manager.setEngineIterface(&engine);
         manager.setGuiInterface(&gui);
         manager.setTransformManager(transforms);
@@ -118,6 +129,7 @@ private slots:
 void TestCameraManager::initTestCase()
 {
     qputenv("LUMORA_VIRTUAL_DEVICES", "1");
+    registerSharedMetaTypes();
     VirtualDevices::setFramesPerSecond(200);
 }
 
@@ -140,7 +152,7 @@ void TestCameraManager::mainCameraStartsAndDraws()
     QVERIFY(started.wait(3000));
     QTRY_VERIFY(redraws.count() >= 3);
     QCOMPARE(started.count(), 1);
-    QCOMPARE(started.first().first().toString(), DocumentKey);
+    QCOMPARE(started.first().first().toString(), documentKey());
     QCOMPARE(announced.count(), 1);
     QCOMPARE(rig.manager.lastMainCameraFrame().size(), QSize(640, 480));
     QCOMPARE(rig.manager.mianCameraResolution(), QSize(640, 480));
@@ -177,7 +189,7 @@ void TestCameraManager::repeatedRequestIsIgnoredNewMicrophoneReopens()
     QVERIFY(rig.manager.mainCamera());
     QCOMPARE(rig.manager.mainCamera()->micCfg().sampleRate, 44.1f);
     QVERIFY(!rig.manager.isMainCameraPresent(documentCamera(), microphone()));
-    rig.manager.startCapture(DocumentKey, true, 0);
+    rig.manager.startCapture(documentKey(), true, 0);
     QTRY_VERIFY(rig.manager.mainCamera()->isStarted());
 }
 
@@ -187,26 +199,26 @@ void TestCameraManager::mainAndInsetConflicts()
 
     // The inset's camera requested as main camera: the inset goes first.
     QVERIFY(rig.startPip(secondCamera()));
-    QVERIFY(rig.manager.findPipCamera(SecondKey));
+    QVERIFY(rig.manager.findPipCamera(secondKey()));
     QTest::ignoreMessage(QtDebugMsg, "pip present -> release it.");
     QVERIFY(rig.startMain(secondCamera()));
-    QVERIFY(!rig.manager.findPipCamera(SecondKey));
-    QCOMPARE(rig.manager.mainCamera()->cameraKey(), SecondKey);
+    QVERIFY(!rig.manager.findPipCamera(secondKey()));
+    QCOMPARE(rig.manager.mainCamera()->cameraKey(), secondKey());
 
     // The main camera cannot be an inset as well.
     QVERIFY(!rig.manager.addCamera(nsVideoLM::CameraType::Pip, secondCamera()));
-    QVERIFY(!rig.manager.findPipCamera(SecondKey));
-    QCOMPARE(rig.manager.mainCamera()->cameraKey(), SecondKey);
+    QVERIFY(!rig.manager.findPipCamera(secondKey()));
+    QCOMPARE(rig.manager.mainCamera()->cameraKey(), secondKey());
 
     // The same inset twice is refused; a new resolution replaces it.
     QVERIFY(rig.startPip(documentCamera()));
-    QPointer<CameraHolderBase> inset = rig.manager.findPipCamera(DocumentKey);
+    QPointer<CameraHolderBase> inset = rig.manager.findPipCamera(documentKey());
     QVERIFY(inset);
     QVERIFY(!rig.manager.addCamera(nsVideoLM::CameraType::Pip, documentCamera()));
-    QCOMPARE(rig.manager.findPipCamera(DocumentKey), inset.data());
+    QCOMPARE(rig.manager.findPipCamera(documentKey()), inset.data());
     QVERIFY(rig.manager.addCamera(nsVideoLM::CameraType::Pip, documentCamera(QSize(1280, 720))));
     QVERIFY(inset.isNull());
-    QCOMPARE(rig.manager.findPipCamera(DocumentKey)->cameraCfg().resolution, QSize(1280, 720));
+    QCOMPARE(rig.manager.findPipCamera(documentKey())->cameraCfg().resolution, QSize(1280, 720));
     QCOMPARE(rig.transforms->pipResolution(), QSize(1280, 720));
 
     // Unknown keys and types change nothing.
@@ -219,28 +231,28 @@ void TestCameraManager::commandsReachTheRightHolder()
     Rig rig;
     QVERIFY(rig.startMain(documentCamera()));
     QVERIFY(rig.startPip(secondCamera()));
-    auto* inset = static_cast<CameraHolderPip*>(rig.manager.findPipCamera(SecondKey));
+    auto* inset = static_cast<CameraHolderPip*>(rig.manager.findPipCamera(secondKey()));
     QVERIFY(inset);
     VideoFrameProcessing* mainProcessor = rig.manager.videoProcessingMainCamera();
     QCOMPARE(mainProcessor, rig.manager.mainCamera()->frameProcessor());
 
     // The picture commands name a camera but always mean the main one.
-    emit rig.engine.setNegativeCamera(SecondKey, true);
-    emit rig.engine.setBlackAndWhiteCamera(SecondKey, true);
+    emit rig.engine.setNegativeCamera(secondKey(), true);
+    emit rig.engine.setBlackAndWhiteCamera(secondKey(), true);
     QVERIFY(mainProcessor->viewState().negative);
     QVERIFY(mainProcessor->viewState().blackAndWhite);
     QVERIFY(!inset->frameProcessor()->viewState().negative);
-    emit rig.engine.setFreezeCamera(DocumentKey, true);
+    emit rig.engine.setFreezeCamera(documentKey(), true);
     QCOMPARE(mainProcessor->viewState().freezeMode, 1);
-    emit rig.engine.splitScreen(DocumentKey, true);
+    emit rig.engine.splitScreen(documentKey(), true);
     QCOMPARE(mainProcessor->viewState().freezeMode, 2);
-    emit rig.engine.splitScreen(DocumentKey, false);
+    emit rig.engine.splitScreen(documentKey(), false);
     QCOMPARE(mainProcessor->viewState().freezeMode, 0);
 
     QSignalSpy configuring(&rig.manager, &CameraManager::pipConfiguration);
-    emit rig.engine.beginPipTransform(SecondKey);
+    emit rig.engine.beginPipTransform(secondKey());
     QVERIFY(inset->isTransformMode());
-    emit rig.engine.endPipTransform(SecondKey);
+    emit rig.engine.endPipTransform(secondKey());
     QVERIFY(!inset->isTransformMode());
     QCOMPARE(configuring.count(), 2);
     QCOMPARE(configuring.at(0).first().toBool(), true);
@@ -249,23 +261,23 @@ void TestCameraManager::commandsReachTheRightHolder()
     nsVideoLM::PipGeometry geometry;
     geometry.position = nsVideoLM::PipGeometry::BottomRight;
     geometry.showOnTop = false;
-    emit rig.engine.setPipGeometry(SecondKey, geometry);
+    emit rig.engine.setPipGeometry(secondKey(), geometry);
     QCOMPARE(inset->drawPosition(), QPointF(800 - 240, 600 - 180));
-    QCOMPARE(rig.manager.cameraGeometry(SecondKey), geometry);
+    QCOMPARE(rig.manager.cameraGeometry(secondKey()), geometry);
     QVERIFY(!rig.manager.drawAnnotationsOverPip());
 
-    emit rig.engine.releasePipCamera(SecondKey);
-    QVERIFY(!rig.manager.findPipCamera(SecondKey));
+    emit rig.engine.releasePipCamera(secondKey());
+    QVERIFY(!rig.manager.findPipCamera(secondKey()));
     QVERIFY(rig.manager.drawAnnotationsOverPip());
-    QCOMPARE(rig.manager.cameraGeometry(SecondKey), nsVideoLM::PipGeometry());
+    QCOMPARE(rig.manager.cameraGeometry(secondKey()), nsVideoLM::PipGeometry());
 }
 
 void TestCameraManager::viewStateCarriesOverToReplacement()
 {
     Rig rig;
     QVERIFY(rig.startMain(documentCamera()));
-    rig.manager.setNegativeCamera(DocumentKey, true);
-    rig.manager.setFreezeCamera(DocumentKey, true);
+    rig.manager.setNegativeCamera(documentKey(), true);
+    rig.manager.setFreezeCamera(documentKey(), true);
     rig.transforms->setZoom(2.0);
     rig.transforms->setMirror(true);
     const nsVideoLM::CameraViewState state = rig.manager.stateMainCamera();
@@ -294,22 +306,22 @@ void TestCameraManager::deviceStatusEndsOnlyTheCamera_data()
 
     const QString camera = VirtualDevices::DocumentCameraName;
     const QString mic = VirtualDevices::MicrophoneName;
-    QTest::newRow("running") << DocumentKey << 0 << QString() << false;
+    QTest::newRow("running") << documentKey() << 0 << QString() << false;
     QTest::newRow("no id") << QString() << -3 << "Capture error code5" << false;
-    QTest::newRow("inset camera") << SecondKey << -3 << "Capture error code5" << false;
-    QTest::newRow("camera missing") << DocumentKey << -1 << "Can't find camera " + camera << true;
-    QTest::newRow("camera not opened") << DocumentKey << -1 << "Error while get video device " + camera << true;
-    QTest::newRow("camera input refused") << DocumentKey << -5 << "Cant add input device " + camera << true;
-    QTest::newRow("camera output refused") << DocumentKey << -6 << "Cant set output for device " + camera << true;
-    QTest::newRow("runtime failure") << DocumentKey << -3 << "Capture error code19 for device " + camera << true;
-    QTest::newRow("no session") << DocumentKey << -7 << "Could not init session for capture video, camera name " + camera
+    QTest::newRow("inset camera") << secondKey() << -3 << "Capture error code5" << false;
+    QTest::newRow("camera missing") << documentKey() << -1 << "Can't find camera " + camera << true;
+    QTest::newRow("camera not opened") << documentKey() << -1 << "Error while get video device " + camera << true;
+    QTest::newRow("camera input refused") << documentKey() << -5 << "Cant add input device " + camera << true;
+    QTest::newRow("camera output refused") << documentKey() << -6 << "Cant set output for device " + camera << true;
+    QTest::newRow("runtime failure") << documentKey() << -3 << "Capture error code19 for device " + camera << true;
+    QTest::newRow("no session") << documentKey() << -7 << "Could not init session for capture video, camera name " + camera
                                 << true;
-    QTest::newRow("start failed") << DocumentKey << -8 << "Start Video session error" << true;
-    QTest::newRow("mic missing") << DocumentKey << -1 << "Can't find mic " + mic << false;
-    QTest::newRow("mic not opened") << DocumentKey << -1 << "Error while get mic device " + mic << false;
-    QTest::newRow("mic input refused") << DocumentKey << -5 << "Cant add input device " + mic << false;
-    QTest::newRow("mic output refused") << DocumentKey << -6 << "Cant set output for device " + mic << false;
-    QTest::newRow("sample rate") << DocumentKey << -100
+    QTest::newRow("start failed") << documentKey() << -8 << "Start Video session error" << true;
+    QTest::newRow("mic missing") << documentKey() << -1 << "Can't find mic " + mic << false;
+    QTest::newRow("mic not opened") << documentKey() << -1 << "Error while get mic device " + mic << false;
+    QTest::newRow("mic input refused") << documentKey() << -5 << "Cant add input device " + mic << false;
+    QTest::newRow("mic output refused") << documentKey() << -6 << "Cant set output for device " + mic << false;
+    QTest::newRow("sample rate") << documentKey() << -100
                                  << "Cant set sampleRate to 48000 for mic " + mic + ".  Audio may encoded with distortion."
                                  << false;
 }
@@ -346,7 +358,7 @@ void TestCameraManager::statusDuringSetUpIsHandledAfterIt()
     QTRY_VERIFY(!rig.manager.mainCamera());
     QCOMPARE(cleared.count(), 1);
     QCOMPARE(statuses.count(), 1);
-    QCOMPARE(statuses.first().at(0).toString(), DocumentKey);
+    QCOMPARE(statuses.first().at(0).toString(), documentKey());
     QCOMPARE(statuses.first().at(1).toInt(), int(CameraWorkerBace::StatusNotFound));
     QCOMPARE(statuses.first().at(2).toString(), "Error while get video device " + VirtualDevices::DocumentCameraName);
     QTRY_VERIFY(rig.ticker.isTicking());
