@@ -157,48 +157,37 @@ void CameraHolderBase::startRecord(const record::RecordOptions&) {}
 
 void CameraHolderBase::stopRecord() {}
 
+template <typename Attached>
+void CameraHolderBase::replaceAttached(Attached*& attached, Attached* next, void (CameraHolderBase::*detach)(),
+    void (CameraHolderBase::*attach)())
+{
+    if (attached == next)
+        return;
+    if (attached)
+        (this->*detach)();
+    attached = next;
+    if (attached)
+        (this->*attach)();
+}
+
 void CameraHolderBase::setScene(DrawEngineScene* scene)
 {
-    if (m_scene == scene)
-        return;
-    if (m_scene)
-        disconnectScene();
-    m_scene = scene;
-    if (m_scene)
-        connectScene();
+    replaceAttached(m_scene, scene, &CameraHolderBase::disconnectScene, &CameraHolderBase::connectScene);
 }
 
 void CameraHolderBase::setEngineInterface(EngineInterface* engine)
 {
-    if (m_engine == engine)
-        return;
-    if (m_engine)
-        disconnentEngineIterface();
-    m_engine = engine;
-    if (m_engine)
-        connentEngineIterface();
+    replaceAttached(m_engine, engine, &CameraHolderBase::disconnentEngineIterface, &CameraHolderBase::connentEngineIterface);
 }
 
 void CameraHolderBase::setViweOut(ViewOut* view)
 {
-    if (m_view == view)
-        return;
-    if (m_view)
-        disconnectView();
-    m_view = view;
-    if (m_view)
-        connectView();
+    replaceAttached(m_view, view, &CameraHolderBase::disconnectView, &CameraHolderBase::connectView);
 }
 
 void CameraHolderBase::setGuiInterface(GuiInterface* gui)
 {
-    if (m_gui == gui)
-        return;
-    if (m_gui)
-        disconnectGuiInterface();
-    m_gui = gui;
-    if (m_gui)
-        connectGuiInterface();
+    replaceAttached(m_gui, gui, &CameraHolderBase::disconnectGuiInterface, &CameraHolderBase::connectGuiInterface);
 }
 
 void CameraHolderBase::setTransformManager(const QSharedPointer<TransformManager>& manager)

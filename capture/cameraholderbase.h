@@ -133,6 +133,10 @@ private slots:
     void startCaptureDebounce();
 
 private:
+    // Runs detach for the old object and attach for the new one, unless they are the same.
+    template <typename Attached>
+    void replaceAttached(Attached*& attached, Attached* next, void (CameraHolderBase::*detach)(),
+        void (CameraHolderBase::*attach)());
     void detachAll();
 
     Debounce* m_startDebounce = nullptr;  // made when first needed, remade for another delay

@@ -1,25 +1,16 @@
 #include "app/guiinterface.h"
-#include "app/sharedmetatypes.h"
 #include "capture/cameraholdermain.h"
 #include "capture/cameraholderpip.h"
 #include "capture/transformmanager.h"
-#include "capture/virtualdevices.h"
 
 #include "support/testmain.h"
+#include "support/virtualcamerafixtures.h"
 
 #include <QSignalSpy>
 
 namespace {
 
-nsVideoLM::CameraCfg documentCamera(const QSize& size = QSize(640, 480))
-{
-    nsVideoLM::CameraCfg camera;
-    camera.devName = VirtualDevices::DocumentCameraName;
-    camera.devUniqueID = VirtualDevices::DocumentCameraId;
-    camera.codec = QStringLiteral("BGRA");
-    camera.resolution = size;
-    return camera;
-}
+using testsupport::virtualDocumentCamera;
 
 // An 800 x 600 view without recording, so view pixels are frame pixels, and a 640 x 480
 // inset camera at the default size 0.3: the inset is 240 x 180.
@@ -69,21 +60,18 @@ private slots:
 
 void TestCameraHolders::initTestCase()
 {
-    qputenv("LUMORA_VIRTUAL_DEVICES", "1");
-    registerSharedMetaTypes();
-    VirtualDevices::setFramesPerSecond(200);
+    testsupport::useVirtualDevices();
 }
 
 void TestCameraHolders::cleanup()
 {
-    VirtualDevices::reset();
-    VirtualDevices::setFramesPerSecond(200);
+    testsupport::resetVirtualDevices();
 }
 
 void TestCameraHolders::startRequestsCollapseIntoOneWorkerCall()
 {
     CameraHolderMain holder;
-    holder.initCamera(documentCamera(), nsVideoLM::MicCfg());
+    holder.initCamera(virtualDocumentCamera(), nsVideoLM::MicCfg());
     QSignalSpy started(&holder, &CameraHolderMain::mainCameraStarted);
 
     // Stop follows start before the pending start fires: the worker only sees the stop.
@@ -95,7 +83,7 @@ void TestCameraHolders::startRequestsCollapseIntoOneWorkerCall()
 
     holder.startCapture(true, 0);
     QVERIFY(started.wait(3000));
-    QCOMPARE(started.first().first().toString(), nsVideoLM::cameraCfgKey(documentCamera()));
+    QCOMPARE(started.first().first().toString(), nsVideoLM::cameraCfgKey(virtualDocumentCamera()));
     QTest::qWait(50);
     QCOMPARE(started.count(), 1);
     QVERIFY(holder.isStarted());
@@ -105,13 +93,14 @@ void TestCameraHolders::startRequestsCollapseIntoOneWorkerCall()
 void TestCameraHolders::defaultStartDelay()
 {
     CameraHolderMain holder;
-    holder.initCamera(documentCamera(), nsVideoLM::MicCfg());
+    holder.initCamera(virtualDocumentCamera(), nsVideoLM::MicCfg());
     QSignalSpy started(&holder, &CameraHolderMain::mainCameraStarted);
     QElapsedTimer clock;
     clock.start();
     holder.startCapture(true, -1);
     QVERIFY(started.wait(5000));
-    QVERIFY(clock.elapsed() >= CameraHolderBase::DefaultStartDelayMs);
+    // Debounce timers are coarse: they may fire up to 5 % early.
+    QVERIFY(clock.elapsed() >= CameraHolderBase::DefaultStartDelayMs * 95 / 100);
 }
 
 void TestCameraHolders::startWithoutCameraOnlyLogs()
@@ -127,17 +116,17 @@ void TestCameraHolders::startWithoutCameraOnlyLogs()
 void TestCameraHolders::sameConfigurationIsNotReopened()
 {
     CameraHolderMain holder;
-    holder.initCamera(documentCamera(), nsVideoLM::MicCfg());
+    holder.initCamera(virtualDocumentCamera(), nsVideoLM::MicCfg());
     QSignalSpy started(&holder, &CameraHolderMain::mainCameraStarted);
     holder.startCapture(true, 0);
     QVERIFY(started.wait(3000));
 
-    holder.initCamera(documentCamera(), nsVideoLM::MicCfg());
+    holder.initCamera(virtualDocumentCamera(), nsVideoLM::MicCfg());
     QTest::qWait(50);
     QVERIFY2(holder.isStarted(), "the same camera keeps running");
 
     // Another resolution reopens the camera, which then has to be started again.
-    holder.initCamera(documentCamera(QSize(1280, 720)), nsVideoLM::MicCfg());
+    holder.initCamera(virtualDocumentCamera(QSize(1280, 720)), nsVideoLM::MicCfg());
     QTRY_VERIFY(!holder.isStarted());
     QCOMPARE(holder.cameraCfg().resolution, QSize(1280, 720));
     holder.startCapture(true, 0);
@@ -204,13 +193,7 @@ void TestCameraHolders::handleDragResizesInset()
     const QSharedPointer<TransformManager> manager = makeTransformManager();
     GuiInterface gui;
     CameraHolderPip holder;
-    holder.initCamera([] {
-        nsVideoLM::CameraCfg camera;
-        camera.devName = VirtualDevices::PipCameraName;
-        camera.devUniqueID = VirtualDevices::PipCameraId;
-        camera.resolution = QSize(640, 480);
-        return camera;
-    }(), nsVideoLM::MicCfg());
+    holder.initCamera(testsupport::virtualSecondCamera(), nsVideoLM::MicCfg());
     holder.setGuiInterface(&gui);
     holder.setTransformManager(manager);
     holder.setGeometry(atCorner(position));

@@ -1,6 +1,5 @@
 #include "app/engineinterface.h"
 #include "app/guiinterface.h"
-#include "app/sharedmetatypes.h"
 #include "capture/audiodatacontainer.h"
 #include "capture/cameraholdermain.h"
 #include "capture/cameraholderpip.h"
@@ -12,6 +11,7 @@
 #include "capture/virtualdevices.h"
 
 #include "support/testmain.h"
+#include "support/virtualcamerafixtures.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -21,43 +21,18 @@ Q_DECLARE_METATYPE(VirtualDevices::Faults)
 
 namespace {
 
-nsVideoLM::CameraCfg documentCamera(const QSize& size = QSize(640, 480))
-{
-    nsVideoLM::CameraCfg camera;
-    camera.devName = VirtualDevices::DocumentCameraName;
-    camera.devUniqueID = VirtualDevices::DocumentCameraId;
-    camera.codec = QStringLiteral("BGRA");
-    camera.resolution = size;
-    return camera;
-}
-
-nsVideoLM::CameraCfg secondCamera(const QSize& size = QSize(640, 480))
-{
-    nsVideoLM::CameraCfg camera = documentCamera(size);
-    camera.devName = VirtualDevices::PipCameraName;
-    camera.devUniqueID = VirtualDevices::PipCameraId;
-    return camera;
-}
-
-nsVideoLM::MicCfg microphone(float kHz = 48.0f)
-{
-    nsVideoLM::MicCfg mic;
-    mic.devName = VirtualDevices::MicrophoneName;
-    mic.devUniqueID = VirtualDevices::MicrophoneId;
-    mic.stereo = true;
-    mic.sampleRate = kHz;
-    mic.legacySampleRate = false;
-    return mic;
-}
+using testsupport::virtualDocumentCamera;
+using testsupport::virtualMicrophone;
+using testsupport::virtualSecondCamera;
 
 QString documentKey()
 {
-    return nsVideoLM::cameraCfgKey(documentCamera());
+    return nsVideoLM::cameraCfgKey(virtualDocumentCamera());
 }
 
 QString secondKey()
 {
-    return nsVideoLM::cameraCfgKey(secondCamera());
+    return nsVideoLM::cameraCfgKey(virtualSecondCamera());
 }
 
 // The camera manager wired as the engine hub wires it: the buses, an 800 x 600 view, and the
@@ -128,15 +103,12 @@ private slots:
 
 void TestCameraManager::initTestCase()
 {
-    qputenv("LUMORA_VIRTUAL_DEVICES", "1");
-    registerSharedMetaTypes();
-    VirtualDevices::setFramesPerSecond(200);
+    testsupport::useVirtualDevices();
 }
 
 void TestCameraManager::cleanup()
 {
-    VirtualDevices::reset();
-    VirtualDevices::setFramesPerSecond(200);
+    testsupport::resetVirtualDevices();
 }
 
 void TestCameraManager::mainCameraStartsAndDraws()
@@ -144,7 +116,7 @@ void TestCameraManager::mainCameraStartsAndDraws()
     Rig rig;
     QSignalSpy started(&rig.manager, &CameraManager::mainCameraStarted);
     QSignalSpy announced(&rig.gui, &GuiInterface::mainCameraStarted);
-    QVERIFY(rig.startMain(documentCamera()));
+    QVERIFY(rig.startMain(virtualDocumentCamera()));
     QCOMPARE(rig.transforms->cameraResolution(), QSize(640, 480));
     QVERIFY(!rig.manager.mainCamera()->isStarted());
 
@@ -172,23 +144,23 @@ void TestCameraManager::mainCameraStartsAndDraws()
 void TestCameraManager::repeatedRequestIsIgnoredNewMicrophoneReopens()
 {
     Rig rig;
-    QVERIFY(rig.startMain(documentCamera(), microphone()));
+    QVERIFY(rig.startMain(virtualDocumentCamera(), virtualMicrophone()));
     QPointer<CameraHolderMain> first = rig.manager.mainCamera();
     QTRY_VERIFY(first->isStarted());
-    QVERIFY(rig.manager.isMainCameraPresent(documentCamera(), microphone()));
+    QVERIFY(rig.manager.isMainCameraPresent(virtualDocumentCamera(), virtualMicrophone()));
     QVERIFY(rig.manager.isMainCameraPresent(nsVideoLM::CameraCfg(), nsVideoLM::MicCfg()));
 
     QTest::ignoreMessage(QtDebugMsg, "camera and mic is the sames. Ignore");
-    QVERIFY(!rig.manager.addCamera(nsVideoLM::CameraType::Main, documentCamera(), microphone()));
+    QVERIFY(!rig.manager.addCamera(nsVideoLM::CameraType::Main, virtualDocumentCamera(), virtualMicrophone()));
     QCOMPARE(rig.manager.mainCamera(), first.data());
     QVERIFY(first->isStarted());
 
     // Only the microphone changed: a new holder opens the devices again.
-    QVERIFY(rig.manager.addCamera(nsVideoLM::CameraType::Main, documentCamera(), microphone(44.1f)));
+    QVERIFY(rig.manager.addCamera(nsVideoLM::CameraType::Main, virtualDocumentCamera(), virtualMicrophone(44.1f)));
     QVERIFY(first.isNull());
     QVERIFY(rig.manager.mainCamera());
     QCOMPARE(rig.manager.mainCamera()->micCfg().sampleRate, 44.1f);
-    QVERIFY(!rig.manager.isMainCameraPresent(documentCamera(), microphone()));
+    QVERIFY(!rig.manager.isMainCameraPresent(virtualDocumentCamera(), virtualMicrophone()));
     rig.manager.startCapture(documentKey(), true, 0);
     QTRY_VERIFY(rig.manager.mainCamera()->isStarted());
 }
@@ -198,39 +170,39 @@ void TestCameraManager::mainAndInsetConflicts()
     Rig rig;
 
     // The inset's camera requested as main camera: the inset goes first.
-    QVERIFY(rig.startPip(secondCamera()));
+    QVERIFY(rig.startPip(virtualSecondCamera()));
     QVERIFY(rig.manager.findPipCamera(secondKey()));
     QTest::ignoreMessage(QtDebugMsg, "pip present -> release it.");
-    QVERIFY(rig.startMain(secondCamera()));
+    QVERIFY(rig.startMain(virtualSecondCamera()));
     QVERIFY(!rig.manager.findPipCamera(secondKey()));
     QCOMPARE(rig.manager.mainCamera()->cameraKey(), secondKey());
 
     // The main camera cannot be an inset as well.
-    QVERIFY(!rig.manager.addCamera(nsVideoLM::CameraType::Pip, secondCamera()));
+    QVERIFY(!rig.manager.addCamera(nsVideoLM::CameraType::Pip, virtualSecondCamera()));
     QVERIFY(!rig.manager.findPipCamera(secondKey()));
     QCOMPARE(rig.manager.mainCamera()->cameraKey(), secondKey());
 
     // The same inset twice is refused; a new resolution replaces it.
-    QVERIFY(rig.startPip(documentCamera()));
+    QVERIFY(rig.startPip(virtualDocumentCamera()));
     QPointer<CameraHolderBase> inset = rig.manager.findPipCamera(documentKey());
     QVERIFY(inset);
-    QVERIFY(!rig.manager.addCamera(nsVideoLM::CameraType::Pip, documentCamera()));
+    QVERIFY(!rig.manager.addCamera(nsVideoLM::CameraType::Pip, virtualDocumentCamera()));
     QCOMPARE(rig.manager.findPipCamera(documentKey()), inset.data());
-    QVERIFY(rig.manager.addCamera(nsVideoLM::CameraType::Pip, documentCamera(QSize(1280, 720))));
+    QVERIFY(rig.manager.addCamera(nsVideoLM::CameraType::Pip, virtualDocumentCamera(QSize(1280, 720))));
     QVERIFY(inset.isNull());
     QCOMPARE(rig.manager.findPipCamera(documentKey())->cameraCfg().resolution, QSize(1280, 720));
     QCOMPARE(rig.transforms->pipResolution(), QSize(1280, 720));
 
     // Unknown keys and types change nothing.
     rig.manager.startCapture(QStringLiteral("nobody_nothing"), true, 0);
-    QVERIFY(!rig.manager.addCamera(nsVideoLM::CameraType(7), documentCamera()));
+    QVERIFY(!rig.manager.addCamera(nsVideoLM::CameraType(7), virtualDocumentCamera()));
 }
 
 void TestCameraManager::commandsReachTheRightHolder()
 {
     Rig rig;
-    QVERIFY(rig.startMain(documentCamera()));
-    QVERIFY(rig.startPip(secondCamera()));
+    QVERIFY(rig.startMain(virtualDocumentCamera()));
+    QVERIFY(rig.startPip(virtualSecondCamera()));
     auto* inset = static_cast<CameraHolderPip*>(rig.manager.findPipCamera(secondKey()));
     QVERIFY(inset);
     VideoFrameProcessing* mainProcessor = rig.manager.videoProcessingMainCamera();
@@ -275,7 +247,7 @@ void TestCameraManager::commandsReachTheRightHolder()
 void TestCameraManager::viewStateCarriesOverToReplacement()
 {
     Rig rig;
-    QVERIFY(rig.startMain(documentCamera()));
+    QVERIFY(rig.startMain(virtualDocumentCamera()));
     rig.manager.setNegativeCamera(documentKey(), true);
     rig.manager.setFreezeCamera(documentKey(), true);
     rig.transforms->setZoom(2.0);
@@ -286,7 +258,7 @@ void TestCameraManager::viewStateCarriesOverToReplacement()
     QCOMPARE(state.zoom, 2.0);
     QVERIFY(state.mirror);
 
-    QVERIFY(rig.startMain(secondCamera(QSize(1280, 720))));
+    QVERIFY(rig.startMain(virtualSecondCamera(QSize(1280, 720))));
     QVERIFY(!rig.manager.mainCamera()->frameProcessor()->viewState().negative);
     rig.manager.setStateMainCamera(state);
     const nsVideoLM::CameraViewState carried = rig.manager.stateMainCamera();
@@ -334,8 +306,8 @@ void TestCameraManager::deviceStatusEndsOnlyTheCamera()
     QFETCH(bool, ends);
 
     Rig rig;
-    QVERIFY(rig.manager.addCamera(nsVideoLM::CameraType::Main, documentCamera(), microphone()));
-    QVERIFY(rig.manager.addCamera(nsVideoLM::CameraType::Pip, secondCamera()));
+    QVERIFY(rig.manager.addCamera(nsVideoLM::CameraType::Main, virtualDocumentCamera(), virtualMicrophone()));
+    QVERIFY(rig.manager.addCamera(nsVideoLM::CameraType::Pip, virtualSecondCamera()));
     QSignalSpy cleared(&rig.manager, &CameraManager::clearCameraConnections);
     rig.manager.videoDeviceStatus(id, code, message);
     QCOMPARE(cleared.count(), ends ? 1 : 0);
@@ -352,7 +324,7 @@ void TestCameraManager::statusDuringSetUpIsHandledAfterIt()
     VirtualDevices::Faults faults;
     faults.failOpen = true;
     VirtualDevices::setFaults(VirtualDevices::DocumentCameraId, faults);
-    QVERIFY(rig.manager.addCamera(nsVideoLM::CameraType::Main, documentCamera()));
+    QVERIFY(rig.manager.addCamera(nsVideoLM::CameraType::Main, virtualDocumentCamera()));
     QVERIFY(rig.manager.mainCamera());
     QCOMPARE(cleared.count(), 0);
     QTRY_VERIFY(!rig.manager.mainCamera());
@@ -364,10 +336,9 @@ void TestCameraManager::statusDuringSetUpIsHandledAfterIt()
     QTRY_VERIFY(rig.ticker.isTicking());
 
     // A status still on its way from a holder that has been replaced is dropped.
-    QVERIFY(rig.manager.addCamera(nsVideoLM::CameraType::Main, documentCamera()));
-    VirtualDevices::reset();
-    VirtualDevices::setFramesPerSecond(200);
-    QVERIFY(rig.startMain(documentCamera(), microphone()));
+    QVERIFY(rig.manager.addCamera(nsVideoLM::CameraType::Main, virtualDocumentCamera()));
+    testsupport::resetVirtualDevices();
+    QVERIFY(rig.startMain(virtualDocumentCamera(), virtualMicrophone()));
     QTRY_VERIFY(rig.manager.mainCamera()->isStarted());
     QTest::qWait(20);
     QCOMPARE(cleared.count(), 1);
@@ -401,7 +372,7 @@ void TestCameraManager::failuresWhileCapturing()
     Rig rig;
     QSignalSpy statuses(&rig.gui, &GuiInterface::videoDeviceStatus);
     VirtualDevices::setFaults(device, faults);
-    QVERIFY(rig.startMain(documentCamera(), microphone()));
+    QVERIFY(rig.startMain(virtualDocumentCamera(), virtualMicrophone()));
     QSignalSpy redraws(rig.manager.mainCamera(), &CameraHolderBase::redrawScene);
     const auto reported = [&] {
         for (const QList<QVariant>& status : qAsConst(statuses)) {
@@ -433,16 +404,15 @@ void TestCameraManager::unplugAndStartAgain()
     vanish.vanishAfter = 2;
     for (int round = 1; round <= 50; ++round) {
         VirtualDevices::setFaults(VirtualDevices::DocumentCameraId, vanish);
-        QVERIFY(rig.startMain(documentCamera(), microphone()));
+        QVERIFY(rig.startMain(virtualDocumentCamera(), virtualMicrophone()));
         QVERIFY(!rig.ticker.isTicking());
         QTRY_COMPARE(cleared.count(), round);
         QVERIFY(!rig.manager.mainCamera());
         QVERIFY(rig.ticker.isStartPending() || rig.ticker.isTicking());
     }
 
-    VirtualDevices::reset();
-    VirtualDevices::setFramesPerSecond(200);
-    QVERIFY(rig.startMain(documentCamera(), microphone()));
+    testsupport::resetVirtualDevices();
+    QVERIFY(rig.startMain(virtualDocumentCamera(), virtualMicrophone()));
     QSignalSpy redraws(rig.manager.mainCamera(), &CameraHolderBase::redrawScene);
     QTRY_VERIFY(redraws.count() >= 3);
     QVERIFY(rig.manager.mainCamera()->isStarted());

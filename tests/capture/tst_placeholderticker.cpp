@@ -30,7 +30,7 @@ void TestPlaceholderTicker::ticksAfterTheDelay()
     QVERIFY(ticker.isStartPending());
     QVERIFY(!ticker.isTicking());
     QVERIFY(ticks.wait(2000));
-    QVERIFY(clock.elapsed() >= 60);
+    QVERIFY(clock.elapsed() >= 57);  // the delay is a coarse timer: up to 5 % early
     QVERIFY(ticker.isTicking());
     QVERIFY(ticks.wait(2000));  // and goes on ticking
 }
@@ -42,20 +42,20 @@ void TestPlaceholderTicker::pendingStartIsNotPushedBack()
     QSignalSpy ticks(&ticker, &FakeCamera::update);
     QElapsedTimer clock;
     clock.start();
-    ticker.delayedStart(300);
+    ticker.delayedStart(600);
     QTest::qWait(20);
     ticker.delayedStart(10);
     QTest::qWait(50);
     QVERIFY(!ticker.isTicking());
     QVERIFY(ticks.wait(2000));
-    QVERIFY2(clock.elapsed() >= 300, "the first delay holds");
+    QVERIFY2(clock.elapsed() >= 570, "the first delay holds");  // a coarse timer: up to 5 % early
 
     // The shorter delay applies to the next start.
     ticker.stop();
     clock.restart();
     ticker.delayedStart(-1);
     QVERIFY(ticks.wait(2000));
-    QVERIFY(clock.elapsed() < 300);
+    QVERIFY(clock.elapsed() < 570);
 }
 
 void TestPlaceholderTicker::negativeDelayKeepsTheLastOne()
@@ -69,7 +69,7 @@ void TestPlaceholderTicker::negativeDelayKeepsTheLastOne()
     clock.start();
     ticker.delayedStart(-1);
     QVERIFY(ticks.wait(2000));
-    QVERIFY(clock.elapsed() >= 200);
+    QVERIFY(clock.elapsed() >= 190);
 }
 
 void TestPlaceholderTicker::stopCancelsPendingStart()
