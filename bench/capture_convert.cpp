@@ -7,11 +7,12 @@
 #include "tests/support/capturefakev4l2io.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -137,12 +138,14 @@ void bareMjpeg(Bare& bare, const QByteArray& input, const QSize& size)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);  // the test picture has text
     av_log_set_level(AV_LOG_ERROR);
     std::printf("%-16s %12s %12s %8s\n", "input", "layer ms", "bare ms", "ratio");
     for (const QSize& size : {QSize(1920, 1080), QSize(3840, 2160)}) {
         const QImage picture = testPicture(size);
-        const int runs = size.width() > 2000 ? 30 : 100;
+        const int runs = size.width() > 2000 ? 10 : 30;
         for (const uint32_t fourcc : {uint32_t(V4L2_PIX_FMT_YUYV), uint32_t(V4L2_PIX_FMT_MJPEG)}) {
             const bool mjpeg = fourcc == V4L2_PIX_FMT_MJPEG;
             const QByteArray input = mjpeg ? jpegFrom(picture) : yuyvFrom(picture);
@@ -159,19 +162,27 @@ int main(int argc, char** argv)
             VideoSource::Frame frame;
             bool ok = true;
             Bare bare;
-            // Alternate the two so that a busy machine slows both alike.
-            double layer = 0;
-            double alone = 0;
-            for (int round = 0; round < 3; ++round) {
-                layer += msPerRun(runs, [&] { ok &= camera.nextFrame(frame) == VideoSource::Result::Frame; });
-                alone += msPerRun(runs, [&] { mjpeg ? bareMjpeg(bare, input, size) : bareYuyv(bare, input, size); });
+            // The driver fills a different buffer for each picture (V4l2Camera::BufferCount), so
+            // the bare conversion reads from as many copies too: neither side gets a warm cache.
+            const std::vector<QByteArray> copies(V4l2Camera::BufferCount, QByteArray(input.constData(), input.size()));
+            size_t next = 0;
+            // Alternate the two and keep each one's best round, so that a busy machine slows
+            // both alike.
+            double layer = 1e9;
+            double alone = 1e9;
+            for (int round = 0; round < 5; ++round) {
+                layer = std::min(layer, msPerRun(runs, [&] { ok &= camera.nextFrame(frame) == VideoSource::Result::Frame; }));
+                alone = std::min(alone, msPerRun(runs, [&] {
+                    const QByteArray& source = copies[next++ % copies.size()];
+                    mjpeg ? bareMjpeg(bare, source, size) : bareYuyv(bare, source, size);
+                }));
             }
             if (!ok || frame.width != size.width() || frame.height != size.height()) {
                 std::fprintf(stderr, "a picture did not come through\n");
                 return 1;
             }
             const QString name = QStringLiteral("%1 %2x%3").arg(mjpeg ? "MJPEG" : "YUYV").arg(size.width()).arg(size.height());
-            std::printf("%-16s %12.2f %12.2f %8.2f\n", qPrintable(name), layer / 3, alone / 3, layer / alone);
+            std::printf("%-16s %12.2f %12.2f %8.2f\n", qPrintable(name), layer, alone, layer / alone);
         }
     }
     return 0;

@@ -52,8 +52,6 @@ public:
     // Rotation (0-3) to the capture connection's orientation.
     static int orientationFor(int rotation);
 
-    int orientationValue() const { return orientation; }
-
 private:
     void onStart();
     void onStop();
