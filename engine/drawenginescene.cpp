@@ -309,6 +309,12 @@ void DrawEngineScene::getSceneObjectsCount()
     emit sceneObjectsCount(static_cast<int>(items.size()));
 }
 
+void DrawEngineScene::showTransformCursor(const CursorTypes& cursor, const TransformParameter& region, int d,
+                                          double itemRotation)
+{
+    emit showCursor(cursor, region, d, itemRotation);
+}
+
 // ---- Selection -----------------------------------------------------------------------------
 
 void DrawEngineScene::selectItem(int itemIndex)

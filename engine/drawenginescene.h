@@ -6,6 +6,9 @@
 #include "engine/iteminterface.h"
 #include "engine/sceneaction.h"
 #include "engine/scenelayers.h"
+#include "engine/transformparameter.h"
+#include "recording/recordstatus.h"
+#include "view/cursortypes.h"
 
 #include <QImage>
 #include <QObject>
@@ -14,7 +17,10 @@
 #include <QPointer>
 #include <QSet>
 #include <QSharedPointer>
+#include <QList>
+#include <QTime>
 #include <QTimer>
+#include <QUuid>
 #include <QWidget>
 
 #include <memory>
@@ -122,6 +128,8 @@ public slots:
     void invalidateAllCache();
     void updateRequestTransformManager();
     void getSceneObjectsCount();
+    // The selection frame asks for a cursor through the scene.
+    void showTransformCursor(const CursorTypes& cursor, const TransformParameter& region, int d, double itemRotation);
     void commitObjectState(int toolBar = 0);
 
     // View geometry.
@@ -156,6 +164,7 @@ public slots:
     void drawItemTypeChange(const ItemInterface* it = nullptr, DrawEngineScene::WorkMode mode = None);
 
 signals:
+    void showCursor(CursorTypes cursor, TransformParameter region, int d, double itemRotation);
     void magnifiedAnnotations(QImage* img);
     void activateSelectTool();
     void selectedItemChange();
@@ -164,8 +173,13 @@ signals:
     void panChangeToCam(QPointF pan);
     void showObjectToolBar(QRectF itemBoundingRect, AnnotationTextProperties prop, int typeOpt);
     void hideObjectToolBar();
+    void snapshotToGui(QList<QUuid> tag, QImage img);
+    void showEditText(int id, QRectF position, double scale, AnnotationTextProperties props, QString text);
     void hideEditText(int id, bool commitText);
+    void copyObjectToClipboard(const ItemInterface* item);
     void sceneObjectsCount(int count);
+    void recordStatusChange(record::RecordStatus status);
+    void recordingTimeChange(QTime time);
     void redrawViewImg();
     // Answered at once, through direct connections, by the engine hub.
     void getActualBrush(QBrush& brush, int type);

@@ -22,9 +22,16 @@ void ensureImage(std::unique_ptr<QImage>& image, const QSize& size)
 }
 }  // namespace
 
+void SceneLayers::clearBelow()
+{
+    clearImage(m_below.get());
+    m_belowEmpty = true;
+}
+
 void SceneLayers::resize(const QSize& size)
 {
     m_size = size;
+    m_belowEmpty = true;
     ensureImage(m_below, size);
     ensureImage(m_above, size);
     ensureImage(m_annotation, size);
@@ -37,6 +44,10 @@ void SceneLayers::drawItemsRange(QImage* device, int first, int last, const Cont
     const std::vector<ItemInterface*>& items = *context.items;
     last = std::min(last, static_cast<int>(items.size()) - 1);
     first = std::max(first, 0);
+    if (first > last)
+        return;
+    if (device == m_below.get())
+        m_belowEmpty = false;
     {
         QPainter painter(device);
         if (context.smooth)
@@ -59,7 +70,7 @@ void SceneLayers::update(int mode, int index, const Context& context)
         if (s == -1)
             break;
         if (layerIndex == -1 || layerIndex > s) {
-            clearImage(m_below.get());
+            clearBelow();
             drawItemsRange(m_below.get(), 0, s - 1, context);
             clearImage(m_above.get());
             drawItemsRange(m_above.get(), s + 1, n - 1, context);
@@ -70,7 +81,7 @@ void SceneLayers::update(int mode, int index, const Context& context)
             clearImage(m_above.get());
             drawItemsRange(m_above.get(), s + 1, n - 1, context);
         } else {
-            clearImage(m_below.get());
+            clearBelow();
             drawItemsRange(m_below.get(), 0, layerIndex - 1, context);
             mergedIndex = -1;
         }
@@ -85,7 +96,7 @@ void SceneLayers::update(int mode, int index, const Context& context)
         }
         break;
     case Rebuild:
-        clearImage(m_below.get());
+        clearBelow();
         clearImage(m_above.get());
         if (context.hasTarget) {
             const int i = context.targetIndex;
@@ -105,7 +116,7 @@ void SceneLayers::update(int mode, int index, const Context& context)
                 clearImage(m_above.get());
                 drawItemsRange(m_above.get(), layerIndex + 1, n - 1, context);
             } else {
-                clearImage(m_below.get());
+                clearBelow();
                 drawItemsRange(m_below.get(), 0, layerIndex, context);
             }
         }
@@ -138,10 +149,19 @@ void SceneLayers::compose(bool drawing)
 {
     if (!m_annotation)
         return;
-    m_annotation->fill(Qt::transparent);
     QPainter painter(m_annotation.get());
     painter.setRenderHints(DrawEngineScene::RenderHintsForPainter);
-    if (m_below)
+    if (m_belowEmpty && !m_active && m_above) {
+        // Nothing selected or being drawn: the picture is the above layer as it is. A plain copy
+        // costs the same however many items the layer holds.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(0, 0), *m_above);
+        return;
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(m_annotation->rect(), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (m_below && !m_belowEmpty)
         painter.drawImage(QPointF(0, 0), *m_below);
     if (m_active)
         painter.drawImage(m_activePosition, *m_active);

@@ -59,7 +59,10 @@ public:
     int mergedIndex = -1;
 
 private:
+    void clearBelow();
+
     QSize m_size;
+    bool m_belowEmpty = true;
     std::unique_ptr<QImage> m_below;
     std::unique_ptr<QImage> m_active;
     std::unique_ptr<QImage> m_above;

@@ -60,8 +60,12 @@ QRectF SimpleAnnotPen::boundingRect() const
 {
     if (!memento)
         return QRectF();
-    const QPainterPath& path = memento->drawPath.isEmpty() ? memento->shapePath : memento->drawPath;
-    return memento->transform.map(path).controlPointRect();
+    if (!memento->drawPath.isEmpty())
+        return memento->transform.map(memento->drawPath).controlPointRect();
+    // Until the outline arrives the centre line is painted stroked, so it covers half the pen
+    // width on each side; a straight line would otherwise have no area to hit or erase.
+    const double half = memento->pen.widthF() / 2;
+    return memento->transform.map(memento->shapePath).controlPointRect().adjusted(-half, -half, half, half);
 }
 
 void SimpleAnnotPen::draw(QPainter* painter, const QTransform& transform) const

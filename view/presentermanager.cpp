@@ -35,50 +35,32 @@ bool PresenterManager::interceptMouseMove() const
 
 void PresenterManager::mousePress(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
-    for (const auto& tool : m_tools) {
-        if (tool)
-            tool->mousePress(pos, buttons, modifiers);
-    }
+    forEachTool([&](PresenterInterface& tool) { tool.mousePress(pos, buttons, modifiers); });
 }
 
 void PresenterManager::mouseChange(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
-    for (const auto& tool : m_tools) {
-        if (tool)
-            tool->mouseChange(pos, buttons, modifiers);
-    }
+    forEachTool([&](PresenterInterface& tool) { tool.mouseChange(pos, buttons, modifiers); });
 }
 
 void PresenterManager::mouseRelease(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
-    for (const auto& tool : m_tools) {
-        if (tool)
-            tool->mouseRelease(pos, buttons, modifiers);
-    }
+    forEachTool([&](PresenterInterface& tool) { tool.mouseRelease(pos, buttons, modifiers); });
 }
 
 void PresenterManager::mouseDoubleClick(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
-    for (const auto& tool : m_tools) {
-        if (tool)
-            tool->mouseDoubleClick(pos, buttons, modifiers);
-    }
+    forEachTool([&](PresenterInterface& tool) { tool.mouseDoubleClick(pos, buttons, modifiers); });
 }
 
 void PresenterManager::drawOnFrame(QPainter& painter)
 {
-    for (const auto& tool : m_tools) {
-        if (tool)
-            tool->drawOnFrame(painter);
-    }
+    forEachTool([&](PresenterInterface& tool) { tool.drawOnFrame(painter); });
 }
 
 void PresenterManager::renderSnapshot(QPainter& painter)
 {
-    for (const auto& tool : m_tools) {
-        if (tool)
-            tool->renderSnapshot(painter);
-    }
+    forEachTool([&](PresenterInterface& tool) { tool.renderSnapshot(painter); });
 }
 
 PresenterInterface* PresenterManager::getToolByType(const PresenterToolType& type) const
@@ -92,8 +74,5 @@ PresenterInterface* PresenterManager::getToolByType(const PresenterToolType& typ
 
 void PresenterManager::updateTools()
 {
-    for (const auto& tool : m_tools) {
-        if (tool)
-            tool->update();
-    }
+    forEachTool([&](PresenterInterface& tool) { tool.update(); });
 }

@@ -38,5 +38,15 @@ signals:
     void redrawPartial(QRect rect);
 
 private:
+    // Calls `call` on every tool in list order, skipping empty entries.
+    template <typename Call>
+    void forEachTool(Call call) const
+    {
+        for (const auto& tool : m_tools) {
+            if (tool)
+                call(*tool);
+        }
+    }
+
     QList<QSharedPointer<PresenterInterface>> m_tools;
 };

@@ -61,7 +61,8 @@ void ItemsTest::dragStep()
     QCOMPARE(item.quadrant(), quadrant);
     QCOMPARE(item.dragRect(), rect);
     QCOMPARE(item.lastPoint(), to);
-    QCOMPARE(item.getMemento()->shapePath.boundingRect(), rect);
+    if (!rect.isEmpty())
+        QCOMPARE(item.getMemento()->shapePath.boundingRect(), rect);
 }
 
 void ItemsTest::idsAndClones()

@@ -79,6 +79,7 @@ void PenTest::outlineArrivesFromTheWorker()
     QVERIFY(pen->outlinePending());
     QVERIFY(pen->drawPath().isEmpty());  // painted from its centre line meanwhile
     QVERIFY(!pen->isEmpty());
+    QVERIFY(pen->boundingRect().contains(QPointF(100, 3)));  // the stroked line, not a bare one
     QVERIFY(waitForOutline(*pen));
     QVERIFY(pen->drawPath().contains(QPointF(100, 3)));
     QVERIFY(!pen->drawPath().contains(QPointF(100, 20)));

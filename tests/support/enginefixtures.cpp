@@ -23,6 +23,12 @@ RectItem* RectItem::make(const QRectF& rect, const QPen& pen, const QBrush& fill
     return item;
 }
 
+void RectItem::draw(QPainter* painter, const QTransform& transform) const
+{
+    ++draws;
+    ItemInterface::draw(painter, transform);
+}
+
 ItemInterface* RectItem::cloneItem() const
 {
     return new RectItem;

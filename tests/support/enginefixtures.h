@@ -24,6 +24,10 @@ public:
     explicit RectItem(DrawEngineScene* scene = nullptr, int id = -1);
     // A finished item covering `rect` (world coordinates), stroked with `pen` or filled with `fill`.
     static RectItem* make(const QRectF& rect, const QPen& pen, const QBrush& fill = QBrush());
+    void draw(QPainter* painter, const QTransform& transform) const override;
+
+    // How often the item was painted.
+    mutable int draws = 0;
 
 protected:
     ItemInterface* cloneItem() const override;
@@ -51,7 +55,7 @@ class StyleAnswers : public QObject
 public:
     explicit StyleAnswers(DrawEngineScene* scene);
     QPen pen{QColor(255, 0, 0), 10};
-    QPen eraser{QColor(0, 0, 0), 100};
+    QPen eraser{QColor(0, 0, 0), 100, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin};
 
 public slots:
     void answerPen(QPen& pen, int type);
