@@ -33,13 +33,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // Every manager is asked, also after one has refused.
-    bool mayQuit = true;
-    for (ApplicaionManagerBase* manager : qAsConst(app->_managers))
-        mayQuit = manager->askForQuit() && mayQuit;
-    if (!mayQuit)
+    if (!ApplicaionManagerBase::askAllForQuit(app->_managers))
         return;
     event->accept();
-    for (ApplicaionManagerBase* manager : qAsConst(app->_managers))
-        manager->quit();
+    ApplicaionManagerBase::quitAll(app->_managers);
 }

@@ -13,6 +13,7 @@ public:
     explicit SceneViewport(QWidget* parent = nullptr);
 
 public slots:
-    // Puts copied item data on the system clipboard, which takes ownership of it.
+    // Puts a copy of the copied item data on the system clipboard; the sender keeps and
+    // deletes data itself.
     void pushMimeDataToClipboard(QMimeData* data);
 };

@@ -26,7 +26,9 @@
 #include "view/presentercontrol.h"
 #include "view/sceneviewport.h"
 
+#include <QClipboard>
 #include <QFontDatabase>
+#include <QMimeData>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSplashScreen>
@@ -95,6 +97,7 @@ private slots:
     void createUiShowsMainWindowThenRemovesSplash();
     void setViewReachesEngineHubAndCursorManager();
     void filesOfNewSnapshotsAndRecordingsReachMediaLibrary();
+    void copiedItemDataReachesClipboardWithOneOwner();
     void whatsNewDialogIsReusedThenDeleted();
     void closeAsksEveryManagerEvenAfterRefusal();
     void actionChangeGivesActivationBackToMainWindow();
@@ -106,9 +109,14 @@ private:
 
 void TestApplication::modulesBuiltInOrder()
 {
+    // The application's own children in order of creation; Qt's event dispatcher, session
+    // manager and style come first.
     QStringList children;
-    for (QObject* child : app()->children())
-        children.append(QString::fromLatin1(child->metaObject()->className()));
+    for (QObject* child : app()->children()) {
+        const QString name = QString::fromLatin1(child->metaObject()->className());
+        if (!child->inherits("QAbstractEventDispatcher") && !child->inherits("QSessionManager") && !child->inherits("QStyle"))
+            children.append(name);
+    }
     const QStringList expected{"PatchButtonHilightOnHide", "UfDebug", "QSettings", "EngineServer", "EngineClient",
         "EngineTransport", "GuiServer", "GuiClient", "GuiTransport", "MediaLibraryModule", "SnapshotManager",
         "RecordManager", "PresenterControl", "MaskTool", "TextBlockTool"};
@@ -198,6 +206,24 @@ void TestApplication::filesOfNewSnapshotsAndRecordingsReachMediaLibrary()
     QCOMPARE(app()->_mediaLibraryModule->library()->files(), (QStringList{"/tmp/a.png", "/tmp/b.png", "/tmp/c.mp4"}));
 }
 
+void TestApplication::copiedItemDataReachesClipboardWithOneOwner()
+{
+    // The engine keeps and deletes what it sends; the clipboard gets a copy of its own.
+    {
+        QMimeData data;
+        data.setData("application/Corvanta-1-SIMPLE_PEN", "item bytes");
+        data.setText("pen");
+        data.setImageData(QImage(4, 3, QImage::Format_ARGB32_Premultiplied));
+        emit app()->_guiClient->pushMimeDataToClipboard(&data);
+        QVERIFY(QGuiApplication::clipboard()->mimeData() != &data);
+    }
+    const QMimeData* onClipboard = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(onClipboard);
+    QCOMPARE(onClipboard->data("application/Corvanta-1-SIMPLE_PEN"), QByteArray("item bytes"));
+    QCOMPARE(onClipboard->text(), QStringLiteral("pen"));
+    QCOMPARE(qvariant_cast<QImage>(onClipboard->imageData()).size(), QSize(4, 3));
+}
+
 void TestApplication::whatsNewDialogIsReusedThenDeleted()
 {
     app()->showWhatsNew(nullptr);
@@ -276,9 +302,9 @@ int main(int argc, char** argv)
     }
     app.reset();
 
-    // The view leaves with the main window before the engine hub, the settings go after the
+    // The main window and its view leave before the engine hub, the settings go after the
     // hub, and the bus objects outlive both.
-    const QStringList expected{"view", "main window", "engine hub", "settings file", "settings", "engine server"};
+    const QStringList expected{"main window", "view", "engine hub", "settings file", "settings", "engine server"};
     if (result == 0 && destructionOrder() != expected) {
         std::fprintf(stderr, "FAIL! teardown order: %s\n", qPrintable(destructionOrder().join(", ")));
         return 1;
