@@ -12,12 +12,14 @@
 #include "app/helpdialog.h"
 #include "app/patchbuttonhilightonhide.h"
 #include "app/settingskeys.h"
+#include "app/sharedmetatypes.h"
 #include "app/ufdebug.h"
 #include "app/updatechecker.h"
 #include "engine/annotguiproxyacceptor.h"
 #include "engine/textblocktool.h"
 #include "engine/undomanager.h"
 #include "recording/recordmanager.h"
+#include "snapshots/imageformat.h"
 #include "snapshots/medialibrary.h"
 #include "snapshots/medialibrarymodule.h"
 #include "snapshots/snapshotmanager.h"
@@ -155,6 +157,8 @@ void CorvantaApplication::setMainThemeName(const QString& name)
 
 void CorvantaApplication::initializeModules()
 {
+    registerSharedMetaTypes();
+    ImageFormat::checkPluginsAvailable();
     initializeUfDebug();
     initializeSettings();
     initializeGuiAndEngine();
