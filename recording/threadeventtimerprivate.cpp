@@ -1,5 +1,10 @@
 #include "recording/threadeventtimerprivate.h"
 
+namespace {
+// Ticks missed while the ticker thread could not run are made up, up to this much time.
+constexpr std::chrono::milliseconds MaxCatchUp(1000);
+}  // namespace
+
 ThreadEventTimerPrivate::ThreadEventTimerPrivate(QObject* parent)
     : QObject(parent)
 {
@@ -28,8 +33,14 @@ void ThreadEventTimerPrivate::start()
 {
     if (!m_runLock)
         return;
+    // Deadlines follow one another by the period rather than starting at each wake-up, so the
+    // time the thread takes to wake and signal never adds up over a recording.
+    auto deadline = std::chrono::steady_clock::now();
     for (;;) {
-        const auto deadline = std::chrono::steady_clock::now() + period();
+        deadline += period();
+        const auto now = std::chrono::steady_clock::now();
+        if (deadline + MaxCatchUp < now)
+            deadline = now;  // starved for long: start afresh instead of firing a burst
         if (m_runLock->try_lock_until(deadline)) {
             m_runLock->unlock();
             return;

@@ -6,8 +6,9 @@
 #include <chrono>
 #include <mutex>
 
-// The waiting half of ThreadEventTimer. Lives in the ticker thread: waits one period at a
-// time on the owner's run lock and emits timeOut() after each wait that ran out.
+// The waiting half of ThreadEventTimer. Lives in the ticker thread: waits on the owner's run
+// lock until the next deadline, one period after the previous one, and emits timeOut() after
+// each wait that ran out.
 class ThreadEventTimerPrivate : public QObject
 {
     Q_OBJECT
