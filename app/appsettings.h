@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// Owns the QSettings of the user's settings file "config2.ini". Callers read and write that
+// QSettings directly (settings()), with the names of settingskeys.h. Main thread only.
+class AppSettings : public QObject {
+    Q_OBJECT
+
+public:
+    static const QString ConfigFileName;  // "config2.ini"
+    static const QString DefaultsFileName;  // "defaults.ini", the administrator's file
+    // A settings file is a few kilobytes; anything above this is not one of ours.
+    static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
+
+    // Opens path; parent becomes the parent of the QSettings object, not of this one. A file
+    // that cannot be read or is not a settings file is moved aside to path + ".bad" with a
+    // warning, and a new one is started.
+    AppSettings(const QString& path, QSettings::Format format, QObject* parent);
+    ~AppSettings() override;
+
+    QSettings* settings() const { return _qsettings; }
+
+    // Writes value under key (relative to the current group) only where the key is absent; an
+    // existing value, even an empty one, is never changed.
+    void setDefaultValue(const QString& key, const QVariant& value);
+
+    // Applies the administrator's defaults: for each key of each top-level group that differs
+    // from the user's value, the administrator's value and its revision replace the user's only
+    // when its revision ("<key>.revision", absent = 0) is higher than the user's.
+    void applyDefaults(QSettings& defaults);
+
+    // The start-up sequence: copy the file once from the older location, open it, write the
+    // built-in defaults, then apply the administrator file (missing = empty). Never fails: a
+    // broken file is replaced by the defaults with a warning.
+    static std::unique_ptr<AppSettings> initialize(const QString& configFolder, const QString& legacyFolder,
+        const QString& defaultsFile, QObject* qsettingsParent);
+    static std::unique_ptr<AppSettings> initialize(QObject* qsettingsParent);
+
+    // Copies config2.ini from legacyFolder into configFolder when configFolder has none; the old
+    // file stays where it is. configFolder is created when missing.
+    static void correctSettingsFileLocation(const QString& configFolder, const QString& legacyFolder);
+
+    static QString configFolder();  // this program's own folder under the user's config folder
+    static QString legacyFolder();  // where older versions kept config2.ini
+    static QString defaultsFilePath();  // defaults.ini beside the executable
+
+    // Why path cannot be used as a settings file (unreadable, too large, not text, not INI),
+    // or an empty string when it can or does not exist.
+    static QString fileProblem(const QString& path);
+
+private:
+    QPointer<QSettings> _qsettings;
+};

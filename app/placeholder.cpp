@@ -1,1 +1,0 @@
-int lumoraPlaceholder() { return 1; }
