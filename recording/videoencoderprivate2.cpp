@@ -9,6 +9,7 @@
 #include "recording/threadeventtimer.h"
 #include "recording/vaapiupload.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -439,6 +440,12 @@ int VideoEncoderPrivate2::write_frame(AVFormatContext* output, AVCodecContext* c
 
 void VideoEncoderPrivate2::stopRecord()
 {
+    // Ticks, pictures and sound that were due before the stop still belong in the file.
+    if (m_recording) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (m_audioContainer)
+            addAudioFrame();
+    }
     qDebug() << "VideoEncoderPrivate::stopRecord " << QThread::currentThreadId() << "after"
              << m_videoStream.nextPts << "video frames";
     m_recording = false;
@@ -480,7 +487,6 @@ void VideoEncoderPrivate2::freeOutput()
     freeStream(m_videoStream);
     freeStream(m_audioStream);
     m_samplesBuffer.reset();
-    m_samplesPending = 0;
     if (m_output) {
         if (m_outputFileOpened)
             avio_closep(&m_output->pb);
@@ -508,11 +514,11 @@ void VideoEncoderPrivate2::addAudioFrame()
         return;
     }
     audioDataParams params;
-    while (const std::int8_t* block = popAudioChunk(*m_audioContainer, params, AudioPopWaitMs))
+    while (const std::uint8_t* block = popAudioChunk(*m_audioContainer, params, AudioPopWaitMs))
         encodeAudio(block, params);
 }
 
-void VideoEncoderPrivate2::encodeAudio(const std::int8_t* buff, const audioDataParams& params)
+void VideoEncoderPrivate2::encodeAudio(const std::uint8_t* buff, const audioDataParams& params)
 {
     if (!buff) {
         qWarning() << "audio buffer is NULL!!!!";
@@ -528,12 +534,12 @@ void VideoEncoderPrivate2::encodeAudio(const std::int8_t* buff, const audioDataP
     if (!m_audioStream.resampler && !createResampler())
         return;
     // Each block's own length gives its sample count; blocks need not all be the same size.
-    const int bytesPerFrame = m_audioContainer->format.bytesPerSample;
+    const int bytesPerFrame = m_audioContainer->format().bytesPerSample;
     if (bytesPerFrame <= 0) {
         dropAudio(QStringLiteral("the microphone reports no sample size"));
         return;
     }
-    const auto* samples = reinterpret_cast<const std::uint8_t*>(buff);
+    const std::uint8_t* samples = buff;
     const int count = static_cast<int>(params.byteLength / static_cast<std::uint64_t>(bytesPerFrame));
     // In slices of one encoder frame, so that a long block never overflows the FIFO.
     for (int done = 0; done < count && !m_audioFailed; done += m_audioQuantum) {
@@ -546,7 +552,7 @@ void VideoEncoderPrivate2::encodeAudio(const std::int8_t* buff, const audioDataP
 bool VideoEncoderPrivate2::createResampler()
 {
     AVCodecContext* context = m_audioStream.context;
-    const audioSampleParams& format = m_audioContainer->format;
+    const audioSampleParams format = m_audioContainer->format();
     AVChannelLayout inLayout = EncodeHelper::sampleLayoutToAvLayout(format.layout);
     const AVSampleFormat inFormat = EncodeHelper::sampleFormatToAvSampleFormat(format.sampleFormat);
     if (inFormat == AV_SAMPLE_FMT_NONE || format.sampleRate < 1 || format.channels < 1) {
@@ -576,7 +582,7 @@ bool VideoEncoderPrivate2::createResampler()
 void VideoEncoderPrivate2::pushResampled(const std::uint8_t** input, int inputCount)
 {
     const AVCodecContext* context = m_audioStream.context;
-    const int inRate = static_cast<int>(m_audioContainer->format.sampleRate);
+    const int inRate = static_cast<int>(m_audioContainer->format().sampleRate);
     const int capacity = static_cast<int>(av_rescale_rnd(swr_get_delay(m_audioStream.resampler, inRate) + inputCount,
                                                          context->sample_rate, inRate, AV_ROUND_UP));
     if (capacity <= 0)
@@ -594,11 +600,7 @@ void VideoEncoderPrivate2::pushResampled(const std::uint8_t** input, int inputCo
         dropAudio(QStringLiteral("resample error ") + AvError::text(count));
         return;
     }
-    // The FIFO drops (and logs) a block that does not fit whole; mirror its count the same way.
-    const bool fits = m_samplesPending + count <= 5 * m_audioQuantum;
-    m_samplesBuffer->addSamples(converted, count);
-    if (fits)
-        m_samplesPending += count;
+    m_samplesBuffer->addSamples(converted, count);  // drops and logs a block that does not fit
     freeSamples(converted);
 }
 
@@ -611,7 +613,6 @@ void VideoEncoderPrivate2::encodeAudioQuanta()
             dropAudio(QStringLiteral("sample FIFO failure"));
             return;
         }
-        m_samplesPending -= samples;
         encodeAudioQuantum(block, samples);
     }
 }
@@ -639,7 +640,7 @@ void VideoEncoderPrivate2::flushAudio()
     // Take what the resampler still holds, then whatever is left below one frame.
     pushResampled(nullptr, 0);
     encodeAudioQuanta();
-    const int remainder = m_samplesPending;
+    const int remainder = m_samplesBuffer->storedSamples();
     if (m_audioFailed || remainder <= 0)
         return;
     const AVCodecContext* context = m_audioStream.context;
@@ -653,7 +654,6 @@ void VideoEncoderPrivate2::flushAudio()
     freeSamples(silence);
     int samples = 0;
     std::uint8_t** block = m_samplesBuffer->getSamplesQuantum(&samples);
-    m_samplesPending = 0;
     if (!block)
         return;
     // An encoder that takes a short last frame gets only the real samples.
@@ -669,7 +669,7 @@ void VideoEncoderPrivate2::dropAudio(const QString& reason)
 
 void VideoEncoderPrivate2::logSampleParams(const audioDataParams& params) const
 {
-    const audioSampleParams& format = m_audioContainer->format;
+    const audioSampleParams format = m_audioContainer->format();
     QString text = QStringLiteral("*** dump sample param ***\n----------------------------\n");
     const auto add = [&text](const char* label, const QString& value) {
         text += QLatin1String(label) + QLatin1Char(' ') + value + QLatin1Char('\n');

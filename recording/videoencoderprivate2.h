@@ -18,8 +18,8 @@ extern "C" {
 
 struct AVCodec;
 struct AVFormatContext;
-struct audioDataParams;
 class audioDataContainer;
+struct audioDataParams;
 class LatestPictureSlot;
 class SamplesBuffer;
 class ThreadEventTimer;
@@ -65,7 +65,7 @@ private:
     bool openVideo();
     bool openAudio();
     void convertPicture(const QImage& picture);
-    void encodeAudio(const std::int8_t* buff, const audioDataParams& params);
+    void encodeAudio(const std::uint8_t* buff, const audioDataParams& params);
     bool createResampler();
     void pushResampled(const std::uint8_t** input, int inputCount);
     void encodeAudioQuanta();
@@ -98,8 +98,6 @@ private:
     OtputStream m_audioStream;
     const AVCodec* m_audioCodec = nullptr;
     std::unique_ptr<SamplesBuffer> m_samplesBuffer;
-    // Samples in the FIFO, mirrored here to know what is left over at the end.
-    int m_samplesPending = 0;
     int m_audioQuantum = 0;
     // Set after a resampling or FIFO failure: the rest of the recording has no sound.
     bool m_audioFailed = false;

@@ -25,7 +25,10 @@ const QSize RecordSize(320, 240);
 struct RecordingRun
 {
     QList<int> statuses;
-    double wallSeconds = 0;  // from status 2 to the stop
+    // The ticker starts when the worker takes the first picture: after it was sent and before
+    // status 2 arrived. Wall time from each of the two to the stop:
+    double wallSinceFirstPicture = 0;
+    double wallSinceStatus = 0;
     bool lastPictureBright = false;
     std::int64_t samplesPushed = 0;
     int micRate = 0;
@@ -57,6 +60,7 @@ void runRecording(RecordingRun& run, const record::RecordOptions& options, int f
 
     VideoEncoder encoder;
     QElapsedTimer wall;
+    QElapsedTimer sinceFirstPicture;
     QObject::connect(&encoder, &VideoEncoder::recordStatusChange, [&](record::RecordStatus status) {
         run.statuses.append(int(status));
         if (int(status) == 2)
@@ -70,6 +74,8 @@ void runRecording(RecordingRun& run, const record::RecordOptions& options, int f
     if (micRate > 0)
         tone.open();
     encoder.startRecord();
+    // Give the worker time to open its output, so that the first picture starts the ticker at once.
+    QTest::qWait(300);
 
     int pictureIndex = 0;
     QTimer pictures;
@@ -90,6 +96,7 @@ void runRecording(RecordingRun& run, const record::RecordOptions& options, int f
         }
     });
     audio.start(10);
+    sinceFirstPicture.start();
     encoder.addVideoFrame(testsupport::encodingPicture(encoder.size(), false));
 
     QTest::qWait(50);
@@ -100,8 +107,10 @@ void runRecording(RecordingRun& run, const record::RecordOptions& options, int f
     audio.stop();
     // Two ticks without new pictures, so the last picture fed is surely encoded.
     QTest::qWait(int(2000 * FramePeriod));
-    if (wall.isValid())
-        run.wallSeconds = wall.nsecsElapsed() / 1e9;
+    if (wall.isValid()) {
+        run.wallSinceStatus = wall.nsecsElapsed() / 1e9;
+        run.wallSinceFirstPicture = sinceFirstPicture.nsecsElapsed() / 1e9;
+    }
     encoder.stopRecord();
     run.samplesPushed = tone.samplesPushed();
     QCoreApplication::processEvents();
@@ -174,7 +183,7 @@ void TestEncoder::recordsEveryCataloguePairing()
     QFETCH(QString, audioName);
 
     RecordingRun run;
-    runRecording(run, options, fps, micRate, micChannels, 1.3);
+    runRecording(run, options, fps, micRate, micChannels, 1.2);
     QCOMPARE(run.statuses, (QList<int>{2, 3}));
 
     const QJsonObject media = testsupport::probeMedia(options.fileName);
@@ -200,8 +209,9 @@ void TestEncoder::recordsEveryCataloguePairing()
 
     // 25 frames per second of wall time, and the last picture fed is the last one shown.
     const int frames = video.value("nb_read_packets").toString().toInt();
-    QVERIFY2(std::abs(frames * FramePeriod - run.wallSeconds) <= FramePeriod,
-             qPrintable(QString("%1 frames for %2 s").arg(frames).arg(run.wallSeconds)));
+    QVERIFY2(frames * FramePeriod >= run.wallSinceStatus - FramePeriod
+                 && frames * FramePeriod <= run.wallSinceFirstPicture + FramePeriod,
+             qPrintable(QString("%1 frames for %2 to %3 s").arg(frames).arg(run.wallSinceStatus).arg(run.wallSinceFirstPicture)));
     const testsupport::DecodedMedia decoded = testsupport::decodeMedia(options.fileName);
     const QByteArray& brightness = decoded.brightness;
     QVERIFY(!brightness.isEmpty());
@@ -310,9 +320,8 @@ void TestEncoder::audioFailureKeepsVideoAndTrailer()
     // A microphone format the resampler cannot take: the process goes on, the file is whole.
     const QString path = m_dir.filePath(QStringLiteral("badaudio.mp4"));
     auto container = QSharedPointer<audioDataContainer>::create();
-    testsupport::ToneFeeder tone(container, 48000, 2);
+    testsupport::ToneFeeder tone(container, 48000, 2, AudioSampleTypeLM(0));
     tone.open();
-    container->format.sampleFormat = AudioSampleTypeLM(0);
 
     VideoEncoder encoder;
     QSignalSpy statuses(&encoder, &VideoEncoder::recordStatusChange);

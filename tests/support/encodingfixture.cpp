@@ -35,25 +35,28 @@ QImage encodingPicture(const QSize& size, bool bright)
     return picture;
 }
 
-ToneFeeder::ToneFeeder(QSharedPointer<audioDataContainer> container, int sampleRate, int channels)
+ToneFeeder::ToneFeeder(QSharedPointer<audioDataContainer> container, int sampleRate, int channels,
+                       AudioSampleTypeLM sampleFormat)
     : m_container(std::move(container))
     , m_sampleRate(sampleRate)
     , m_channels(channels)
+    , m_sampleFormat(sampleFormat)
 {
 }
 
 void ToneFeeder::open()
 {
-    audioSampleParams& format = m_container->format;
+    audioSampleParams format;
     format.samplesCount = BlockSizes[0];
     format.sampleRate = m_sampleRate;
     format.channels = m_channels;
-    format.layout = m_channels == 2 ? AudioLayOutLM(1) : AudioLayOutLM(0);
-    format.sampleFormat = AudioSampleTypeLM(3);
+    format.layout = m_channels == 2 ? AudioLayoutStereo : AudioLayoutMono;
+    format.sampleFormat = m_sampleFormat;
     format.endian = 0;
-    format.bytesPerSample = static_cast<std::int32_t>(sizeof(float)) * m_channels;
-    m_container->formatKnown = true;
-    m_container->accept = true;
+    format.bytesPerSample = static_cast<qint32>(sizeof(float)) * m_channels;
+    m_container->setAccept(true);
+    clearAudioChunks(*m_container);
+    m_container->recordFormat(format);
 }
 
 int ToneFeeder::pushBlock()

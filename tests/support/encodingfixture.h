@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-class audioDataContainer;
+#include "capture/audiodatacontainer.h"
 
 namespace testsupport {
 
@@ -22,8 +22,11 @@ QImage encodingPicture(const QSize& size, bool bright);
 class ToneFeeder
 {
 public:
-    ToneFeeder(QSharedPointer<audioDataContainer> container, int sampleRate, int channels);
-    // Describes the format in the container and opens it, like the start of a recording.
+    // The samples are always float; `sampleFormat` is what the container is told they are.
+    ToneFeeder(QSharedPointer<audioDataContainer> container, int sampleRate, int channels,
+               AudioSampleTypeLM sampleFormat = AudioSampleFloat);
+    // Opens the container and describes the format, as the start of a recording and the first
+    // microphone block do.
     void open();
     // Pushes the next block; block lengths cycle through a few sizes. Returns its sample count.
     int pushBlock();
@@ -34,6 +37,7 @@ private:
     QSharedPointer<audioDataContainer> m_container;
     int m_sampleRate;
     int m_channels;
+    AudioSampleTypeLM m_sampleFormat;
     std::int64_t m_pushed = 0;
     int m_blockIndex = 0;
 };
