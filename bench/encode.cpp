@@ -1,7 +1,7 @@
 // Encoding speed of the recording encoder against the ffmpeg command line on the same frames,
 // and the peak memory of a long 2160p recording.
 //
-//   encode [--frames N] [--memory SECONDS]
+//   encode [--frames N] [--memory SECONDS]     (N 0: memory only; SECONDS 0: speed only)
 //
 // For each size and encoder, N generated BGRA frames go through our encoder as fast as it
 // takes them, and then through `ffmpeg` with the same encoder, options and scaler flags.
@@ -43,10 +43,10 @@ double cpuSeconds(int who)
 }
 
 // A moving pattern, so the encoder has real work: gradients, a moving disc and text.
-QVector<QImage> framePool(const QSize& size)
+QVector<QImage> framePool(const QSize& size, int count = PoolSize)
 {
     QVector<QImage> pool;
-    for (int i = 0; i < PoolSize; ++i) {
+    for (int i = 0; i < count; ++i) {
         QImage frame(size, QImage::Format_RGB32);
         QPainter painter(&frame);
         QLinearGradient gradient(0, 0, size.width(), size.height());
@@ -98,6 +98,8 @@ Timing encodeOurs(const QString& file, const QSize& size, const CodecDesc& codec
         worker.addVideoFrame();
         worker.onFrameFill();
     }
+    // The worker's ticker has been posting ticks meanwhile; here every frame was encoded by hand.
+    QCoreApplication::removePostedEvents(nullptr, QEvent::MetaCall);
     worker.stopRecord();
     return {cpuSeconds(RUSAGE_SELF) - cpu0, wall.nsecsElapsed() / 1e9};
 }
@@ -156,7 +158,7 @@ long peakResidentKiB()
 // A real-time recording through the facade, its ticker and thread, pictures at 30 per second.
 void recordForMemory(const QString& file, const QSize& size, const CodecDesc& codec, int seconds)
 {
-    const QVector<QImage> pool = framePool(size);
+    const QVector<QImage> pool = framePool(size, 2);
     const long before = peakResidentKiB();
     VideoEncoder encoder;
     encoder.init(optionsFor(file, size, codec));
@@ -170,8 +172,9 @@ void recordForMemory(const QString& file, const QSize& size, const CodecDesc& co
         QThread::msleep(33);
     }
     encoder.stopRecord();
-    std::printf("%dp %s, %d s real-time recording: peak resident memory %.1f MiB (%.1f MiB before)\n",
-                size.height(), qPrintable(codec.name), seconds, peakResidentKiB() / 1024.0, before / 1024.0);
+    const long after = peakResidentKiB();
+    std::printf("%dp %s, %d s real-time recording: peak resident memory %.1f MiB, %.1f MiB above the start\n",
+                size.height(), qPrintable(codec.name), seconds, after / 1024.0, (after - before) / 1024.0);
 }
 
 }  // namespace
@@ -193,7 +196,8 @@ int main(int argc, char** argv)
     const QList<CodecDesc> codecs{defaultCodec, CodecDesc(AV_CODEC_ID_MPEG4, QStringLiteral("mpeg4"))};
     std::printf("%-6s %-10s %8s %8s %8s %8s %9s %8s\n", "size", "encoder", "cpu us", "wall us", "cpu cli", "wall cli",
                 "cpu ratio", "x speed");
-    for (const QSize size : {QSize(1920, 1080), QSize(3840, 2160)}) {
+    const QList<QSize> sizes = frames > 0 ? QList<QSize>{QSize(1920, 1080), QSize(3840, 2160)} : QList<QSize>{};
+    for (const QSize size : sizes) {
         const QVector<QImage> pool = framePool(size);
         for (const CodecDesc& codec : codecs) {
             const Timing ours = encodeOurs(dir.filePath("ours.mp4"), size, codec, pool, frames);

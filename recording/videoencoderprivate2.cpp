@@ -189,27 +189,34 @@ bool VideoEncoderPrivate2::setupOutput()
     return true;
 }
 
+bool VideoEncoderPrivate2::newStream(OtputStream& stream, const AVCodec* codec, AVCodecID id)
+{
+    if (!codec) {
+        qWarning() << "Could not find encoder for" << avcodec_get_name(id);
+        return false;
+    }
+    stream.stream = avformat_new_stream(m_output, nullptr);
+    if (!stream.stream) {
+        qWarning() << "Could not allocate stream";
+        return false;
+    }
+    stream.stream->id = static_cast<int>(m_output->nb_streams) - 1;
+    stream.context = avcodec_alloc_context3(codec);
+    if (!stream.context) {
+        qWarning() << "Could not alloc an encoding context";
+        return false;
+    }
+    return true;
+}
+
 bool VideoEncoderPrivate2::addVideoStream()
 {
     const AVCodecID id = m_output->video_codec_id;
     m_videoCodec = m_options.videoCodecName.isEmpty()
                        ? avcodec_find_encoder(id)
                        : avcodec_find_encoder_by_name(m_options.videoCodecName.toUtf8().constData());
-    if (!m_videoCodec) {
-        qWarning() << "Could not find encoder for" << avcodec_get_name(id);
+    if (!newStream(m_videoStream, m_videoCodec, id))
         return false;
-    }
-    m_videoStream.stream = avformat_new_stream(m_output, nullptr);
-    if (!m_videoStream.stream) {
-        qWarning() << "Could not allocate stream";
-        return false;
-    }
-    m_videoStream.stream->id = static_cast<int>(m_output->nb_streams) - 1;
-    m_videoStream.context = avcodec_alloc_context3(m_videoCodec);
-    if (!m_videoStream.context) {
-        qWarning() << "Could not alloc an encoding context";
-        return false;
-    }
     AVCodecContext* context = m_videoStream.context;
     if (!CodecHelper::setupVideoContext(context, m_videoCodec, id, m_frameSize))
         return false;
@@ -225,21 +232,8 @@ bool VideoEncoderPrivate2::addAudioStream()
 {
     const AVCodecID id = m_output->audio_codec_id;
     m_audioCodec = avcodec_find_encoder(id);
-    if (!m_audioCodec) {
-        qWarning() << "Could not find encoder for" << avcodec_get_name(id);
+    if (!newStream(m_audioStream, m_audioCodec, id))
         return false;
-    }
-    m_audioStream.stream = avformat_new_stream(m_output, nullptr);
-    if (!m_audioStream.stream) {
-        qWarning() << "Could not allocate stream";
-        return false;
-    }
-    m_audioStream.stream->id = static_cast<int>(m_output->nb_streams) - 1;
-    m_audioStream.context = avcodec_alloc_context3(m_audioCodec);
-    if (!m_audioStream.context) {
-        qWarning() << "Could not alloc an encoding context";
-        return false;
-    }
     AVCodecContext* context = m_audioStream.context;
     context->sample_fmt = EncodeHelper::audioAvFormatForCodecID(id);
     context->bit_rate = static_cast<std::int64_t>(m_options.audio.bitRate) * 1000;
@@ -448,9 +442,15 @@ void VideoEncoderPrivate2::stopRecord()
     }
     qDebug() << "VideoEncoderPrivate::stopRecord " << QThread::currentThreadId() << "after"
              << m_videoStream.nextPts << "video frames";
-    m_recording = false;
-    if (m_ticker)
+    if (m_ticker) {
         m_ticker->stop();
+        // Ticks the ticker thread could not deliver in time (a busy machine) are made up, so
+        // the video lasts as long as the recording did.
+        const std::int64_t due = m_rateCorrection.elapsed().count() * m_frameRate / 1000000;
+        while (m_recording && m_videoStream.nextPts < due)
+            onFrameFill();
+    }
+    m_recording = false;
     if (m_pictureSlot) {
         if (const int replaced = m_pictureSlot->takeReplacedCount())
             qDebug() << "Pictures replaced before the encoder took them:" << replaced;

@@ -13,6 +13,7 @@
 #include <memory>
 
 extern "C" {
+#include <libavcodec/codec_id.h>
 #include <libavutil/samplefmt.h>
 }
 
@@ -60,6 +61,8 @@ public slots:
 
 private:
     bool setupOutput();
+    // A new stream of the output with a context for the codec (null: none found, logged).
+    bool newStream(OtputStream& stream, const AVCodec* codec, AVCodecID id);
     bool addVideoStream();
     bool addAudioStream();
     bool openVideo();

@@ -57,6 +57,11 @@ bool VideoFpsTimeCorrection::checkNeedCorrection(std::chrono::microseconds& corr
 
 QTime VideoFpsTimeCorrection::recordedTime() const
 {
-    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(m_clock() - m_recordingStart);
-    return QTime(0, 0).addSecs(static_cast<int>(elapsed.count()));
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed());
+    return QTime(0, 0).addSecs(static_cast<int>(seconds.count()));
+}
+
+std::chrono::microseconds VideoFpsTimeCorrection::elapsed() const
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(m_clock() - m_recordingStart);
 }

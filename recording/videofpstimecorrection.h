@@ -23,6 +23,7 @@ public:
     bool checkNeedCorrection(std::chrono::microseconds& correction);
     // Whole seconds since clear(), from 00:00:00.
     QTime recordedTime() const;
+    std::chrono::microseconds elapsed() const;
     int lastCorrection() const { return m_lastCorrection; }
 
 private:

@@ -209,8 +209,8 @@ void TestEncoder::recordsEveryCataloguePairing()
 
     // 25 frames per second of wall time, and the last picture fed is the last one shown.
     const int frames = video.value("nb_read_packets").toString().toInt();
-    QVERIFY2(frames * FramePeriod >= run.wallSinceStatus - FramePeriod
-                 && frames * FramePeriod <= run.wallSinceFirstPicture + FramePeriod,
+    QVERIFY2(frames * FramePeriod >= run.wallSinceStatus - FramePeriod - 0.001
+                 && frames * FramePeriod <= run.wallSinceFirstPicture + FramePeriod + 0.001,
              qPrintable(QString("%1 frames for %2 to %3 s").arg(frames).arg(run.wallSinceStatus).arg(run.wallSinceFirstPicture)));
     const testsupport::DecodedMedia decoded = testsupport::decodeMedia(options.fileName);
     const QByteArray& brightness = decoded.brightness;

@@ -200,6 +200,7 @@ void TestFrameTicker::recordedTimeTruncatesToSeconds()
     QCOMPARE(correction.recordedTime(), QTime(0, 0, 0));
     clock.now += 59900ms;
     QCOMPARE(correction.recordedTime(), QTime(0, 0, 59));
+    QCOMPARE(correction.elapsed(), 59900ms);
     clock.now += 3600s;
     QCOMPARE(correction.recordedTime(), QTime(1, 0, 59));
 }
