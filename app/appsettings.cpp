@@ -14,6 +14,7 @@ const QString AppSettings::ConfigFileName = QStringLiteral("config2.ini");
 const QString AppSettings::DefaultsFileName = QStringLiteral("defaults.ini");
 
 namespace __internal {
+namespace {
 
 const QString RevisionSuffix = QStringLiteral(".revision");
 
@@ -47,6 +48,7 @@ void moveAside(const QString& path, const QString& problem)
         qWarning().noquote() << "Could not move" << path << "aside; settings are kept in memory only";
 }
 
+}  // namespace
 }  // namespace __internal
 
 AppSettings::AppSettings(const QString& path, QSettings::Format format, QObject* parent)
@@ -85,7 +87,7 @@ void AppSettings::applyDefaults(QSettings& defaults)
             const QVariant builtIn = builtInSettingDefault(group, key);
             if (!settingValueFits(adminValue, builtIn)) {
                 qWarning().noquote() << "Administrator default" << group + QLatin1Char('/') + key << "holds"
-                                     << adminValue.toString() << "which is not a"
+                                     << adminValue.toString() << "which does not read as"
                                      << QMetaType::typeName(builtIn.userType()) << "- ignored";
                 continue;
             }

@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace __internal {
+namespace {
 
 enum class Write { IfAbsent, Always };
 
@@ -137,6 +138,7 @@ std::vector<SettingDefault> builtInDefaults()
     };
 }
 
+}  // namespace
 }  // namespace __internal
 
 bool settingValueFits(const QVariant& value, const QVariant& defaultValue)
@@ -147,9 +149,7 @@ bool settingValueFits(const QVariant& value, const QVariant& defaultValue)
         return true;
     bool ok = false;
     switch (defaultValue.userType()) {
-    case QMetaType::Int:
-        value.toInt(&ok);
-        return ok;
+    case QMetaType::Int:  // a fraction is still a number (the view zoom is stored as one)
     case QMetaType::Double:
         value.toDouble(&ok);
         return ok;
@@ -199,7 +199,7 @@ void setSettingsDefaults(AppSettings* settings)
             const QVariant stored = qsettings->value(entry.key);
             if (stored.isValid() && !settingValueFits(stored, entry.value)) {
                 qWarning().noquote() << "Setting" << group + QLatin1Char('/') + entry.key << "holds"
-                                     << stored.toString() << "which is not a"
+                                     << stored.toString() << "which does not read as"
                                      << QMetaType::typeName(entry.value.userType()) << "- using the default";
                 qsettings->setValue(entry.key, entry.value);
                 continue;

@@ -27,6 +27,7 @@
 #include <QVector>
 
 namespace __internal {
+namespace {
 
 // QVariant comparisons of the types (in tests and wherever values are kept as QVariant) use
 // their own operator==.
@@ -36,6 +37,7 @@ void registerEquality()
     (QMetaType::registerEqualsComparator<T>(), ...);
 }
 
+}  // namespace
 }  // namespace __internal
 
 void registerSharedMetaTypes()

@@ -10,7 +10,6 @@
 
 #include <QMetaMethod>
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -167,14 +166,33 @@ QList<QMetaMethod> declaredSignals(const QMetaObject& interface)
     return result;
 }
 
+// Types passed by value: the receiver sees a copy, so it is compared by content.
+bool isPlain(const QByteArray& type)
+{
+    static const QByteArrayList plain = {"int", "double", "bool", "Qt::Edges", "Qt::MouseButtons",
+        "Qt::KeyboardModifiers", "QMimeData*"};
+    return plain.contains(type);
+}
+
+int plainSize(const QByteArray& type)
+{
+    if (!isPlain(type))
+        return 0;
+    return type.endsWith('*') ? int(sizeof(void*)) : QMetaType::sizeOf(QMetaType::type(type));
+}
+
 // Receives every signal of an interface without knowing its types (the same trick as
 // QSignalSpy) and keeps the argument addresses; on the server it also answers the reference
 // parameters as the engine would.
 class Listener : public QObject {
 public:
+    struct Argument {
+        void* address;  // valid during the call only
+        QByteArray bytes;  // a copy of a plain value (number, flag set, pointer)
+    };
     struct Call {
         int order;
-        QVector<void*> args;
+        QVector<Argument> args;
     };
 
     Listener(QObject* end, const QMetaObject& interface, int* clock, bool answers)
@@ -197,7 +215,8 @@ public:
         const QMetaMethod method = m_interface.method(id);
         Call record{++*m_clock, {}};
         for (int i = 0; i < method.parameterCount(); ++i) {
-            record.args << a[i + 1];
+            const QByteArray type = method.parameterTypes().at(i);
+            record.args << Argument{a[i + 1], QByteArray(static_cast<const char*>(a[i + 1]), plainSize(type))};
             if (m_answers)
                 answer(method.parameterTypes().at(i), a[i + 1]);
         }
@@ -269,15 +288,11 @@ public:
 
     // Whether the receiver saw this very argument: the same object for anything passed by
     // reference, an equal copy for plain values.
-    bool arrivedAs(void* received) const
+    bool arrivedAs(const Listener::Argument& received) const
     {
-        if (received == m_data)
-            return true;
-        if (m_type == "QMimeData*")
-            return *static_cast<QMimeData**>(received) == m_mimePointer;
-        static const QByteArrayList plain = {"int", "double", "bool", "Qt::Edges", "Qt::MouseButtons",
-            "Qt::KeyboardModifiers"};
-        return plain.contains(m_type) && std::memcmp(received, m_data, QMetaType::sizeOf(m_typeId)) == 0;
+        if (isPlain(m_type))
+            return !received.bytes.isEmpty() && received.bytes == QByteArray(static_cast<const char*>(m_data), received.bytes.size());
+        return received.address == m_data;
     }
 
     // Whether the answer of a receiver has been written into this argument.

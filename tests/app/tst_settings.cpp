@@ -147,6 +147,7 @@ void TestSettings::startKeepsUserValuesAndResetsMask()
     QVERIFY(writeFile(fx.userFile(),
         "[global]\nversion=5\n"
         "[pen]\nsize=12\n"
+        "[mainWindow]\nzoom=1.25\n"
         "[snapshots]\nfileNamePrefix=\n"
         "[mask]\nsize=0.7\nenabled=true\ncolor=#112233\nedges=8\n"
         "[update]\nupdateUrl=https://intranet.example/ver.txt\n"));
@@ -155,6 +156,7 @@ void TestSettings::startKeepsUserValuesAndResetsMask()
 
     QCOMPARE(fx.stored("global/version").toInt(), 200);
     QCOMPARE(fx.stored("pen/size").toInt(), 12);
+    QCOMPARE(fx.stored("mainWindow/zoom").toDouble(), 1.25);
     QCOMPARE(fx.stored("snapshots/fileNamePrefix").toString(), QString());
     QVERIFY(fx.stored("snapshots/fileNamePrefix").isValid());
     QCOMPARE(fx.stored("mask/size").toDouble(), 0.0);

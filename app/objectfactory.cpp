@@ -1,0 +1,8 @@
+#include "app/objectfactory.h"
+
+#include "capture/cameraworkerlinux.h"
+
+CameraWorkerBace* ObjectFactory::getCameraWorker()
+{
+    return new CameraWorkerLinux();
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "capture/cameracfg.h"
+#include "capture/miccfg.h"
+#include "capture/orthogonalrotation.h"
+#include "capture/videorotationmode.h"
+
+#include <QObject>
+#include <QSharedPointer>
+#include <QSize>
+#include <QString>
+
+#include <atomic>
+
+class DrawEngineScene;
+class QImage;
+class VideoFrameProcessing;
+class audioDataContainer;
+namespace nsVideoLM {
+struct CameraViewState;
+}
+
+// The capture worker a camera holder owns: opens a camera and an optional microphone, starts
+// and stops their capture, and reports every change of device state as a status code with a
+// message (DeviceStatus). Lives in the main thread; pictures are handed to the video
+// processor on the camera's capture thread.
+class CameraWorkerBace : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Codes of videoDeviceStatus. Only StatusSampleRateWarning lets capture go on as it was.
+    enum DeviceStatus : int {
+        StatusRunning = 0,
+        StatusNotFound = -1,            // camera or microphone missing, or its input not created
+        StatusRuntimeError = -3,        // the running session failed, or a picture was refused
+        StatusInputRefused = -5,
+        StatusOutputRefused = -6,
+        StatusNoSession = -7,
+        StatusStartFailed = -8,
+        StatusSampleRateWarning = -100,
+    };
+
+    CameraWorkerBace();
+    ~CameraWorkerBace() override;
+
+    virtual bool initInputDevices(const nsVideoLM::CameraCfg& cfg, const nsVideoLM::MicCfg& mic) = 0;
+    virtual void releaseActiveCamera() = 0;
+    virtual void startCapture() = 0;
+    virtual void stopCapture() = 0;
+    virtual void startRecord();
+    virtual void stopRecord();
+    virtual bool hardwareRotationSupport();
+    // Null allowed; while it is null no picture size is announced.
+    virtual void setOwner(DrawEngineScene* owner);
+    virtual void setVideoProcessor(VideoFrameProcessing* processor);
+    virtual void applyRotationFromState(const nsVideoLM::CameraViewState& state);
+    virtual void notifyDeviceStatus(const QString& id, int code, const QString& message);
+    virtual void setVideoRotationMode(const VideoRotationMode& mode) = 0;
+    virtual void setAudioDataContainer(const QSharedPointer<audioDataContainer>& container);
+    virtual void clearVideoProcessorConnections();
+    virtual void setVideoProcessorConnections();
+
+    // Capture thread: hands the picture (valid only during the call) to the video processor.
+    void reciveNextImageFromCamera(const QImage* image);
+    // Microphone thread: newAudioFrame() follows in the worker's own thread.
+    void reciveNextAudioFrame();
+
+    DrawEngineScene* owner() const { return m_owner; }
+    VideoFrameProcessing* videoProcessor() const { return m_videoProcessor.load(std::memory_order_acquire); }
+
+public slots:
+    virtual void setRotation(OrthogonalRotation rotation) = 0;
+
+signals:
+    void changeVideoSize(QSize newSize);
+    void videoDeviceStatus(QString id, int code, QString message = QString());
+    void newAudioFrame();
+    void cameraStarted();
+    void cameraStopped();
+
+protected:
+    DrawEngineScene* m_owner = nullptr;
+    // Read on the capture thread.
+    std::atomic<VideoFrameProcessing*> m_videoProcessor{nullptr};
+    // Copy of the camera configuration, written only by initInputDevices.
+    QString devName;
+    QString devModelID;
+    QString devUniqueID;
+    QString codec;
+    QSize resolution{-1, -1};
+    bool rotateAndMirrorMainCam = false;
+    bool rotateAndMirrorPipCam = false;
+};

@@ -1,0 +1,240 @@
+#include "snapshots/imageio2.h"
+
+#include "snapshots/multitiffimageio.h"
+#include "snapshots/pdfimageio.h"
+#include "snapshots/simpleimageio.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QIODevice>
+#include <QTemporaryFile>
+#include <QtDebug>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace __internal {
+
+// Passes reads, writes and seeks through to the real output and remembers the first write
+// that did not go through, since QPdfWriter and some image handlers do not check theirs.
+class CheckedDevice : public QIODevice {
+public:
+    explicit CheckedDevice(QIODevice* target)
+        : m_target(target)
+    {
+    }
+
+    bool isSequential() const override { return m_target->isSequential(); }
+    qint64 size() const override { return m_target->size(); }
+    bool seek(qint64 pos) override { return QIODevice::seek(pos) && m_target->seek(pos); }
+
+    bool refusedData() const { return !m_writeError.isNull(); }
+    const QString& writeError() const { return m_writeError; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override { return m_target->read(data, maxSize); }
+
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        const qint64 written = m_target->write(data, size);
+        if (written != size && m_writeError.isNull()) {
+            m_writeError = m_target->errorString();
+            if (m_writeError.isEmpty())
+                m_writeError = QStringLiteral("the output took %1 of %2 bytes").arg(qMax<qint64>(written, 0)).arg(size);
+        }
+        return written;
+    }
+
+private:
+    QIODevice* m_target;
+    QString m_writeError;
+};
+
+}  // namespace __internal
+
+struct ImageIO2::Output {
+    std::unique_ptr<QTemporaryFile> file;  // null when writing into a given device
+    std::unique_ptr<__internal::CheckedDevice> device;
+};
+
+namespace {
+
+mode_t newFileMode()
+{
+    // Like any other new file: rw for everyone, less the umask (temporary files start at 0600).
+    static const mode_t mode = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+}  // namespace
+
+ImageIO2::ImageIO2(const ImageFormat& format)
+    : m_quality(ImageQuality::Medium)
+    , m_format(format)
+{
+}
+
+ImageIO2::~ImageIO2()
+{
+    m_output.reset();
+}
+
+std::unique_ptr<ImageIO2> ImageIO2::create(const ImageFormat& format, bool multiPage)
+{
+    if (multiPage) {
+        if (format == ImageFormat::Tiff)
+            return std::make_unique<MultiTiffImageIO>();
+        if (format == ImageFormat::Pdf || format.isUndefined())
+            return std::make_unique<PdfImageIO>();
+        return nullptr;
+    }
+    if (format == ImageFormat::Pdf)
+        return std::make_unique<PdfImageIO>();
+    if (format == ImageFormat::Jpg || format == ImageFormat::Bmp || format == ImageFormat::Png || format == ImageFormat::Tiff
+        || format.isUndefined())
+        return std::make_unique<SimpleImageIO>(format);
+    return nullptr;
+}
+
+QImage ImageIO2::withoutOpaqueAlpha(const QImage& image)
+{
+    // Premultiplied or not, an opaque ARGB32 pixel is the RGB32 pixel with 0xff on top.
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        return image;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return image;
+        }
+    }
+    return QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_RGB32);
+}
+
+bool ImageIO2::begin(const QString& path)
+{
+    m_output.reset();
+    m_committedFile.clear();
+    m_failed = false;
+    m_errorString.clear();
+    m_fileName = path;
+    return true;
+}
+
+bool ImageIO2::end()
+{
+    m_output.reset();
+    m_committedFile.clear();
+    m_fileName.clear();
+    return !m_failed;
+}
+
+void ImageIO2::reject()
+{
+    discardOutput();
+    m_fileName.clear();
+}
+
+QIODevice* ImageIO2::openOutput()
+{
+    m_output.reset();
+    if (m_failed)
+        return nullptr;
+    if (m_fileName.isEmpty()) {
+        fail(QStringLiteral("no file was begun"));
+        return nullptr;
+    }
+    auto output = std::make_unique<Output>();
+    QIODevice* target = m_outputDevice;
+    if (!target) {
+        const QFileInfo info(m_fileName);
+        output->file = std::make_unique<QTemporaryFile>(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QLatin1String(".XXXXXX")));
+        if (!output->file->open()) {
+            fail(QStringLiteral("cannot create a file in %1: %2").arg(info.absolutePath(), output->file->errorString()));
+            return nullptr;
+        }
+        if (::fchmod(output->file->handle(), newFileMode()) != 0)
+            qWarning().noquote() << "Could not set the permissions of" << output->file->fileName() << ":" << systemError();
+        target = output->file.get();
+    }
+    output->device = std::make_unique<__internal::CheckedDevice>(target);
+    output->device->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    m_output = std::move(output);
+    return m_output->device.get();
+}
+
+bool ImageIO2::checkOutput()
+{
+    if (m_output && m_output->device->refusedData())
+        return fail(m_output->device->writeError());
+    return !m_failed;
+}
+
+bool ImageIO2::commitOutput()
+{
+    if (!checkOutput())
+        return false;
+    if (!m_output)
+        return fail(QStringLiteral("nothing was written"));
+    QTemporaryFile* file = m_output->file.get();
+    if (file) {
+        if (!file->flush() || file->error() != QFileDevice::NoError)
+            return fail(file->errorString());
+        if (::fdatasync(file->handle()) != 0)
+            return fail(systemError());
+        const QByteArray temporaryName = QFile::encodeName(file->fileName());
+        file->close();
+        if (::rename(temporaryName.constData(), QFile::encodeName(m_fileName).constData()) != 0)
+            return fail(QStringLiteral("cannot rename %1: %2").arg(QFile::decodeName(temporaryName), systemError()));
+        file->setAutoRemove(false);
+        m_committedFile = m_fileName;
+    }
+    m_output.reset();
+    return true;
+}
+
+void ImageIO2::discardOutput()
+{
+    // The temporary file removes itself when dropped.
+    m_output.reset();
+    if (!m_committedFile.isEmpty()) {
+        QFile::remove(m_committedFile);
+        m_committedFile.clear();
+    }
+}
+
+bool ImageIO2::fail(const QString& what)
+{
+    if (!m_failed) {
+        m_failed = true;
+        // A refused write is the cause; the encoder's own complaint is only a consequence.
+        const bool refused = m_output && m_output->device->refusedData();
+        m_errorString = refused ? m_output->device->writeError() : what;
+        qWarning().noquote() << "Could not write" << (m_fileName.isEmpty() ? QStringLiteral("a picture") : m_fileName) << ":"
+                             << what << (refused ? QLatin1String(": ") + m_errorString : QString());
+    }
+    discardOutput();
+    return false;
+}
+
+bool ImageIO2::adoptFailure(const ImageIO2& other)
+{
+    if (!m_failed && other.m_failed) {
+        m_failed = true;
+        m_errorString = other.m_errorString;
+    }
+    return !m_failed;
+}

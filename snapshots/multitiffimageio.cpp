@@ -1,0 +1,51 @@
+#include "snapshots/multitiffimageio.h"
+
+#include "snapshots/tiffpagewriter.h"
+
+MultiTiffImageIO::Implementation::Implementation()
+    : ImageIO2(ImageFormat::Tiff)
+{
+}
+
+MultiTiffImageIO::MultiTiffImageIO()
+    : ImageIO2(ImageFormat::Tiff)
+    , m_implementation(constructImplementation())
+{
+}
+
+MultiTiffImageIO::~MultiTiffImageIO() = default;
+
+std::unique_ptr<MultiTiffImageIO::Implementation> MultiTiffImageIO::constructImplementation()
+{
+    return std::make_unique<TiffPageWriter>();
+}
+
+bool MultiTiffImageIO::begin(const QString& path)
+{
+    ImageIO2::begin(path);
+    m_implementation->setQuality(quality());
+    m_implementation->setOutputDevice(outputDevice());
+    m_implementation->begin(path);
+    return adoptFailure(*m_implementation);
+}
+
+bool MultiTiffImageIO::addPage(const QImage& image)
+{
+    if (failed())
+        return false;
+    m_implementation->addPage(image);
+    return adoptFailure(*m_implementation);
+}
+
+bool MultiTiffImageIO::end()
+{
+    m_implementation->end();
+    adoptFailure(*m_implementation);
+    return ImageIO2::end();
+}
+
+void MultiTiffImageIO::reject()
+{
+    ImageIO2::reject();
+    m_implementation->reject();
+}

@@ -1,0 +1,65 @@
+#include "snapshots/simpleimageio.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QtDebug>
+
+SimpleImageIO::SimpleImageIO(const ImageFormat& format)
+    : ImageIO2(format)
+{
+}
+
+bool SimpleImageIO::begin(const QString& path)
+{
+    m_written = false;
+    return ImageIO2::begin(path);
+}
+
+bool SimpleImageIO::addPage(const QImage& image)
+{
+    if (failed())
+        return false;
+    const int writerQuality = quality().writerQuality();
+    qDebug().noquote() << "Saving" << fileName() << ", format:" << format().writerFormat() << ", quality:" << writerQuality;
+    // Without a format of its own (the undefined one) the file name's suffix decides.
+    QByteArray writerFormat = format().writerFormat().toLatin1();
+    if (writerFormat.isEmpty())
+        writerFormat = QFileInfo(fileName()).suffix().toLatin1();
+    QIODevice* output = openOutput();
+    if (!output)
+        return false;
+    // libpng leaves its row buffer behind when a write fails half way, so a PNG is encoded in
+    // memory and then written; the other handlers write straight into the file.
+    if (writerFormat.compare("png", Qt::CaseInsensitive) == 0) {
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        if (!encode(&buffer, writerFormat, writerQuality, image))
+            return false;
+        if (output->write(encoded) != encoded.size())
+            return fail(output->errorString());
+    } else if (!encode(output, writerFormat, writerQuality, image)) {
+        return false;
+    }
+    m_written = commitOutput();
+    return m_written;
+}
+
+bool SimpleImageIO::encode(QIODevice* device, const QByteArray& writerFormat, int writerQuality, const QImage& image)
+{
+    QImageWriter writer(device, writerFormat);
+    writer.setQuality(writerQuality);
+    if (!writer.write(withoutOpaqueAlpha(image)))
+        return fail(writer.errorString());
+    return true;
+}
+
+bool SimpleImageIO::end()
+{
+    if (!m_written && !failed())
+        fail(QStringLiteral("no picture was added"));
+    m_written = false;
+    return ImageIO2::end();
+}

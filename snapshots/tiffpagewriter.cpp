@@ -1,0 +1,220 @@
+#include "snapshots/tiffpagewriter.h"
+
+#include <QIODevice>
+#include <QImage>
+#include <QtDebug>
+
+#include <tiffio.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+QIODevice* deviceOf(thandle_t handle)
+{
+    return static_cast<QIODevice*>(handle);
+}
+
+tmsize_t readProc(thandle_t handle, void* data, tmsize_t size)
+{
+    return deviceOf(handle)->read(static_cast<char*>(data), size);
+}
+
+tmsize_t writeProc(thandle_t handle, void* data, tmsize_t size)
+{
+    return deviceOf(handle)->write(static_cast<const char*>(data), size);
+}
+
+toff_t seekProc(thandle_t handle, toff_t offset, int whence)
+{
+    QIODevice* device = deviceOf(handle);
+    qint64 position = static_cast<qint64>(offset);
+    if (whence == SEEK_CUR)
+        position += device->pos();
+    else if (whence == SEEK_END)
+        position += device->size();
+    if (position < 0 || !device->seek(position))
+        return static_cast<toff_t>(-1);
+    return static_cast<toff_t>(position);
+}
+
+int closeProc(thandle_t)
+{
+    return 0;  // the device belongs to the writer
+}
+
+toff_t sizeProc(thandle_t handle)
+{
+    return static_cast<toff_t>(deviceOf(handle)->size());
+}
+
+int mapProc(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
+
+void unmapProc(thandle_t, void*, toff_t)
+{
+}
+
+int errorHandler(TIFF*, void* userData, const char* module, const char* format, va_list arguments)
+{
+    char message[512];
+    std::vsnprintf(message, sizeof message, format, arguments);
+    static_cast<TiffPageWriter*>(userData)->takeLibraryError(
+        module ? QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(module), QString::fromLocal8Bit(message))
+               : QString::fromLocal8Bit(message));
+    return 1;
+}
+
+int warningHandler(TIFF*, void*, const char* module, const char* format, va_list arguments)
+{
+    char message[512];
+    std::vsnprintf(message, sizeof message, format, arguments);
+    qDebug().noquote() << "libtiff:" << (module ? module : "") << message;
+    return 1;
+}
+
+struct OpenOptions {
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    ~OpenOptions() { TIFFOpenOptionsFree(options); }
+};
+
+// Strips of about this many bytes before compression.
+constexpr qint64 StripBytes = 64 * 1024;
+
+}  // namespace
+
+TiffPageWriter::TiffPageWriter() = default;
+
+TiffPageWriter::~TiffPageWriter()
+{
+    closeHandle();
+}
+
+void TiffPageWriter::takeLibraryError(const QString& message)
+{
+    if (m_libraryError.isEmpty())
+        m_libraryError = message;
+}
+
+bool TiffPageWriter::failWith(const QString& what)
+{
+    const QString detail = m_libraryError.isEmpty() ? what : what + QLatin1String(" (") + m_libraryError + QLatin1Char(')');
+    closeHandle();
+    return fail(detail);
+}
+
+bool TiffPageWriter::begin(const QString& path)
+{
+    closeHandle();
+    ImageIO2::begin(path);
+    m_pageCount = 0;
+    m_libraryError.clear();
+    QIODevice* output = openOutput();
+    if (!output)
+        return false;
+    OpenOptions open;
+    TIFFOpenOptionsSetErrorHandlerExtR(open.options, errorHandler, this);
+    TIFFOpenOptionsSetWarningHandlerExtR(open.options, warningHandler, this);
+    m_tiff = TIFFClientOpenExt(QFile::encodeName(path).constData(), "w", output, readProc, writeProc, seekProc, closeProc,
+        sizeProc, mapProc, unmapProc, open.options);
+    if (!m_tiff)
+        return failWith(QStringLiteral("cannot start the TIFF file"));
+    return checkOutput();
+}
+
+bool TiffPageWriter::addPage(const QImage& image)
+{
+    if (failed())
+        return false;
+    if (!m_tiff)
+        return fail(QStringLiteral("no file was begun"));
+    if (image.isNull())
+        return failWith(QStringLiteral("page %1 is an empty picture").arg(m_pageCount + 1));
+    if (!writePage(image))
+        return failWith(QStringLiteral("cannot write page %1").arg(m_pageCount + 1));
+    ++m_pageCount;
+    return checkOutput();
+}
+
+bool TiffPageWriter::writePage(const QImage& image)
+{
+    // Rows are read as 32-bit ARGB; these formats need no conversion, others are converted once.
+    const bool direct = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+        || image.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage converted = direct ? image : image.convertToFormat(QImage::Format_ARGB32);
+    const QImage source = withoutOpaqueAlpha(converted);
+    const bool opaque = !source.hasAlphaChannel();
+    const bool premultiplied = source.format() == QImage::Format_ARGB32_Premultiplied;
+    const int width = source.width();
+    const int height = source.height();
+    const uint16_t samples = opaque ? 3 : 4;
+    const qint64 rowBytes = qint64(width) * samples;
+    const uint32_t rowsPerStrip = static_cast<uint32_t>(qBound<qint64>(1, StripBytes / rowBytes, height));
+
+    bool ok = TIFFSetField(m_tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE) && TIFFSetField(m_tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width))
+        && TIFFSetField(m_tiff, TIFFTAG_IMAGELENGTH, uint32_t(height)) && TIFFSetField(m_tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(8))
+        && TIFFSetField(m_tiff, TIFFTAG_SAMPLESPERPIXEL, samples)
+        && TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB))
+        && TIFFSetField(m_tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG))
+        && TIFFSetField(m_tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_LZW))
+        && TIFFSetField(m_tiff, TIFFTAG_PREDICTOR, uint16_t(PREDICTOR_HORIZONTAL))
+        && TIFFSetField(m_tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip)
+        && TIFFSetField(m_tiff, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH)) && TIFFSetField(m_tiff, TIFFTAG_XRESOLUTION, 72.0)
+        && TIFFSetField(m_tiff, TIFFTAG_YRESOLUTION, 72.0);
+    if (ok && !opaque) {
+        const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        ok = TIFFSetField(m_tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), extra);
+    }
+    if (!ok)
+        return false;
+
+    std::vector<uint8_t> strip(static_cast<size_t>(rowBytes * rowsPerStrip));
+    for (int firstRow = 0, stripIndex = 0; firstRow < height; firstRow += int(rowsPerStrip), ++stripIndex) {
+        const int rows = qMin(int(rowsPerStrip), height - firstRow);
+        uint8_t* out = strip.data();
+        for (int y = firstRow; y < firstRow + rows; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const QRgb pixel = premultiplied ? qUnpremultiply(line[x]) : line[x];
+                *out++ = uint8_t(qRed(pixel));
+                *out++ = uint8_t(qGreen(pixel));
+                *out++ = uint8_t(qBlue(pixel));
+                if (!opaque)
+                    *out++ = uint8_t(qAlpha(pixel));
+            }
+        }
+        if (TIFFWriteEncodedStrip(m_tiff, uint32_t(stripIndex), strip.data(), tmsize_t(rowBytes * rows)) < 0)
+            return false;
+    }
+    return TIFFWriteDirectory(m_tiff) != 0;
+}
+
+bool TiffPageWriter::end()
+{
+    if (!failed() && m_pageCount == 0)
+        failWith(QStringLiteral("no page was added"));
+    const bool closed = closeHandle();
+    const bool written = !failed() && (closed || failWith(QStringLiteral("cannot complete the TIFF file"))) && commitOutput();
+    ImageIO2::end();
+    return written;
+}
+
+void TiffPageWriter::reject()
+{
+    closeHandle();
+    ImageIO2::reject();
+}
+
+bool TiffPageWriter::closeHandle()
+{
+    if (!m_tiff)
+        return true;
+    const bool flushed = TIFFFlush(m_tiff) != 0;
+    TIFFClose(m_tiff);
+    m_tiff = nullptr;
+    return flushed;
+}

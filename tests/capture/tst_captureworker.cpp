@@ -1,0 +1,372 @@
+#include "app/objectfactory.h"
+#include "capture/audiodatacontainer.h"
+#include "capture/cameraworkerbace.h"
+#include "capture/videoframeprocessing.h"
+#include "capture/virtualcamera.h"
+#include "capture/virtualdevices.h"
+
+#include "support/testmain.h"
+
+#include <memory>
+
+namespace {
+// The worker only stores its owner; any non-null pointer stands for the scene.
+DrawEngineScene* fakeScene()
+{
+    static int scene;
+    return reinterpret_cast<DrawEngineScene*>(&scene);
+}
+
+nsVideoLM::CameraCfg cameraCfg(const QString& id = VirtualDevices::DocumentCameraId, const QSize& size = {640, 480})
+{
+    nsVideoLM::CameraCfg cfg;
+    cfg.devName = id == VirtualDevices::PipCameraId ? VirtualDevices::PipCameraName : VirtualDevices::DocumentCameraName;
+    cfg.devModelID = "virtual";
+    cfg.devUniqueID = id;
+    cfg.codec = "BGRA";
+    cfg.resolution = size;
+    return cfg;
+}
+
+nsVideoLM::MicCfg micCfg(const QString& id = VirtualDevices::MicrophoneId)
+{
+    nsVideoLM::MicCfg mic;
+    mic.devName = VirtualDevices::MicrophoneName;
+    mic.devUniqueID = id;
+    mic.subType = "lpcm";
+    mic.stereo = true;
+    mic.sampleRate = 48;
+    mic.legacySampleRate = false;
+    return mic;
+}
+
+nsVideoLM::MicCfg noMic()
+{
+    nsVideoLM::MicCfg mic;
+    mic.devName = mic.devUniqueID = "None";
+    return mic;
+}
+
+// A worker with a frame processor, as a camera holder wires it.
+struct Rig
+{
+    std::unique_ptr<CameraWorkerBace> worker{ObjectFactory::getCameraWorker()};
+    VideoFrameProcessing processor;
+    QSignalSpy status{worker.get(), &CameraWorkerBace::videoDeviceStatus};
+    QSignalSpy started{worker.get(), &CameraWorkerBace::cameraStarted};
+    QSignalSpy stopped{worker.get(), &CameraWorkerBace::cameraStopped};
+    QSignalSpy sizes{worker.get(), &CameraWorkerBace::changeVideoSize};
+    QSignalSpy audio{worker.get(), &CameraWorkerBace::newAudioFrame};
+
+    Rig()
+    {
+        worker->setVideoProcessor(&processor);
+        worker->setOwner(fakeScene());
+    }
+    ~Rig()
+    {
+        worker->stopCapture();
+        worker->releaseActiveCamera();
+    }
+    int frameNumber() const { return VirtualCamera::frameNumber(processor.lastFrame()); }
+    bool hasStatus(int code, const QString& message) const
+    {
+        for (const QList<QVariant>& args : status) {
+            if (args.at(1).toInt() == code && args.at(2).toString() == message)
+                return true;
+        }
+        return false;
+    }
+    int statusCount(int code) const
+    {
+        int n = 0;
+        for (const QList<QVariant>& args : status)
+            n += args.at(1).toInt() == code;
+        return n;
+    }
+};
+
+enum Fault {
+    NoFault,
+    UnknownCamera,
+    CameraFailsOpen,
+    CameraRefusesInput,
+    CameraRefusesOutput,
+    NoSession,
+    CameraFailsStart,
+    CameraVanishes,
+    BrokenPictures,
+    UnknownMic,
+    MicFailsOpen,
+    MicRefusesInput,
+    MicRefusesOutput,
+    MicRefusesRate,
+    MicVanishes,
+};
+}  // namespace
+
+class CaptureWorkerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void picturesReachProcessorAtConfiguredSize_data();
+    void picturesReachProcessorAtConfiguredSize();
+    void microphoneBlocksOnlyWhileRecording();
+    void statusCodes_data();
+    void statusCodes();
+    void ownerAndRotation();
+    void stopAndReleaseEndPictures();
+    void replaceCameraRepeatedly();
+};
+
+void CaptureWorkerTest::initTestCase()
+{
+    qputenv("LUMORA_VIRTUAL_DEVICES", "1");
+    VirtualDevices::setFramesPerSecond(200);
+}
+
+void CaptureWorkerTest::cleanup()
+{
+    VirtualDevices::reset();
+    VirtualDevices::setFramesPerSecond(200);
+}
+
+void CaptureWorkerTest::picturesReachProcessorAtConfiguredSize_data()
+{
+    QTest::addColumn<QString>("camera");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QColor>("desk");
+    const QColor brown(58, 46, 36);
+    QTest::newRow("document camera VGA") << VirtualDevices::DocumentCameraId << QSize(640, 480) << brown;
+    QTest::newRow("second camera 720p") << VirtualDevices::PipCameraId << QSize(1280, 720) << QColor(20, 40, 70);
+    QTest::newRow("document camera 1080p") << VirtualDevices::DocumentCameraId << QSize(1920, 1080) << brown;
+}
+
+void CaptureWorkerTest::picturesReachProcessorAtConfiguredSize()
+{
+    QFETCH(QString, camera);
+    QFETCH(QSize, size);
+    QFETCH(QColor, desk);
+    Rig rig;
+    const nsVideoLM::CameraCfg cfg = cameraCfg(camera, size);
+    QVERIFY(rig.worker->initInputDevices(cfg, noMic()));
+    QCOMPARE(rig.sizes.size(), 1);
+    QCOMPARE(rig.sizes.first().first().toSize(), size);
+    rig.worker->startCapture();
+    QVERIFY(rig.hasStatus(CameraWorkerBace::StatusRunning, QString()));
+    QCOMPARE(rig.status.first().first().toString(), nsVideoLM::cameraCfgKey(cfg));
+    QVERIFY(rig.started.size() >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() >= 2, 3000);
+    const QImage picture = rig.processor.lastFrame();
+    QCOMPARE(picture.size(), size);
+    QCOMPARE(picture.pixelColor(2, 2), desk);  // the desk, in the corner
+    rig.worker->startCapture();  // already running: nothing happens
+    QCOMPARE(rig.statusCount(CameraWorkerBace::StatusRunning), 1);
+    rig.worker->stopCapture();
+    QCOMPARE(rig.stopped.size(), 1);
+}
+
+void CaptureWorkerTest::microphoneBlocksOnlyWhileRecording()
+{
+    Rig rig;
+    auto container = QSharedPointer<audioDataContainer>::create();
+    rig.worker->setAudioDataContainer(container);
+    QVERIFY(rig.worker->initInputDevices(cameraCfg(), micCfg()));
+    rig.worker->startCapture();
+    QTRY_VERIFY_WITH_TIMEOUT(container->isFormatKnown(), 3000);
+    QTest::qWait(60);
+    QCOMPARE(container->queuedChunks(), 0);
+    QCOMPARE(rig.audio.size(), 0);
+
+    // The format comes from the first block.
+    const audioSampleParams format = container->format();
+    QCOMPARE(format.sampleRate, 48000.0);
+    QCOMPARE(format.channels, 2);
+    QCOMPARE(format.layout, AudioLayoutStereo);
+    QCOMPARE(format.sampleFormat, AudioSampleFloat);
+    QCOMPARE(format.endian, 0);
+    QCOMPARE(format.bytesPerSample, 8);
+    QCOMPARE(format.samplesCount, qint64(1024));
+
+    container->setAccept(true);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.audio.size() >= 3, 3000);  // ticks arrive in the worker's thread
+    audioDataParams first;
+    QVERIFY(popAudioChunk(*container, first, 1));
+    QCOMPARE(first.byteLength, quint64(1024 * 8));
+    QCOMPARE(first.ptsTimescale, 48000);
+    audioDataParams second;
+    QVERIFY(popAudioChunk(*container, second, 1));
+    QCOMPARE(second.ptsValue - first.ptsValue, qint64(1024));
+    QCOMPARE(second.ptsSeconds, second.ptsValue / 48000.0);
+
+    container->setAccept(false);
+    rig.worker->stopCapture();
+    QCOMPARE(container->queuedChunks(), 0);
+}
+
+void CaptureWorkerTest::statusCodes_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("picturesFlow");
+    const QString cam = VirtualDevices::DocumentCameraName;
+    const QString mic = VirtualDevices::MicrophoneName;
+    QTest::newRow("-1 unknown camera") << int(UnknownCamera) << -1 << "Can't find camera Ghost" << false;
+    QTest::newRow("-1 camera input") << int(CameraFailsOpen) << -1 << "Error while get video device " + cam << false;
+    QTest::newRow("-5 camera") << int(CameraRefusesInput) << -5 << "Cant add input device " + cam << false;
+    QTest::newRow("-6 camera") << int(CameraRefusesOutput) << -6 << "Cant set output for device " + cam << false;
+    QTest::newRow("-7") << int(NoSession) << -7 << "Could not init session for capture video, camera name " + cam
+                        << false;
+    QTest::newRow("-8") << int(CameraFailsStart) << -8 << "Start Video session error" << false;
+    QTest::newRow("-3 runtime") << int(CameraVanishes) << -3 << "Capture error code19 for device " + cam << true;
+    QTest::newRow("-3 picture") << int(BrokenPictures) << -3 << "Invalid QImage format" << true;
+    QTest::newRow("-1 unknown mic") << int(UnknownMic) << -1 << "Can't find mic Ghost mic" << true;
+    QTest::newRow("-1 mic input") << int(MicFailsOpen) << -1 << "Error while get mic device " + mic << true;
+    QTest::newRow("-5 mic") << int(MicRefusesInput) << -5 << "Cant add input device " + mic << true;
+    QTest::newRow("-6 mic") << int(MicRefusesOutput) << -6 << "Cant set output for device " + mic << true;
+    QTest::newRow("-100") << int(MicRefusesRate) << -100
+                          << "Cant set sampleRate to 48000 for mic " + mic + ".  Audio may encoded with distortion."
+                          << true;
+    QTest::newRow("-1 mic unplugged") << int(MicVanishes) << -1 << "Can't find mic " + mic << true;
+}
+
+void CaptureWorkerTest::statusCodes()
+{
+    QFETCH(int, fault);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QFETCH(bool, picturesFlow);
+
+    nsVideoLM::CameraCfg camera = cameraCfg();
+    nsVideoLM::MicCfg mic = micCfg();
+    VirtualDevices::Faults cameraFaults;
+    VirtualDevices::Faults micFaults;
+    switch (Fault(fault)) {
+    case UnknownCamera: camera.devName = "Ghost"; camera.devUniqueID = "ghost"; break;
+    case CameraFailsOpen: cameraFaults.failOpen = true; break;
+    case CameraRefusesInput: cameraFaults.refuseInput = true; break;
+    case CameraRefusesOutput: cameraFaults.refuseOutput = true; break;
+    case NoSession: VirtualDevices::setSessionCreationFails(true); break;
+    case CameraFailsStart: cameraFaults.failStart = true; break;
+    case CameraVanishes: cameraFaults.vanishAfter = 3; break;
+    case BrokenPictures: cameraFaults.brokenFrames = 20; break;
+    case UnknownMic: mic.devName = "Ghost mic"; mic.devUniqueID = "ghost-mic"; break;
+    case MicFailsOpen: micFaults.failOpen = true; break;
+    case MicRefusesInput: micFaults.refuseInput = true; break;
+    case MicRefusesOutput: micFaults.refuseOutput = true; break;
+    case MicRefusesRate: micFaults.refuseSampleRate = true; break;
+    case MicVanishes: micFaults.vanishAfter = 2; break;
+    case NoFault: break;
+    }
+    VirtualDevices::setFaults(VirtualDevices::DocumentCameraId, cameraFaults);
+    VirtualDevices::setFaults(VirtualDevices::MicrophoneId, micFaults);
+
+    Rig rig;
+    rig.worker->setAudioDataContainer(QSharedPointer<audioDataContainer>::create());
+    rig.worker->initInputDevices(camera, mic);
+    rig.worker->startCapture();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.hasStatus(code, message), 3000);
+    for (const QList<QVariant>& args : qAsConst(rig.status))
+        QCOMPARE(args.at(0).toString(), nsVideoLM::cameraCfgKey(camera));  // microphone failures too
+
+    if (picturesFlow) {
+        // The camera went on (or, after a runtime failure, had delivered before it).
+        QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() >= 0, 3000);
+        if (fault != CameraVanishes)
+            QVERIFY(rig.hasStatus(CameraWorkerBace::StatusRunning, QString()));
+    } else {
+        QTest::qWait(30);
+        QVERIFY(rig.processor.lastFrame().isNull());
+        QVERIFY(!rig.hasStatus(CameraWorkerBace::StatusRunning, QString()));
+    }
+    if (fault == CameraRefusesInput || fault == CameraRefusesOutput)  // remembered: start fails, not "running"
+        QVERIFY(rig.hasStatus(-8, "Start Video session error"));
+    if (fault == BrokenPictures) {
+        QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() >= 20, 3000);
+        QCOMPARE(rig.statusCount(-3), 1);  // twenty broken pictures, one report
+    }
+    if (fault == CameraVanishes)
+        QCOMPARE(rig.stopped.size(), 0);  // the session failed; no ordinary stop notice
+}
+
+void CaptureWorkerTest::ownerAndRotation()
+{
+    Rig rig;
+    rig.worker->setRotation(1);  // no devices yet: nothing to turn, nothing announced
+    QCOMPARE(rig.sizes.size(), 0);
+
+    rig.worker->setOwner(nullptr);
+    QVERIFY(!rig.worker->initInputDevices(cameraCfg(VirtualDevices::DocumentCameraId, {1920, 1080}), noMic()));
+    QCOMPARE(rig.sizes.size(), 0);
+    rig.worker->startCapture();  // the devices did open
+    QVERIFY(rig.hasStatus(CameraWorkerBace::StatusRunning, QString()));
+
+    rig.worker->setOwner(fakeScene());
+    rig.worker->setRotation(1);
+    rig.worker->setRotation(2);
+    rig.worker->setRotation(3);
+    QCOMPARE(rig.sizes.size(), 3);
+    QCOMPARE(rig.sizes.at(0).first().toSize(), QSize(1080, 1920));
+    QCOMPARE(rig.sizes.at(1).first().toSize(), QSize(1920, 1080));
+    QCOMPARE(rig.sizes.at(2).first().toSize(), QSize(1080, 1920));
+    QVERIFY(!rig.worker->hardwareRotationSupport());
+
+    // The same processor again keeps it; a picture without a processor is dropped silently.
+    rig.worker->setVideoProcessor(&rig.processor);
+    QCOMPARE(rig.worker->videoProcessor(), &rig.processor);
+    rig.worker->setVideoProcessor(nullptr);
+    const QImage before = rig.processor.lastFrame();
+    QTest::qWait(30);
+    QCOMPARE(VirtualCamera::frameNumber(rig.processor.lastFrame()), VirtualCamera::frameNumber(before));
+}
+
+void CaptureWorkerTest::stopAndReleaseEndPictures()
+{
+    Rig rig;
+    auto container = QSharedPointer<audioDataContainer>::create();
+    container->setAccept(true);
+    rig.worker->setAudioDataContainer(container);
+    QVERIFY(rig.worker->initInputDevices(cameraCfg(), micCfg()));
+    rig.worker->startCapture();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() >= 3 && container->queuedChunks() >= 2, 3000);
+
+    rig.worker->stopCapture();
+    const int lastPicture = rig.frameNumber();
+    const int queued = container->queuedChunks();
+    QTest::qWait(60);
+    QCOMPARE(rig.frameNumber(), lastPicture);
+    QCOMPARE(container->queuedChunks(), queued);
+
+    // Start again on the same devices, then release while pictures flow.
+    rig.worker->startCapture();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() != lastPicture, 3000);
+    rig.worker->releaseActiveCamera();
+    const int afterRelease = rig.frameNumber();
+    QTest::qWait(60);
+    QCOMPARE(rig.frameNumber(), afterRelease);
+    rig.worker->startCapture();  // nothing to start after release
+    QCOMPARE(rig.statusCount(CameraWorkerBace::StatusStartFailed), 0);
+}
+
+void CaptureWorkerTest::replaceCameraRepeatedly()
+{
+    // What a holder does when the configuration changes, many times over; ASan checks the rest.
+    Rig rig;
+    for (int round = 0; round < 10; ++round) {
+        const QString id = round % 2 ? VirtualDevices::PipCameraId : VirtualDevices::DocumentCameraId;
+        rig.worker->stopCapture();
+        rig.worker->releaseActiveCamera();
+        QVERIFY(rig.worker->initInputDevices(cameraCfg(id, {320, 240}), noMic()));
+        rig.worker->startCapture();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() >= 0, 3000);
+    QCOMPARE(rig.statusCount(CameraWorkerBace::StatusRunning), 10);
+}
+
+LUMORA_TEST_MAIN(CaptureWorkerTest)
+#include "tst_captureworker.moc"

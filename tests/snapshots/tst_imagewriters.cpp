@@ -1,0 +1,640 @@
+#include "support/failingiodevice.h"
+#include "support/testmain.h"
+
+#include "snapshots/imageio2.h"
+#include "snapshots/multitiffimageio.h"
+#include "snapshots/pdfimageio.h"
+#include "snapshots/simpleimageio.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImageReader>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <tiffio.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// A smooth gradient with a few hard shapes: hard enough for JPEG, easy to compare.
+QImage generatedPicture(int width, int height, bool translucent = false)
+{
+    QImage image(width, height, translucent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgba(x * 255 / width, y * 255 / height, 128, translucent ? (x + y) % 256 : 255);
+    }
+    QPainter painter(&image);
+    painter.fillRect(width / 8, height / 8, width / 4, height / 4, QColor(220, 30, 30, translucent ? 200 : 255));
+    painter.setBrush(QColor(20, 40, 200));
+    painter.drawEllipse(QPoint(width * 2 / 3, height / 2), width / 6, height / 6);
+    return image;
+}
+
+// Random pixels, which no encoder can squeeze much.
+QImage noisyPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = random.generate() | 0xff000000u;
+    }
+    return image;
+}
+
+// Mean absolute difference per colour channel (and alpha), 0 for identical pictures.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        const auto* l = reinterpret_cast<const QRgb*>(left.constScanLine(y));
+        const auto* r = reinterpret_cast<const QRgb*>(right.constScanLine(y));
+        for (int x = 0; x < left.width(); ++x) {
+            sum += qAbs(qRed(l[x]) - qRed(r[x])) + qAbs(qGreen(l[x]) - qGreen(r[x])) + qAbs(qBlue(l[x]) - qBlue(r[x]))
+                + qAbs(qAlpha(l[x]) - qAlpha(r[x]));
+        }
+    }
+    return sum / (4.0 * left.width() * left.height());
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+QString pdfInfo(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {path});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Renders the first page of a PDF at `dpi` with pdftoppm.
+QImage renderPdfPage(const QString& path, int dpi)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                                                  QStringLiteral("-singlefile"), path, path + QLatin1String(".render")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QImage();
+    return QImage(path + QLatin1String(".render.png"));
+}
+
+struct TiffPage {
+    QSize size;
+    int samples = 0;
+    int compression = 0;
+    int predictor = 0;
+    float xResolution = 0;
+    QImage pixels;
+};
+
+QList<TiffPage> readTiffPages(const QString& path)
+{
+    QList<TiffPage> pages;
+    TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (!tiff)
+        return pages;
+    do {
+        TiffPage page;
+        uint32_t width = 0, height = 0;
+        uint16_t samples = 0, compression = 0, predictor = 0;
+        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+        TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+        TIFFGetField(tiff, TIFFTAG_COMPRESSION, &compression);
+        TIFFGetField(tiff, TIFFTAG_PREDICTOR, &predictor);
+        TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &page.xResolution);
+        page.size = QSize(int(width), int(height));
+        page.samples = samples;
+        page.compression = compression;
+        page.predictor = predictor;
+        // The stored bytes, straight RGB or RGBA rows.
+        QImage pixels(page.size, QImage::Format_ARGB32);
+        std::vector<uint8_t> row(size_t(TIFFScanlineSize(tiff)));
+        for (uint32_t y = 0; y < height; ++y) {
+            if (TIFFReadScanline(tiff, row.data(), y, 0) < 0)
+                return {};
+            auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(int(y)));
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint8_t* p = row.data() + x * samples;
+                line[x] = qRgba(p[0], p[1], p[2], samples == 4 ? p[3] : 255);
+            }
+        }
+        page.pixels = pixels;
+        pages.append(page);
+    } while (TIFFReadDirectory(tiff));
+    TIFFClose(tiff);
+    return pages;
+}
+
+// Makes every write of this process past `bytes` fail with EFBIG, as a nearly full disk does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+private:
+    rlimit m_saved {};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+}  // namespace
+
+class TestImageWriters : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void createChoosesTheWriter_data();
+    void createChoosesTheWriter();
+
+    void singlePictureReadsBack_data();
+    void singlePictureReadsBack();
+    void singlePictureKeepsTheLastPageAndRejectRemovesIt();
+    void opaquePictureIsStoredWithoutAlpha();
+    void undefinedFormatFollowsTheSuffix();
+
+    void pdfHasOneLetterPagePerPicture_data();
+    void pdfHasOneLetterPagePerPicture();
+    void pdfFitsAndCentresThePicture_data();
+    void pdfFitsAndCentresThePicture();
+    void pdfRejectRemovesEndAndDestructionKeep();
+
+    void multiTiffReadsBackPageByPage();
+    void multiTiffAppearsOnlyWhenComplete();
+
+    void fullDeviceFailsAndReportsIt_data();
+    void fullDeviceFailsAndReportsIt();
+    void fullDiskLeavesNoFile_data();
+    void fullDiskLeavesNoFile();
+    void unwritableFolderFailsAtOnce_data();
+    void unwritableFolderFailsAtOnce();
+    void failureIsKeptUntilTheNextBegin();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+};
+
+void TestImageWriters::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestImageWriters::createChoosesTheWriter_data()
+{
+    QTest::addColumn<QString>("formatId");
+    QTest::addColumn<bool>("multiPage");
+    QTest::addColumn<QString>("writer");
+
+    QTest::newRow("tiff multi") << ImageFormat::Tiff.id() << true << "MultiTiffImageIO";
+    QTest::newRow("pdf multi") << ImageFormat::Pdf.id() << true << "PdfImageIO";
+    QTest::newRow("undefined multi") << QString() << true << "PdfImageIO";
+    QTest::newRow("jpg multi") << ImageFormat::Jpg.id() << true << "";
+    QTest::newRow("png multi") << ImageFormat::Png.id() << true << "";
+    QTest::newRow("pdf single") << ImageFormat::Pdf.id() << false << "PdfImageIO";
+    QTest::newRow("jpg single") << ImageFormat::Jpg.id() << false << "SimpleImageIO";
+    QTest::newRow("bmp single") << ImageFormat::Bmp.id() << false << "SimpleImageIO";
+    QTest::newRow("tiff single") << ImageFormat::Tiff.id() << false << "SimpleImageIO";
+    QTest::newRow("undefined single") << QString() << false << "SimpleImageIO";
+}
+
+void TestImageWriters::createChoosesTheWriter()
+{
+    QFETCH(QString, formatId);
+    QFETCH(bool, multiPage);
+    QFETCH(QString, writer);
+
+    const ImageFormat format = imageFormatFromVariant(formatId);
+    const std::unique_ptr<ImageIO2> io = ImageIO2::create(format, multiPage);
+    QString kind;
+    if (dynamic_cast<MultiTiffImageIO*>(io.get()))
+        kind = QStringLiteral("MultiTiffImageIO");
+    else if (dynamic_cast<PdfImageIO*>(io.get()))
+        kind = QStringLiteral("PdfImageIO");
+    else if (dynamic_cast<SimpleImageIO*>(io.get()))
+        kind = QStringLiteral("SimpleImageIO");
+    QCOMPARE(kind, writer);
+    if (io && kind == QLatin1String("SimpleImageIO"))
+        QCOMPARE(io->format().id(), format.id());
+    if (io)
+        QCOMPARE(io->quality(), ImageQuality::Medium);
+}
+
+void TestImageWriters::singlePictureReadsBack_data()
+{
+    QTest::addColumn<QString>("formatId");
+    QTest::addColumn<QString>("qualityId");
+    QTest::addColumn<QByteArray>("readerFormat");
+    QTest::addColumn<double>("tolerance");
+
+    QTest::newRow("jpg low") << ImageFormat::Jpg.id() << "low" << QByteArray("jpeg") << 3.0;
+    QTest::newRow("jpg medium") << ImageFormat::Jpg.id() << "medium" << QByteArray("jpeg") << 2.0;
+    QTest::newRow("jpg high") << ImageFormat::Jpg.id() << "high" << QByteArray("jpeg") << 1.0;
+    QTest::newRow("png high") << ImageFormat::Png.id() << "high" << QByteArray("png") << 0.0;
+    QTest::newRow("png low") << ImageFormat::Png.id() << "low" << QByteArray("png") << 0.0;
+    QTest::newRow("bmp") << ImageFormat::Bmp.id() << "medium" << QByteArray("bmp") << 0.0;
+    QTest::newRow("tiff") << ImageFormat::Tiff.id() << "high" << QByteArray("tiff") << 0.0;
+}
+
+void TestImageWriters::singlePictureReadsBack()
+{
+    QFETCH(QString, formatId);
+    QFETCH(QString, qualityId);
+    QFETCH(QByteArray, readerFormat);
+    QFETCH(double, tolerance);
+
+    const ImageFormat format = imageFormatFromVariant(formatId);
+    const QImage picture = generatedPicture(320, 200);
+    const QString file = path(QStringLiteral("picture.") + format.suffix());
+    auto io = ImageIO2::create(format, false);
+    QVERIFY(io);
+    io->setQuality(imageQualityFromVariant(qualityId));
+    QVERIFY(io->begin(file));
+    QVERIFY2(io->addPage(picture), qPrintable(io->errorString()));
+    QVERIFY(io->end());
+    QVERIFY(io->errorString().isEmpty());
+
+    QImageReader reader(file);
+    QCOMPARE(reader.format(), readerFormat);
+    const QImage back = reader.read();
+    QCOMPARE(back.size(), picture.size());
+    QVERIFY2(meanDifference(back, picture) <= tolerance, qPrintable(QString::number(meanDifference(back, picture))));
+    QCOMPARE(filesIn(m_dir->path()), QStringList {QFileInfo(file).fileName()});
+}
+
+void TestImageWriters::singlePictureKeepsTheLastPageAndRejectRemovesIt()
+{
+    const QString file = path(QStringLiteral("snap.png"));
+    SimpleImageIO io(ImageFormat::Png);
+    QVERIFY(io.begin(file));
+    QVERIFY(io.addPage(generatedPicture(40, 30)));
+    QVERIFY(io.addPage(generatedPicture(64, 48)));
+    QCOMPARE(QImage(file).size(), QSize(64, 48));
+    io.reject();
+    QVERIFY(filesIn(m_dir->path()).isEmpty());
+
+    // Rejecting without having written leaves a file at that name alone.
+    QFile existing(file);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    SimpleImageIO idle(ImageFormat::Png);
+    idle.reject();
+    QVERIFY(idle.begin(file));
+    idle.reject();
+    QVERIFY(QFile::exists(file));
+    // Ending without a picture is no success either, and leaves that file alone too.
+    QVERIFY(idle.begin(file));
+    QVERIFY(!idle.end());
+    QVERIFY(QFile::exists(file));
+}
+
+void TestImageWriters::opaquePictureIsStoredWithoutAlpha()
+{
+    const QImage opaque = generatedPicture(64, 48).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QString file = path(QStringLiteral("opaque.png"));
+    SimpleImageIO io(ImageFormat::Png);
+    QVERIFY(io.begin(file));
+    QVERIFY(io.addPage(opaque));
+    QVERIFY(io.end());
+    const QImage back(file);
+    QVERIFY(!back.hasAlphaChannel());
+    QCOMPARE(meanDifference(back, opaque), 0.0);
+}
+
+void TestImageWriters::undefinedFormatFollowsTheSuffix()
+{
+    auto io = ImageIO2::create(RuntimeEnum<ImageFormat>::undefined(), false);
+    QVERIFY(io->begin(path(QStringLiteral("a.png"))));
+    QVERIFY(io->addPage(generatedPicture(16, 16)));
+    QVERIFY(io->end());
+    QCOMPARE(QImageReader(path(QStringLiteral("a.png"))).format(), QByteArray("png"));
+
+    // No suffix, no format: a failure, not a file.
+    QVERIFY(io->begin(path(QStringLiteral("nosuffix"))));
+    QVERIFY(!io->addPage(generatedPicture(16, 16)));
+    QVERIFY(!io->end());
+    QVERIFY(!io->errorString().isEmpty());
+    QCOMPARE(filesIn(m_dir->path()), QStringList {QStringLiteral("a.png")});
+}
+
+void TestImageWriters::pdfHasOneLetterPagePerPicture_data()
+{
+    QTest::addColumn<QString>("qualityId");
+    QTest::addColumn<bool>("multiPage");
+    QTest::addColumn<int>("pages");
+
+    QTest::newRow("high, three pages") << "high" << true << 3;
+    QTest::newRow("low, one page") << "low" << false << 1;
+    QTest::newRow("undefined quality, two pages") << "bogus" << true << 2;
+}
+
+void TestImageWriters::pdfHasOneLetterPagePerPicture()
+{
+    QFETCH(QString, qualityId);
+    QFETCH(bool, multiPage);
+    QFETCH(int, pages);
+
+    const QString file = path(QStringLiteral("doc.pdf"));
+    auto io = ImageIO2::create(ImageFormat::Pdf, multiPage);
+    io->setQuality(imageQualityFromVariant(qualityId));
+    QVERIFY(io->begin(file));
+    for (int page = 0; page < pages; ++page)
+        QVERIFY(io->addPage(generatedPicture(200 + page * 100, 150)));
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(io->end());
+
+    const QString info = pdfInfo(file);
+    QVERIFY2(!info.isEmpty(), "pdfinfo could not read the document");
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+612 x 792 pts \\(letter\\)"))), qPrintable(info));
+    QCOMPARE(filesIn(m_dir->path()), QStringList {QStringLiteral("doc.pdf")});
+}
+
+void TestImageWriters::pdfFitsAndCentresThePicture_data()
+{
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::newRow("wide") << QSize(800, 100);
+    QTest::newRow("tall") << QSize(100, 800);
+}
+
+void TestImageWriters::pdfFitsAndCentresThePicture()
+{
+    QFETCH(QSize, pictureSize);
+
+    QImage red(pictureSize, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString file = path(QStringLiteral("fit.pdf"));
+    PdfImageIO io;
+    io.setQuality(ImageQuality::Low);
+    QVERIFY(io.begin(file));
+    QVERIFY(io.addPage(red));
+    QVERIFY(io.end());
+
+    // At 72 dpi one pixel is one point: the page is 612 x 792 with 10-point margins, so the
+    // printable area is 592 x 772 starting at (10, 10).
+    const QImage page = renderPdfPage(file, 72);
+    QCOMPARE(page.size(), QSize(612, 792));
+    auto isRed = [&](int x, int y) {
+        const QColor c = page.pixelColor(x, y);
+        return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    };
+    const double scale = qMin(592.0 / pictureSize.width(), 772.0 / pictureSize.height());
+    const QSizeF drawn = QSizeF(pictureSize) * scale;
+    const QPointF topLeft(10 + (592 - drawn.width()) / 2, 10 + (772 - drawn.height()) / 2);
+    const QPoint centre(306, 396);
+    QVERIFY(isRed(centre.x(), centre.y()));
+    // Just inside and just outside each edge of where the picture should be.
+    QVERIFY(isRed(int(topLeft.x() + 2), centre.y()));
+    QVERIFY(!isRed(int(topLeft.x() - 2), centre.y()));
+    QVERIFY(isRed(int(topLeft.x() + drawn.width() - 2), centre.y()));
+    QVERIFY(!isRed(int(topLeft.x() + drawn.width() + 2), centre.y()));
+    QVERIFY(isRed(centre.x(), int(topLeft.y() + 2)));
+    QVERIFY(!isRed(centre.x(), int(topLeft.y() - 2)));
+    QVERIFY(isRed(centre.x(), int(topLeft.y() + drawn.height() - 2)));
+    QVERIFY(!isRed(centre.x(), int(topLeft.y() + drawn.height() + 2)));
+}
+
+void TestImageWriters::pdfRejectRemovesEndAndDestructionKeep()
+{
+    const QString rejected = path(QStringLiteral("rejected.pdf"));
+    const QString dropped = path(QStringLiteral("dropped.pdf"));
+    {
+        PdfImageIO io;
+        QVERIFY(io.begin(rejected));
+        QVERIFY(io.addPage(generatedPicture(50, 50)));
+        io.reject();
+        QVERIFY(io.fileName().isEmpty());
+
+        PdfImageIO open;
+        QVERIFY(open.begin(dropped));
+        QVERIFY(open.addPage(generatedPicture(50, 50)));
+    }
+    QVERIFY(!QFile::exists(rejected));
+    QVERIFY(pdfInfo(dropped).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    QCOMPARE(filesIn(m_dir->path()), QStringList {QStringLiteral("dropped.pdf")});
+}
+
+void TestImageWriters::multiTiffReadsBackPageByPage()
+{
+    const QList<QImage> pictures {generatedPicture(320, 200), generatedPicture(64, 300, true),
+        generatedPicture(101, 77).convertToFormat(QImage::Format_RGB888),
+        generatedPicture(90, 60, true).convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        generatedPicture(70, 50).convertToFormat(QImage::Format_ARGB32_Premultiplied)};
+    const QString file = path(QStringLiteral("set.tif"));
+    auto io = ImageIO2::create(ImageFormat::Tiff, true);
+    QVERIFY(io->begin(file));
+    for (const QImage& picture : pictures)
+        QVERIFY2(io->addPage(picture), qPrintable(io->errorString()));
+    QVERIFY(io->end());
+
+    const QList<TiffPage> pages = readTiffPages(file);
+    QCOMPARE(pages.size(), pictures.size());
+    // Opaque pages are stored without alpha, whatever their format.
+    const int samples[] = {3, 4, 3, 4, 3};
+    for (int i = 0; i < pages.size(); ++i) {
+        QCOMPARE(pages[i].size, pictures[i].size());
+        QCOMPARE(pages[i].samples, samples[i]);
+        QCOMPARE(pages[i].compression, COMPRESSION_LZW);
+        QCOMPARE(pages[i].predictor, PREDICTOR_HORIZONTAL);
+        QCOMPARE(pages[i].xResolution, 72.0f);
+        // Stored exactly, but un-premultiplying may round differently from Qt's own conversion.
+        const double tolerance = pictures[i].format() == QImage::Format_ARGB32_Premultiplied ? 0.5 : 0.0;
+        const double difference = meanDifference(pages[i].pixels, pictures[i].convertToFormat(QImage::Format_ARGB32));
+        QVERIFY2(difference <= tolerance, qPrintable(QStringLiteral("page %1 differs by %2").arg(i).arg(difference)));
+    }
+    QImageReader reader(file);
+    QCOMPARE(reader.imageCount(), pictures.size());
+    QCOMPARE(filesIn(m_dir->path()), QStringList {QStringLiteral("set.tif")});
+}
+
+void TestImageWriters::multiTiffAppearsOnlyWhenComplete()
+{
+    const QString file = path(QStringLiteral("set.tif"));
+    {
+        MultiTiffImageIO io;
+        QVERIFY(io.begin(file));
+        QVERIFY(io.addPage(generatedPicture(32, 32)));
+        QVERIFY(!QFile::exists(file));
+        io.reject();
+        QVERIFY(filesIn(m_dir->path()).isEmpty());
+
+        // Ended without pages: nothing to keep.
+        QVERIFY(io.begin(file));
+        QVERIFY(!io.end());
+        QVERIFY(filesIn(m_dir->path()).isEmpty());
+
+        // Dropped while open: nothing kept either.
+        MultiTiffImageIO open;
+        QVERIFY(open.begin(file));
+        QVERIFY(open.addPage(generatedPicture(32, 32)));
+    }
+    QVERIFY(filesIn(m_dir->path()).isEmpty());
+}
+
+void TestImageWriters::fullDeviceFailsAndReportsIt_data()
+{
+    QTest::addColumn<QString>("formatId");
+    QTest::addColumn<bool>("multiPage");
+    QTest::addColumn<qint64>("capacity");
+    QTest::addColumn<bool>("fits");
+
+    const qint64 tiny = 100;
+    const qint64 small = 20000;
+    const qint64 ample = 10 * 1024 * 1024;
+    for (const ImageFormat& format : allImageFormats()) {
+        for (bool multiPage : {false, true}) {
+            if (!ImageIO2::create(format, multiPage))
+                continue;
+            const QByteArray name = format.name().toLatin1() + (multiPage ? " multi" : " single");
+            QTest::newRow(name + " tiny") << format.id() << multiPage << tiny << false;
+            QTest::newRow(name + " small") << format.id() << multiPage << small << false;
+            QTest::newRow(name + " ample") << format.id() << multiPage << ample << true;
+        }
+    }
+}
+
+void TestImageWriters::fullDeviceFailsAndReportsIt()
+{
+    QFETCH(QString, formatId);
+    QFETCH(bool, multiPage);
+    QFETCH(qint64, capacity);
+    QFETCH(bool, fits);
+
+    testsupport::FailingIODevice device(capacity);
+    auto io = ImageIO2::create(imageFormatFromVariant(formatId), multiPage);
+    io->setOutputDevice(&device);
+    const QString file = path(QStringLiteral("out.") + io->format().suffix());
+    bool ok = io->begin(file);
+    const int pages = multiPage ? 3 : 1;
+    for (int page = 0; page < pages; ++page)
+        ok = io->addPage(noisyPicture(200, 150)) && ok;
+    ok = io->end() && ok;
+
+    QCOMPARE(ok, fits);
+    QCOMPARE(device.hasRefused(), !fits);
+    if (fits) {
+        QVERIFY(io->errorString().isEmpty());
+        if (io->format() != ImageFormat::Pdf) {
+            QBuffer buffer(const_cast<QByteArray*>(&device.data()));
+            QImageReader reader(&buffer);
+            QCOMPARE(reader.imageCount() > 0 ? reader.imageCount() : 1, pages);
+            QCOMPARE(reader.read().size(), QSize(200, 150));
+        } else {
+            QVERIFY(device.data().startsWith("%PDF") && device.data().contains("%%EOF"));
+        }
+    } else {
+        QVERIFY2(io->errorString().contains(QLatin1String("No space left on device")), qPrintable(io->errorString()));
+    }
+    QVERIFY(filesIn(m_dir->path()).isEmpty());
+}
+
+void TestImageWriters::fullDiskLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("formatId");
+    QTest::addColumn<bool>("multiPage");
+
+    QTest::newRow("jpg") << ImageFormat::Jpg.id() << false;
+    QTest::newRow("png") << ImageFormat::Png.id() << false;
+    QTest::newRow("bmp") << ImageFormat::Bmp.id() << false;
+    QTest::newRow("tiff") << ImageFormat::Tiff.id() << false;
+    QTest::newRow("pdf") << ImageFormat::Pdf.id() << true;
+    QTest::newRow("multi-page tiff") << ImageFormat::Tiff.id() << true;
+}
+
+void TestImageWriters::fullDiskLeavesNoFile()
+{
+    QFETCH(QString, formatId);
+    QFETCH(bool, multiPage);
+
+    auto io = ImageIO2::create(imageFormatFromVariant(formatId), multiPage);
+    const QString file = path(QStringLiteral("full.") + io->format().suffix());
+    bool ok = false;
+    {
+        // Room for headers, not for the pictures.
+        FileSizeLimit limit(20000);
+        ok = io->begin(file);
+        for (int page = 0; page < (multiPage ? 3 : 1); ++page)
+            ok = io->addPage(noisyPicture(400, 300)) && ok;
+        ok = io->end() && ok;
+    }
+    QVERIFY(!ok);
+    QVERIFY(!io->errorString().isEmpty());
+    QVERIFY(io->fileName().isEmpty());
+    QCOMPARE(filesIn(m_dir->path()), QStringList());
+}
+
+void TestImageWriters::unwritableFolderFailsAtOnce_data()
+{
+    QTest::addColumn<QString>("formatId");
+    QTest::addColumn<bool>("multiPage");
+
+    QTest::newRow("jpg") << ImageFormat::Jpg.id() << false;
+    QTest::newRow("pdf") << ImageFormat::Pdf.id() << true;
+    QTest::newRow("multi-page tiff") << ImageFormat::Tiff.id() << true;
+}
+
+void TestImageWriters::unwritableFolderFailsAtOnce()
+{
+    QFETCH(QString, formatId);
+    QFETCH(bool, multiPage);
+
+    auto io = ImageIO2::create(imageFormatFromVariant(formatId), multiPage);
+    const QString file = path(QStringLiteral("missing/folder/out.") + io->format().suffix());
+    // Single pictures open their file when the page comes, documents when they begin.
+    const bool begun = io->begin(file);
+    QCOMPARE(begun, !multiPage);
+    QVERIFY(!io->addPage(generatedPicture(20, 20)));
+    QVERIFY(!io->end());
+    QVERIFY2(io->errorString().contains(QLatin1String("cannot create a file")), qPrintable(io->errorString()));
+    QVERIFY(!QFile::exists(file));
+}
+
+void TestImageWriters::failureIsKeptUntilTheNextBegin()
+{
+    testsupport::FailingIODevice full(0);
+    PdfImageIO io;
+    io.setOutputDevice(&full);
+    QVERIFY(!io.begin(path(QStringLiteral("a.pdf"))));
+    const QString firstError = io.errorString();
+    QVERIFY(!io.addPage(generatedPicture(20, 20)));
+    QVERIFY(!io.end());
+    QCOMPARE(io.errorString(), firstError);
+
+    io.setOutputDevice(nullptr);
+    QVERIFY(io.begin(path(QStringLiteral("b.pdf"))));
+    QVERIFY(io.errorString().isEmpty());
+    QVERIFY(io.addPage(generatedPicture(20, 20)));
+    QVERIFY(io.end());
+    QCOMPARE(filesIn(m_dir->path()), QStringList {QStringLiteral("b.pdf")});
+}
+
+LUMORA_TEST_MAIN(TestImageWriters)
+#include "tst_imagewriters.moc"

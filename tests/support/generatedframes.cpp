@@ -1,0 +1,33 @@
+#include "support/generatedframes.h"
+
+namespace testsupport {
+
+QImage solidFrame(const QSize& size, QRgb color, QImage::Format format)
+{
+    QImage frame(size, format);
+    frame.fill(color);
+    return frame;
+}
+
+QImage halvesFrame(const QSize& size, QRgb left, QRgb right)
+{
+    return quadrantFrame(size, left, right, left, right);
+}
+
+QImage quadrantFrame(const QSize& size, QRgb topLeft, QRgb topRight, QRgb bottomLeft, QRgb bottomRight)
+{
+    QImage frame(size, QImage::Format_RGB32);
+    const int halfWidth = size.width() / 2;
+    const int halfHeight = size.height() / 2;
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(frame.scanLine(y));
+        const bool top = y < halfHeight;
+        for (int x = 0; x < size.width(); ++x) {
+            const bool left = x < halfWidth;
+            row[x] = top ? (left ? topLeft : topRight) : (left ? bottomLeft : bottomRight);
+        }
+    }
+    return frame;
+}
+
+}  // namespace testsupport
