@@ -30,6 +30,7 @@ struct RecordingRun
     double wallSinceFirstPicture = 0;
     double wallSinceStatus = 0;
     bool lastPictureBright = false;
+    int picturesSent = 0;
     std::int64_t samplesPushed = 0;
     int micRate = 0;
 };
@@ -82,6 +83,7 @@ void runRecording(RecordingRun& run, const record::RecordOptions& options, int f
     pictures.setTimerType(Qt::PreciseTimer);
     QObject::connect(&pictures, &QTimer::timeout, [&] {
         run.lastPictureBright = pictureIndex++ % 2 == 1;
+        ++run.picturesSent;
         encoder.addVideoFrame(testsupport::encodingPicture(encoder.size(), run.lastPictureBright));
     });
     pictures.start(1000 / fps);
@@ -217,12 +219,14 @@ void TestEncoder::recordsEveryCataloguePairing()
     QVERIFY(!brightness.isEmpty());
     QCOMPARE(quint8(brightness.back()) > 120, run.lastPictureBright);
     if (fps == 5) {
-        // Each picture is repeated for about five ticks.
+        // Each picture is repeated for about five ticks: as many runs of one brightness as
+        // pictures were sent (the first two are both dark).
         int runs = 1;
         for (int i = 1; i < brightness.size(); ++i)
             runs += (quint8(brightness[i]) > 120) != (quint8(brightness[i - 1]) > 120);
-        const double meanRun = double(brightness.size()) / runs;
-        QVERIFY2(meanRun > 3.5 && meanRun < 6.5, qPrintable(QString::number(meanRun)));
+        QVERIFY2(std::abs(runs - run.picturesSent) <= 2,
+                 qPrintable(QString("%1 runs for %2 pictures").arg(runs).arg(run.picturesSent)));
+        QVERIFY(brightness.size() >= 3 * runs);
     }
 
     const QJsonObject audio = testsupport::probeStream(media, "audio");
