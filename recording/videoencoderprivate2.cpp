@@ -1,0 +1,724 @@
+#include "recording/videoencoderprivate2.h"
+
+#include "capture/audiodatacontainer.h"
+#include "capture/samplesbuffer.h"
+#include "recording/averror.h"
+#include "recording/codechelper.h"
+#include "recording/encodehelper.h"
+#include "recording/latestpictureslot.h"
+#include "recording/threadeventtimer.h"
+#include "recording/vaapiupload.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QThread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+// Wait for the audio container's lock, in milliseconds: the capture side must never stall us.
+constexpr int AudioPopWaitMs = 1;
+// Frame size used for encoders that accept any number of samples per frame.
+constexpr int VariableFrameSamples = 10000;
+// Corrections below this many microseconds are not worth passing to the ticker.
+constexpr std::int64_t MinTickCorrectionUs = 11;
+
+QString sampleFormatText(AVSampleFormat format)
+{
+    switch (format) {
+    case AV_SAMPLE_FMT_NONE: return QStringLiteral("none");
+    case AV_SAMPLE_FMT_U8: return QStringLiteral("unsigned 8 bits");
+    case AV_SAMPLE_FMT_S16: return QStringLiteral("signed 16 bits");
+    case AV_SAMPLE_FMT_S32: return QStringLiteral("signed 32 bits");
+    case AV_SAMPLE_FMT_FLT: return QStringLiteral("float");
+    case AV_SAMPLE_FMT_DBL: return QStringLiteral("double");
+    case AV_SAMPLE_FMT_U8P: return QStringLiteral("unsigned 8 bits, planar");
+    case AV_SAMPLE_FMT_S16P: return QStringLiteral("signed 16 bits, planar");
+    case AV_SAMPLE_FMT_S32P: return QStringLiteral("signed 32 bits, planar");
+    case AV_SAMPLE_FMT_FLTP: return QStringLiteral("float, planar");
+    case AV_SAMPLE_FMT_DBLP: return QStringLiteral("double, planar");
+    default: return QStringLiteral("unknown");
+    }
+}
+
+// Sample blocks from av_samples_alloc_array_and_samples: the samples, then the plane table.
+void freeSamples(std::uint8_t**& block)
+{
+    if (block) {
+        av_freep(&block[0]);
+        av_freep(&block);
+    }
+}
+
+AVFrame* allocAudioFrame(const AVCodecContext* context, int samples)
+{
+    AVFrame* frame = av_frame_alloc();
+    if (!frame) {
+        qWarning() << "Error allocating an audio frame";
+        return nullptr;
+    }
+    frame->format = context->sample_fmt;
+    frame->sample_rate = context->sample_rate;
+    frame->nb_samples = samples;
+    if (av_channel_layout_copy(&frame->ch_layout, &context->ch_layout) < 0
+        || (samples > 0 && av_frame_get_buffer(frame, 0) < 0)) {
+        qWarning() << "Error allocating an audio buffer";
+        av_frame_free(&frame);
+    }
+    return frame;
+}
+}  // namespace
+
+VideoEncoderPrivate2::VideoEncoderPrivate2(VideoEncoder* owner)
+    : m_owner(owner)
+{
+    qDebug() << "VideoEncoderPrivate::initConnection";
+}
+
+VideoEncoderPrivate2::~VideoEncoderPrivate2()
+{
+    qDebug() << "VideoEncoderPrivate::~VideoEncoderPrivate()" << QThread::currentThreadId();
+    disconnect();
+    if (m_ticker)
+        m_ticker->stop();
+    finishOutput();
+    m_audioContainer.reset();
+}
+
+bool VideoEncoderPrivate2::init(const record::RecordOptions& options)
+{
+    if (m_initialised || options.fileName.isEmpty())
+        return false;
+    // Only a plain absolute file path: never a name FFmpeg could read as a protocol or a pattern.
+    if (!QDir::isAbsolutePath(options.fileName)) {
+        qWarning() << "Recording needs an absolute file path, not" << options.fileName;
+        return false;
+    }
+    m_options = options;
+    m_frameSize = EncodeHelper::recordFrameSize(options);
+    qDebug() << "width = " << m_frameSize.width() << " height = " << m_frameSize.height();
+    m_frameRate = CodecHelper::FrameRate;
+    m_initialised = true;
+    return true;
+}
+
+void VideoEncoderPrivate2::setAudioDataContainer(const QSharedPointer<audioDataContainer>& container)
+{
+    m_audioContainer = container;
+}
+
+void VideoEncoderPrivate2::setPictureSlot(const QSharedPointer<LatestPictureSlot>& slot)
+{
+    m_pictureSlot = slot;
+}
+
+void VideoEncoderPrivate2::startRecord()
+{
+    if (m_recording)
+        return;
+    qDebug() << "VideoEncoderPrivate::startRecord " << QThread::currentThreadId();
+    if (!m_initialised || !setupOutput()) {
+        freeOutput();
+        // The record manager created the file empty to test that it can be written.
+        const QFileInfo file(m_options.fileName);
+        if (m_initialised && file.isFile() && (m_outputFileOpened || file.size() == 0))
+            QFile::remove(m_options.fileName);
+        m_outputFileOpened = false;
+        emit recordStatusChange(record::RecordStatus(4));
+        return;
+    }
+    m_recording = true;
+    m_tickCount = 0;
+}
+
+bool VideoEncoderPrivate2::setupOutput()
+{
+    const QByteArray fileName = m_options.fileName.toUtf8();
+    m_output = avformat_alloc_context();
+    if (!m_output)
+        return false;
+    const AVOutputFormat* format = av_guess_format(nullptr, fileName.constData(), nullptr);
+    if (!format)
+        return false;
+    if (format->flags & AVFMT_NOFILE) {
+        qWarning() << "Container" << format->name << "does not write a plain file";
+        return false;
+    }
+    m_output->oformat = format;
+    m_output->url = av_strdup(fileName.constData());
+    m_output->video_codec_id = static_cast<AVCodecID>(m_options.videoCodecId);
+    m_output->audio_codec_id = static_cast<AVCodecID>(m_options.audioCodecId);
+
+    const bool withVideo = m_options.videoCodecId != 0;
+    bool withAudio = m_options.audioCodecId != 0;
+    if (withAudio && (static_cast<int>(m_options.audio.sampleRate * 1000.0f) <= 0 || m_options.audio.bitRate <= 0)) {
+        qWarning() << "Recording without sound: invalid audio parameters, sample rate"
+                   << m_options.audio.sampleRate << "kHz, bit rate" << m_options.audio.bitRate << "kbit/s";
+        withAudio = false;
+    }
+    if ((withVideo && !addVideoStream()) || (withAudio && !addAudioStream()))
+        return false;
+    if ((withVideo && !openVideo()) || (withAudio && !openAudio()))
+        return false;
+
+    av_dump_format(m_output, 0, fileName.constData(), 1);
+
+    // The "file:" protocol takes the rest of the name as it stands.
+    const QByteArray url = "file:" + fileName;
+    int error = avio_open(&m_output->pb, url.constData(), AVIO_FLAG_WRITE);
+    if (error < 0) {
+        qWarning() << "Could not open" << m_options.fileName << ":" << AvError::text(error);
+        return false;
+    }
+    m_outputFileOpened = true;
+    error = avformat_write_header(m_output, nullptr);
+    if (error < 0) {
+        qWarning() << "Error occurred when opening output file:" << AvError::text(error);
+        return false;
+    }
+    m_headerWritten = true;
+    return true;
+}
+
+bool VideoEncoderPrivate2::newStream(OtputStream& stream, const AVCodec* codec, AVCodecID id)
+{
+    if (!codec) {
+        qWarning() << "Could not find encoder for" << avcodec_get_name(id);
+        return false;
+    }
+    stream.stream = avformat_new_stream(m_output, nullptr);
+    if (!stream.stream) {
+        qWarning() << "Could not allocate stream";
+        return false;
+    }
+    stream.stream->id = static_cast<int>(m_output->nb_streams) - 1;
+    stream.context = avcodec_alloc_context3(codec);
+    if (!stream.context) {
+        qWarning() << "Could not alloc an encoding context";
+        return false;
+    }
+    return true;
+}
+
+bool VideoEncoderPrivate2::addVideoStream()
+{
+    const AVCodecID id = m_output->video_codec_id;
+    m_videoCodec = m_options.videoCodecName.isEmpty()
+                       ? avcodec_find_encoder(id)
+                       : avcodec_find_encoder_by_name(m_options.videoCodecName.toUtf8().constData());
+    if (!newStream(m_videoStream, m_videoCodec, id))
+        return false;
+    AVCodecContext* context = m_videoStream.context;
+    if (!CodecHelper::setupVideoContext(context, m_videoCodec, id, m_frameSize))
+        return false;
+    qDebug() << "codecContext->bit_rate" << context->bit_rate;
+    m_videoStream.stream->time_base = AVRational{1, m_frameRate};
+    context->time_base = m_videoStream.stream->time_base;
+    if (m_output->oformat->flags & AVFMT_GLOBALHEADER)
+        context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    return true;
+}
+
+bool VideoEncoderPrivate2::addAudioStream()
+{
+    const AVCodecID id = m_output->audio_codec_id;
+    m_audioCodec = avcodec_find_encoder(id);
+    if (!newStream(m_audioStream, m_audioCodec, id))
+        return false;
+    AVCodecContext* context = m_audioStream.context;
+    context->sample_fmt = EncodeHelper::audioAvFormatForCodecID(id);
+    context->bit_rate = static_cast<std::int64_t>(m_options.audio.bitRate) * 1000;
+    context->sample_rate = static_cast<int>(m_options.audio.sampleRate * 1000.0f);
+    if (id == AV_CODEC_ID_MP2)
+        context->profile = 1;
+    av_channel_layout_uninit(&context->ch_layout);
+    av_channel_layout_default(&context->ch_layout, m_options.audio.stereo != 0 ? 2 : 1);
+    context->thread_count = 0;
+    m_audioStream.stream->time_base = AVRational{1, context->sample_rate};
+    context->time_base = m_audioStream.stream->time_base;
+    if (m_output->oformat->flags & AVFMT_GLOBALHEADER)
+        context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    return true;
+}
+
+bool VideoEncoderPrivate2::openVideo()
+{
+    AVCodecContext* context = m_videoStream.context;
+    int error = avcodec_open2(context, m_videoCodec, nullptr);
+    if (error < 0) {
+        qWarning() << "Could not open video codec:" << AvError::text(error);
+        return false;
+    }
+    const bool hardwareFrames = context->pix_fmt == AV_PIX_FMT_VAAPI;
+    m_videoStream.frame = av_frame_alloc();
+    if (!m_videoStream.frame) {
+        qWarning() << "Could not allocate video frame";
+        return false;
+    }
+    if (!hardwareFrames) {
+        m_videoStream.frame->format = context->pix_fmt;
+        m_videoStream.frame->width = context->width;
+        m_videoStream.frame->height = context->height;
+        if (av_frame_get_buffer(m_videoStream.frame, 0) < 0) {
+            qWarning() << "Could not allocate frame data";
+            return false;
+        }
+    }
+    if (hardwareFrames || context->pix_fmt != AV_PIX_FMT_YUV420P) {
+        m_videoStream.tmpFrame = av_frame_alloc();
+        if (!m_videoStream.tmpFrame) {
+            qWarning() << "Could not allocate temporary picture";
+            return false;
+        }
+        m_videoStream.tmpFrame->format = hardwareFrames ? VaapiUpload::SoftwareFormat : AV_PIX_FMT_YUV420P;
+        m_videoStream.tmpFrame->width = context->width;
+        m_videoStream.tmpFrame->height = context->height;
+        if (av_frame_get_buffer(m_videoStream.tmpFrame, 0) < 0) {
+            qWarning() << "Could not allocate temporary picture";
+            return false;
+        }
+    }
+    error = avcodec_parameters_from_context(m_videoStream.stream->codecpar, context);
+    if (error < 0) {
+        qWarning() << "Could not copy the stream parameters";
+        return false;
+    }
+    return true;
+}
+
+bool VideoEncoderPrivate2::openAudio()
+{
+    AVCodecContext* context = m_audioStream.context;
+    const int error = avcodec_open2(context, m_audioCodec, nullptr);
+    if (error < 0) {
+        qWarning() << "Could not open audio codec:" << AvError::text(error);
+        return false;
+    }
+    m_audioQuantum = (m_audioCodec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || context->frame_size <= 0
+                         ? VariableFrameSamples
+                         : context->frame_size;
+    m_audioStream.frame = allocAudioFrame(context, m_audioQuantum);
+    if (!m_audioStream.frame) {
+        qWarning() << "Could not allocate audio frame";
+        return false;
+    }
+    if (avcodec_parameters_from_context(m_audioStream.stream->codecpar, context) < 0) {
+        qWarning() << "Could not copy the stream parameters";
+        return false;
+    }
+    return true;
+}
+
+void VideoEncoderPrivate2::addVideoFrame()
+{
+    if (!m_pictureSlot)
+        return;
+    const QImage picture = m_pictureSlot->take();
+    if (!m_recording || picture.isNull())
+        return;
+    convertPicture(picture);
+    if (!m_ticker) {
+        m_ticker = std::make_unique<ThreadEventTimer>();
+        m_ticker->init(m_frameRate);
+        connect(m_ticker.get(), &ThreadEventTimer::timeOut, this, &VideoEncoderPrivate2::onFrameFill);
+        m_ticker->start();
+        emit recordStatusChange(record::RecordStatus(2));
+        m_rateCorrection.clear(m_frameRate, 1);
+    }
+}
+
+void VideoEncoderPrivate2::convertPicture(const QImage& source)
+{
+    AVCodecContext* context = m_videoStream.context;
+    if (!context || !m_videoStream.frame)
+        return;
+    // Blue, green, red, alpha in memory on this little-endian platform.
+    QImage picture = source;
+    if (picture.format() != QImage::Format_ARGB32 && picture.format() != QImage::Format_RGB32
+        && picture.format() != QImage::Format_ARGB32_Premultiplied)
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+
+    AVFrame* target = m_videoStream.tmpFrame ? m_videoStream.tmpFrame : m_videoStream.frame;
+    m_videoStream.scaler = sws_getCachedContext(m_videoStream.scaler, picture.width(), picture.height(), AV_PIX_FMT_BGRA,
+                                                target->width, target->height, static_cast<AVPixelFormat>(target->format),
+                                                SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    if (!m_videoStream.scaler) {
+        qWarning() << "Could not create the picture converter for" << picture.size();
+        return;
+    }
+    // The encoder may still hold the frame it was sent last; never change its pixels under it.
+    int error = av_frame_make_writable(target);
+    if (error < 0) {
+        qWarning() << "Could not make the video frame writable:" << AvError::text(error);
+        return;
+    }
+    const std::uint8_t* planes[] = {picture.constBits()};
+    const int strides[] = {static_cast<int>(picture.bytesPerLine())};
+    sws_scale(m_videoStream.scaler, planes, strides, 0, picture.height(), target->data, target->linesize);
+    if (m_videoStream.tmpFrame && context->pix_fmt == AV_PIX_FMT_VAAPI)
+        VaapiUpload::upload(context, m_videoStream.tmpFrame, m_videoStream.frame);
+}
+
+void VideoEncoderPrivate2::onFrameFill()
+{
+    if (!m_recording)
+        return;
+    if (!m_videoStream.frame) {
+        qWarning() << "VideoEncoder::onFrameFill -> no m_frameBuffer!!!";
+        return;
+    }
+    ++m_tickCount;
+    m_videoStream.frame->pts = m_videoStream.nextPts++;
+    write_frame(m_output, m_videoStream.context, m_videoStream.stream, m_videoStream.frame);
+
+    std::chrono::microseconds correction(0);
+    if (m_rateCorrection.checkNeedCorrection(correction) && std::llabs(correction.count()) >= MinTickCorrectionUs)
+        m_ticker->setTimeCorrection(correction);
+    if (m_tickCount == m_frameRate) {
+        m_tickCount = 0;
+        emit recordingTimeChange(m_rateCorrection.recordedTime());
+    }
+}
+
+int VideoEncoderPrivate2::write_frame(AVFormatContext* output, AVCodecContext* context, AVStream* stream, AVFrame* frame)
+{
+    int result = avcodec_send_frame(context, frame);
+    if (result < 0) {
+        qWarning() << "Error sending a frame to the encoder:" << AvError::text(result);
+        return result;
+    }
+    AVPacket* packet = av_packet_alloc();
+    if (!packet) {
+        qWarning() << "Error encoding a frame: no packet";
+        return AVERROR(ENOMEM);
+    }
+    for (;;) {
+        result = avcodec_receive_packet(context, packet);
+        if (result == AVERROR(EAGAIN)) {
+            result = 0;
+            break;
+        }
+        if (result == AVERROR_EOF) {
+            result = 1;
+            break;
+        }
+        if (result < 0) {
+            qWarning() << "Error encoding a frame:" << AvError::text(result);
+            break;
+        }
+        // Without a duration the MP4 muxer ends the track's edit list at the last frame's start,
+        // and players drop that frame.
+        if (packet->duration == 0 && context->codec_type == AVMEDIA_TYPE_VIDEO)
+            packet->duration = 1;
+        av_packet_rescale_ts(packet, context->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        // The muxer takes over the packet's data and leaves it blank.
+        result = av_interleaved_write_frame(output, packet);
+        if (result < 0) {
+            qWarning() << "Error while writing output packet:" << AvError::text(result);
+            break;
+        }
+    }
+    av_packet_free(&packet);
+    return result;
+}
+
+void VideoEncoderPrivate2::stopRecord()
+{
+    // Ticks, pictures and sound that were due before the stop still belong in the file.
+    if (m_recording) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (m_audioContainer)
+            addAudioFrame();
+    }
+    qDebug() << "VideoEncoderPrivate::stopRecord " << QThread::currentThreadId() << "after"
+             << m_videoStream.nextPts << "video frames";
+    if (m_ticker) {
+        m_ticker->stop();
+        // Ticks the ticker thread could not deliver in time (a busy machine) are made up, so
+        // the video lasts as long as the recording did.
+        const std::int64_t due = m_rateCorrection.elapsed().count() * m_frameRate / 1000000;
+        while (m_recording && m_videoStream.nextPts < due)
+            onFrameFill();
+    }
+    m_recording = false;
+    if (m_pictureSlot) {
+        if (const int replaced = m_pictureSlot->takeReplacedCount())
+            qDebug() << "Pictures replaced before the encoder took them:" << replaced;
+    }
+    finishOutput();
+    emit recordStatusChange(record::RecordStatus(3));
+}
+
+void VideoEncoderPrivate2::finishOutput()
+{
+    if (!m_output)
+        return;
+    if (m_headerWritten) {
+        flushAudio();
+        // Packets the encoders still hold (look-ahead, reordering) belong to the file.
+        if (m_videoStream.context)
+            write_frame(m_output, m_videoStream.context, m_videoStream.stream, nullptr);
+        if (m_audioStream.context)
+            write_frame(m_output, m_audioStream.context, m_audioStream.stream, nullptr);
+        const int error = av_write_trailer(m_output);
+        if (error < 0)
+            qWarning() << "Could not finish" << m_options.fileName << ":" << AvError::text(error);
+        m_headerWritten = false;
+    }
+    freeOutput();
+}
+
+void VideoEncoderPrivate2::freeOutput()
+{
+    if (m_ticker) {
+        m_ticker->disconnect(this);
+        m_ticker.reset();
+    }
+    freeStream(m_videoStream);
+    freeStream(m_audioStream);
+    m_samplesBuffer.reset();
+    if (m_output) {
+        if (m_outputFileOpened)
+            avio_closep(&m_output->pb);
+        avformat_free_context(m_output);
+        m_output = nullptr;
+    }
+}
+
+void VideoEncoderPrivate2::freeStream(OtputStream& stream)
+{
+    avcodec_free_context(&stream.context);
+    av_frame_free(&stream.frame);
+    av_frame_free(&stream.tmpFrame);
+    sws_freeContext(stream.scaler);
+    swr_free(&stream.resampler);
+    stream = OtputStream();
+}
+
+void VideoEncoderPrivate2::addAudioFrame()
+{
+    if (!m_recording)
+        return;
+    if (!m_audioContainer) {
+        qDebug() << "VideoEncoder no audioDataContainer";
+        return;
+    }
+    audioDataParams params;
+    while (const std::uint8_t* block = popAudioChunk(*m_audioContainer, params, AudioPopWaitMs))
+        encodeAudio(block, params);
+}
+
+void VideoEncoderPrivate2::encodeAudio(const std::uint8_t* buff, const audioDataParams& params)
+{
+    if (!buff) {
+        qWarning() << "audio buffer is NULL!!!!";
+        return;
+    }
+    if (!m_audioStream.context || m_audioFailed)
+        return;
+    if (!m_audioParamsLogged) {
+        logSampleParams(params);
+        logAudioContext();
+        m_audioParamsLogged = true;
+    }
+    if (!m_audioStream.resampler && !createResampler())
+        return;
+    // Each block's own length gives its sample count; blocks need not all be the same size.
+    const int bytesPerFrame = m_audioContainer->format().bytesPerSample;
+    if (bytesPerFrame <= 0) {
+        dropAudio(QStringLiteral("the microphone reports no sample size"));
+        return;
+    }
+    const std::uint8_t* samples = buff;
+    const int count = static_cast<int>(params.byteLength / static_cast<std::uint64_t>(bytesPerFrame));
+    // In slices of one encoder frame, so that a long block never overflows the FIFO.
+    for (int done = 0; done < count && !m_audioFailed; done += m_audioQuantum) {
+        const std::uint8_t* planes[] = {samples + static_cast<std::ptrdiff_t>(done) * bytesPerFrame};
+        pushResampled(planes, std::min(m_audioQuantum, count - done));
+        encodeAudioQuanta();
+    }
+}
+
+bool VideoEncoderPrivate2::createResampler()
+{
+    AVCodecContext* context = m_audioStream.context;
+    const audioSampleParams format = m_audioContainer->format();
+    AVChannelLayout inLayout = EncodeHelper::sampleLayoutToAvLayout(format.layout);
+    const AVSampleFormat inFormat = EncodeHelper::sampleFormatToAvSampleFormat(format.sampleFormat);
+    if (inFormat == AV_SAMPLE_FMT_NONE || format.sampleRate < 1 || format.channels < 1) {
+        dropAudio(QStringLiteral("unusable microphone format"));
+        return false;
+    }
+    // The channel count is what the samples really hold; the layout flag only knows mono and stereo.
+    if (inLayout.nb_channels != format.channels)
+        av_channel_layout_default(&inLayout, format.channels);
+    int error = swr_alloc_set_opts2(&m_audioStream.resampler, &context->ch_layout, context->sample_fmt,
+                                    context->sample_rate, &inLayout, inFormat, static_cast<int>(format.sampleRate), 0,
+                                    nullptr);
+    if (error >= 0)
+        error = swr_init(m_audioStream.resampler);
+    if (error < 0) {
+        dropAudio(QStringLiteral("resampler not created: ") + AvError::text(error));
+        return false;
+    }
+    m_samplesBuffer = std::make_unique<SamplesBuffer>();
+    if (!m_samplesBuffer->init(context->ch_layout.nb_channels, m_audioQuantum, context->sample_fmt)) {
+        dropAudio(QStringLiteral("no sample FIFO"));
+        return false;
+    }
+    return true;
+}
+
+void VideoEncoderPrivate2::pushResampled(const std::uint8_t** input, int inputCount)
+{
+    const AVCodecContext* context = m_audioStream.context;
+    const int inRate = static_cast<int>(m_audioContainer->format().sampleRate);
+    const int capacity = static_cast<int>(av_rescale_rnd(swr_get_delay(m_audioStream.resampler, inRate) + inputCount,
+                                                         context->sample_rate, inRate, AV_ROUND_UP));
+    if (capacity <= 0)
+        return;
+    std::uint8_t** converted = nullptr;
+    int error = av_samples_alloc_array_and_samples(&converted, nullptr, context->ch_layout.nb_channels, capacity,
+                                                   context->sample_fmt, 0);
+    if (error < 0) {
+        dropAudio(QStringLiteral("resample error ") + AvError::text(error));
+        return;
+    }
+    const int count = swr_convert(m_audioStream.resampler, converted, capacity, input, inputCount);
+    if (count < 0) {
+        freeSamples(converted);
+        dropAudio(QStringLiteral("resample error ") + AvError::text(count));
+        return;
+    }
+    m_samplesBuffer->addSamples(converted, count);  // drops and logs a block that does not fit
+    freeSamples(converted);
+}
+
+void VideoEncoderPrivate2::encodeAudioQuanta()
+{
+    while (!m_audioFailed && m_samplesBuffer && m_samplesBuffer->isSamplesAccumulated()) {
+        int samples = 0;
+        std::uint8_t** block = m_samplesBuffer->getSamplesQuantum(&samples);
+        if (!block || samples <= 0) {
+            dropAudio(QStringLiteral("sample FIFO failure"));
+            return;
+        }
+        encodeAudioQuantum(block, samples);
+    }
+}
+
+void VideoEncoderPrivate2::encodeAudioQuantum(std::uint8_t** block, int samples)
+{
+    AVCodecContext* context = m_audioStream.context;
+    AVFrame* frame = m_audioStream.frame;
+    // The encoder may keep a reference to the frame it was sent last.
+    if (av_frame_make_writable(frame) < 0) {
+        dropAudio(QStringLiteral("audio frame not writable"));
+        return;
+    }
+    av_samples_copy(frame->data, block, 0, 0, samples, context->ch_layout.nb_channels, context->sample_fmt);
+    frame->nb_samples = samples;
+    frame->pts = m_audioStream.nextPts;
+    m_audioStream.nextPts += samples;
+    write_frame(m_output, context, m_audioStream.stream, frame);
+}
+
+void VideoEncoderPrivate2::flushAudio()
+{
+    if (!m_audioStream.resampler || !m_samplesBuffer || m_audioFailed)
+        return;
+    // Take what the resampler still holds, then whatever is left below one frame.
+    pushResampled(nullptr, 0);
+    encodeAudioQuanta();
+    const int remainder = m_samplesBuffer->storedSamples();
+    if (m_audioFailed || remainder <= 0)
+        return;
+    const AVCodecContext* context = m_audioStream.context;
+    std::uint8_t** silence = nullptr;
+    const int padding = m_audioQuantum - remainder;
+    if (av_samples_alloc_array_and_samples(&silence, nullptr, context->ch_layout.nb_channels, padding,
+                                           context->sample_fmt, 0) < 0)
+        return;
+    av_samples_set_silence(silence, 0, padding, context->ch_layout.nb_channels, context->sample_fmt);
+    m_samplesBuffer->addSamples(silence, padding);
+    freeSamples(silence);
+    int samples = 0;
+    std::uint8_t** block = m_samplesBuffer->getSamplesQuantum(&samples);
+    if (!block)
+        return;
+    // An encoder that takes a short last frame gets only the real samples.
+    const bool shortLast = m_audioCodec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME;
+    encodeAudioQuantum(block, shortLast ? remainder : samples);
+}
+
+void VideoEncoderPrivate2::dropAudio(const QString& reason)
+{
+    qWarning() << "Recording goes on without sound:" << reason;
+    m_audioFailed = true;
+}
+
+void VideoEncoderPrivate2::logSampleParams(const audioDataParams& params) const
+{
+    const audioSampleParams format = m_audioContainer->format();
+    QString text = QStringLiteral("*** dump sample param ***\n----------------------------\n");
+    const auto add = [&text](const char* label, const QString& value) {
+        text += QLatin1String(label) + QLatin1Char(' ') + value + QLatin1Char('\n');
+    };
+    add("samples count", QString::number(format.samplesCount));
+    add("samples rate", QString::number(format.sampleRate));
+    add("channels", QString::number(format.channels));
+    add("pts", QString::number(params.ptsSeconds));
+    add("endian", format.endian == 0 ? QStringLiteral("LittleEndian") : QStringLiteral("BigEndian"));
+    add("bytes per sample", QString::number(format.bytesPerSample));
+    const int type = static_cast<int>(format.sampleFormat);
+    add("samples format", type == 3   ? QStringLiteral("Float")
+                          : type == 1 ? QStringLiteral("SignedInt")
+                          : type == 2 ? QStringLiteral("UnSignedInt")
+                                      : QStringLiteral("Unknown"));
+    add("layout", static_cast<int>(format.layout) == 1 ? QStringLiteral("Stereo") : QStringLiteral("Mono"));
+    add("size", QString::number(params.byteLength));
+    text += QStringLiteral("----------------------------");
+    qDebug().noquote() << text;
+}
+
+void VideoEncoderPrivate2::logAudioContext() const
+{
+    const AVCodecContext* context = m_audioStream.context;
+    QString text = QStringLiteral("*** dump audio codec context ***\n----------------------------\n");
+    if (!context) {
+        text += QStringLiteral("empty pointer to AVCodecContext\n");
+    } else if (context->codec_type != AVMEDIA_TYPE_AUDIO) {
+        text += QStringLiteral("type of context isn't audio\n");
+    } else {
+        const auto add = [&text](const char* label, const QString& value) {
+            text += QLatin1String(label) + QLatin1Char(' ') + value + QLatin1Char('\n');
+        };
+        AVChannelLayout stereo{};
+        AVChannelLayout mono{};
+        av_channel_layout_default(&stereo, 2);
+        av_channel_layout_default(&mono, 1);
+        add("bit_rate", QString::number(context->bit_rate));
+        add("time_base den", QString::number(context->time_base.den));
+        add("channels", QString::number(context->ch_layout.nb_channels));
+        add("layout", !av_channel_layout_compare(&context->ch_layout, &stereo) ? QStringLiteral("Stereo")
+                      : !av_channel_layout_compare(&context->ch_layout, &mono)
+                          ? QStringLiteral("Mono")
+                          : QStringLiteral("Other ") + QString::number(context->ch_layout.u.mask));
+        add("number sumples per frame", QString::number(context->frame_size));
+        add("sample rate", QString::number(context->sample_rate));
+        add("sample format", sampleFormatText(context->sample_fmt));
+        text += QLatin1Char('\n');
+    }
+    text += QStringLiteral("----------------------------\n");
+    qDebug().noquote() << text;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "recording/otputstream.h"
+#include "recording/recordoptions.h"
+#include "recording/recordstatus.h"
+#include "recording/videofpstimecorrection.h"
+
+#include <QObject>
+#include <QSharedPointer>
+#include <QSize>
+#include <QTime>
+
+#include <memory>
+
+extern "C" {
+#include <libavcodec/codec_id.h>
+#include <libavutil/samplefmt.h>
+}
+
+struct AVCodec;
+struct AVFormatContext;
+class audioDataContainer;
+struct audioDataParams;
+class LatestPictureSlot;
+class SamplesBuffer;
+class ThreadEventTimer;
+class VideoEncoder;
+
+// The encoder's worker. Created in the main thread by VideoEncoder, then moved into the
+// encoder thread, where every FFmpeg call, the ticks and the audio blocks are handled in the
+// order of that thread's event loop.
+class VideoEncoderPrivate2 : public QObject
+{
+    Q_OBJECT
+public:
+    explicit VideoEncoderPrivate2(VideoEncoder* owner);
+    ~VideoEncoderPrivate2() override;
+
+    // Main thread, before the thread starts. False for a second call, an empty or a relative
+    // file name.
+    bool init(const record::RecordOptions& options);
+    QSize frameSize() const { return m_frameSize; }
+    void setAudioDataContainer(const QSharedPointer<audioDataContainer>& container);
+    void setPictureSlot(const QSharedPointer<LatestPictureSlot>& slot);
+
+    // Encodes one frame (null: drains the encoder) and writes its packets. 0 when the encoder
+    // wants more input, 1 at the end of the stream, negative on failure (logged).
+    int write_frame(AVFormatContext* output, AVCodecContext* context, AVStream* stream, AVFrame* frame);
+
+signals:
+    void recordStatusChange(record::RecordStatus status);
+    void recordingTimeChange(QTime time);
+
+public slots:
+    void startRecord();
+    void stopRecord();
+    // Takes the newest picture out of the picture slot and converts it.
+    void addVideoFrame();
+    void addAudioFrame();
+    void onFrameFill();
+
+private:
+    bool setupOutput();
+    // A new stream of the output with a context for the codec (null: none found, logged).
+    bool newStream(OtputStream& stream, const AVCodec* codec, AVCodecID id);
+    bool addVideoStream();
+    bool addAudioStream();
+    bool openVideo();
+    bool openAudio();
+    void convertPicture(const QImage& picture);
+    void encodeAudio(const std::uint8_t* buff, const audioDataParams& params);
+    bool createResampler();
+    void pushResampled(const std::uint8_t** input, int inputCount);
+    void encodeAudioQuanta();
+    void encodeAudioQuantum(std::uint8_t** block, int samples);
+    void flushAudio();
+    void dropAudio(const QString& reason);
+    void finishOutput();
+    void freeOutput();
+    void freeStream(OtputStream& stream);
+    void logSampleParams(const audioDataParams& params) const;
+    void logAudioContext() const;
+
+    VideoEncoder* m_owner;
+    QSize m_frameSize{-1, -1};
+    bool m_initialised = false;
+    record::RecordOptions m_options;
+    int m_frameRate = 0;
+    bool m_recording = false;
+    std::unique_ptr<ThreadEventTimer> m_ticker;
+    VideoFpsTimeCorrection m_rateCorrection;
+    int m_tickCount = 0;
+    bool m_audioParamsLogged = false;
+    QSharedPointer<audioDataContainer> m_audioContainer;
+    QSharedPointer<LatestPictureSlot> m_pictureSlot;
+    AVFormatContext* m_output = nullptr;
+    bool m_outputFileOpened = false;
+    bool m_headerWritten = false;
+    OtputStream m_videoStream;
+    const AVCodec* m_videoCodec = nullptr;
+    OtputStream m_audioStream;
+    const AVCodec* m_audioCodec = nullptr;
+    std::unique_ptr<SamplesBuffer> m_samplesBuffer;
+    int m_audioQuantum = 0;
+    // Set after a resampling or FIFO failure: the rest of the recording has no sound.
+    bool m_audioFailed = false;
+};

@@ -1,0 +1,349 @@
+#include "support/encodingfixture.h"
+#include "support/testmain.h"
+
+#include "capture/audiodatacontainer.h"
+#include "recording/codechelper.h"
+#include "recording/encodehelper.h"
+#include "recording/videoencoder.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+extern "C" {
+#include <libavcodec/codec_id.h>
+}
+
+namespace {
+constexpr double FramePeriod = 1.0 / 25;
+const QSize RecordSize(320, 240);
+
+// What one recording fed and saw.
+struct RecordingRun
+{
+    QList<int> statuses;
+    // The ticker starts when the worker takes the first picture: after it was sent and before
+    // status 2 arrived. Wall time from each of the two to the stop:
+    double wallSinceFirstPicture = 0;
+    double wallSinceStatus = 0;
+    bool lastPictureBright = false;
+    int picturesSent = 0;
+    std::int64_t samplesPushed = 0;
+    int micRate = 0;
+};
+
+record::RecordOptions optionsFor(const QString& file, int videoId, const QString& videoName, int audioId,
+                                 float sampleRateKHz, int bitRate, int stereo)
+{
+    record::RecordOptions options;
+    options.resolution = 0;
+    options.fileName = file;
+    options.videoCodecId = videoId;
+    options.videoCodecName = videoName;
+    options.audioCodecId = audioId;
+    options.audio.sampleRate = sampleRateKHz;
+    options.audio.bitRate = bitRate;
+    options.audio.stereo = stereo;
+    return options;
+}
+
+// Records for about `seconds`, with pictures at `fps` alternating dark and bright, and tone
+// blocks from a microphone at `micRate` Hz (none when 0).
+void runRecording(RecordingRun& run, const record::RecordOptions& options, int fps, int micRate, int micChannels,
+                  double seconds)
+{
+    run.micRate = micRate;
+    auto container = QSharedPointer<audioDataContainer>::create();
+    testsupport::ToneFeeder tone(container, micRate, micChannels);
+
+    VideoEncoder encoder;
+    QElapsedTimer wall;
+    QElapsedTimer sinceFirstPicture;
+    QObject::connect(&encoder, &VideoEncoder::recordStatusChange, [&](record::RecordStatus status) {
+        run.statuses.append(int(status));
+        if (int(status) == 2)
+            wall.start();
+    });
+    if (!encoder.init(options)) {
+        run.statuses.append(-1);
+        return;
+    }
+    encoder.setAudioDataContainer(container);
+    if (micRate > 0)
+        tone.open();
+    encoder.startRecord();
+    // Give the worker time to open its output, so that the first picture starts the ticker at once.
+    QTest::qWait(300);
+
+    int pictureIndex = 0;
+    QTimer pictures;
+    pictures.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&pictures, &QTimer::timeout, [&] {
+        run.lastPictureBright = pictureIndex++ % 2 == 1;
+        ++run.picturesSent;
+        encoder.addVideoFrame(testsupport::encodingPicture(encoder.size(), run.lastPictureBright));
+    });
+    pictures.start(1000 / fps);
+    QElapsedTimer audioClock;
+    audioClock.start();
+    QTimer audio;
+    QObject::connect(&audio, &QTimer::timeout, [&] {
+        // Keep the pushed sound level with the wall clock, as a microphone would.
+        while (micRate > 0 && tone.samplesPushed() < audioClock.elapsed() * micRate / 1000) {
+            tone.pushBlock();
+            encoder.addAudioFrame();
+        }
+    });
+    audio.start(10);
+    sinceFirstPicture.start();
+    encoder.addVideoFrame(testsupport::encodingPicture(encoder.size(), false));
+
+    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(wall.isValid() || run.statuses.contains(4), 5000);
+    if (wall.isValid())
+        QTest::qWait(int(seconds * 1000));
+    pictures.stop();
+    audio.stop();
+    // Two ticks without new pictures, so the last picture fed is surely encoded.
+    QTest::qWait(int(2000 * FramePeriod));
+    if (wall.isValid()) {
+        run.wallSinceStatus = wall.nsecsElapsed() / 1e9;
+        run.wallSinceFirstPicture = sinceFirstPicture.nsecsElapsed() / 1e9;
+    }
+    encoder.stopRecord();
+    run.samplesPushed = tone.samplesPushed();
+    QCoreApplication::processEvents();
+}
+}  // namespace
+
+class TestEncoder : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void recordsEveryCataloguePairing_data();
+    void recordsEveryCataloguePairing();
+    void unusableOutputFailsAndLeavesNoFile_data();
+    void unusableOutputFailsAndLeavesNoFile();
+    void rejectsRelativeOrEmptyPath_data();
+    void rejectsRelativeOrEmptyPath();
+    void invalidAudioParametersRecordVideoOnly_data();
+    void invalidAudioParametersRecordVideoOnly();
+    void audioFailureKeepsVideoAndTrailer();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestEncoder::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestEncoder::recordsEveryCataloguePairing_data()
+{
+    QTest::addColumn<record::RecordOptions>("options");
+    QTest::addColumn<int>("fps");
+    QTest::addColumn<int>("micRate");
+    QTest::addColumn<int>("micChannels");
+    QTest::addColumn<QString>("videoName");
+    QTest::addColumn<QString>("audioName");
+
+    const int pictureRates[] = {60, 30, 5};
+    const int micRates[] = {44100, 48000};
+    const float encoderRates[] = {48.0f, 44.1f, 48.0f};
+    int row = 0;
+    for (const record::InfoMedia& video : EncodeHelper::availableVideoCodecs()) {
+        CodecDesc codec(video.id, video.name);
+        if (video.id == -1)  // the automatic choice, resolved as a recording start does
+            codec = CodecHelper::detectHardwareAwareCodec(AV_CODEC_ID_H264, record::RecordOptions());
+        for (const record::InfoMedia& audio : EncodeHelper::availableAudioCodecs(codec.id)) {
+            if (audio.id == -1)
+                continue;
+            const QString file = m_dir.filePath(QStringLiteral("pairing%1.%2").arg(row).arg(video.container));
+            const int stereo = row % 2 == 0 ? 1 : 0;
+            const record::RecordOptions options = optionsFor(file, codec.id, codec.name, audio.id,
+                                                             encoderRates[row % 3], 64 + 32 * (row % 2), stereo);
+            QTest::addRow("%s+%s", qPrintable(codec.name), qPrintable(audio.name))
+                << options << pictureRates[row % 3] << micRates[row % 2] << (row % 3 == 0 ? 1 : 2)
+                << codec.name << audio.name;
+            ++row;
+        }
+    }
+}
+
+void TestEncoder::recordsEveryCataloguePairing()
+{
+    QFETCH(record::RecordOptions, options);
+    QFETCH(int, fps);
+    QFETCH(int, micRate);
+    QFETCH(int, micChannels);
+    QFETCH(QString, videoName);
+    QFETCH(QString, audioName);
+
+    RecordingRun run;
+    runRecording(run, options, fps, micRate, micChannels, 1.2);
+    QCOMPARE(run.statuses, (QList<int>{2, 3}));
+
+    const QJsonObject media = testsupport::probeMedia(options.fileName);
+    const QJsonObject video = testsupport::probeStream(media, "video");
+    QCOMPARE(video.value("r_frame_rate").toString(), QStringLiteral("25/1"));
+    QCOMPARE(video.value("pix_fmt").toString(), QStringLiteral("yuv420p"));
+    QCOMPARE(video.value("width").toInt(), RecordSize.width());
+    QCOMPARE(video.value("height").toInt(), RecordSize.height());
+    // The MPEG program stream muxer starts its clock after its standard 0.5 s decoder preload.
+    const double containerStart = options.fileName.endsWith(".mpeg") ? 0.5 : 0.0;
+    const double videoStart = video.value("start_time").toString().toDouble() - containerStart;
+    // Within one frame (within three for MPEG-2 video, whose B-frames come before their reference).
+    const double startLimit = (videoName == "mpeg2video" ? 3 : 1) * FramePeriod;
+    QVERIFY2(videoStart >= -0.001 && videoStart < startLimit, qPrintable(video.value("start_time").toString()));
+
+    const QList<bool> keys = testsupport::keyFrames(media, video.value("index").toInt());
+    QVERIFY(!keys.isEmpty() && keys.first());
+    int sinceKey = 0;
+    for (bool key : keys) {
+        sinceKey = key ? 0 : sinceKey + 1;
+        QVERIFY2(sinceKey < 12, "a GOP longer than 12 frames");
+    }
+
+    // 25 frames per second of wall time, and the last picture fed is the last one shown.
+    const int frames = video.value("nb_read_packets").toString().toInt();
+    QVERIFY2(frames * FramePeriod >= run.wallSinceStatus - FramePeriod - 0.001
+                 && frames * FramePeriod <= run.wallSinceFirstPicture + FramePeriod + 0.001,
+             qPrintable(QString("%1 frames for %2 to %3 s").arg(frames).arg(run.wallSinceStatus).arg(run.wallSinceFirstPicture)));
+    const testsupport::DecodedMedia decoded = testsupport::decodeMedia(options.fileName);
+    const QByteArray& brightness = decoded.brightness;
+    QVERIFY(!brightness.isEmpty());
+    QCOMPARE(quint8(brightness.back()) > 120, run.lastPictureBright);
+    if (fps == 5) {
+        // Each picture is repeated for about five ticks: as many runs of one brightness as
+        // pictures were sent (the first two are both dark).
+        int runs = 1;
+        for (int i = 1; i < brightness.size(); ++i)
+            runs += (quint8(brightness[i]) > 120) != (quint8(brightness[i - 1]) > 120);
+        QVERIFY2(std::abs(runs - run.picturesSent) <= 2,
+                 qPrintable(QString("%1 runs for %2 pictures").arg(runs).arg(run.picturesSent)));
+        QVERIFY(brightness.size() >= 3 * runs);
+    }
+
+    const QJsonObject audio = testsupport::probeStream(media, "audio");
+    // MP4 has one tag for all MPEG audio layers, which ffprobe names "mp3".
+    const bool mpegAudioInMp4 = audioName == "mp2" && options.fileName.endsWith(".mp4");
+    QCOMPARE(audio.value("codec_name").toString(), mpegAudioInMp4 ? QStringLiteral("mp3") : audioName);
+    QCOMPARE(audio.value("sample_rate").toString().toInt(), int(options.audio.sampleRate * 1000.0f));
+    QCOMPARE(audio.value("channels").toInt(), options.audio.stereo ? 2 : 1);
+    QVERIFY2(std::abs(audio.value("start_time").toString().toDouble() - containerStart) < 0.05,
+             qPrintable(audio.value("start_time").toString()));
+    // All the sound fed is there, to the end; at most one encoder frame of padding more.
+    const double fedSeconds = double(run.samplesPushed) / micRate;
+    const double audioSeconds = decoded.audioSeconds;
+    QVERIFY2(audioSeconds >= fedSeconds - 0.01 && audioSeconds <= fedSeconds + 0.1,
+             qPrintable(QString("%1 s of %2 s fed").arg(audioSeconds).arg(fedSeconds)));
+}
+
+void TestEncoder::unusableOutputFailsAndLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("videoId");
+    QTest::addColumn<QString>("videoName");
+    QTest::addColumn<int>("audioId");
+    QTest::addColumn<bool>("precreated");
+
+    QTest::newRow("unknown suffix") << "clip.xyz" << int(AV_CODEC_ID_MPEG4) << "mpeg4" << int(AV_CODEC_ID_AAC) << true;
+    QTest::newRow("flv refuses mpeg2video") << "clip.flv" << int(AV_CODEC_ID_MPEG2VIDEO) << "mpeg2video"
+                                            << int(AV_CODEC_ID_AAC) << true;
+    QTest::newRow("mpeg refuses aac") << "clip.mpeg" << int(AV_CODEC_ID_MPEG2VIDEO) << "mpeg2video"
+                                      << int(AV_CODEC_ID_AAC) << false;
+    QTest::newRow("image pattern") << "frame%03d.png" << int(AV_CODEC_ID_MPEG4) << "mpeg4" << int(AV_CODEC_ID_AAC) << true;
+    QTest::newRow("no such folder") << "missing/clip.mp4" << int(AV_CODEC_ID_MPEG4) << "mpeg4" << int(AV_CODEC_ID_AAC)
+                                    << false;
+}
+
+void TestEncoder::unusableOutputFailsAndLeavesNoFile()
+{
+    QFETCH(QString, fileName);
+    QFETCH(int, videoId);
+    QFETCH(QString, videoName);
+    QFETCH(int, audioId);
+    QFETCH(bool, precreated);
+
+    const QString path = m_dir.filePath(fileName);
+    if (precreated) {  // as the record manager leaves it after its write test
+        QFile empty(path);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+    }
+    RecordingRun run;
+    runRecording(run, optionsFor(path, videoId, videoName, audioId, 48.0f, 64, 1), 30, 48000, 2, 0.2);
+    QCOMPARE(run.statuses, (QList<int>{4, 3}));
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestEncoder::rejectsRelativeOrEmptyPath_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("relative") << "clip.mp4";
+    QTest::newRow("protocol") << "file:clip.mp4";
+    QTest::newRow("network") << "tcp://127.0.0.1:9/clip.mp4";
+}
+
+void TestEncoder::rejectsRelativeOrEmptyPath()
+{
+    QFETCH(QString, fileName);
+    VideoEncoder encoder;
+    QVERIFY(!encoder.init(optionsFor(fileName, AV_CODEC_ID_MPEG4, "mpeg4", AV_CODEC_ID_AAC, 48.0f, 64, 1)));
+}
+
+void TestEncoder::invalidAudioParametersRecordVideoOnly_data()
+{
+    QTest::addColumn<float>("sampleRate");
+    QTest::addColumn<int>("bitRate");
+    QTest::newRow("no sample rate") << 0.0f << 64;
+    QTest::newRow("no bit rate") << 48.0f << -1;
+}
+
+void TestEncoder::invalidAudioParametersRecordVideoOnly()
+{
+    QFETCH(float, sampleRate);
+    QFETCH(int, bitRate);
+    const QString path = m_dir.filePath(QStringLiteral("videoonly%1.mp4").arg(QTest::currentDataTag()).remove(' '));
+    RecordingRun run;
+    runRecording(run, optionsFor(path, AV_CODEC_ID_MPEG4, "mpeg4", AV_CODEC_ID_AAC, sampleRate, bitRate, 1), 30, 48000,
+                 2, 0.5);
+    QCOMPARE(run.statuses, (QList<int>{2, 3}));
+    const QJsonObject media = testsupport::probeMedia(path);
+    QCOMPARE(media.value("streams").toArray().size(), 1);
+    QVERIFY(!testsupport::probeStream(media, "video").isEmpty());
+}
+
+void TestEncoder::audioFailureKeepsVideoAndTrailer()
+{
+    // A microphone format the resampler cannot take: the process goes on, the file is whole.
+    const QString path = m_dir.filePath(QStringLiteral("badaudio.mp4"));
+    auto container = QSharedPointer<audioDataContainer>::create();
+    testsupport::ToneFeeder tone(container, 48000, 2, AudioSampleTypeLM(0));
+    tone.open();
+
+    VideoEncoder encoder;
+    QSignalSpy statuses(&encoder, &VideoEncoder::recordStatusChange);
+    QVERIFY(encoder.init(optionsFor(path, AV_CODEC_ID_MPEG4, "mpeg4", AV_CODEC_ID_AAC, 48.0f, 64, 1)));
+    encoder.setAudioDataContainer(container);
+    encoder.startRecord();
+    for (int i = 0; i < 15; ++i) {
+        tone.pushBlock();
+        encoder.addAudioFrame();
+        encoder.addVideoFrame(testsupport::encodingPicture(encoder.size(), i % 2));
+        QTest::qWait(40);
+    }
+    encoder.stopRecord();
+    QCOMPARE(statuses.last().first().value<record::RecordStatus>(), record::RecordStatus(3));
+    const QJsonObject media = testsupport::probeMedia(path);
+    QVERIFY(testsupport::probeStream(media, "video").value("nb_frames").toString().toInt() > 0);
+    QVERIFY(media.value("format").toObject().value("duration").toString().toDouble() > 0.3);
+}
+
+LUMORA_TEST_MAIN(TestEncoder)
+#include "tst_encoder.moc"
