@@ -266,8 +266,6 @@ void VideoCaptureDelegat::onStart()
     if (!m_startStopSubscribed.load(std::memory_order_acquire))
         return;
     m_runtimeErrorSubscribed.store(true, std::memory_order_release);
-    m_invalidImageReported = false;
-    m_invalidImagesSuppressed = 0;
     if (cameraWorker)
         cameraWorker->onCameraStarter();
 }

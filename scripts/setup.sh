@@ -24,6 +24,9 @@ lumora_configure() {
     export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
     export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
     cmake -S "$LUMORA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
+    # Under Ninja, a header added to a library's folder does not re-run its moc step by itself;
+    # dropping the stamps lets moc look at every target again (quick when nothing changed).
+    find "$dir" -path '*_autogen/timestamp' -delete
 }
 
 lumora_jobs() {
