@@ -23,6 +23,8 @@ lumora_configure() {
     shift 2
     export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
     export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+    # paths relative to the checkout, so another clone of the same sources hits the same cache
+    export CCACHE_BASEDIR="$LUMORA_ROOT"
     cmake -S "$LUMORA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
     # Under Ninja, a header added to a library's folder does not re-run its moc step by itself;
     # dropping the stamps lets moc look at every target again (quick when nothing changed).
