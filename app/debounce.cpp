@@ -85,5 +85,5 @@ void Debounce::post(EventType type)
 
 void Debounce::startTimerNow()
 {
-    _timerId.store(startTimer(_interval, Qt::CoarseTimer));
+    _timerId.store(startTimer(_interval.load(), Qt::CoarseTimer));
 }

@@ -13,7 +13,9 @@ class Debounce : public QObject {
 public:
     Debounce(int interval, QObject* parent = nullptr);
 
-    int interval() const { return _interval; }
+    int interval() const { return _interval.load(); }
+    // Takes effect at the next start; a pending timer keeps its deadline.
+    void setInterval(int interval) { _interval.store(interval); }
     bool isPending() const { return _timerId.load() != 0; }
 
 public slots:
@@ -41,5 +43,5 @@ private:
     // 0 idle; > 0 the pending QObject timer; -1 a start posted from another thread is on its
     // way. Written in the own thread, read and set to -1 from others.
     std::atomic<int> _timerId{0};
-    const int _interval;  // milliseconds
+    std::atomic<int> _interval;  // milliseconds
 };

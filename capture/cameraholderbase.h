@@ -139,6 +139,6 @@ private:
         void (CameraHolderBase::*attach)());
     void detachAll();
 
-    Debounce* m_startDebounce = nullptr;  // made when first needed, remade for another delay
+    Debounce* m_startDebounce = nullptr;  // made when first needed
     const QImage* m_resultPicture = nullptr;
 };

@@ -50,5 +50,5 @@ private:
     int m_period = DefaultPeriodMs;
     int m_startDelay = DefaultStartDelayMs;
     QTimer m_tickTimer;
-    Debounce* m_delayedStart = nullptr;  // made when first needed, remade for another delay
+    Debounce* m_delayedStart = nullptr;  // made when first needed
 };
