@@ -12,8 +12,9 @@
 namespace {
 
 constexpr int Interval = 60;
-// Coarse timers may fire up to 5 % early.
-constexpr qint64 EarliestFire = Interval * 95 / 100;
+// Coarse timers may fire up to 5 % early, and the clock is read a little after the start.
+constexpr qint64 earliestFire(qint64 interval) { return interval * 90 / 100; }
+constexpr qint64 EarliestFire = earliestFire(Interval);
 
 void inOtherThread(const std::function<void()>& work)
 {
@@ -87,7 +88,7 @@ void TestDebounce::burstOfRestartsFiresOnceAfterTheLast()
     qint64 firedAfter = -1;
     connect(&debounce, &Debounce::timeout, [&] { firedAfter = sinceLast.elapsed(); });
     QVERIFY(spy.wait());
-    QVERIFY2(firedAfter >= interval * 95 / 100, qPrintable(QString::number(firedAfter)));
+    QVERIFY2(firedAfter >= earliestFire(interval), qPrintable(QString::number(firedAfter)));
     QTest::qWait(2 * interval);
     QCOMPARE(spy.count(), 1);
 }
