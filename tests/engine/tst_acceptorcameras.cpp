@@ -246,8 +246,9 @@ void TestAcceptorCameras::deviceAndCodecListsAreAnswered()
     QCOMPARE(mics.count(), 1);
     QVERIFY(!mics.at(0).at(0).value<QVector<nsVideoLM::MicCfg>>().isEmpty());
     QCOMPARE(videoCodecs.count(), 1);
-    QCOMPARE(videoCodecs.at(0).at(0).value<QList<record::InfoMedia>>().last().id, -1);
+    QCOMPARE(videoCodecs.at(0).at(0).value<QList<record::InfoMedia>>(), EncodeHelper::availableVideoCodecs());
     QCOMPARE(audioCodecs.count(), 1);
+    QCOMPARE(audioCodecs.at(0).at(0).value<QList<record::InfoMedia>>(), EncodeHelper::availableAudioCodecs(27));
     QCOMPARE(audioCodecs.at(0).at(0).value<QList<record::InfoMedia>>().last().id, -1);
 
     int codec = 0;

@@ -186,7 +186,7 @@ void TestAcceptorSnapshots::recordFramesStayUnchangedWhileTheSceneDraws()
     const QColor colors[] = {Qt::red, Qt::green, Qt::blue, Qt::white};
     for (const QColor& color : colors) {
         rig->scene()->addItem(testsupport::RectItem::make(QRectF(-4000, -3000, 8000, 6000), QPen(Qt::NoPen), color));
-        rig->scene()->redrawForce();
+        rig->scene()->redrawBuffer(false);
     }
     QVERIFY(received.size() >= before + 4);
     for (const auto& frame : received)
@@ -202,22 +202,24 @@ void TestAcceptorSnapshots::partialRedrawsFeedEveryThirdFrame()
     int frames = 0;
     connect(rig->hub->recordHelper().data(), &RecordHelper::encoderFrame, this, [&frames] { ++frames; });
     DrawEngineScene* scene = rig->scene();
-    scene->redrawForce();
+    const QRect partial(0, 0, 10, 10);
+    const QRect whole;
+    scene->redrawPartial(whole);
     QCOMPARE(frames, 1);
     for (int i = 0; i < 6; ++i)
-        scene->redrawPartial(QRect(0, 0, 10, 10));
+        scene->redrawPartial(partial);
     QCOMPARE(frames, 3);
-    scene->redrawPartial(QRect(0, 0, 10, 10));
-    scene->redrawForce();  // a full redraw always goes and restarts the count
+    scene->redrawPartial(partial);
+    scene->redrawPartial(whole);  // a full redraw always goes and restarts the count
     QCOMPARE(frames, 4);
-    scene->redrawPartial(QRect(0, 0, 10, 10));
-    scene->redrawPartial(QRect(0, 0, 10, 10));
+    scene->redrawPartial(partial);
+    scene->redrawPartial(partial);
     QCOMPARE(frames, 4);
-    scene->redrawPartial(QRect(0, 0, 10, 10));
+    scene->redrawPartial(partial);
     QCOMPARE(frames, 5);
 
     emit rig->client.stopRecord();
-    scene->redrawForce();
+    scene->redrawPartial(whole);
     QCOMPARE(frames, 5);
 }
 
