@@ -752,18 +752,7 @@ void AnnotGuiProxyAcceptor::setMainCamera(const nsVideoLM::CameraCfg& cam, const
         const int codecId = codecs.isEmpty() ? -1 : codecs.first().id;
         record::audioCodecParamList params;
         EncodeHelper::getAudioCodecParam(params, codecId, m_micCfg.devUniqueID);
-        m_recordOptions.audioCodecId = codecId;
-        if (params.isEmpty()) {
-            // Nothing the codec accepts from this microphone: record without sound.
-            invalidateAudioParams(m_recordOptions.audio);
-        } else {
-            const record::audioCodecParam& chosen = params.last();
-            m_recordOptions.audio = chosen;
-            m_micCfg.sampleRate = chosen.sampleRate;
-            m_micCfg.stereo = chosen.stereo != 0;
-            m_micCfg.legacySampleRate = chosen.legacy;
-            qDebug() << "auto audio codec param:" << audioCodecParamText(chosen);
-        }
+        applyAutomaticAudio(m_recordOptions, m_micCfg, codecId, params);
     }
     if (m_micCfg.devUniqueID.isEmpty() || m_micCfg.devUniqueID == QLatin1String("None") || m_micCfg.sampleRate <= 0) {
         qDebug() << "setMainCamera->invalidate audio params";
@@ -789,6 +778,23 @@ void AnnotGuiProxyAcceptor::setMainCamera(const nsVideoLM::CameraCfg& cam, const
     m_presenterManager->setVideoProcessing(m_cameraManager->videoProcessingMainCamera());
     if (!cam.devUniqueID.isEmpty())
         emit changeVideoResolutionNoRotation(cam.resolution);
+}
+
+void AnnotGuiProxyAcceptor::applyAutomaticAudio(record::RecordOptions& options, nsVideoLM::MicCfg& mic, int codecId,
+                                                const record::audioCodecParamList& params)
+{
+    options.audioCodecId = codecId;
+    if (params.isEmpty()) {
+        // Nothing the codec accepts from this microphone: the recording has no audio parameters.
+        invalidateAudioParams(options.audio);
+        return;
+    }
+    const record::audioCodecParam& chosen = params.last();
+    options.audio = chosen;
+    mic.sampleRate = chosen.sampleRate;
+    mic.stereo = chosen.stereo != 0;
+    mic.legacySampleRate = chosen.legacy;
+    qDebug() << "auto audio codec param:" << audioCodecParamText(chosen);
 }
 
 void AnnotGuiProxyAcceptor::setPipCamera(const nsVideoLM::CameraCfg& cam)

@@ -117,6 +117,10 @@ public:
     // The record size for a resolution index and the main camera's size: always positive and even.
     static QSize recordSizeFor(int resolutionIndex, const QSize& cameraSize);
 
+    // The automatic audio choice: the codec and the last of its parameter sets, which also set
+    // the microphone's rate and channels. No parameter sets: no audio parameters.
+    static void applyAutomaticAudio(record::RecordOptions& options, nsVideoLM::MicCfg& mic, int codecId,
+                                    const record::audioCodecParamList& params);
     // Reads a picture for the image tool, its header checked before anything is decoded: an
     // unreadable file or one far too large gives a null picture, and one that announces more
     // than `maxPixels` is scaled down to fit while it is read.

@@ -55,6 +55,7 @@ private slots:
     void missingMicrophoneMeansNoAudio_data();
     void missingMicrophoneMeansNoAudio();
     void automaticAudioChoiceTakesTheLastParameters();
+    void automaticAudioChoiceWithoutParameters();
     void releaseHandsBackToThePlaceholder();
     void recordSizes_data();
     void recordSizes();
@@ -167,6 +168,25 @@ void TestAcceptorCameras::automaticAudioChoiceTakesTheLastParameters()
     }
     QCOMPARE(chosen.audio, params.last());
     QCOMPARE(rig->hub->micCfg().sampleRate, params.last().sampleRate);
+}
+
+void TestAcceptorCameras::automaticAudioChoiceWithoutParameters()
+{
+    record::RecordOptions options = fixedAudio();
+    nsVideoLM::MicCfg mic = virtualMicrophone(48.0f);
+    AnnotGuiProxyAcceptor::applyAutomaticAudio(options, mic, 86018, {});
+    QCOMPARE(options.audioCodecId, 86018);
+    QCOMPARE(options.audio.sampleRate, 0.0f);
+    QCOMPARE(options.audio.bitRate, -1);
+    QCOMPARE(mic.sampleRate, 48.0f);
+    QVERIFY(AnnotGuiProxyAcceptor::audioCodecParamText(options.audio).isEmpty());
+
+    const record::audioCodecParamList params{audioParam(44.1f, 64, 0, true), audioParam(48.0f, 64, 1, false)};
+    AnnotGuiProxyAcceptor::applyAutomaticAudio(options, mic, 86018, params);
+    QCOMPARE(options.audio, params.last());
+    QCOMPARE(mic.sampleRate, 48.0f);
+    QVERIFY(mic.stereo);
+    QVERIFY(!mic.legacySampleRate);
 }
 
 void TestAcceptorCameras::releaseHandsBackToThePlaceholder()
