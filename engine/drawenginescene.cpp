@@ -64,6 +64,16 @@ bool isInvalidPoint(const QPointF& point)
     return point == kInvalidPoint;
 }
 
+// Gives the item a style value through `apply` unless `current` already answers it.
+template <typename Value, typename Current, typename Apply>
+bool applyIfChanged(ItemInterface* item, const Value& value, Current current, Apply apply)
+{
+    if (!item || (item->*current)() == value)
+        return false;
+    apply(*item);
+    return true;
+}
+
 bool isFreehandKind(int kind)
 {
     return kind == 3 || kind == 4;
@@ -1519,29 +1529,23 @@ void DrawEngineScene::changeSelectedItemFont(QFont newFont)
 
 void DrawEngineScene::changeSelectedItemColor(QColor newColor)
 {
-    ItemInterface* item = selectedItem();
-    if (!item || item->defaultColor() == newColor)
-        return;
-    item->setDefaultColor(newColor);
-    scheduleUpdate();
+    if (applyIfChanged(selectedItem(), newColor, &ItemInterface::defaultColor,
+                       [&](ItemInterface& item) { item.setDefaultColor(newColor); }))
+        scheduleUpdate();
 }
 
 void DrawEngineScene::changeSelectedItempenWidth(double newWidth)
 {
-    ItemInterface* item = selectedItem();
-    if (!item || item->defaultSize() == newWidth)
-        return;
-    item->setDefaultSize(static_cast<int>(newWidth));
-    scheduleUpdate();
+    if (applyIfChanged(selectedItem(), newWidth, &ItemInterface::defaultSize,
+                       [&](ItemInterface& item) { item.setDefaultSize(static_cast<int>(newWidth)); }))
+        scheduleUpdate();
 }
 
 void DrawEngineScene::changeSelectedItemPenOpacity(double newOpacity)
 {
-    ItemInterface* item = selectedItem();
-    if (!item || item->defaultOpacity() == newOpacity)
-        return;
-    item->setDefaultOpacity(newOpacity);
-    scheduleUpdate();
+    if (applyIfChanged(selectedItem(), newOpacity, &ItemInterface::defaultOpacity,
+                       [&](ItemInterface& item) { item.setDefaultOpacity(newOpacity); }))
+        scheduleUpdate();
 }
 
 void DrawEngineScene::copySelectedObject()

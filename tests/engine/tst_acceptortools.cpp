@@ -9,6 +9,7 @@
 #include "engine/simpleannottext.h"
 #include "engine/simpleannottriangle.h"
 
+#include "support/enginefixtures.h"
 #include "support/hubfixtures.h"
 #include "support/testmain.h"
 
@@ -271,6 +272,16 @@ void TestAcceptorTools::propertyChangesReachTheScene()
     QCOMPARE(width.value(0).value(0).toDouble(), 15.0);
     QCOMPARE(opacity.value(0).value(0).toDouble(), 60.0);
     QCOMPARE(color.value(0).value(0).value<QColor>(), QColor(Qt::green));
+
+    // A selected item takes the change; deleting it through the bus removes it.
+    DrawEngineScene* scene = rig->scene();
+    auto* item = testsupport::RectItem::make(QRectF(0, 0, 400, 300), QPen(Qt::red, 10));
+    scene->addItem(item);
+    scene->selectItem(item);
+    emit rig->client.colorChange(Qt::blue);
+    QCOMPARE(item->defaultColor(), QColor(Qt::blue));
+    emit rig->client.deleteObject();
+    QVERIFY(scene->sceneItems().empty());
 }
 
 void TestAcceptorTools::noneSelectedNeedsAView()
