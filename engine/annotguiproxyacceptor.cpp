@@ -60,6 +60,11 @@ void invalidateAudioParams(record::audioCodecParam& param)
     param.bitRate = -1;
 }
 
+// The placeholder ticker takes over this long after start-up or after the main camera ends,
+// unless a camera starts first.
+constexpr int PlaceholderAfterStartMs = 5000;
+constexpr int PlaceholderAfterReleaseMs = 1500;
+
 int evenUp(int value)
 {
     return value % 2 ? value + 1 : value;
@@ -68,8 +73,6 @@ int evenUp(int value)
 }  // namespace __internal
 
 using namespace __internal;
-
-constexpr int AnnotGuiProxyAcceptor::RecordHeights[];
 
 AnnotGuiProxyAcceptor::AnnotGuiProxyAcceptor(AppSettings* settings, QObject* parent)
     : QObject(parent)
@@ -105,7 +108,7 @@ AnnotGuiProxyAcceptor::AnnotGuiProxyAcceptor(AppSettings* settings, QObject* par
     m_scene->setTransformManager(m_transformManager);
 
     makeConstructorConnections();
-    m_fakeCamera->delayedStart(5000);
+    m_fakeCamera->delayedStart(PlaceholderAfterStartMs);
 }
 
 void AnnotGuiProxyAcceptor::makeConstructorConnections()
@@ -814,7 +817,7 @@ void AnnotGuiProxyAcceptor::releaseMainCamera()
     qDebug() << "release main camera";
     m_presenterManager->setVideoProcessing(nullptr);
     m_cameraManager->releaseMainCamera();
-    m_fakeCamera->delayedStart(1500);
+    m_fakeCamera->delayedStart(PlaceholderAfterReleaseMs);
 }
 
 void AnnotGuiProxyAcceptor::enumVideoDevices_toEngine()
