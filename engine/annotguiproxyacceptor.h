@@ -76,7 +76,8 @@ public:
     explicit AnnotGuiProxyAcceptor(AppSettings* settings, QObject* parent = nullptr);
     ~AnnotGuiProxyAcceptor() override;
 
-    // Attaching the pointer already attached changes nothing; null detaches.
+    // Attaching the pointer already attached changes nothing; null detaches. The server and
+    // the client must outlive the hub or be detached first.
     void setServer(EngineServer* server);
     void setGuiClient(GuiClient* client);
     void setView(ViewOut* view);

@@ -88,9 +88,10 @@ void TestAcceptorWiring::applicationBuildsTheHubOnItsBus()
 
 void TestAcceptorWiring::serverConnectionsAreMadeOnceAndRemovedWhole()
 {
-    AnnotGuiProxyAcceptor hub(app()->_settings.get());
+    // The bus outlives the hub, as in the application.
     CountingServer server;
     CountingServer objectsOnly;
+    AnnotGuiProxyAcceptor hub(app()->_settings.get());
 
     // What the five objects that listen for themselves connect.
     hub.presenterManager()->connectServer(&objectsOnly);
