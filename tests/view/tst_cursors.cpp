@@ -66,30 +66,13 @@ TransformParameter uprightFrame(int kind, int index)
     return frame;
 }
 
-// The handles as the selection frame numbers them.
+// The handles in the order the selection frame numbers them: corners 0 to 3 of kind 0,
+// then sides 0 to 3 of kind 1.
 enum Handle { TopLeft, TopRight, BottomRight, BottomLeft, TopSide, RightSide, BottomSide, LeftSide };
 
 TransformParameter handleFrame(Handle handle)
 {
-    switch (handle) {
-    case TopLeft:
-        return uprightFrame(0, 0);
-    case TopRight:
-        return uprightFrame(0, 1);
-    case BottomRight:
-        return uprightFrame(0, 2);
-    case BottomLeft:
-        return uprightFrame(0, 3);
-    case TopSide:
-        return uprightFrame(1, 0);
-    case RightSide:
-        return uprightFrame(1, 1);
-    case BottomSide:
-        return uprightFrame(1, 2);
-    case LeftSide:
-        return uprightFrame(1, 3);
-    }
-    return {};
+    return uprightFrame(handle < TopSide ? 0 : 1, handle % 4);
 }
 
 void sendMouse(QWidget* view, QEvent::Type type, Qt::MouseButton button)
