@@ -449,6 +449,8 @@ void TestCursors::helperFollowsBusAndLetsGo()
     CursorSetHelper helper;
     helper.setEngineInterface(&engine);
     helper.setGuiInterface(&gui);
+    // As the engine hub wires it.
+    connect(&engine, &EngineInterface::enableLaser, &helper, &CursorSetHelper::forbitChangeCursor);
     QSignalSpy received(&gui, &GuiInterface::setAnnotItemCursor);
     const auto lastIndex = [&] { return received.last().at(1).value<TransformParameter>().index; };
 
@@ -469,7 +471,6 @@ void TestCursors::helperFollowsBusAndLetsGo()
     helper.setEngineInterface(nullptr);
     emit engine.setSceneRotation(OrthogonalRotation(0));
     emit engine.setMirrorScene(true);
-    emit engine.enableLaser(true);
     helper.setAnnotItemCursorHelper(CursorTypes::Resize, uprightFrame(0, 0));
     QCOMPARE(received.size(), 3);
     QCOMPARE(lastIndex(), 3);
