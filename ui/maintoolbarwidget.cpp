@@ -8,13 +8,21 @@
 #include "app/settingskeys.h"
 #include "recording/recordmanager.h"
 #include "snapshots/imageformat.h"
+#include "engine/objectposition.h"
 #include "snapshots/snapshotmanager.h"
+#include "ui/folderbrowser.h"
+#include "ui/mainwindow.h"
 #include "ui/recordflyout.h"
 #include "ui/screencastomatic.h"
 #include "ui/snapshotflyout.h"
+#include "view/timestampproperties.h"
+#include "view/viewout.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLayout>
 #include <QMenu>
+#include <QMimeData>
 #include <QScreen>
 #include <QTimer>
 #include <QWidgetAction>
@@ -65,6 +73,18 @@ EngineClient* engineClient()
 QString zoomText(double zoom)
 {
     return MainToolBarWidget::tr("Zoom: <b>%1</b>").arg(zoom, 0, 'f', 1);
+}
+
+SnapshotManager* snapshotManager()
+{
+    CorvantaApplication* application = app();
+    return application ? application->_snapshotManager : nullptr;
+}
+
+RecordManager* recordManager()
+{
+    CorvantaApplication* application = app();
+    return application ? application->_recordManager : nullptr;
 }
 
 QWidget* firstMainWindow()
@@ -256,14 +276,29 @@ QAbstractButton* MainToolBarWidget::actionPip() const
 
 void MainToolBarWidget::displayFolderBrowser()
 {
+    if (!m_folderBrowser) {
+        CorvantaApplication* application = app();
+        QWidget* parent = application ? static_cast<QWidget*>(application->_mainWindow.get()) : nullptr;
+        m_folderBrowser = new FolderBrowser(parent);
+        connect(m_folderBrowser, &QDialog::finished, this, &MainToolBarWidget::on_folderBrowserFinished);
+    }
+    ui->mtbViewButton->setChecked(true);
+    m_folderBrowser->show();
 }
 
 void MainToolBarWidget::hideFolderBrowser()
 {
+    if (m_folderBrowser)
+        m_folderBrowser->accept();
 }
 
 void MainToolBarWidget::on_folderBrowserFinished(int)
 {
+    if (m_folderBrowser) {
+        m_folderBrowser->deleteLater();
+        m_folderBrowser = nullptr;
+    }
+    ui->mtbViewButton->setChecked(false);
 }
 
 void MainToolBarWidget::invalidateDisplay()
@@ -355,6 +390,10 @@ void MainToolBarWidget::commitFullScreenMode()
         setMovable(true);
         setWindowOpacity(MainToolbarFullscreenOpacity);
         setCornerRadius(MainToolbarFullscreenCornerRadius);
+        // A screen narrower than the bar cuts off its right end rather than pushing it off
+        // the screen.
+        layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        setMinimumSize(0, 0);
         QScreen* screen = m_mainWindow ? m_mainWindow->screen() : QGuiApplication::primaryScreen();
         const QRect available = screen ? screen->availableGeometry() : QRect();
         adjustSize();
@@ -366,6 +405,7 @@ void MainToolBarWidget::commitFullScreenMode()
         ui->expandetTools->setProperty("realSize", geometry());
     } else {
         setWindowFlags(Qt::WindowFlags());
+        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
         setContentsMargins(0, 0, 0, 0);
         setMovable(false);
         setCornerRadius(0);
@@ -387,7 +427,9 @@ void MainToolBarWidget::on_collapseToolbarButton_clicked()
         ui->collapseToolbarButton->setToolTip(tr("Show Buttons"));
         ui->collapseToolbarButton->setIcon(QIcon(QStringLiteral(":/themeMetro/icons/show.svg")));
         adjustSize();
-        resize(ui->collapseToolbarButton->property("ActualSize").toSize());
+        // The separator and spacing next to the recording indicator are not in the stored
+        // size; never cut into what stays visible.
+        resize(ui->collapseToolbarButton->property("ActualSize").toSize().expandedTo(minimumSizeHint()));
     } else {
         ui->collapseToolbarButton->setToolTip(tr("Hide Buttons"));
         ui->collapseToolbarButton->setIcon(QIcon(QStringLiteral(":/themeMetro/icons/hide.svg")));
@@ -426,6 +468,15 @@ void MainToolBarWidget::on_zoomChanged()
     const double zoom = zoomValue();
     emit showCurrentZoom(zoom);
     ui->zoomLabel->setText(zoomText(zoom));
+    QPointF anchor = ui->zoomControlWidget->anchorPoint();
+    if (anchor.isNull()) {
+        CorvantaApplication* application = app();
+        if (application && application->_view)
+            anchor = QPointF(application->_view->width() / 2.0, application->_view->height() / 2.0);
+    }
+    if (EngineClient* client = engineClient())
+        emit client->setZoom(zoom, anchor);
+    writeSetting(SGroup::MainWindow, SKey::Zoom, zoom);
 }
 
 void MainToolBarWidget::zoomLabelChange()
@@ -436,4 +487,112 @@ void MainToolBarWidget::zoomLabelChange()
 void MainToolBarWidget::on_recordFlyoutHide()
 {
     ui->recordResolutionContextMenu->close();
+}
+
+void MainToolBarWidget::on_recordButton_clicked()
+{
+    RecordManager* recorder = recordManager();
+    if (!recorder)
+        return;
+    if (m_recording) {
+        recorder->stopRecord();
+        return;
+    }
+    if (readSetting(SGroup::Recording, SKey::ShowFlyout).toBool()) {
+        if (!QApplication::activeWindow())
+            return;
+        const QPoint centre(qRound(ui->recordButton->width() / 2.0), qRound(ui->recordButton->height() / 2.0));
+        ui->recordResolutionContextMenu->exec(ui->recordButton->mapToGlobal(centre));
+    } else {
+        recorder->startRecord();
+    }
+}
+
+void MainToolBarWidget::on_snapsetsButton_clicked()
+{
+    if (SnapshotManager* snapshots = snapshotManager())
+        snapshots->takeSnapSet();
+}
+
+void MainToolBarWidget::on_pasteButton_clicked()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    EngineClient* client = engineClient();
+    if (data && client)
+        emit client->addObject(*data, ObjectPosition::ViewCenter, QRectF());
+}
+
+void MainToolBarWidget::on_timestampButton_clicked()
+{
+    const qint64 state = readSetting(SGroup::TimeStamp, SKey::State).toInt();
+    const int next = int(((state + 1) % 3 + 3) % 3);
+    writeSetting(SGroup::TimeStamp, SKey::State, next);
+    if (EngineClient* client = engineClient())
+        emit client->enableTimeStamp(TimeStampProperties::ShowMode(next));
+    markDisplay(TimeStampChanged);
+    invalidateDisplay();
+}
+
+void MainToolBarWidget::on_rotateButton_clicked()
+{
+    setSceneRotation((int(m_rotation) + 1) % 4);
+}
+
+void MainToolBarWidget::on_mirrorButton_clicked(bool checked)
+{
+    setSceneMirror(checked);
+}
+
+void MainToolBarWidget::on_picture_in_PictureButton_clicked()
+{
+    if (settings())
+        writeSetting(SGroup::PiP, SKey::Enabled, !readSetting(SGroup::PiP, SKey::Enabled).toBool());
+    emit optionsChange();
+    updateStatusLabel();
+}
+
+void MainToolBarWidget::on_zoomOutButton_clicked()
+{
+    ui->zoomControlWidget->zoom(-1, QPointF());
+}
+
+void MainToolBarWidget::on_zoomInButton_clicked()
+{
+    ui->zoomControlWidget->zoom(1, QPointF());
+}
+
+void MainToolBarWidget::on_fullScreenButton_clicked()
+{
+    setFullScreenMode(!m_fullScreen);
+    if (EngineClient* client = engineClient())
+        emit client->setFullScreenMode(m_fullScreen);
+}
+
+void MainToolBarWidget::on_mtbViewButton_clicked()
+{
+    if (ui->mtbViewButton->isChecked())
+        displayFolderBrowser();
+    else
+        hideFolderBrowser();
+}
+
+void MainToolBarWidget::on_screencast_O_MaticButton_clicked()
+{
+    if (QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier))
+        m_screencastOMatic->showAboutDialog();
+    else
+        m_screencastOMatic->run();
+}
+
+void MainToolBarWidget::on_sideBarButton_clicked(bool checked)
+{
+    setSideBarVisible(checked);
+}
+
+void MainToolBarWidget::on_toolbarsButton_clicked()
+{
+    QPoint point = ui->toolbarsButton->mapToGlobal(ui->toolbarsButton->rect().center());
+    if (m_mainWindow)
+        point = m_mainWindow->mapFromParent(point);
+    emit contextMenuRequested(point);
 }

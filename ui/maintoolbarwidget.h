@@ -82,6 +82,20 @@ signals:
     void optionsChange();
 
 private slots:
+    void on_recordButton_clicked();
+    void on_snapsetsButton_clicked();
+    void on_pasteButton_clicked();
+    void on_timestampButton_clicked();
+    void on_rotateButton_clicked();
+    void on_mirrorButton_clicked(bool checked);
+    void on_picture_in_PictureButton_clicked();
+    void on_zoomOutButton_clicked();
+    void on_zoomInButton_clicked();
+    void on_fullScreenButton_clicked();
+    void on_mtbViewButton_clicked();
+    void on_screencast_O_MaticButton_clicked();
+    void on_sideBarButton_clicked(bool checked);
+    void on_toolbarsButton_clicked();
     void on_collapseToolbarButton_clicked();
     void zoomLabelChange();
 

@@ -3,6 +3,7 @@
 #include "app/corvantaapplication.h"
 #include "app/debounce.h"
 #include "ui/mainwindow.h"
+#include "ui/x11compositor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -39,6 +40,7 @@ void ToolBarWidgetBase::setCornerRadius(double radius)
     if (radius == m_cornerRadius)
         return;
     m_cornerRadius = radius;
+    updateShapeMask();
     update();
 }
 
@@ -108,7 +110,20 @@ void ToolBarWidgetBase::paintEvent(QPaintEvent* e)
 
 void ToolBarWidgetBase::resizeEvent(QResizeEvent*)
 {
+    updateShapeMask();
     update();
+}
+
+void ToolBarWidgetBase::updateShapeMask()
+{
+    const int radius = qRound(m_cornerRadius);
+    if (isWindow() && radius > 0 && !X11Compositor::isRunning()) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(0, 0, width(), height()), radius, radius, Qt::AbsoluteSize);
+        setMask(QRegion(path.toFillPolygon().toPolygon()));
+    } else if (!mask().isEmpty()) {
+        clearMask();
+    }
 }
 
 void ToolBarWidgetBase::closeEvent(QCloseEvent* e)
@@ -123,6 +138,7 @@ void ToolBarWidgetBase::closeEvent(QCloseEvent* e)
 void ToolBarWidgetBase::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    updateShapeMask();
     restoreAppFocus();
 }
 

@@ -62,6 +62,9 @@ private slots:
     void restoreAppFocusCore();
 
 private:
+    // Without a compositor a translucent window shows black corners: cut them off instead.
+    void updateShapeMask();
+
     bool m_pressed = false;
     QPoint m_pressPoint;  // in the bar's coordinates
     bool m_dragging = false;
