@@ -390,14 +390,16 @@ void MainToolBarWidget::commitFullScreenMode()
         setMovable(true);
         setWindowOpacity(MainToolbarFullscreenOpacity);
         setCornerRadius(MainToolbarFullscreenCornerRadius);
-        // A screen narrower than the bar cuts off its right end rather than pushing it off
-        // the screen.
-        layout()->setSizeConstraint(QLayout::SetNoConstraint);
-        setMinimumSize(0, 0);
         QScreen* screen = m_mainWindow ? m_mainWindow->screen() : QGuiApplication::primaryScreen();
         const QRect available = screen ? screen->availableGeometry() : QRect();
         adjustSize();
         const int w = qMin(width(), available.width() - 10);
+        if (w < minimumWidth()) {
+            // A screen narrower than the bar cuts off its right end rather than pushing the
+            // bar off the screen.
+            layout()->setSizeConstraint(QLayout::SetNoConstraint);
+            setMinimumSize(0, 0);
+        }
         const int x = available.left() + (available.width() - w) / 2;
         const int y = available.top() + available.height() - height();
         setGeometry(x, y, w, height());

@@ -5,6 +5,7 @@
 #include "app/settingskeys.h"
 #include "recording/recordmanager.h"
 #include "snapshots/snapshotmanager.h"
+#include "view/timestampproperties.h"
 
 #include "support/applicationtestmain.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 
@@ -85,11 +87,22 @@ private slots:
     void sceneStateReachesBusAndSettings();
     void zoomReachesLabelAndWindow();
 
+    // The buttons.
+    void timeStampButtonCycles_data();
+    void timeStampButtonCycles();
+    void rotateButtonTurnsAndStores();
+    void recordButtonStartsAndStops();
+
 private:
     QWidget* child(const char* name) const { return m_bar->findChild<QWidget*>(QString::fromLatin1(name)); }
     QAbstractButton* button(const char* name) const
     {
         return m_bar->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    }
+    // The buttons whose names follow their state.
+    QAbstractButton* buttonNamed(const char* pattern) const
+    {
+        return m_bar->findChildren<QAbstractButton*>(QRegularExpression(QString::fromLatin1(pattern))).value(0);
     }
     bool shown(const char* name) const { return !child(name)->isHidden(); }
 
@@ -477,9 +490,73 @@ void TestMainToolBar::zoomReachesLabelAndWindow()
     QCOMPARE(shownZoom.last().at(0).toDouble(), 2.0);
     QCOMPARE(m_bar->findChild<QLabel*>(QStringLiteral("zoomLabel"))->text(), QStringLiteral("Zoom: <b>2.0</b>"));
 
-    m_bar->setZoomDelta(-1, QPointF());
+    QSignalSpy engineZoom(app()->_engineClient, &EngineInterface::setZoom);
+    m_bar->setZoomDelta(-1, QPointF(5, 6));
     QVERIFY(qFuzzyCompare(m_bar->zoomValue(), std::pow(2.0, 22.0 / 24)));
     QCOMPARE(m_bar->findChild<QLabel*>(QStringLiteral("zoomLabel"))->text(), QStringLiteral("Zoom: <b>1.9</b>"));
+    QCOMPARE(engineZoom.count(), 1);
+    QCOMPARE(engineZoom.at(0).at(0).toDouble(), m_bar->zoomValue());
+    QCOMPARE(engineZoom.at(0).at(1).toPointF(), QPointF(5, 6));  // the wheel's position
+    QCOMPARE(setting(SGroup::MainWindow, SKey::Zoom).toDouble(), m_bar->zoomValue());
+
+    // The zoom buttons move one page step, two slider steps.
+    button("zoomInButton")->click();
+    QVERIFY(qFuzzyCompare(m_bar->zoomValue(), std::pow(2.0, 24.0 / 24)));
+}
+
+void TestMainToolBar::timeStampButtonCycles_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("next");
+    QTest::addColumn<QString>("icon");
+
+    QTest::newRow("hidden to white") << QVariant(2) << 0 << "timestampWhite";
+    QTest::newRow("white to black") << QVariant(0) << 1 << "timestampBlack";
+    QTest::newRow("black to hidden") << QVariant(1) << 2 << "timestampOff";
+    QTest::newRow("missing counts as white") << QVariant() << 1 << "timestampBlack";
+    QTest::newRow("negative stays in range") << QVariant(-5) << 2 << "timestampOff";
+}
+
+void TestMainToolBar::timeStampButtonCycles()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, next);
+    QFETCH(QString, icon);
+
+    setSetting(SGroup::TimeStamp, SKey::State, stored);
+    QSignalSpy enabled(app()->_engineClient, &EngineInterface::enableTimeStamp);
+    buttonNamed("^timestamp")->click();
+    QCOMPARE(enabled.count(), 1);
+    QCOMPARE(int(enabled.at(0).at(0).value<TimeStampProperties::ShowMode>()), next);
+    QCOMPARE(setting(SGroup::TimeStamp, SKey::State).toInt(), next);
+    QVERIFY(child(qPrintable(icon)));
+}
+
+void TestMainToolBar::rotateButtonTurnsAndStores()
+{
+    QList<int> stored;
+    for (int i = 0; i < 4; ++i) {
+        buttonNamed("^actionMainRotate")->click();
+        stored << setting(SGroup::MainWindow, SKey::Rotate).toInt();
+    }
+    QCOMPARE(stored, (QList<int>{1, 2, 3, 0}));
+    QCOMPARE(int(m_bar->sceneRotation()), 0);
+}
+
+void TestMainToolBar::recordButtonStartsAndStops()
+{
+    QSignalSpy stop(app()->_engineClient, &EngineInterface::stopRecord);
+    // With the size prompt on and no active window, nothing happens.
+    setSetting(SGroup::Recording, SKey::ShowFlyout, true);
+    m_host->hide();
+    QTRY_VERIFY(!QApplication::activeWindow());
+    button("startRecordButton")->click();
+    QCOMPARE(stop.count(), 0);
+
+    // A running recording is stopped without asking, whatever the prompt setting.
+    app()->_recordManager->on_recordStatusChange(record::RecordStatus::Recording);
+    button("stopRecordButton")->click();
+    QCOMPARE(stop.count(), 1);
 }
 
 LUMORA_APPLICATION_TEST_MAIN(TestMainToolBar)
