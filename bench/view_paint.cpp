@@ -66,6 +66,7 @@ struct Result
     QString name;
     double view = 0;
     double bare = 0;
+    double bareOpaque = 0;  // the same picture as opaque RGB32, to compare formats
 };
 
 Result measure(const QSize& recordSize)
@@ -113,6 +114,15 @@ Result measure(const QSize& recordSize)
             painter.drawImage(QPointF(0, 0), *composed);
         },
         iterations);
+    const QImage opaque = composed->convertToFormat(QImage::Format_RGB32);
+    result.bareOpaque = timePaint(
+        [&] {
+            QPainter painter(&target);
+            painter.setRenderHints(DrawEngineScene::RenderHintsForPainter);
+            painter.setTransform(transform);
+            painter.drawImage(QPointF(0, 0), opaque);
+        },
+        iterations);
     if (recordSize.isValid())
         transforms->recordStop();
     return result;
@@ -137,8 +147,9 @@ int main(int argc, char** argv)
         const double ratio = result.bare > 0 ? result.view / result.bare : 0;
         const bool ok = result.bare > 0 && ratio <= 1.2;
         met = met && ok;
-        std::printf("%-34s view %7.2f ms  bare drawImage %7.2f ms  ratio %.2f %s\n", qPrintable(result.name),
-                    result.view, result.bare, ratio, ok ? "ok" : "OVER 1.2");
+        std::printf("%-34s view %7.2f ms  bare drawImage %7.2f ms  ratio %.2f %s  (as RGB32 %7.2f ms)\n",
+                    qPrintable(result.name), result.view, result.bare, ratio, ok ? "ok" : "OVER 1.2",
+                    result.bareOpaque);
     }
     std::fflush(stdout);
 
