@@ -70,6 +70,8 @@ void SceneViewport::postSetupUi()
 {
     setFocusPolicy(Qt::ClickFocus);
     setAcceptDrops(true);
+    // The scene follows the pointer without a button too: handle hover cursors, the laser dot.
+    setMouseTracking(true);
 }
 
 void SceneViewport::connectApp()

@@ -9,6 +9,7 @@
 #include "support/applicationtestmain.h"
 #include "support/enginefixtures.h"
 #include "support/messageboxanswer.h"
+#include "support/scalefactorrun.h"
 #include "ui/mainwindow.h"
 #include "view/editobjecttoolbar.h"
 #include "view/editpresentertoolbar.h"
@@ -45,8 +46,10 @@ struct InputLog
                              entries << QStringLiteral("release %1,%2 %3").arg(p.x()).arg(p.y()).arg(int(b));
                          });
         QObject::connect(view, &ViewOut::mouseMoveMulti2, &context,
-                         [this](const std::unordered_map<int, std::vector<QPointF>>& points, Qt::MouseButtons,
+                         [this](const std::unordered_map<int, std::vector<QPointF>>& points, Qt::MouseButtons b,
                                 Qt::KeyboardModifiers) {
+                             if (b == Qt::NoButton)
+                                 return;  // hovering, not part of a gesture
                              const QPointF p = points.at(0).back();
                              entries << QStringLiteral("move %1,%2").arg(p.x()).arg(p.y());
                          });
@@ -101,6 +104,7 @@ private slots:
     void timeStampPropertiesFromSettings();
     void snapshotDrawModeSendsEveryPressToScene();
     void penDragDrawsStrokeOnScene();
+    void deviceRatioTwo();
 
 private:
     QPoint inWindow(const QPoint& p) const { return m_view->mapTo(m_window, p); }
@@ -135,6 +139,7 @@ void SceneViewportTest::initTestCase()
     QCOMPARE(m_view->objectName(), QStringLiteral("SceneViewport"));
     QCOMPARE(m_view->focusPolicy(), Qt::ClickFocus);
     QVERIFY(m_view->acceptDrops());
+    QVERIFY(m_view->hasMouseTracking());
 }
 
 void SceneViewportTest::init()
@@ -549,6 +554,16 @@ void SceneViewportTest::penDragDrawsStrokeOnScene()
 
     m_view->setScene(nullptr);
     m_view->resetTransformManager();
+}
+
+void SceneViewportTest::deviceRatioTwo()
+{
+    if (ratio() != 1)
+        QSKIP("already running at another ratio");
+    QString output;
+    const int result = testsupport::runAtScaleFactor(2, {}, &output);
+    QVERIFY2(result == 0, qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("SKIP   : SceneViewportTest::deviceRatioTwo()")), qPrintable(output));
 }
 
 LUMORA_APPLICATION_TEST_MAIN(SceneViewportTest)
