@@ -3,6 +3,8 @@
 #include "app/debounce.h"
 #include "capture/transformmanager.h"
 #include "engine/drawenginescene.h"
+#include "recording/countdownrecorddrawer.h"
+#include "snapshots/snapshotdrawer.h"
 #include "view/presentermanager.h"
 
 #include <QGuiApplication>
@@ -100,12 +102,14 @@ void ViewOut::setCountdownRecordDrawer(const QSharedPointer<CountdownRecordDrawe
         return;
     resetCountdownRecordDrawer();
     m_countdownDrawer = drawer;
-    // OVERLAY: connect redraw
+    if (m_countdownDrawer)
+        connect(m_countdownDrawer.data(), &CountdownRecordDrawer::redraw, this, &ViewOut::forceUpdateView);
 }
 
 void ViewOut::resetCountdownRecordDrawer()
 {
-    // OVERLAY: disconnect redraw
+    if (m_countdownDrawer)
+        disconnect(m_countdownDrawer.data(), &CountdownRecordDrawer::redraw, this, &ViewOut::forceUpdateView);
     m_countdownDrawer.reset();
 }
 
@@ -193,7 +197,10 @@ void ViewOut::recalcViewTransformMatrix()
     if (size.width() < 1 || size.height() < 1)
         return;
     emit changeView(size);
-    // OVERLAY: changeView
+    if (m_snapshotDrawer)
+        m_snapshotDrawer->changeView(size);
+    if (m_countdownDrawer)
+        m_countdownDrawer->changeView(size);
     m_resizePending = false;
 }
 
@@ -283,5 +290,6 @@ void ViewOut::paintEvent(QPaintEvent* event)
 
 void ViewOut::paintOverlays(QPainter& painter)
 {
-    Q_UNUSED(painter) // OVERLAY: draw
+    if (m_snapshotDrawer)
+        m_snapshotDrawer->draw(painter);
 }

@@ -533,27 +533,22 @@ void SceneViewportTest::snapshotDrawModeSendsEveryPressToScene()
 
 void SceneViewportTest::penDragDrawsStrokeOnScene()
 {
-    DrawEngineScene scene;
-    auto transforms = QSharedPointer<TransformManager>::create();
-    testsupport::StyleAnswers style(&scene);
-    scene.setTransformManager(transforms);
-    m_view->setTransformManager(transforms);
-    scene.setView(m_view);
-    m_view->setScene(&scene);
-    transforms->setViewSize(m_view->paintedSize());
-    SimpleAnnotPen pen;
-    pen.setPenItem(QPen(Qt::black, 10, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    scene.drawItemTypeChange(&pen, DrawEngineScene::Draw);
+    // The engine hub attached its scene when the main window was made.
+    DrawEngineScene* scene = m_view->scene();
+    QVERIFY(scene);
+    QCOMPARE(scene->viewSize(), m_view->paintedSize());
+    const size_t before = scene->sceneItems().size();
     emit engine()->penSelected(0);
 
     press(QPoint(40, 40), Qt::LeftButton);
     for (int x = 50; x <= 200; x += 10)
         move(QPoint(x, 40 + x / 4));
     release(QPoint(200, 90), Qt::LeftButton);
-    QTRY_COMPARE(scene.sceneItems().size(), size_t(1));
-
-    m_view->setScene(nullptr);
-    m_view->resetTransformManager();
+    QTRY_COMPARE(scene->sceneItems().size(), before + 1);
+    const QRectF drawn = scene->viewToAnnotationTransform().inverted().mapRect(scene->sceneItems().back()->boundingRect());
+    const int r = ratio();
+    QVERIFY2(drawn.intersects(QRectF(40 * r, 40 * r, 160 * r, 50 * r)), qPrintable(QStringLiteral("%1,%2 %3x%4")
+             .arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())));
 }
 
 void SceneViewportTest::deviceRatioTwo()
