@@ -75,20 +75,21 @@ void ViewOut::setScene(DrawEngineScene* scene)
 
 void ViewOut::connectScene()
 {
-    connect(this, &ViewOut::changeView, m_scene, &DrawEngineScene::changeView);
-    connect(this, &ViewOut::mousePress, m_scene, &DrawEngineScene::mousePress);
-    connect(this, &ViewOut::mouseMove, m_scene, &DrawEngineScene::mouseMove);
-    connect(this, &ViewOut::mouseRelease, m_scene, &DrawEngineScene::mouseRelease);
-    connect(this, &ViewOut::mouseMoveMulti2, m_scene, &DrawEngineScene::mouseMoveMulti2);
-    connect(m_scene, &DrawEngineScene::redrawViewImg, this, &ViewOut::forceUpdateView);
+    DrawEngineScene* scene = m_scene;
+    connect(this, &ViewOut::changeView, scene, &DrawEngineScene::changeView);
+    connect(this, &ViewOut::mousePress, scene, &DrawEngineScene::mousePress);
+    connect(this, &ViewOut::mouseMove, scene, &DrawEngineScene::mouseMove);
+    connect(this, &ViewOut::mouseRelease, scene, &DrawEngineScene::mouseRelease);
+    connect(this, &ViewOut::mouseMoveMulti2, scene, &DrawEngineScene::mouseMoveMulti2);
+    connect(scene, &DrawEngineScene::redrawViewImg, this, &ViewOut::forceUpdateView);
 }
 
 void ViewOut::disconnectScene()
 {
     if (!m_scene)
         return;
-    disconnect(this, nullptr, m_scene, nullptr);
-    disconnect(m_scene, nullptr, this, nullptr);
+    disconnect(this, nullptr, m_scene.data(), nullptr);
+    disconnect(m_scene.data(), nullptr, this, nullptr);
 }
 
 void ViewOut::setSnapshotDrawer(const QSharedPointer<SnapShotDrawer>& drawer)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QPointer>
 #include <QRect>
 #include <QSharedPointer>
 #include <QSize>
@@ -92,7 +93,7 @@ private:
     void paintOverlays(QPainter& painter);
 
     Debounce* m_resizeDebounce;
-    DrawEngineScene* m_scene = nullptr;
+    QPointer<DrawEngineScene> m_scene;  // the scene's owner may delete it before detaching
     QSharedPointer<SnapShotDrawer> m_snapshotDrawer;
     QSharedPointer<CountdownRecordDrawer> m_countdownDrawer;
     QSharedPointer<PresenterManager> m_presenterManager;

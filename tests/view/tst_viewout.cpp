@@ -225,6 +225,12 @@ void ViewOutTest::presenterManagerConnectsOnce()
 {
     ReentrantView view;
     view.resize(50, 50);
+    {
+        // A scene deleted while still attached leaves the view, which then paints black.
+        auto gone = std::make_unique<DrawEngineScene>();
+        view.setScene(gone.get());
+    }
+    QVERIFY(!view.scene());
     DrawEngineScene scene;
     view.setScene(&scene);
     view.show();
