@@ -1,0 +1,439 @@
+#include "ui/maintoolbarwidget.h"
+
+#include "ui_maintoolbarwidget.h"
+
+#include "app/appsettings.h"
+#include "app/corvantaapplication.h"
+#include "app/engineclient.h"
+#include "app/settingskeys.h"
+#include "recording/recordmanager.h"
+#include "snapshots/imageformat.h"
+#include "snapshots/snapshotmanager.h"
+#include "ui/recordflyout.h"
+#include "ui/screencastomatic.h"
+#include "ui/snapshotflyout.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+#include <QWidgetAction>
+
+const double MainToolBarWidget::MainToolbarFullscreenOpacity = 0.75;
+const int MainToolBarWidget::MainToolbarFullscreenCornerRadius = 10;
+
+namespace {
+
+CorvantaApplication* app()
+{
+    return CorvantaApplication::instance();
+}
+
+QSettings* settings()
+{
+    CorvantaApplication* application = app();
+    return application && application->_settings ? application->_settings->settings() : nullptr;
+}
+
+QVariant readSetting(const QString& group, const QString& key)
+{
+    QSettings* store = settings();
+    if (!store)
+        return QVariant();
+    store->beginGroup(group);
+    const QVariant value = store->value(key);
+    store->endGroup();
+    return value;
+}
+
+void writeSetting(const QString& group, const QString& key, const QVariant& value)
+{
+    QSettings* store = settings();
+    if (!store)
+        return;
+    store->beginGroup(group);
+    store->setValue(key, value);
+    store->endGroup();
+}
+
+EngineClient* engineClient()
+{
+    CorvantaApplication* application = app();
+    return application ? application->_engineClient : nullptr;
+}
+
+QString zoomText(double zoom)
+{
+    return MainToolBarWidget::tr("Zoom: <b>%1</b>").arg(zoom, 0, 'f', 1);
+}
+
+QWidget* firstMainWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QMainWindow"))
+            return widget;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+MainToolBarWidget::MainToolBarWidget(QWidget* parent)
+    : ToolBarWidgetBase(parent)
+    , WidgetHelper(this)
+    , ui(new Ui::MainToolBarWidget)
+    , m_recordFlyout(new RecordFlyout(this))
+    , m_snapshotFlyout(new SnapshotFlyout(this))
+    , m_snapshotMenu(new QMenu)
+    , m_mainWindow(firstMainWindow())
+    , m_screencastOMatic(new ScreencastOMatic(this))
+{
+    ui->setupUi(this);
+    applyThemeStyle();
+    postSetupUi();
+    markDisplay(RotationChanged | TimeStampChanged | RecordingChanged | CollapsedChanged);
+    invalidateDisplay();
+    ui->toolbarsButton->hide();
+}
+
+MainToolBarWidget::~MainToolBarWidget()
+{
+    delete m_snapshotMenu;
+    delete ui;
+}
+
+void MainToolBarWidget::postSetupUi()
+{
+    auto* recordAction = new QWidgetAction(this);
+    recordAction->setDefaultWidget(m_recordFlyout);
+    ui->recordResolutionContextMenu->addAction(recordAction);
+    ui->recordResolutionContextMenu->setWindowFlags(ui->recordResolutionContextMenu->windowFlags() | Qt::FramelessWindowHint);
+
+    auto* snapshotAction = new QWidgetAction(this);
+    snapshotAction->setDefaultWidget(m_snapshotFlyout);
+    m_snapshotMenu->addAction(snapshotAction);
+    m_snapshotMenu->setWindowFlags(m_snapshotMenu->windowFlags() | Qt::FramelessWindowHint);
+    m_snapshotMenu->setStyleSheet(QStringLiteral("background-color: #212C3B;"));
+    ui->snapshotButton->setMenu(m_snapshotMenu);
+    ui->snapshotButton->setPopupMode(QToolButton::InstantPopup);
+
+    connect(ui->recordResolutionContextMenu, &QMenu::aboutToShow, m_recordFlyout, &RecordFlyout::showData);
+    connect(m_recordFlyout, &RecordFlyout::close, this, &MainToolBarWidget::on_recordFlyoutHide);
+    if (CorvantaApplication* application = app()) {
+        if (RecordManager* recorder = application->_recordManager) {
+            connect(recorder, &RecordManager::recordingStarted, this, &MainToolBarWidget::on_startRecord);
+            connect(recorder, &RecordManager::recordingStoped, this, &MainToolBarWidget::on_stopRecord);
+        }
+    }
+
+    ui->zoomControlWidget->setObjectName(QStringLiteral("zoomControl"));
+    ui->zoomControlWidget->setupZoom(0.5, 16, 24);
+    connect(ui->zoomControlWidget, &ZoomControlWidget::valueChanged, this, &MainToolBarWidget::on_zoomChanged);
+    QTimer::singleShot(10, this, &MainToolBarWidget::zoomLabelChange);
+
+    if (CorvantaApplication* application = app()) {
+        if (SnapshotManager* snapshots = application->_snapshotManager)
+            connect(snapshots, &SnapshotManager::isActiveChanged, this,
+                &MainToolBarWidget::on_snapshotManagerIsActiveChanged);
+    }
+    ui->zoomLabel->setText(zoomText(zoomValue()));
+    updateStatusLabel();
+}
+
+void MainToolBarWidget::setFullScreenMode(bool on)
+{
+    if (on == m_fullScreen)
+        return;
+    m_fullScreen = on;
+    markDisplay(FullScreenChanged);
+    ui->collapseToolbarButton->setChecked(false);
+    if (m_collapsed) {
+        m_collapsed = false;
+        markDisplay(CollapsedChanged);
+        invalidateDisplay();
+    }
+    invalidateDisplay();
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(ui->fullScreenButton, &leave);
+    if (m_fullScreen) {
+        ui->fullScreenButton->setToolTip(tr("Exit FullScreen"));
+        ui->fullScreenButton->setIcon(QIcon(QStringLiteral(":/themeMetro/icons/exitFullScreen.svg")));
+    } else {
+        ui->fullScreenButton->setToolTip(tr("FullScreen"));
+        ui->fullScreenButton->setIcon(QIcon(QStringLiteral(":/themeMetro/icons/fullScreen.svg")));
+    }
+}
+
+void MainToolBarWidget::setCollapseMainToolBar(bool on)
+{
+    if (on == m_collapsed)
+        return;
+    m_collapsed = on;
+    markDisplay(CollapsedChanged);
+    invalidateDisplay();
+}
+
+void MainToolBarWidget::setRecordStatus(bool on)
+{
+    if (on == m_recording)
+        return;
+    m_recording = on;
+    markDisplay(RecordingChanged);
+    ui->picture_in_PictureButton->setEnabled(!on);
+    invalidateDisplay();
+}
+
+void MainToolBarWidget::on_startRecord()
+{
+    setRecordStatus(true);
+}
+
+void MainToolBarWidget::on_stopRecord()
+{
+    setRecordStatus(false);
+}
+
+void MainToolBarWidget::setSceneRotation(const OrthogonalRotation& rotation)
+{
+    if (rotation == m_rotation)
+        return;
+    m_rotation = rotation;
+    markDisplay(RotationChanged);
+    invalidateDisplay();
+    if (EngineClient* client = engineClient())
+        emit client->setSceneRotation(m_rotation);
+    writeSetting(SGroup::MainWindow, SKey::Rotate, int(m_rotation));
+}
+
+void MainToolBarWidget::setSceneMirror(bool on)
+{
+    if (on == m_mirror)
+        return;
+    m_mirror = on;
+    ui->mirrorButton->setChecked(on);
+    if (EngineClient* client = engineClient())
+        emit client->setMirrorScene(on);
+    writeSetting(SGroup::MainWindow, SKey::Mirror, on);
+}
+
+void MainToolBarWidget::setSideBarVisible(bool on)
+{
+    ui->sideBarButton->setChecked(on);
+    emit commitSideBarVisible(on);
+    writeSetting(SGroup::MainWindow, SKey::HasSideBar, on);
+}
+
+void MainToolBarWidget::setZoomValue(double zoom, const QPointF& anchor)
+{
+    ui->zoomControlWidget->setValue(zoom, anchor);
+}
+
+void MainToolBarWidget::setZoomDelta(double steps, const QPointF& anchor)
+{
+    ui->zoomControlWidget->zoom(steps, anchor);
+}
+
+double MainToolBarWidget::zoomValue() const
+{
+    return ui->zoomControlWidget->value();
+}
+
+void MainToolBarWidget::recordingTimeChange(const QString& text)
+{
+    ui->recordTimeLabel->setText(text);
+}
+
+QAbstractButton* MainToolBarWidget::actionMainOptions() const
+{
+    return ui->optionsButton;
+}
+
+QAbstractButton* MainToolBarWidget::actionPip() const
+{
+    return ui->picture_in_PictureButton;
+}
+
+void MainToolBarWidget::displayFolderBrowser()
+{
+}
+
+void MainToolBarWidget::hideFolderBrowser()
+{
+}
+
+void MainToolBarWidget::on_folderBrowserFinished(int)
+{
+}
+
+void MainToolBarWidget::invalidateDisplay()
+{
+    if (m_displayGuard)
+        return;
+    m_displayGuard = true;
+    // Bits marked by the slots that a pass reaches (full-screen commit, window state) are
+    // handled by another pass instead of being dropped.
+    do {
+        const int bits = m_pendingDisplay;
+        m_pendingDisplay = 0;
+        applyDisplay(bits);
+    } while (m_pendingDisplay != 0);
+    m_displayGuard = false;
+}
+
+void MainToolBarWidget::applyDisplay(int bits)
+{
+    const bool showAll = !(m_fullScreen && m_collapsed);
+    const bool formChanged = bits & (FullScreenChanged | CollapsedChanged);
+
+    if (formChanged) {
+        layout()->setEnabled(false);
+        ui->separator1Widget->setVisible(showAll);
+        ui->separator2Widget->setVisible(showAll);
+        ui->separator3Widget->setVisible(m_fullScreen && (showAll || m_recording));
+        for (QWidget* widget : {static_cast<QWidget*>(ui->optionsButton), static_cast<QWidget*>(ui->fullScreenButton),
+                 static_cast<QWidget*>(ui->timestampButton), static_cast<QWidget*>(ui->picture_in_PictureButton),
+                 static_cast<QWidget*>(ui->snapshotButton), static_cast<QWidget*>(ui->snapsetsButton),
+                 static_cast<QWidget*>(ui->screencast_O_MaticButton), static_cast<QWidget*>(ui->zoomControlWidget),
+                 static_cast<QWidget*>(ui->zoomInButton), static_cast<QWidget*>(ui->zoomOutButton),
+                 static_cast<QWidget*>(ui->rotateButton), static_cast<QWidget*>(ui->mirrorButton),
+                 static_cast<QWidget*>(ui->recordButton), static_cast<QWidget*>(ui->pasteButton)})
+            widget->setVisible(showAll);
+        ui->mtbViewButton->setVisible(showAll && m_fullScreen);
+        ui->sideBarButton->setVisible(showAll && !m_fullScreen);
+        ui->statusWidget->setVisible(showAll && !m_fullScreen);
+        ui->expandetTools->setVisible(showAll);
+        layout()->setEnabled(true);
+    }
+
+    if (bits & (RecordingChanged | FullScreenChanged | CollapsedChanged)) {
+        ui->recordButton->setObjectName(m_recording ? QStringLiteral("stopRecordButton") : QStringLiteral("startRecordButton"));
+        updateActionWidget(ui->recordButton);
+    }
+
+    ui->recordWidget->setVisible(m_recording);
+
+    if (bits & (RotationChanged | FullScreenChanged | CollapsedChanged)) {
+        static const char* const names[] = {"actionMainRotate0", "actionMainRotate90", "actionMainRotate180"};
+        const int rotation = m_rotation;
+        ui->rotateButton->setObjectName(QString::fromLatin1(
+            rotation >= 0 && rotation < 3 ? names[rotation] : "actionMainRotate270"));
+        updateActionWidget(ui->rotateButton);
+    }
+
+    if (bits & (TimeStampChanged | FullScreenChanged | CollapsedChanged)) {
+        const int state = readSetting(SGroup::TimeStamp, SKey::State).toInt();
+        static const char* const names[] = {"timestampWhite", "timestampBlack"};
+        ui->timestampButton->setObjectName(QString::fromLatin1(state == 0 || state == 1 ? names[state] : "timestampOff"));
+        updateActionWidget(ui->timestampButton);
+    }
+
+    if (formChanged) {
+        const QMargins margins = contentsMargins() + layout()->contentsMargins();
+        const int width = margins.left() + ui->collapseToolbarButton->width() + margins.right()
+            + (m_recording ? ui->recordWidget->width() : 0);
+        ui->collapseToolbarButton->setProperty("ActualSize", QSize(width, height()));
+        ui->collapseToolbarButton->setVisible(m_fullScreen);
+    }
+
+    if (bits & FullScreenChanged) {
+        commitFullScreenMode();
+    } else if (bits & RecordingChanged) {
+        if (m_fullScreen)
+            adjustSize();
+        ui->expandetTools->setProperty("realSize", geometry());
+        layout()->update();
+    }
+}
+
+void MainToolBarWidget::commitFullScreenMode()
+{
+    emit commitFullScreen(m_fullScreen);
+    if (m_fullScreen) {
+        setWindowFlags(floatingWindowFlags());
+        setContentsMargins(15, 5, 15, 5);
+        setMovable(true);
+        setWindowOpacity(MainToolbarFullscreenOpacity);
+        setCornerRadius(MainToolbarFullscreenCornerRadius);
+        QScreen* screen = m_mainWindow ? m_mainWindow->screen() : QGuiApplication::primaryScreen();
+        const QRect available = screen ? screen->availableGeometry() : QRect();
+        adjustSize();
+        const int w = qMin(width(), available.width() - 10);
+        const int x = available.left() + (available.width() - w) / 2;
+        const int y = available.top() + available.height() - height();
+        setGeometry(x, y, w, height());
+        show();
+        ui->expandetTools->setProperty("realSize", geometry());
+    } else {
+        setWindowFlags(Qt::WindowFlags());
+        setContentsMargins(0, 0, 0, 0);
+        setMovable(false);
+        setCornerRadius(0);
+        setWindowOpacity(1.0);
+        show();
+    }
+    layout()->update();
+}
+
+void MainToolBarWidget::on_collapseToolbarButton_clicked()
+{
+    const bool checked = ui->collapseToolbarButton->isChecked();
+    if (checked != m_collapsed) {
+        m_collapsed = checked;
+        markDisplay(CollapsedChanged);
+        invalidateDisplay();
+    }
+    if (checked) {
+        ui->collapseToolbarButton->setToolTip(tr("Show Buttons"));
+        ui->collapseToolbarButton->setIcon(QIcon(QStringLiteral(":/themeMetro/icons/show.svg")));
+        adjustSize();
+        resize(ui->collapseToolbarButton->property("ActualSize").toSize());
+    } else {
+        ui->collapseToolbarButton->setToolTip(tr("Hide Buttons"));
+        ui->collapseToolbarButton->setIcon(QIcon(QStringLiteral(":/themeMetro/icons/hide.svg")));
+        resize(ui->expandetTools->property("realSize").toRect().size());
+    }
+}
+
+void MainToolBarWidget::updateStatusLabel()
+{
+    const QSize resolution = readSetting(SGroup::MainCamera, SKey::Resolution).toSize();
+    if (resolution.width() < 0 || resolution.height() < 0)
+        ui->cameraResolutionLabel->setText(tr("Video: <b>None</b>"));
+    else
+        ui->cameraResolutionLabel->setText(tr("Video: <b>%1x%2</b>").arg(resolution.width()).arg(resolution.height()));
+
+    const ImageFormat format = imageFormatFromVariant(readSetting(SGroup::Snapshots, SKey::ImageFormat),
+        ImageFormat::defaultFor(SGroup::Snapshots));
+    ui->snapshotsFormatLabel->setText(tr("Snapshots: <b>%3</b>").arg(format.name()));
+}
+
+void MainToolBarWidget::on_snapshotManagerIsActiveChanged()
+{
+    CorvantaApplication* application = app();
+    const bool active = application && application->_snapshotManager && application->_snapshotManager->isActive();
+    for (QWidget* button : {static_cast<QWidget*>(ui->recordButton), static_cast<QWidget*>(ui->pasteButton),
+             static_cast<QWidget*>(ui->snapsetsButton), static_cast<QWidget*>(ui->snapshotButton),
+             static_cast<QWidget*>(ui->optionsButton), static_cast<QWidget*>(ui->picture_in_PictureButton),
+             static_cast<QWidget*>(ui->fullScreenButton), static_cast<QWidget*>(ui->screencast_O_MaticButton)})
+        button->setEnabled(!active);
+    if (active)
+        m_snapshotMenu->close();
+}
+
+void MainToolBarWidget::on_zoomChanged()
+{
+    const double zoom = zoomValue();
+    emit showCurrentZoom(zoom);
+    ui->zoomLabel->setText(zoomText(zoom));
+}
+
+void MainToolBarWidget::zoomLabelChange()
+{
+    emit showCurrentZoom(zoomValue());
+}
+
+void MainToolBarWidget::on_recordFlyoutHide()
+{
+    ui->recordResolutionContextMenu->close();
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "app/widgethelper.h"
+#include "capture/orthogonalrotation.h"
+#include "ui/toolbarwidgetbase.h"
+
+#include <QPointF>
+
+class FolderBrowser;
+class QAbstractButton;
+class QMenu;
+class RecordFlyout;
+class ScreencastOMatic;
+class SnapshotFlyout;
+
+namespace Ui {
+class MainToolBarWidget;
+}
+
+// The bar along the bottom of the main window: record, snapshot, snap sets, paste, time
+// stamp, rotate, mirror, picture-in-picture, zoom, full screen, view, screen recorder,
+// options and side bar, the status column and the recording indicator. In full screen it
+// becomes a translucent movable tool window at the bottom of the screen that can collapse to
+// one button.
+class MainToolBarWidget : public ToolBarWidgetBase, public WidgetHelper
+{
+    Q_OBJECT
+
+public:
+    static const double MainToolbarFullscreenOpacity;
+    static const int MainToolbarFullscreenCornerRadius;
+
+    // What invalidateDisplay() has to bring up to date.
+    enum DisplayBit : int {
+        RotationChanged = 0x01,
+        TimeStampChanged = 0x02,
+        RecordingChanged = 0x04,
+        FullScreenChanged = 0x08,
+        CollapsedChanged = 0x10,
+    };
+
+    explicit MainToolBarWidget(QWidget* parent = nullptr);
+    ~MainToolBarWidget() override;
+
+    void setFullScreenMode(bool on);
+    bool isFullScreenMode() const { return m_fullScreen; }
+    void setCollapseMainToolBar(bool on);
+    bool isCollapsed() const { return m_collapsed; }
+    void setRecordStatus(bool on);
+    bool isRecording() const { return m_recording; }
+    void setSceneRotation(const OrthogonalRotation& rotation);
+    OrthogonalRotation sceneRotation() const { return m_rotation; }
+    void setSceneMirror(bool on);
+    bool sceneMirror() const { return m_mirror; }
+    void setSideBarVisible(bool on);
+
+    void setZoomValue(double zoom, const QPointF& anchor);
+    void setZoomDelta(double steps, const QPointF& anchor);
+    double zoomValue() const;
+
+    void recordingTimeChange(const QString& text);
+
+    // The options button (clicking it opens the options) and the picture-in-picture button.
+    QAbstractButton* actionMainOptions() const;
+    QAbstractButton* actionPip() const;
+
+    void displayFolderBrowser();
+    void hideFolderBrowser();
+
+    // Marks bits for invalidateDisplay().
+    void markDisplay(int bits) { m_pendingDisplay |= bits; }
+    void invalidateDisplay();
+
+public slots:
+    void updateStatusLabel();
+
+signals:
+    void commitFullScreen(bool value);
+    void commitSideBarVisible(bool value);
+    void showCurrentZoom(double value);
+    void contextMenuRequested(const QPoint& pos);
+    void optionsChange();
+
+private slots:
+    void on_collapseToolbarButton_clicked();
+    void zoomLabelChange();
+
+private:
+    void postSetupUi();
+    void commitFullScreenMode();
+    void on_startRecord();
+    void on_stopRecord();
+    void on_snapshotManagerIsActiveChanged();
+    void on_zoomChanged();
+    void on_recordFlyoutHide();
+    void on_folderBrowserFinished(int result);
+    void applyDisplay(int bits);
+
+    Ui::MainToolBarWidget* ui;
+    RecordFlyout* m_recordFlyout;
+    SnapshotFlyout* m_snapshotFlyout;
+    QMenu* m_snapshotMenu;  // no Qt parent: a popup of its own
+    int m_pendingDisplay = 0;
+    QWidget* m_mainWindow = nullptr;
+    FolderBrowser* m_folderBrowser = nullptr;
+    bool m_mirror = false;
+    OrthogonalRotation m_rotation = 0;
+    ScreencastOMatic* m_screencastOMatic;
+    bool m_recording = false;
+    bool m_fullScreen = false;
+    bool m_collapsed = false;
+    bool m_displayGuard = false;
+};

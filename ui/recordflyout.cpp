@@ -1,0 +1,10 @@
+#include "ui/recordflyout.h"
+
+RecordFlyout::RecordFlyout(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void RecordFlyout::showData()
+{
+}
