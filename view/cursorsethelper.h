@@ -1,17 +1,19 @@
 #pragma once
 
 #include "capture/orthogonalrotation.h"
+#include "engine/transformparameter.h"
+#include "view/cursortypes.h"
 
 #include <QObject>
 #include <QPointer>
 
 class EngineInterface;
 class GuiInterface;
-struct CursorTypes;
-struct TransformParameter;
 
-// Stand-in for the engine-side chooser of item cursors: keeps what it follows and passes the
-// scene's cursor requests on unchanged.
+// Engine-side chooser of item cursors. The selection frame reports its handles as if the
+// item and the view were upright; this helper turns the handle index into the one that points
+// the same way on screen, given the item's own rotation and the view's rotation and mirror,
+// and passes the request on to the cursor manager. While the laser is on it passes nothing.
 class CursorSetHelper : public QObject
 {
     Q_OBJECT
@@ -19,21 +21,36 @@ class CursorSetHelper : public QObject
 public:
     explicit CursorSetHelper(QObject* parent = nullptr);
 
-    // Null disconnects.
+    // Follows the view's rotation, mirror and the laser switch there; null disconnects.
     void setEngineInterface(EngineInterface* engine);
-    // Null forgets the client.
+    // Where the cursor requests go; null forgets the client.
     void setGuiInterface(GuiInterface* gui);
+
+    // The screen sector (0 to 3, quarter turns clockwise) that an item turned by
+    // `itemRotation` degrees faces in a view turned by `sceneRotation`.
+    static int sector(double itemRotation, const OrthogonalRotation& sceneRotation);
+    // The handle index that points on screen as `index` does upright; indices outside 0 to 3
+    // are kept.
+    static int screenHandle(int index, int sector, bool mirrored);
+
+signals:
+    void setAnnotItemCursor(const CursorTypes& type, const TransformParameter& param, int id = 0);
 
 public slots:
     void setSceneRotation(const OrthogonalRotation& rotation);
     void setMirrorScene(bool mirror);
     void forbitChangeCursor(bool forbid);
-    void setAnnotItemCursorHelper(const CursorTypes& type, const TransformParameter& param, int id,
-                                  double itemRotation);
+    void setAnnotItemCursorHelper(const CursorTypes& type, const TransformParameter& param, int id = 0,
+                                  double itemRotation = 0.0);
 
 private:
-    QPointer<EngineInterface> _engine;
+    void connectGuiInterface();
+    void disconnectGuiInterface();
+    void connectEngineInterface();
+    void disconnectEngineInterface();
+
     QPointer<GuiInterface> _gui;
+    QPointer<EngineInterface> _engine;
     OrthogonalRotation _rotation;
     bool _mirror = false;
     bool _forbidden = false;

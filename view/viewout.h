@@ -3,29 +3,40 @@
 #include <QPointF>
 #include <QRect>
 #include <QSharedPointer>
+#include <QSize>
+#include <QTransform>
 #include <QWidget>
 
+#include <unordered_map>
+#include <vector>
+
 class CountdownRecordDrawer;
+class Debounce;
 class DrawEngineScene;
 class PresenterManager;
 class SnapShotDrawer;
 class TransformManager;
 
-// Stand-in for the view widget that shows the engine's composed picture: keeps what it is
-// attached to, paints black and forwards nothing yet.
+// The widget that shows the scene's composed picture through the transform manager's view
+// transform, with the snapshot region and the record countdown painted over it. Its mouse
+// signals go straight to the scene. Sizes and positions that leave it are in device pixels
+// of the view: logical pixels times the device pixel ratio (1 for a preview view).
+// Main thread only.
 class ViewOut : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit ViewOut(QWidget* parent = nullptr);
+    ~ViewOut() override;
 
     // A preview view's size is used without the device pixel ratio.
     bool isPreview() const;
     void setPreview(bool preview);
-
-    // Repaints a rectangle given in logical widget pixels.
-    void repaintPartial(const QRect& rect);
+    // The ratio between device and logical pixels of this view.
+    qreal deviceRatio() const;
+    // (ratio × width, ratio × height), truncated.
+    QSize paintedSize() const;
 
     // Null or empty pointers detach.
     void setScene(DrawEngineScene* scene);
@@ -35,24 +46,58 @@ public:
     void setPresenterManager(const QSharedPointer<PresenterManager>& manager);
     void setTransformManager(const QSharedPointer<TransformManager>& manager);
     void resetTransformManager();
+    void connectPresenterManager();
+    void disconnectPresenterManager();
 
     DrawEngineScene* scene() const;
     QSharedPointer<TransformManager> transformManager() const;
 
+    // Sends a pending size change now instead of after the resize debounce.
+    void applyResize();
+    // Image pixels of the composed picture -> logical widget pixels.
+    QTransform imageToWidgetTransform() const;
+
+public slots:
+    // Repaints at once; asked while the view is painting, it schedules a repaint instead.
+    void forceUpdateView();
+    // Schedules a repaint of a rectangle in logical widget pixels.
+    void repaintPartial(const QRect& rectToRedraw);
+    void updateScedulle();
+    // Sends the device size to the scene and the overlays.
+    void recalcViewTransformMatrix();
+
 signals:
-    // Positions in device pixels of the view.
-    void mousePress(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int id = 0);
-    void mouseMove(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
-    void mouseRelease(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int id = 0);
+    void changeView(const QSize& viewSize);
+    // Positions in device pixels of the view; id is the pointer (0 for the mouse).
+    void mousePress(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int id = 0);
+    void mouseMove(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    void mouseRelease(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int id = 0);
+    // Per pointer id, the positions passed since the last signal, oldest first.
+    void mouseMoveMulti2(const std::unordered_map<int, std::vector<QPointF>>& locations,
+                         Qt::MouseButtons buttons = Qt::NoButton, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void mouseDoubleClick(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 
 protected:
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    bool _preview = false;
-    DrawEngineScene* _scene = nullptr;
-    QSharedPointer<SnapShotDrawer> _snapshotDrawer;
-    QSharedPointer<CountdownRecordDrawer> _countdownDrawer;
-    QSharedPointer<PresenterManager> _presenterManager;
-    QSharedPointer<TransformManager> _transformManager;
+    void connectScene();
+    void disconnectScene();
+    void paintOverlays(QPainter& painter);
+
+    Debounce* m_resizeDebounce;
+    DrawEngineScene* m_scene = nullptr;
+    QSharedPointer<SnapShotDrawer> m_snapshotDrawer;
+    QSharedPointer<CountdownRecordDrawer> m_countdownDrawer;
+    QSharedPointer<PresenterManager> m_presenterManager;
+    QSharedPointer<TransformManager> m_transformManager;
+    bool m_resizePending = false;
+    bool m_preview = false;
+    bool m_painting = false;
 };

@@ -1,0 +1,54 @@
+#include "view/editpresentertoolbar.h"
+
+#include "app/corvantaapplication.h"
+#include "app/guiserver.h"
+#include "ui/mainwindow.h"
+
+#include <QEvent>
+
+namespace {
+constexpr int kGap = 5;
+constexpr int kSpotLight = 1;
+constexpr int kMagnify = 2;
+}  // namespace
+
+EditPresenterToolBar::EditPresenterToolBar(QWidget* parent)
+    : QToolBar(parent)
+{
+    setObjectName(QStringLiteral("EditPresenterToolBar"));
+    setMovable(false);
+    setWindowFlags(Qt::Tool | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    resize(229, 30);
+    if (auto* app = CorvantaApplication::instance(); app && app->_mainWindow)
+        app->_mainWindow->installEventFilter(this);
+}
+
+void EditPresenterToolBar::setConfig(const PresenterControl::PresenterTool& tool)
+{
+    m_tool = int(tool);
+}
+
+void EditPresenterToolBar::locate(const QRect& itemRect, const QRect& boundsRect)
+{
+    const int x = itemRect.right() + width() < boundsRect.right() ? itemRect.right() + kGap
+                                                                  : itemRect.left() - width() - kGap;
+    const int y = itemRect.top() - height() > boundsRect.top() ? itemRect.top() - height() - kGap
+                                                               : itemRect.bottom() + kGap;
+    move(x, y);
+}
+
+bool EditPresenterToolBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::WindowStateChange) {
+        auto* app = CorvantaApplication::instance();
+        if (app && app->_guiServer) {
+            if (m_tool == kMagnify)
+                emit app->_guiServer->hideMagnifyProperties();
+            else if (m_tool == kSpotLight)
+                emit app->_guiServer->hideSpotLightProperties();
+        }
+    }
+    return QToolBar::eventFilter(watched, event);
+}
