@@ -181,6 +181,8 @@ void MainWindow::postSetupUi()
         &MainWindow::shareToolBarActiveChanged);
     connect(_ui->flipAndMirrorDialog, &FlipAndMirrorDialog::accepted, this, &MainWindow::startVideoDeviceCore);
     connect(_ui->flipAndMirrorDialog, &FlipAndMirrorDialog::changeValue, this, &MainWindow::startVideoDeviceCore);
+    connect(_ui->sceneViewport, &SceneViewport::wheeled, this, &MainWindow::on_sceneViewport_wheeled);
+    connect(_ui->sceneViewport, &SceneViewport::gestureZoom, this, &MainWindow::on_sceneViewport_gestureZoom);
 
     _ui->recordStatusLabel->hide();
     _ui->recordTimeLabel->hide();
@@ -205,8 +207,10 @@ void MainWindow::bridgeOptionsButton()
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         connect(dialog, &QDialog::finished, this, [this, button](int result) {
             button->setEnabled(true);
-            if (result == QDialog::Accepted)
+            if (result == QDialog::Accepted) {
                 optionsChange();
+                _mainToolBar->updateStatusLabel();
+            }
         });
         dialog->open();
     });
@@ -403,6 +407,7 @@ void MainWindow::showEvent(QShowEvent* event)
     if (_firstShowDone)
         return;
     _firstShowDone = true;
+    _ui->sceneViewport->applyResize();
     createToolBars();
 }
 

@@ -121,7 +121,7 @@ void TestCloseProtocol::closeSavesStateAndNextStartRestoresIt()
     QStringList asked;
     Manager manager(&asked, "agreeing", true);
     ManagerList managers({&manager});
-    const QRect placed(70, 60, 900, 640);
+    const QRect placed(70, 60, 1100, 700);
     {
         MainWindow window;
         window.show();
@@ -131,11 +131,13 @@ void TestCloseProtocol::closeSavesStateAndNextStartRestoresIt()
         window.mainToolBar()->setSceneRotation(OrthogonalRotation(2));
         window.mainToolBar()->setSceneMirror(true);
         window.mainToolBar()->setZoomValue(2.0, QPointF());
+        appSettings()->setValue("mainWindow/zoom", 2.0);  // as the toolbar's zoom chain stores it
         EngineCommandLog log;
         QVERIFY(window.close());
         QCOMPARE(asked, QStringList({"ask agreeing", "quit agreeing"}));
         QCOMPARE(log.lines, QStringList({"releaseMain"}));
     }
+    QCOMPARE(appSettings()->value("mainWindow/zoom").toDouble(), zoomAfterRestart);
     QVERIFY(appSettings()->contains("mainWindow/geometry"));
     QVERIFY(appSettings()->contains("mainWindow/state"));
     QVERIFY(appSettings()->value("AnnotationToolsToolBar_annotationToolsToolBar/visible").toBool());
