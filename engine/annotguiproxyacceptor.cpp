@@ -1,44 +1,912 @@
 #include "engine/annotguiproxyacceptor.h"
 
+#include "app/appsettings.h"
+#include "app/engineserver.h"
+#include "app/guiclient.h"
+#include "app/settingskeys.h"
+#include "capture/audiodatacontainer.h"
+#include "capture/cameramanager.h"
+#include "capture/deviceenumerator.h"
+#include "capture/fakecamera.h"
+#include "capture/transformmanager.h"
+#include "engine/historymanager.h"
+#include "engine/mimedatamanager.h"
+#include "engine/simpleannotarrow.h"
+#include "engine/simpleannotellipse.h"
+#include "engine/simpleannotimage.h"
+#include "engine/simpleannotline.h"
+#include "engine/simpleannotpen.h"
+#include "engine/simpleannotrect.h"
+#include "engine/simpleannottext.h"
+#include "engine/simpleannottriangle.h"
+#include "recording/countdownrecorddrawer.h"
+#include "recording/encodehelper.h"
+#include "recording/recordhelper.h"
+#include "snapshots/snapshotdrawer.h"
+#include "view/cursorsethelper.h"
+#include "view/lasertool.h"
+#include "view/magnifytool.h"
+#include "view/presentermanager.h"
+#include "view/spotlighttool.h"
+#include "view/timestamptool.h"
+#include "view/viewout.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace __internal {
+
+// The microphone of no camera: no device and no sample rate. The model id and the stereo flag
+// are kept.
+void clearMicCfg(nsVideoLM::MicCfg& mic)
+{
+    mic.devName = QString();
+    mic.subType = QString();
+    mic.devUniqueID = QStringLiteral("");
+    mic.sampleRate = -1.0f;
+    mic.legacySampleRate = true;
+}
+
+// Audio parameters that mark a recording as having none.
+void invalidateAudioParams(record::audioCodecParam& param)
+{
+    param.sampleRate = 0.0f;
+    param.bitRate = -1;
+}
+
+int evenUp(int value)
+{
+    return value % 2 ? value + 1 : value;
+}
+
+}  // namespace __internal
+
+using namespace __internal;
+
+constexpr int AnnotGuiProxyAcceptor::RecordHeights[];
+
 AnnotGuiProxyAcceptor::AnnotGuiProxyAcceptor(AppSettings* settings, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
 {
+    m_scene = new DrawEngineScene();
+    m_mimeDataManager = QSharedPointer<MimeDataManager>::create();
+    m_presenterManager = QSharedPointer<PresenterManager>::create();
+    m_cameraManager = QSharedPointer<CameraManager>::create();
+    m_historyManager = new HistoryManager();
+    m_cursorSetHelper = QSharedPointer<CursorSetHelper>::create();
+    m_snapShotDrawer = QSharedPointer<SnapShotDrawer>::create();
+    m_countdownRecordDrawer = QSharedPointer<CountdownRecordDrawer>::create();
+    m_recordHelper = QSharedPointer<RecordHelper>::create();
+    m_transformManager = QSharedPointer<TransformManager>::create();
+    m_audioDataContainer = QSharedPointer<audioDataContainer>(new audioDataContainer());
+    m_fakeCamera = new FakeCamera();
+
+    m_currentGroup = SGroup::Pen;
+
+    m_textTool = new SimpleAnnotText(nullptr, -1);
+    m_rectTool = new SimpleAnnotRect(nullptr, -1);
+    m_ellipseTool = new SimpleAnnotEllipse(nullptr, -1);
+    m_lineTool = new SimpleAnnotLine(nullptr, -1);
+    m_arrowTool = new SimpleAnnotArrow(nullptr, -1);
+    m_triangleTool = new SimpleAnnotTriangle(nullptr, -1);
+    m_penTool = new SimpleAnnotPen(nullptr, -1);
+    m_highlighterTool = new SimpleAnnotPen(nullptr, -1);
+    m_imageTool = new SimpleAnnotImage(nullptr, -1);
+
+    m_recordHelper->setAudioDataContainer(m_audioDataContainer);
+    m_cameraManager->setAudioDataContainer(m_audioDataContainer);
+    m_scene->setTransformManager(m_transformManager);
+
+    makeConstructorConnections();
+    m_fakeCamera->delayedStart(5000);
 }
 
-AnnotGuiProxyAcceptor::~AnnotGuiProxyAcceptor() = default;
+void AnnotGuiProxyAcceptor::makeConstructorConnections()
+{
+    CameraManager* cameras = m_cameraManager.data();
+    TransformManager* transforms = m_transformManager.data();
+    RecordHelper* recorder = m_recordHelper.data();
+    connect(cameras, &CameraManager::newAudioFrame, recorder, &RecordHelper::addAudioFrame);
+    connect(cameras, &CameraManager::mainCameraStarted, transforms, &TransformManager::mainCameraStarted);
+    connect(cameras, &CameraManager::mainCameraStopped, transforms, &TransformManager::mainCameraStopped);
+    connect(recorder, &RecordHelper::recordStarted, transforms, &TransformManager::recordStart);
+    connect(recorder, &RecordHelper::recordStopped, transforms, &TransformManager::recordStop);
+    connect(recorder, &RecordHelper::recordStarted, m_scene, &DrawEngineScene::recordStarted);
+    connect(recorder, &RecordHelper::recordStopped, m_scene, &DrawEngineScene::recordStopped);
+
+    m_presenterManager->pushTool(new LaserTool());
+    m_presenterManager->pushTool(new SpotLightTool());
+    m_presenterManager->pushTool(new MagnifyTool());
+    m_presenterManager->pushTool(new TimeStampTool());
+    m_presenterManager->setTransformManager(m_transformManager);
+    m_snapShotDrawer->setTransformManager(m_transformManager);
+    m_snapShotDrawer->setCameraManager(m_cameraManager);
+    m_snapShotDrawer->setScene(m_scene);
+
+    connect(m_snapShotDrawer.data(), &SnapShotDrawer::redraw, m_scene, &DrawEngineScene::redraw);
+    connect(m_scene, &DrawEngineScene::showCursor, m_cursorSetHelper.data(),
+            &CursorSetHelper::setAnnotItemCursorHelper);
+    connect(cameras, &CameraManager::clearCameraConnections, this, &AnnotGuiProxyAcceptor::clearCameraConnections);
+
+    m_highlighterTool->changeObjType(SimpleAnnotPen::HighlighterKind);
+
+    DrawEngineScene* scene = m_scene;
+    m_drawItemChangeConnection =
+        connect(this, &AnnotGuiProxyAcceptor::drawItemChange, scene, &DrawEngineScene::drawItemTypeChange);
+    connect(this, &AnnotGuiProxyAcceptor::changeSelectedItemColor, scene, &DrawEngineScene::changeSelectedItemColor);
+    connect(this, &AnnotGuiProxyAcceptor::changeSelectedItempenWidth, scene,
+            &DrawEngineScene::changeSelectedItempenWidth);
+    connect(this, &AnnotGuiProxyAcceptor::changeSelectedItemPenOpacity, scene,
+            &DrawEngineScene::changeSelectedItemPenOpacity);
+    connect(scene, &DrawEngineScene::showObjectToolBar, this, &AnnotGuiProxyAcceptor::showObjectToolBar);
+    connect(scene, &DrawEngineScene::hideObjectToolBar, this, &AnnotGuiProxyAcceptor::hideObjectToolBar);
+    connect(scene, &DrawEngineScene::getActualBrush, this, &AnnotGuiProxyAcceptor::getActualBrush);
+    connect(scene, &DrawEngineScene::getActualPen, this, &AnnotGuiProxyAcceptor::getActualPen);
+    connect(scene, &DrawEngineScene::getActualEraser, this, &AnnotGuiProxyAcceptor::getActualEraser);
+    connect(scene, &DrawEngineScene::getActualFont, this, &AnnotGuiProxyAcceptor::getActualFont);
+    connect(scene, &DrawEngineScene::getActualTextOpacity, this, &AnnotGuiProxyAcceptor::getActualTextOpacity);
+    connect(scene, &DrawEngineScene::getActualTextColor, this, &AnnotGuiProxyAcceptor::getActualTextColor);
+    connect(scene, &DrawEngineScene::snapshotToGui, this, &AnnotGuiProxyAcceptor::snapshotFromEngine);
+    connect(scene, &DrawEngineScene::beginInteraction, this, &AnnotGuiProxyAcceptor::beginInteraction);
+    connect(this, &AnnotGuiProxyAcceptor::deleteSelectedItem, scene, &DrawEngineScene::deleteSelectedItem);
+    connect(this, &AnnotGuiProxyAcceptor::deselectItems, scene, &DrawEngineScene::deselectItems);
+    connect(this, &AnnotGuiProxyAcceptor::sceneRotation, scene, &DrawEngineScene::sceneRotation);
+    connect(this, &AnnotGuiProxyAcceptor::getSnapshot, scene, &DrawEngineScene::getSnapshot);
+    connect(this, &AnnotGuiProxyAcceptor::getSnapshotRect, scene, &DrawEngineScene::getSnapshotRect);
+    connect(this, &AnnotGuiProxyAcceptor::getSnapshotFree, scene, &DrawEngineScene::getSnapshotFree);
+    connect(this, &AnnotGuiProxyAcceptor::changeSelectedItemFont, scene, &DrawEngineScene::changeSelectedItemFont);
+    connect(m_mimeDataManager.data(), &MimeDataManager::insertItemToScene, scene, &DrawEngineScene::insertItemToScene);
+    connect(scene, &DrawEngineScene::copyObjectToClipboard, m_mimeDataManager.data(),
+            &MimeDataManager::copyObjectToClipboard);
+    connect(m_historyManager, &HistoryManager::applyState, scene, &DrawEngineScene::applyState);
+    connect(scene, &DrawEngineScene::pushState, m_historyManager, &HistoryManager::pushState);
+    connect(this, &AnnotGuiProxyAcceptor::changeVideoResolutionNoRotation, scene,
+            &DrawEngineScene::changeVideoResolutionNoRotation);
+    connect(m_fakeCamera, &FakeCamera::update, scene, &DrawEngineScene::redraw);
+}
+
+AnnotGuiProxyAcceptor::~AnnotGuiProxyAcceptor()
+{
+    disconnect(m_drawItemChangeConnection);
+    if (m_presenterManager) {
+        qDebug() << " call m_presenterManager->setVideoProcessing(nullptr)";
+        m_presenterManager->setVideoProcessing(nullptr);
+    }
+    if (m_guiClient) {
+        disconnectGuiClient();
+        m_guiClient = nullptr;
+    }
+    if (m_engineServer) {
+        disconnectServer();
+        m_engineServer = nullptr;
+    }
+    // The scene goes with the hub: a view still attached lets go of it first, and the
+    // cameras and tools stop pointing at it.
+    setView(nullptr);
+    m_cameraManager->setScene(nullptr);
+    m_presenterManager->setEngine(nullptr);
+    m_snapShotDrawer->setScene(nullptr);
+    delete m_scene;
+    m_scene = nullptr;
+
+    delete m_imageTool;
+    delete m_highlighterTool;
+    delete m_penTool;
+    delete m_triangleTool;
+    delete m_arrowTool;
+    delete m_lineTool;
+    delete m_ellipseTool;
+    delete m_rectTool;
+    delete m_textTool;
+
+    delete m_fakeCamera;
+    m_audioDataContainer.reset();
+    m_transformManager.reset();
+    m_recordHelper.reset();
+    m_countdownRecordDrawer.reset();
+    m_snapShotDrawer.reset();
+    m_cursorSetHelper.reset();
+    delete m_historyManager;
+    m_cameraManager.reset();
+    m_presenterManager.reset();
+    m_mimeDataManager.reset();
+}
+
+// ---- Attaching -----------------------------------------------------------------------------
 
 void AnnotGuiProxyAcceptor::setServer(EngineServer* server)
 {
-    m_server = server;
+    if (server == m_engineServer)
+        return;
+    if (m_engineServer)
+        disconnectServer();
+    m_engineServer = server;
+    if (m_engineServer)
+        connectServer();
 }
 
 void AnnotGuiProxyAcceptor::setGuiClient(GuiClient* client)
 {
+    if (client == m_guiClient)
+        return;
+    if (m_guiClient)
+        disconnectGuiClient();
     m_guiClient = client;
+    if (m_guiClient)
+        connectGuiClient();
+}
+
+void AnnotGuiProxyAcceptor::connectServer()
+{
+    EngineServer* server = m_engineServer;
+    if (!server)
+        return;
+    m_presenterManager->connectServer(server);
+    m_snapShotDrawer->connectServer(server);
+    m_cameraManager->setEngineIterface(server);
+    m_cursorSetHelper->setEngineInterface(server);
+    m_transformManager->connectServer(server);
+
+    using E = EngineInterface;
+    using H = AnnotGuiProxyAcceptor;
+    DrawEngineScene* scene = m_scene;
+    QList<QMetaObject::Connection>& c = m_serverConnections;
+    c << connect(server, &E::lineSelected, this, &H::lineSelected_toEngine);
+    c << connect(server, &E::arrowSelected, this, &H::arrowSelected_toEngine);
+    c << connect(server, &E::rectSelected, this, &H::rectSelected_toEngine);
+    c << connect(server, &E::rectFilledSelected, this, &H::rectFilledSelected_toEngine);
+    c << connect(server, &E::trangleSelected, this, &H::trangleSelected_toEngine);
+    c << connect(server, &E::trangleFilledSelected, this, &H::trangleFilledSelected_toEngine);
+    c << connect(server, &E::ellipseSelected, this, &H::ellipseSelected_toEngine);
+    c << connect(server, &E::ellipseFilledSelected, this, &H::ellipseFilledSelected_toEngine);
+    c << connect(server, &E::selectionTools, this, &H::selectionTools_toEngine);
+    c << connect(server, &E::penSelected, this, &H::penSelected_toEngine);
+    c << connect(server, &E::highlighterSelected, this, &H::highlighterSelected_toEngine);
+    c << connect(server, &E::fontChange, this, &H::fontChange_toEngine);
+    c << connect(server, &E::colorChange, this, &H::colorChange_toEngine);
+    c << connect(server, &E::penWidthChange, this, &H::penWidthChange_toEngine);
+    c << connect(server, &E::opacityChanged, this, &H::penOpacitychange_toEngine);
+    c << connect(server, &E::deleteObject, this, &H::deleteSelectedItem_toEngine);
+    c << connect(server, &E::copyObjectToClipboard, scene, &DrawEngineScene::copySelectedObject);
+    c << connect(server, &E::deselectObject, this, &H::deselectObject_toEngine);
+    c << connect(server, &E::noneSelected, this, &H::noneSelected_toEngine);
+    c << connect(server, &E::textSelected, this, &H::textSelected_toEngine);
+    c << connect(server, &E::eraseallSelectedTEST, this, &H::eraseAllSelected_toEngine);
+    c << connect(server, &E::eraseobjectSelectedTEST, this, &H::eraseItemSelected_toEngine);
+    c << connect(server, &E::eraseSelectedTEST, this, &H::eraserPathSelected);
+    c << connect(server, &E::imageSelected, this, &H::imageSelected_toEngine);
+    c << connect(server, &E::getSnapshot, this, &H::getSnapshot_fromGui);
+    c << connect(server, &E::getSnapshotRect, this, &H::getSnapshotRect_fromGui);
+    c << connect(server, &E::getSnapshotFree, this, &H::getSnapshotFree_fromGui);
+    c << connect(server, &E::setMainCamera, this, &H::setMainCamera);
+    c << connect(server, &E::setPipCamera, this, &H::setPipCamera);
+    c << connect(server, &E::enumVideoDevices, this, &H::enumVideoDevices_toEngine);
+    c << connect(server, &E::enumAudioDevices, this, &H::enumAudioDevices_toEngine);
+    c << connect(server, &E::setMirrorScene, scene, &DrawEngineScene::setMirrorToScene);
+    c << connect(server, &E::setZoom, scene, &DrawEngineScene::setZoom);
+    c << connect(server, &E::setSceneRotation, this, &H::setSceneRotation_toEngine);
+    c << connect(server, &E::beginPanViewport, scene, &DrawEngineScene::beginPan);
+    c << connect(server, &E::panViewportBy, scene, &DrawEngineScene::panScene);
+    c << connect(server, &E::endPanViewport, scene, &DrawEngineScene::endPan);
+    c << connect(server, &E::updateText, scene, &DrawEngineScene::updateText);
+    c << connect(server, &E::getSceneObjectsCount, scene, &DrawEngineScene::getSceneObjectsCount);
+    c << connect(server, &E::annotationsCash, scene, &DrawEngineScene::annotationsCash);
+    c << connect(server, &E::addObject, m_mimeDataManager.data(), &MimeDataManager::addObject);
+    c << connect(server, &E::undoCommand, m_historyManager, &HistoryManager::undoCommand);
+    c << connect(server, &E::redoCommand, m_historyManager, &HistoryManager::redoCommand);
+    c << connect(server, &E::mouseDoubleClick, scene, &DrawEngineScene::mouseDoubleClick);
+    c << connect(server, &E::setFullScreenMode, scene, &DrawEngineScene::setFullScreenMode);
+    c << connect(server, &E::setTextMirrorWriteMode, scene, &DrawEngineScene::setTextMirrorWriteMode);
+    c << connect(server, &E::releaseMainCamera, this, &H::releaseMainCamera);
+    c << connect(server, &E::commitObjectState, scene, &DrawEngineScene::commitObjectState);
+    c << connect(server, &E::enableMask, scene, &DrawEngineScene::setenableMask);
+    c << connect(server, &E::maskEdges, scene, &DrawEngineScene::setmaskEdges);
+    c << connect(server, &E::maskColor, scene, &DrawEngineScene::setmaskColor);
+    c << connect(server, &E::maskSize, scene, &DrawEngineScene::setmaskSize);
+    c << connect(server, &E::setVideoRotationMode, this, &H::setVideoRotationMode);
+    c << connect(server, &E::startRecord, this, &H::startRecordProxy);
+    c << connect(server, &E::stopRecord, this, &H::stopRecord);
+    c << connect(server, &E::stopRecord, m_recordHelper.data(), &RecordHelper::stopRecord);
+    c << connect(server, &E::enumVideoCodecs, this, &H::getEnumVideoCodecs);
+    c << connect(server, &E::enumAudioCodecs, this, &H::getEnumAudioCodecs);
+    c << connect(server, &E::getAudioCodecParam, this, &H::getAudioCodecParam);
+    c << connect(server, &E::getDefaultVideoCodecID, this, &H::getDefaultCodecID);
+    c << connect(server, &E::countdownStarted, m_countdownRecordDrawer.data(),
+                 &CountdownRecordDrawer::startRecordTimeOut);
+    c << connect(server, &E::countdownStoped, m_countdownRecordDrawer.data(), &CountdownRecordDrawer::stopRecordTimeOut);
+    c << connect(server, &E::enableLaser, m_cursorSetHelper.data(), &CursorSetHelper::forbitChangeCursor);
+}
+
+void AnnotGuiProxyAcceptor::disconnectServer()
+{
+    EngineServer* server = m_engineServer;
+    if (!server)
+        return;
+    m_presenterManager->disconnectServer(server);
+    m_snapShotDrawer->disconnectServer(server);
+    m_transformManager->disconnectServer(server);
+    m_cameraManager->setEngineIterface(nullptr);
+    m_cursorSetHelper->setEngineInterface(nullptr);
+    for (const QMetaObject::Connection& connection : qAsConst(m_serverConnections))
+        disconnect(connection);
+    m_serverConnections.clear();
+}
+
+void AnnotGuiProxyAcceptor::connectGuiClient()
+{
+    GuiClient* client = m_guiClient;
+    m_presenterManager->connectGui(client);
+    m_cameraManager->setGuiInterface(client);
+    m_snapShotDrawer->connectGui(client);
+    m_cursorSetHelper->setGuiInterface(client);
+
+    using G = GuiInterface;
+    using H = AnnotGuiProxyAcceptor;
+    DrawEngineScene* scene = m_scene;
+    QList<QMetaObject::Connection>& c = m_guiConnections;
+    c << connect(this, &H::hideObjectToolBar_fromEngine, client, &G::hideObjectToolBar);
+    c << connect(this, &H::showObjectToolBar_fromEngine, client, &G::showObjectToolBar);
+    c << connect(this, &H::enumVideoDevices, client, &G::enumVideoDevices);
+    c << connect(this, &H::enumAudioDevices, client, &G::enumAudioDevices);
+    c << connect(this, &H::snapshot_formEngine, client, &G::takeSnapshot);
+    c << connect(this, &H::beginInteractionToGui, client, &G::beginInteraction);
+    c << connect(scene, &DrawEngineScene::showEditText, client, &G::showEditText);
+    c << connect(scene, &DrawEngineScene::hideEditText, client, &G::hideEditText);
+    c << connect(scene, &DrawEngineScene::sceneObjectsCount, client, &G::sceneObjectsCount);
+    c << connect(m_mimeDataManager.data(), &MimeDataManager::pushMimeDataToClipboard, client,
+                 &G::pushMimeDataToClipboard);
+    c << connect(scene, &DrawEngineScene::activateSelectTool, client, &G::activateSelectTool);
+    c << connect(this, &H::videoDeviceStatus, client, &G::videoDeviceStatus);
+    c << connect(this, &H::enumVideoCodecs, client, &G::enumVideoCodecs);
+    c << connect(this, &H::enumAudioCodecs, client, &G::enumAudioCodecs);
+    c << connect(m_recordHelper.data(), &RecordHelper::recordStatusChange, client, &G::recordStatusChange);
+    c << connect(m_recordHelper.data(), &RecordHelper::recordingTimeChange, client, &G::recordingTimeChange);
+}
+
+void AnnotGuiProxyAcceptor::disconnectGuiClient()
+{
+    GuiClient* client = m_guiClient;
+    m_presenterManager->disconnectGui(client);
+    m_cameraManager->setGuiInterface(nullptr);
+    m_snapShotDrawer->disconnectGui(client);
+    m_cursorSetHelper->setGuiInterface(nullptr);
+    for (const QMetaObject::Connection& connection : qAsConst(m_guiConnections))
+        disconnect(connection);
+    m_guiConnections.clear();
 }
 
 void AnnotGuiProxyAcceptor::setView(ViewOut* view)
 {
+    if (m_view && m_view != view) {
+        m_view->resetTransformManager();
+        m_view->setScene(nullptr);
+        m_view->setSnapshotDrawer(nullptr);
+        m_view->resetCountdownRecordDrawer();
+        m_view->setPresenterManager(QSharedPointer<PresenterManager>());
+    }
     m_view = view;
+    if (view) {
+        view->setTransformManager(m_transformManager);
+        QSize size(view->width(), view->height());
+        if (!view->isPreview()) {
+            const qreal ratio = qGuiApp->devicePixelRatio();
+            size = QSize(int(size.width() * ratio), int(size.height() * ratio));
+        }
+        m_transformManager->setViewSize(size);
+        m_transformManager->setZoom(m_transformManager->zoom(), QPointF(0, 0));
+        view->setScene(m_scene);
+        view->setSnapshotDrawer(m_snapShotDrawer);
+        m_snapShotDrawer->changeView(size);
+        view->setCountdownRecordDrawer(m_countdownRecordDrawer);
+        m_countdownRecordDrawer->changeView(size);
+        view->setPresenterManager(m_presenterManager);
+    }
+    if (!m_scene)
+        return;
+    m_scene->setView(view);
+    m_presenterManager->setView(view);
+    m_presenterManager->setEngine(m_scene);
+    m_presenterManager->setCameraManager(m_cameraManager.data());
+    m_cameraManager->setViewOut(view);
+    m_cameraManager->setScene(m_scene);
+    m_scene->setSnapShotDrawer(m_snapShotDrawer);
+    m_scene->setPresenterManager(m_presenterManager);
+    m_scene->setCameraManager(m_cameraManager);
+    m_scene->setRecordHelper(m_recordHelper);
 }
 
-AppSettings* AnnotGuiProxyAcceptor::settings() const
+void AnnotGuiProxyAcceptor::clearCameraConnections()
 {
-    return m_settings;
+    m_presenterManager->setVideoProcessing(nullptr);
+    releaseMainCamera();
 }
 
-EngineServer* AnnotGuiProxyAcceptor::server() const
+// ---- Tools and properties ------------------------------------------------------------------
+
+void AnnotGuiProxyAcceptor::chooseOutlineShape(ItemInterface* tool)
 {
-    return m_server;
+    tool->setPenItem(penOfGroup(m_currentGroup));
+    tool->setBrushItem(QBrush());
+    emit drawItemChange(tool, DrawEngineScene::Draw);
 }
 
-GuiClient* AnnotGuiProxyAcceptor::guiClient() const
+void AnnotGuiProxyAcceptor::chooseFilledShape(ItemInterface* tool)
 {
-    return m_guiClient;
+    tool->setPenItem(QPen(Qt::NoPen));
+    tool->setBrushItem(QBrush(colorOfGroup(m_currentGroup), Qt::SolidPattern));
+    emit drawItemChange(tool, DrawEngineScene::Draw);
 }
 
-ViewOut* AnnotGuiProxyAcceptor::view() const
+void AnnotGuiProxyAcceptor::choosePenTool(SimpleAnnotPen* tool, const QString& group)
 {
-    return m_view;
+    m_currentGroup = group;
+    tool->setBrushItem(QBrush(Qt::NoBrush));
+    tool->setPenItem(penOfGroup(group));
+    emit drawItemChange(tool, DrawEngineScene::Draw);
+}
+
+void AnnotGuiProxyAcceptor::chooseMode(DrawEngineScene::WorkMode mode)
+{
+    emit drawItemChange(nullptr, mode);
+}
+
+void AnnotGuiProxyAcceptor::lineSelected_toEngine(int)
+{
+    m_lineTool->setPenItem(penOfGroup(m_currentGroup));
+    emit drawItemChange(m_lineTool, DrawEngineScene::Draw);
+}
+
+void AnnotGuiProxyAcceptor::arrowSelected_toEngine(int)
+{
+    m_arrowTool->setPenItem(penOfGroup(m_currentGroup));
+    emit drawItemChange(m_arrowTool, DrawEngineScene::Draw);
+}
+
+void AnnotGuiProxyAcceptor::rectSelected_toEngine(int)
+{
+    chooseOutlineShape(m_rectTool);
+}
+
+void AnnotGuiProxyAcceptor::rectFilledSelected_toEngine(int)
+{
+    chooseFilledShape(m_rectTool);
+}
+
+void AnnotGuiProxyAcceptor::trangleSelected_toEngine(int)
+{
+    chooseOutlineShape(m_triangleTool);
+}
+
+void AnnotGuiProxyAcceptor::trangleFilledSelected_toEngine(int)
+{
+    chooseFilledShape(m_triangleTool);
+}
+
+void AnnotGuiProxyAcceptor::ellipseSelected_toEngine(int)
+{
+    chooseOutlineShape(m_ellipseTool);
+}
+
+void AnnotGuiProxyAcceptor::ellipseFilledSelected_toEngine(int)
+{
+    chooseFilledShape(m_ellipseTool);
+}
+
+void AnnotGuiProxyAcceptor::penSelected_toEngine(int)
+{
+    choosePenTool(m_penTool, SGroup::Pen);
+}
+
+void AnnotGuiProxyAcceptor::highlighterSelected_toEngine(int)
+{
+    choosePenTool(m_highlighterTool, SGroup::Hilighter);
+}
+
+void AnnotGuiProxyAcceptor::textSelected_toEngine(int)
+{
+    emit drawItemChange(m_textTool, DrawEngineScene::Draw);
+}
+
+QImage AnnotGuiProxyAcceptor::readToolPicture(const QString& path, qint64 maxPixels)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead()) {
+        qDebug() << "cant read" << path << reader.errorString();
+        return QImage();
+    }
+    QSize size = reader.size();
+    if (size.width() <= 0 || size.height() <= 0) {
+        qDebug() << "cant read" << path << "picture size unknown";
+        return QImage();
+    }
+    const qint64 pixels = qint64(size.width()) * size.height();
+    // Some decoders read the whole picture before scaling it: beyond this even that is refused.
+    if (pixels > maxPixels * RefusedPictureFactor) {
+        qDebug() << "cant read" << path << "picture too large:" << size;
+        return QImage();
+    }
+    if (pixels > maxPixels) {
+        const double factor = std::sqrt(double(maxPixels) / double(pixels));
+        size = QSize(qMax(1, int(size.width() * factor)), qMax(1, int(size.height() * factor)));
+        reader.setScaledSize(size);
+    }
+    qDebug() << "img path" << path;
+    reader.setBackgroundColor(Qt::transparent);
+    const QImage decoded = reader.read();
+    if (decoded.isNull()) {
+        qDebug() << "cant read" << path << reader.errorString();
+        return QImage();
+    }
+    QImage picture(decoded.size(), DrawEngineScene::ImageCreateFormat);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.drawImage(0, 0, decoded);
+    return picture;
+}
+
+void AnnotGuiProxyAcceptor::imageSelected_toEngine(const QString& path, int)
+{
+    const QImage picture = readToolPicture(path, MaxPicturePixels);
+    if (picture.isNull())
+        return;
+    m_imageTool->setImage(picture);
+    emit drawItemChange(m_imageTool, DrawEngineScene::Draw);
+}
+
+void AnnotGuiProxyAcceptor::selectionTools_toEngine(int)
+{
+    chooseMode(DrawEngineScene::Select);
+}
+
+void AnnotGuiProxyAcceptor::eraserPathSelected(int)
+{
+    chooseMode(DrawEngineScene::Erase);
+}
+
+void AnnotGuiProxyAcceptor::eraseItemSelected_toEngine(int)
+{
+    chooseMode(DrawEngineScene::DeleteByClick);
+}
+
+void AnnotGuiProxyAcceptor::eraseAllSelected_toEngine(int)
+{
+    chooseMode(DrawEngineScene::ClearAll);
+}
+
+void AnnotGuiProxyAcceptor::noneSelected_toEngine(int)
+{
+    if (!m_view)
+        return;
+    emit deselectItems();
+    chooseMode(DrawEngineScene::None);
+}
+
+void AnnotGuiProxyAcceptor::fontChange_toEngine(const QFont& newFont, int)
+{
+    emit changeSelectedItemFont(newFont);
+}
+
+void AnnotGuiProxyAcceptor::colorChange_toEngine(const QColor& newColor, int)
+{
+    emit changeSelectedItemColor(newColor);
+}
+
+void AnnotGuiProxyAcceptor::penWidthChange_toEngine(double newWidth, int)
+{
+    emit changeSelectedItempenWidth(newWidth * DrawEngineScene::PenWidthMultipayer);
+}
+
+void AnnotGuiProxyAcceptor::penOpacitychange_toEngine(double newOpacity, int)
+{
+    emit changeSelectedItemPenOpacity(newOpacity);
+}
+
+void AnnotGuiProxyAcceptor::deleteSelectedItem_toEngine(int)
+{
+    emit deleteSelectedItem();
+}
+
+void AnnotGuiProxyAcceptor::deselectObject_toEngine(int)
+{
+    emit hideObjectToolBar_fromEngine(0);
+}
+
+void AnnotGuiProxyAcceptor::setSceneRotation_toEngine(const OrthogonalRotation& value)
+{
+    emit sceneRotation(value);
+}
+
+void AnnotGuiProxyAcceptor::showObjectToolBar(QRectF itemBoundingRect, AnnotationTextProperties prop, int typeOpt)
+{
+    emit showObjectToolBar_fromEngine(itemBoundingRect, prop, typeOpt, 0);
+}
+
+void AnnotGuiProxyAcceptor::hideObjectToolBar()
+{
+    emit hideObjectToolBar_fromEngine(0);
+}
+
+void AnnotGuiProxyAcceptor::beginInteraction()
+{
+    emit beginInteractionToGui();
+}
+
+QString AnnotGuiProxyAcceptor::groupForKind(int type) const
+{
+    if (type == m_penTool->typeItem())
+        return SGroup::Pen;
+    if (type == m_highlighterTool->typeItem())
+        return SGroup::Hilighter;
+    return m_currentGroup;
+}
+
+QColor AnnotGuiProxyAcceptor::colorOfGroup(const QString& group) const
+{
+    QColor color;
+    QSettings* store = m_settings ? m_settings->settings() : nullptr;
+    if (!store)
+        return color;
+    store->beginGroup(group);
+    color = store->value(SKey::Color).value<QColor>();
+    const int opacity = store->value(SKey::Opacity).toInt();
+    store->endGroup();
+    color.setAlpha(int(opacity * OpacityFactor));
+    return color;
+}
+
+QPen AnnotGuiProxyAcceptor::penOfGroup(const QString& group) const
+{
+    QPen pen;
+    pen.setJoinStyle(Qt::RoundJoin);
+    pen.setCapStyle(Qt::RoundCap);
+    if (QSettings* store = m_settings ? m_settings->settings() : nullptr) {
+        store->beginGroup(group);
+        const int size = store->value(SKey::Size).toInt();
+        store->endGroup();
+        pen.setWidth(int((size == 0 ? 1 : size) * DrawEngineScene::PenWidthMultipayer));
+    }
+    pen.setColor(colorOfGroup(group));
+    return pen;
+}
+
+void AnnotGuiProxyAcceptor::getActualPen(QPen& pen, int type)
+{
+    pen = penOfGroup(groupForKind(type));
+}
+
+void AnnotGuiProxyAcceptor::getActualBrush(QBrush& brush, int type)
+{
+    brush = QBrush(colorOfGroup(groupForKind(type)), Qt::SolidPattern);
+}
+
+void AnnotGuiProxyAcceptor::getActualEraser(QPen& pen)
+{
+    pen = penOfGroup(SGroup::Eraser);
+}
+
+void AnnotGuiProxyAcceptor::getActualFont(QFont& font)
+{
+    QSettings* store = m_settings ? m_settings->settings() : nullptr;
+    if (!store) {
+        font = QFont();
+        return;
+    }
+    store->beginGroup(SGroup::Text);
+    font = QFont(store->value(SKey::FontFamily).toString(), store->value(SKey::Size).toInt(), -1, false);
+    font.setItalic(store->value(SKey::Italic).toBool());
+    font.setWeight(store->value(SKey::Bold).toBool() ? 75 : 50);
+    font.setUnderline(store->value(SKey::Underline).toBool());
+    store->endGroup();
+}
+
+void AnnotGuiProxyAcceptor::getActualTextColor(QColor& color)
+{
+    QSettings* store = m_settings ? m_settings->settings() : nullptr;
+    color = store ? store->value(SGroup::Text + QLatin1Char('/') + SKey::Color).value<QColor>() : QColor();
+}
+
+void AnnotGuiProxyAcceptor::getActualTextOpacity(qreal& opacity)
+{
+    QSettings* store = m_settings ? m_settings->settings() : nullptr;
+    opacity = store ? store->value(SGroup::Text + QLatin1Char('/') + SKey::Opacity).toDouble() : 0.0;
+}
+
+// ---- Cameras, devices, codecs and recording ------------------------------------------------
+
+bool AnnotGuiProxyAcceptor::isCameraPresent(const nsVideoLM::CameraCfg& cam) const
+{
+    QVector<nsVideoLM::stUVCCameraProp> cameras;
+    DeviceEnumerator::connectedCamerasList(cameras, false);
+    return std::any_of(cameras.cbegin(), cameras.cend(), [&](const nsVideoLM::stUVCCameraProp& camera) {
+        return camera.devUniqueID == cam.devUniqueID;
+    });
+}
+
+void AnnotGuiProxyAcceptor::callCameraSettings(const QString& name)
+{
+    emit videoDeviceStatus(name, CameraNotFoundStatus, QStringLiteral("Camera not found: ") + name);
+}
+
+void AnnotGuiProxyAcceptor::setMainCamera(const nsVideoLM::CameraCfg& cam, const nsVideoLM::MicCfg& mic,
+                                          const record::RecordOptions& opt)
+{
+    if (!isCameraPresent(cam)) {
+        callCameraSettings(cam.devName);
+        return;
+    }
+    m_recordOptions = opt;
+    clearMicCfg(m_micCfg);
+    m_micCfg = mic;
+    m_micCfg.stereo = opt.audio.stereo != 0;
+
+    if (m_recordOptions.audioCodecId == -1) {
+        const QList<record::InfoMedia> codecs = EncodeHelper::availableAudioCodecs(m_recordOptions.videoCodecId);
+        const int codecId = codecs.isEmpty() ? -1 : codecs.first().id;
+        record::audioCodecParamList params;
+        EncodeHelper::getAudioCodecParam(params, codecId, m_micCfg.devUniqueID);
+        m_recordOptions.audioCodecId = codecId;
+        if (params.isEmpty()) {
+            // Nothing the codec accepts from this microphone: record without sound.
+            invalidateAudioParams(m_recordOptions.audio);
+        } else {
+            const record::audioCodecParam& chosen = params.last();
+            m_recordOptions.audio = chosen;
+            m_micCfg.sampleRate = chosen.sampleRate;
+            m_micCfg.stereo = chosen.stereo != 0;
+            m_micCfg.legacySampleRate = chosen.legacy;
+            qDebug() << "auto audio codec param:" << audioCodecParamText(chosen);
+        }
+    }
+    if (m_micCfg.devUniqueID.isEmpty() || m_micCfg.devUniqueID == QLatin1String("None") || m_micCfg.sampleRate <= 0) {
+        qDebug() << "setMainCamera->invalidate audio params";
+        invalidateAudioParams(m_recordOptions.audio);
+    }
+
+    if (m_cameraManager->isMainCameraPresent(cam, m_micCfg)) {
+        m_fakeCamera->stop();
+        return;
+    }
+    m_presenterManager->setVideoProcessing(nullptr);
+    nsVideoLM::CameraViewState state;
+    nsVideoLM::MicCfg noMic;
+    clearMicCfg(noMic);
+    if (m_cameraManager->isMainCameraPresent(nsVideoLM::CameraCfg(), noMic))
+        state = m_cameraManager->stateMainCamera();
+    if (!m_cameraManager->addCamera(nsVideoLM::CameraType::Main, cam, m_micCfg))
+        return;
+    m_fakeCamera->stop();
+    m_cameraManager->setTransformManager(m_transformManager);
+    m_cameraManager->setStateMainCamera(state);
+    m_cameraManager->startCapture(nsVideoLM::cameraCfgKey(cam), true, -1);
+    m_presenterManager->setVideoProcessing(m_cameraManager->videoProcessingMainCamera());
+    if (!cam.devUniqueID.isEmpty())
+        emit changeVideoResolutionNoRotation(cam.resolution);
+}
+
+void AnnotGuiProxyAcceptor::setPipCamera(const nsVideoLM::CameraCfg& cam)
+{
+    if (!isCameraPresent(cam)) {
+        callCameraSettings(cam.devName);
+        return;
+    }
+    nsVideoLM::MicCfg noMic;
+    noMic.devName = noMic.devModelID = noMic.devUniqueID = noMic.subType = QStringLiteral("");
+    if (m_cameraManager->addCamera(nsVideoLM::CameraType::Pip, cam, noMic))
+        m_cameraManager->startCapture(nsVideoLM::cameraCfgKey(cam), true, -1);
+}
+
+void AnnotGuiProxyAcceptor::releaseMainCamera()
+{
+    qDebug() << "release main camera";
+    m_presenterManager->setVideoProcessing(nullptr);
+    m_cameraManager->releaseMainCamera();
+    m_fakeCamera->delayedStart(1500);
+}
+
+void AnnotGuiProxyAcceptor::enumVideoDevices_toEngine()
+{
+    QVector<nsVideoLM::stUVCCameraProp> cameras;
+    DeviceEnumerator::connectedCamerasList(cameras, false);
+    emit enumVideoDevices(cameras, false);
+}
+
+void AnnotGuiProxyAcceptor::enumAudioDevices_toEngine()
+{
+    QVector<nsVideoLM::MicCfg> mics;
+    DeviceEnumerator::connectedMicsList(mics);
+    emit enumAudioDevices(mics);
+}
+
+void AnnotGuiProxyAcceptor::getEnumVideoCodecs()
+{
+    emit enumVideoCodecs(EncodeHelper::availableVideoCodecs());
+}
+
+void AnnotGuiProxyAcceptor::getEnumAudioCodecs(int videoCodecId)
+{
+    emit enumAudioCodecs(EncodeHelper::availableAudioCodecs(videoCodecId));
+}
+
+void AnnotGuiProxyAcceptor::getAudioCodecParam(record::audioCodecParamList& outRes, int codecId,
+                                               const QString& micID)
+{
+    EncodeHelper::getAudioCodecParam(outRes, codecId, micID);
+}
+
+void AnnotGuiProxyAcceptor::getDefaultCodecID(int& id)
+{
+    id = DefaultVideoCodecId;
+}
+
+QSize AnnotGuiProxyAcceptor::recordSizeFor(int resolutionIndex, const QSize& cameraSize)
+{
+    const bool cameraKnown = cameraSize.width() > 0 && cameraSize.height() > 0;
+    int height = RecordHeights[1];
+    if (resolutionIndex >= 0 && resolutionIndex < int(std::size(RecordHeights)))
+        height = RecordHeights[resolutionIndex];
+    else if (cameraKnown)
+        height = evenUp(cameraSize.height());
+    // Without a usable camera size the picture is square.
+    const int width = cameraKnown ? int(double(cameraSize.width()) * height / cameraSize.height()) : height;
+    return QSize(evenUp(qMax(2, width)), height);
+}
+
+void AnnotGuiProxyAcceptor::startRecordProxy(const record::RecordOptions& opt)
+{
+    record::RecordOptions request = opt;
+    request.audioCodecId = m_recordOptions.audioCodecId;
+    request.audio = m_recordOptions.audio;
+    if (request.size.width() <= 0 || request.size.height() <= 0)
+        request.size = recordSizeFor(request.resolution, m_cameraManager->mianCameraResolution());
+    m_cameraManager->startRecord(request);
+    m_recordHelper->startRecord(request);
+}
+
+void AnnotGuiProxyAcceptor::stopRecord()
+{
+    m_cameraManager->stopRecord();
+}
+
+void AnnotGuiProxyAcceptor::setVideoRotationMode(const VideoRotationMode&) {}
+
+QString AnnotGuiProxyAcceptor::audioCodecParamText(const record::audioCodecParam& param)
+{
+    if (param.bitRate == -1 || param.sampleRate == 0.0f)
+        return QString();
+    QString text;
+    if (param.legacy)
+        text += QLatin1String("legacy ");
+    text += QString::number(param.sampleRate, 'g', 6) + QLatin1String(" kHz, ") + QString::number(param.bitRate)
+        + QLatin1String("  kbit/s") + (param.stereo ? QLatin1String(" stereo") : QLatin1String(" mono"));
+    return text;
+}
+
+// ---- Snapshots -----------------------------------------------------------------------------
+
+void AnnotGuiProxyAcceptor::getSnapshot_fromGui(const QUuid& tag)
+{
+    emit getSnapshot(tag);
+}
+
+void AnnotGuiProxyAcceptor::getSnapshotRect_fromGui(const QUuid& tag, const QRectF& rect)
+{
+    emit getSnapshotRect(tag, rect);
+}
+
+void AnnotGuiProxyAcceptor::getSnapshotFree_fromGui(const QUuid& tag, const QPolygonF& poly)
+{
+    emit getSnapshotFree(tag, poly);
+}
+
+void AnnotGuiProxyAcceptor::snapshotFromEngine(QList<QUuid> tags, QImage img)
+{
+    emit snapshot_formEngine(tags, img);
 }

@@ -6,7 +6,10 @@
 #include "engine/annottransformgridbox.h"
 #include "engine/scenecamerapainter.h"
 #include "engine/sceneeraser.h"
+#include "engine/simpleannotimage.h"
+#include "engine/simpleannottext.h"
 #include "recording/recordhelper.h"
+#include "snapshots/snapshotdrawer.h"
 #include "view/presenterinterface.h"
 #include "view/presentermanager.h"
 
@@ -17,6 +20,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 const QSizeF DrawEngineScene::SCENE_SIZE(4000, 3000);
 const QPointF DrawEngineScene::SinglePressShift(1e-5, 1e-5);
@@ -47,6 +51,9 @@ constexpr int kInvalidateDelayMs = 1;
 constexpr int kEraserUpdateMs = 20;
 constexpr int kZoomSelectionDelayMs = 280;
 constexpr int kSmoothingDelayMs = 50;
+constexpr int kCreateImageDelayMs = 100;
+constexpr int kPictureKind = 9;
+constexpr int kTextKind = 8;
 constexpr double kHitBoxSize = 40.0;
 constexpr int kRecordEveryNthPartial = 3;
 constexpr int kTimeStampTool = 1;
@@ -84,6 +91,15 @@ DrawEngineScene::DrawEngineScene(QObject* parent)
     , m_smoothingDebounce(new Debounce(kSmoothingDelayMs, this))
     , m_eraser(std::make_unique<SceneEraser>())
 {
+    m_snapshotDebounce = new Debounce(0, this);
+    m_snapshotRectDebounce = new Debounce(0, this);
+    m_snapshotPolyDebounce = new Debounce(0, this);
+    m_createImageDebounce = new Debounce(kCreateImageDelayMs, this);
+    m_pendingPicturePos = kInvalidPoint;
+    connect(m_snapshotDebounce, &Debounce::timeout, this, &DrawEngineScene::returnSnapshotSimple);
+    connect(m_snapshotRectDebounce, &Debounce::timeout, this, &DrawEngineScene::returnSnapshotRect);
+    connect(m_snapshotPolyDebounce, &Debounce::timeout, this, &DrawEngineScene::returnSnapshotPoly);
+    connect(m_createImageDebounce, &Debounce::timeout, this, &DrawEngineScene::onCreateImageDebounce);
     m_updateTimer.setInterval(kUpdateDelayMs);
     m_videoRenderTimer.setInterval(kVideoRenderIntervalMs);
     m_invalidateTimer.setInterval(kInvalidateDelayMs);
@@ -180,6 +196,11 @@ void DrawEngineScene::setRecordHelper(const QSharedPointer<RecordHelper>& helper
     m_recordHelper = helper;
     if (m_recordHelper)
         connect(this, &DrawEngineScene::recordFrame, m_recordHelper.data(), &RecordHelper::addVideoFrame);
+}
+
+void DrawEngineScene::setSnapShotDrawer(const QSharedPointer<SnapShotDrawer>& drawer)
+{
+    m_snapShotDrawer = drawer;
 }
 
 QTransform DrawEngineScene::viewToAnnotationTransform() const
@@ -882,6 +903,13 @@ void DrawEngineScene::mousePress(QPointF pos, Qt::MouseButtons buttons, Qt::Keyb
             strokePoints[id] = QVector<QPointF>{pos};
         }
         closeTextEdit();
+        if (prototypeItem && prototypeItem->typeItem() == kPictureKind) {
+            // A click places the picture when the debounce fires; a drag creates it on the first move.
+            m_pendingPicturePos = worldPos;
+            m_createImageDebounce->startIfIdle();
+            m_drawing = true;
+            break;
+        }
         createItemHelper(worldPos, ItemInterface::DrawnByDrag, id);
         break;
     case Erase:
@@ -944,10 +972,20 @@ void DrawEngineScene::mouseMoveMulti2(std::unordered_map<int, std::vector<QPoint
         hideObjectToolBarIfShown();
         break;
     case Draw:
-        if (m_freehandStroke)
+        if (m_freehandStroke) {
             moveFreehandStrokes(locations, keys);
-        else
-            moveShapes(locations, keys, modifiers.testFlag(Qt::ShiftModifier));
+            break;
+        }
+        if (!activeStrokes.count(0) && m_createImageDebounce->isPending()) {
+            m_createImageDebounce->cancel();
+            createItemHelper(m_pendingPicturePos, ItemInterface::DrawnByDrag, 0);
+            if (ItemInterface* picture = drawingMouseItem())
+                picture->setDrawType(ItemInterface::DrawnByDrag);
+            else
+                qDebug() << "Error while create image by drag";
+            m_pendingPicturePos = kInvalidPoint;
+        }
+        moveShapes(locations, keys, modifiers.testFlag(Qt::ShiftModifier));
         break;
     default:
         break;
@@ -1085,6 +1123,9 @@ void DrawEngineScene::drawItemTypeChange(const ItemInterface* it, WorkMode mode)
     finishAllOpenStrokes();
     if (m_eraser->erasing())
         finishErase();
+    // A picture press still waiting for its click belongs to the tool being left.
+    m_createImageDebounce->cancel();
+    m_pendingPicturePos = kInvalidPoint;
     prototypeItem = it;
     m_workMode = mode;
     if (!it)
@@ -1315,4 +1356,246 @@ void DrawEngineScene::erasePathFromObjects()
     for (ItemInterface* item : affected)
         item->erasePath(outline);
     pushStateHelperChangeGroupItems(affected, SceneAction::SkipOnUndo);
+}
+
+// ---- Snapshots and recording ---------------------------------------------------------------
+
+void DrawEngineScene::getSnapshot(QUuid uuid)
+{
+    m_snapshotTags.append(uuid);
+    m_snapshotDebounce->startIfIdle();
+}
+
+void DrawEngineScene::getSnapshotRect(QUuid tag, QRectF rect)
+{
+    m_snapshotRect = rect;
+    m_snapshotRectTags.append(tag);
+    m_snapshotRectDebounce->startIfIdle();
+}
+
+void DrawEngineScene::getSnapshotFree(QUuid tag, QPolygonF poly)
+{
+    m_snapshotPolygon = poly;
+    m_snapshotPolyTags.append(tag);
+    m_snapshotPolyDebounce->startIfIdle();
+}
+
+void DrawEngineScene::returnSnapshotSimple()
+{
+    const QList<QUuid> ids = std::exchange(m_snapshotTags, {});
+    emit snapshotToGui(ids, renderSnapshot());
+}
+
+void DrawEngineScene::returnSnapshotRect()
+{
+    // An empty region is not answered: its ids wait for a request with a usable one.
+    if (m_snapshotRect.width() <= 0 || m_snapshotRect.height() <= 0)
+        return;
+    const QList<QUuid> ids = std::exchange(m_snapshotRectTags, {});
+    const QRectF area = frameToViewTransform().adjoint().mapRect(m_snapshotRect);
+    QImage picture(qRound(area.width()), qRound(area.height()), ImageCreateFormat);
+    picture.fill(Qt::transparent);
+    const QImage whole = renderSnapshot();
+    if (!whole.isNull()) {
+        QPainter painter(&picture);
+        painter.drawImage(QPointF(0, 0), whole, area);
+    }
+    emit snapshotToGui(ids, picture);
+}
+
+void DrawEngineScene::returnSnapshotPoly()
+{
+    if (m_snapshotPolygon.isEmpty())
+        return;
+    const QList<QUuid> ids = std::exchange(m_snapshotPolyTags, {});
+    const QPolygonF shape = frameToViewTransform().adjoint().map(m_snapshotPolygon);
+    const QRectF area = shape.boundingRect();
+    QImage picture(qRound(area.width()), qRound(area.height()), ImageCreateFormat);
+    picture.fill(Qt::transparent);
+    const QImage whole = renderSnapshot();
+    if (!whole.isNull()) {
+        QPainterPath clip;
+        clip.addPolygon(shape);
+        clip.closeSubpath();
+        clip.translate(-clip.boundingRect().topLeft());
+        QPainter painter(&picture);
+        painter.setClipPath(clip, Qt::ReplaceClip);
+        painter.drawImage(QPointF(0, 0), whole, area);
+    }
+    emit snapshotToGui(ids, picture);
+}
+
+QImage DrawEngineScene::renderSnapshot()
+{
+    if (!m_resultImage)
+        return QImage();
+    QImage picture(m_resultImage->size(), ImageCreateFormat);
+    picture.fill(FillBackgroundColor);
+    QPainter painter(&picture);
+    const bool masked = m_mask.isShown() && m_mask.maskRect.width() > 0 && m_mask.maskRect.height() > 0
+        && m_mask.clipRect.width() > 0 && m_mask.clipRect.height() > 0;
+    if (masked) {
+        painter.fillRect(m_mask.maskRect, m_mask.color);
+        painter.setClipRect(m_mask.clipRect, Qt::ReplaceClip);
+    }
+    const bool pipUnderAnnotations = m_cameraPainter && m_cameraPainter->drawAnnotationsOverPip();
+    if (m_cameraPainter) {
+        m_cameraPainter->drawMainCamera(painter, QPoint(0, 0));
+        if (pipUnderAnnotations)
+            m_cameraPainter->drawPip(painter);
+    }
+    if (m_layers.annotation() && !m_layers.annotation()->isNull())
+        painter.drawImage(m_drawOffset, *m_layers.annotation());
+    if (m_cameraPainter && !pipUnderAnnotations)
+        m_cameraPainter->drawPip(painter);
+    if (m_presenterManager)
+        m_presenterManager->renderSnapshot(painter);
+    if (masked) {
+        painter.setClipping(false);
+        painter.fillRect(m_mask.maskRect, m_mask.color);
+    }
+    if (m_presenterManager) {
+        if (PresenterInterface* timeStamp = m_presenterManager->getToolByType(kTimeStampTool))
+            timeStamp->renderSnapshot(painter);
+    }
+    return picture;
+}
+
+void DrawEngineScene::recordStarted(QSize)
+{
+    recalcMaskClip();
+    if (!m_invalidateTimer.isActive())
+        m_invalidateTimer.start();
+    dirtyRegion = QPainterPath();
+    m_videoRenderTimer.stop();
+    if (!m_updateTimer.isActive())
+        m_updateTimer.start();
+}
+
+void DrawEngineScene::recordStopped()
+{
+    m_videoRenderTimer.stop();
+    recalcMaskClip();
+}
+
+void DrawEngineScene::onCreateImageDebounce()
+{
+    if (isInvalidPoint(m_pendingPicturePos) || activeStrokes.count(0))
+        return;
+    const QPointF worldPos = std::exchange(m_pendingPicturePos, kInvalidPoint);
+    createItemHelper(worldPos, ItemInterface::PlacedByClick, 0);
+    ItemInterface* item = drawingMouseItem();
+    if (!item)
+        return;
+    if (auto* picture = dynamic_cast<SimpleAnnotImage*>(item)) {
+        const QSize viewSize = m_view ? QSize(m_view->width(), m_view->height()) : QSize(-1, -1);
+        const QPointF framePos = frameToViewTransform().inverted().map(viewToAnnotationTransform().inverted().map(worldPos));
+        picture->setViewSize(viewSize, framePos);
+    }
+    qDebug() << "_drawning && _itemDrawning => false";
+    // The release takes view pixels.
+    mouseRelease(viewToAnnotationTransform().inverted().map(worldPos), Qt::NoButton, Qt::NoModifier, 0);
+}
+
+// ---- Selected item -------------------------------------------------------------------------
+
+void DrawEngineScene::deleteSelectedItem()
+{
+    deleteItemHelper(nullptr);
+}
+
+void DrawEngineScene::deselectItems()
+{
+    deselectItemsHelper(false);
+}
+
+void DrawEngineScene::changeSelectedItemFont(QFont newFont)
+{
+    if (ItemInterface* item = selectedItem()) {
+        item->setFontItem(newFont);
+        scheduleUpdate();
+    }
+}
+
+void DrawEngineScene::changeSelectedItemColor(QColor newColor)
+{
+    ItemInterface* item = selectedItem();
+    if (!item || item->defaultColor() == newColor)
+        return;
+    item->setDefaultColor(newColor);
+    scheduleUpdate();
+}
+
+void DrawEngineScene::changeSelectedItempenWidth(double newWidth)
+{
+    ItemInterface* item = selectedItem();
+    if (!item || item->defaultSize() == newWidth)
+        return;
+    item->setDefaultSize(static_cast<int>(newWidth));
+    scheduleUpdate();
+}
+
+void DrawEngineScene::changeSelectedItemPenOpacity(double newOpacity)
+{
+    ItemInterface* item = selectedItem();
+    if (!item || item->defaultOpacity() == newOpacity)
+        return;
+    item->setDefaultOpacity(newOpacity);
+    scheduleUpdate();
+}
+
+void DrawEngineScene::copySelectedObject()
+{
+    if (ItemInterface* item = selectedItem())
+        emit copyObjectToClipboard(item);
+}
+
+void DrawEngineScene::insertItemToScene(ItemInterface* item, ObjectPosition position, QRectF rc, bool)
+{
+    if (!item)
+        return;
+    item->setScene(this);
+    if (position == ObjectPosition::DropPoint) {
+        item->setPos(viewToAnnotationTransform().map(rc.topLeft()));
+    } else if (position == ObjectPosition::ViewCenter) {
+        const QPointF viewCentre(m_viewSize.width() / 2, m_viewSize.height() / 2);
+        item->setPos(viewToAnnotationTransform().map(viewCentre) - item->boundingRect().center());
+    }
+    pushStateHelper(SceneAction::ActionAdd, item, nullptr, SceneAction::SkipOnRedo, {});
+    addItem(item);
+    pushStateHelper(SceneAction::ActionAdd, item, nullptr, SceneAction::SkipOnUndo, {});
+    emit activateSelectTool();
+    selectItem(item);
+    scheduleUpdate();
+}
+
+void DrawEngineScene::applyState(const SceneAction&, int)
+{
+    // Restoring history entries comes with the undo history itself.
+}
+
+void DrawEngineScene::setMirrorToScene(bool on)
+{
+    deselectItemsHelper(false);
+    m_mirrored = on;
+    for (ItemInterface* item : items)
+        item->setMirror(on, SCENE_SIZE);
+    invalidateAllCache();
+}
+
+void DrawEngineScene::updateText(int idText, QString newText)
+{
+    for (ItemInterface* item : items) {
+        if (item->id() == idText && item->typeItem() == kTextKind) {
+            if (auto* text = dynamic_cast<SimpleAnnotText*>(item))
+                text->setText(newText);
+            break;
+        }
+    }
+    scheduleUpdate();
+}
+
+void DrawEngineScene::setTextMirrorWriteMode(const TextMirrorWriteMode& mode)
+{
+    m_textMirrorWriteMode = mode;
 }

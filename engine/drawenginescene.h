@@ -4,8 +4,10 @@
 #include "engine/annotationtextproperties.h"
 #include "engine/edgemask.h"
 #include "engine/iteminterface.h"
+#include "engine/objectposition.h"
 #include "engine/sceneaction.h"
 #include "engine/scenelayers.h"
+#include "engine/textmirrorwritemode.h"
 #include "engine/transformparameter.h"
 #include "recording/recordstatus.h"
 #include "view/cursortypes.h"
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPolygonF>
 #include <QSet>
 #include <QSharedPointer>
 #include <QList>
@@ -34,6 +37,7 @@ class PresenterManager;
 class RecordHelper;
 class SceneCameraPainter;
 class SceneEraser;
+class SnapShotDrawer;
 class TransformManager;
 
 // The annotation scene and the compositor of the displayed picture. Keeps the items in z-order
@@ -70,6 +74,8 @@ public:
     // Another source of camera pictures in place of the camera manager.
     void setCameraPainter(const std::shared_ptr<SceneCameraPainter>& painter);
     void setRecordHelper(const QSharedPointer<RecordHelper>& helper);
+    void setSnapShotDrawer(const QSharedPointer<SnapShotDrawer>& drawer);
+    const QSharedPointer<SnapShotDrawer>& snapShotDrawer() const { return m_snapShotDrawer; }
     const QSharedPointer<TransformManager>& transformManager() const { return m_transformManager; }
 
     // The transforms of the transform manager, identity without one.
@@ -105,6 +111,10 @@ public:
     ItemInterface* selectedItem() const;
 
     QImage lastFrame() const;
+    // The whole view as a snapshot shows it: cameras, annotations, presenter tools, masks and
+    // time stamp, unscaled and without the view transform. Null before the first frame size.
+    QImage renderSnapshot();
+    TextMirrorWriteMode textMirrorWriteMode() const { return m_textMirrorWriteMode; }
     void annotationsCash(QImage& resalt) const;
     // The item being drawn under touch id 0, or null.
     ItemInterface* drawingMouseItem() const;
@@ -163,6 +173,30 @@ public slots:
     void mouseDoubleClick(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
     void drawItemTypeChange(const ItemInterface* it = nullptr, DrawEngineScene::WorkMode mode = None);
 
+    // Snapshot requests: every request of one kind that arrives before the event loop comes
+    // back is answered by one snapshotToGui. Regions are in view pixels.
+    void getSnapshot(QUuid uuid);
+    void getSnapshotRect(QUuid tag, QRectF rect);
+    void getSnapshotFree(QUuid tag, QPolygonF poly);
+    // The transform manager has switched the frame to the record size before these arrive.
+    void recordStarted(QSize resolution);
+    void recordStopped();
+
+    // The selected item.
+    void deleteSelectedItem();
+    void deselectItems();
+    void changeSelectedItemFont(QFont newFont);
+    void changeSelectedItemColor(QColor newColor);
+    void changeSelectedItempenWidth(double newWidth);
+    void changeSelectedItemPenOpacity(double newOpacity);
+    void copySelectedObject();
+    // Takes ownership of `item`.
+    void insertItemToScene(ItemInterface* item, ObjectPosition position, QRectF rc, bool needPrepare = false);
+    void applyState(const SceneAction& state, int screenId);
+    void setMirrorToScene(bool on);
+    void updateText(int idText, QString newText);
+    void setTextMirrorWriteMode(const TextMirrorWriteMode& mode);
+
 signals:
     void showCursor(CursorTypes cursor, TransformParameter region, int d, double itemRotation);
     void magnifiedAnnotations(QImage* img);
@@ -200,6 +234,11 @@ protected slots:
     void onInvalidateAllchache();
     void onEraserUpdateTimer();
     void updateBuffeerSmootDebounce();
+    void returnSnapshotSimple();
+    void returnSnapshotRect();
+    void returnSnapshotPoly();
+    // Places the picture of a single press with the image tool.
+    void onCreateImageDebounce();
 
 private:
     void scheduleUpdate();
@@ -269,6 +308,21 @@ private:
     QSharedPointer<CameraManager> m_cameraManager;
     std::shared_ptr<SceneCameraPainter> m_cameraPainter;
     QSharedPointer<RecordHelper> m_recordHelper;
+    QSharedPointer<SnapShotDrawer> m_snapShotDrawer;
+
+    // Pending snapshot requests by kind, answered when their debounce fires.
+    QList<QUuid> m_snapshotTags;
+    Debounce* m_snapshotDebounce = nullptr;
+    QRectF m_snapshotRect{0, 0, 0, 0};
+    QList<QUuid> m_snapshotRectTags;
+    Debounce* m_snapshotRectDebounce = nullptr;
+    QPolygonF m_snapshotPolygon;
+    QList<QUuid> m_snapshotPolyTags;
+    Debounce* m_snapshotPolyDebounce = nullptr;
+    // World position of a press with the image tool, waiting for a click or a drag.
+    QPointF m_pendingPicturePos;
+    Debounce* m_createImageDebounce = nullptr;
+    TextMirrorWriteMode m_textMirrorWriteMode;
 
     bool m_objectToolBarShown = false;
     bool m_textEditActive = false;

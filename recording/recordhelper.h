@@ -1,10 +1,18 @@
 #pragma once
 
+#include "recording/recordoptions.h"
+#include "recording/recordstatus.h"
+
 #include <QImage>
 #include <QObject>
+#include <QSharedPointer>
+#include <QSize>
+#include <QTime>
 
-// The engine-side recording controller. Only the frame hand-over is here so far; the encoder,
-// its start, stop and status come with the recording.
+class audioDataContainer;
+
+// Stand-in for the engine-side recording controller: starts and stops a recording without an
+// encoder and passes the composed frames of a running recording on through encoderFrame.
 class RecordHelper : public QObject
 {
     Q_OBJECT
@@ -12,7 +20,29 @@ public:
     explicit RecordHelper(QObject* parent = nullptr);
     ~RecordHelper() override;
 
+    void setAudioDataContainer(const QSharedPointer<audioDataContainer>& container);
+    QSharedPointer<audioDataContainer> audioContainer() const { return m_audio; }
+    bool isRecording() const { return m_recording; }
+    const record::RecordOptions& options() const { return m_options; }
+
 public slots:
+    // Does nothing while a recording runs.
+    void startRecord(const record::RecordOptions& options);
+    void stopRecord();
     // A composed frame, held by value: the scene never paints into it again.
     void addVideoFrame(QImage frame);
+    void addAudioFrame();
+
+signals:
+    void recordStarted(QSize resolution);
+    void recordStopped();
+    void recordStatusChange(record::RecordStatus status);
+    void recordingTimeChange(QTime time);
+    // Where the encoder takes the frames of a running recording.
+    void encoderFrame(QImage frame);
+
+private:
+    QSharedPointer<audioDataContainer> m_audio;
+    record::RecordOptions m_options;
+    bool m_recording = false;
 };

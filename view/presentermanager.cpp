@@ -1,5 +1,6 @@
 #include "view/presentermanager.h"
 
+#include "capture/transformmanager.h"
 #include "view/presenterinterface.h"
 
 PresenterManager::PresenterManager(QObject* parent)
@@ -75,4 +76,52 @@ PresenterInterface* PresenterManager::getToolByType(const PresenterToolType& typ
 void PresenterManager::updateTools()
 {
     forEachTool([&](PresenterInterface& tool) { tool.update(); });
+}
+
+void PresenterManager::connectServer(const EngineInterface* server)
+{
+    if (server)
+        forEachTool([&](PresenterInterface& tool) { tool.connectServer(server); });
+}
+
+void PresenterManager::disconnectServer(const EngineInterface* server)
+{
+    if (server)
+        forEachTool([&](PresenterInterface& tool) { tool.disconnectServer(server); });
+}
+
+void PresenterManager::connectGui(GuiInterface* gui)
+{
+    m_gui = gui;
+}
+
+void PresenterManager::disconnectGui(GuiInterface* gui)
+{
+    if (m_gui == gui)
+        m_gui = nullptr;
+}
+
+void PresenterManager::setView(const ViewOut* view)
+{
+    m_view = view;
+}
+
+void PresenterManager::setEngine(const DrawEngineScene* scene)
+{
+    m_engine = scene;
+}
+
+void PresenterManager::setCameraManager(const CameraManager* manager)
+{
+    m_cameraManager = manager;
+}
+
+void PresenterManager::setTransformManager(const QSharedPointer<TransformManager>& manager)
+{
+    m_transformManager = manager;
+}
+
+void PresenterManager::setVideoProcessing(const VideoFrameProcessing* processing)
+{
+    m_videoProcessing = processing;
 }

@@ -8,11 +8,18 @@
 #include <QRect>
 #include <QSharedPointer>
 
+class CameraManager;
+class DrawEngineScene;
+class EngineInterface;
+class GuiInterface;
 class PresenterInterface;
 class QPainter;
+class TransformManager;
+class VideoFrameProcessing;
+class ViewOut;
 
 // Owner of the presenter tools; fans every call out to the tools in the order they were pushed.
-// Only the calls that the scene makes so far are here; the rest comes with the live view.
+// Stand-in: the tools are only told about the server; the rest is kept for them.
 class PresenterManager : public QObject
 {
     Q_OBJECT
@@ -30,6 +37,26 @@ public:
     void renderSnapshot(QPainter& painter);
     PresenterInterface* getToolByType(const PresenterToolType& type) const;
     void updateTools();
+
+    // Every tool follows (stops following) the presenter commands of the server.
+    void connectServer(const EngineInterface* server);
+    void disconnectServer(const EngineInterface* server);
+    void connectGui(GuiInterface* gui);
+    void disconnectGui(GuiInterface* gui);
+    // What the tools paint over and cut their pictures from; null detaches.
+    void setView(const ViewOut* view);
+    void setEngine(const DrawEngineScene* scene);
+    void setCameraManager(const CameraManager* manager);
+    void setTransformManager(const QSharedPointer<TransformManager>& manager);
+    void setVideoProcessing(const VideoFrameProcessing* processing);
+
+    const ViewOut* view() const { return m_view; }
+    const DrawEngineScene* engine() const { return m_engine; }
+    const CameraManager* cameraManager() const { return m_cameraManager; }
+    const VideoFrameProcessing* videoProcessing() const { return m_videoProcessing; }
+    QSharedPointer<TransformManager> transformManager() const { return m_transformManager; }
+    GuiInterface* gui() const { return m_gui; }
+    int toolCount() const { return m_tools.size(); }
 
 signals:
     void redraw();
@@ -49,4 +76,10 @@ private:
     }
 
     QList<QSharedPointer<PresenterInterface>> m_tools;
+    const ViewOut* m_view = nullptr;
+    const DrawEngineScene* m_engine = nullptr;
+    const CameraManager* m_cameraManager = nullptr;
+    const VideoFrameProcessing* m_videoProcessing = nullptr;
+    QSharedPointer<TransformManager> m_transformManager;
+    GuiInterface* m_gui = nullptr;
 };

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/iteminterface.h"
+
+// Stand-in for the ellipse annotation item (kind 7): its geometry follows the drag, drawn with
+// the item's pen or filled with its brush.
+class SimpleAnnotEllipse : public ItemInterface
+{
+public:
+    explicit SimpleAnnotEllipse(DrawEngineScene* scene = nullptr, int id = -1);
+
+protected:
+    ItemInterface* cloneItem() const override;
+    void fillPathByMouseMove(const QPointF& point, bool square) override;
+};

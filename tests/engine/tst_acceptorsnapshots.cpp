@@ -1,0 +1,226 @@
+#include "capture/transformmanager.h"
+#include "engine/annotguiproxyacceptor.h"
+#include "engine/drawenginescene.h"
+#include "recording/recordhelper.h"
+
+#include "support/enginefixtures.h"
+#include "support/hubfixtures.h"
+#include "support/testmain.h"
+
+#include <QCryptographicHash>
+#include <QSignalSpy>
+
+#include <vector>
+
+namespace {
+
+using testsupport::HubRig;
+
+QByteArray digest(const QImage& picture)
+{
+    return QCryptographicHash::hash(QByteArray::fromRawData(reinterpret_cast<const char*>(picture.constBits()),
+                                                            int(picture.sizeInBytes())),
+                                    QCryptographicHash::Sha1);
+}
+
+// A recording of a fixed size, asked for through the bus.
+record::RecordOptions recordRequest(const QSize& size)
+{
+    record::RecordOptions options;
+    options.size = size;
+    return options;
+}
+
+}  // namespace
+
+class TestAcceptorSnapshots : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void requestsInOnePassShareOneReply();
+    void rectangleRepliesWithTheLatestRegion();
+    void emptyRectangleWaitsForAUsableOne();
+    void freeShapeIsClippedToThePolygon();
+    void snapshotHasTheRecordSizeWhileRecording();
+    void repliesStopWhenTheClientIsDetached();
+    void recordFramesStayUnchangedWhileTheSceneDraws();
+    void partialRedrawsFeedEveryThirdFrame();
+
+private:
+    // Starts a recording and waits until the scene composes at its size.
+    bool startRecording(const QSize& size);
+    QList<QVariantList> replies() const;
+
+    std::unique_ptr<HubRig> rig;
+    std::unique_ptr<QSignalSpy> snapshots;
+};
+
+void TestAcceptorSnapshots::init()
+{
+    rig = std::make_unique<HubRig>();
+    snapshots = std::make_unique<QSignalSpy>(&rig->guiServer, &GuiInterface::takeSnapshot);
+    QTRY_VERIFY(rig->scene()->resultImage());
+}
+
+void TestAcceptorSnapshots::cleanup()
+{
+    snapshots.reset();
+    rig.reset();
+}
+
+QList<QVariantList> TestAcceptorSnapshots::replies() const
+{
+    return *snapshots;
+}
+
+bool TestAcceptorSnapshots::startRecording(const QSize& size)
+{
+    emit rig->client.startRecord(recordRequest(size));
+    return QTest::qWaitFor([&] {
+        const QImage* frame = rig->scene()->resultImage();
+        return frame && frame->size() == size;
+    });
+}
+
+void TestAcceptorSnapshots::requestsInOnePassShareOneReply()
+{
+    const QUuid first = QUuid::createUuid();
+    const QUuid second = QUuid::createUuid();
+    emit rig->client.getSnapshot(first);
+    emit rig->client.getSnapshot(second);
+    QCOMPARE(snapshots->count(), 0);
+    QTRY_COMPARE(snapshots->count(), 1);
+    QTest::qWait(20);
+    QCOMPARE(snapshots->count(), 1);
+    const QList<QUuid> tags = snapshots->at(0).at(0).value<QList<QUuid>>();
+    QCOMPARE(tags, (QList<QUuid>{first, second}));
+    const QImage picture = snapshots->at(0).at(1).value<QImage>();
+    QCOMPARE(picture.size(), QSize(HubRig::ViewWidth, HubRig::ViewHeight));
+    QCOMPARE(picture.pixelColor(400, 300), DrawEngineScene::FillBackgroundColor);
+}
+
+void TestAcceptorSnapshots::rectangleRepliesWithTheLatestRegion()
+{
+    const QUuid first = QUuid::createUuid();
+    const QUuid second = QUuid::createUuid();
+    emit rig->client.getSnapshotRect(first, QRectF(0, 0, 30, 30));
+    emit rig->client.getSnapshotRect(second, QRectF(10.4, 20, 100.6, 50.5));
+    QTRY_COMPARE(snapshots->count(), 1);
+    QCOMPARE(snapshots->at(0).at(0).value<QList<QUuid>>(), (QList<QUuid>{first, second}));
+    const QImage picture = snapshots->at(0).at(1).value<QImage>();
+    QCOMPARE(picture.size(), QSize(101, 51));
+    QCOMPARE(picture.pixelColor(50, 25), DrawEngineScene::FillBackgroundColor);
+}
+
+void TestAcceptorSnapshots::emptyRectangleWaitsForAUsableOne()
+{
+    const QUuid empty = QUuid::createUuid();
+    emit rig->client.getSnapshotRect(empty, QRectF(10, 10, 0, 40));
+    QTest::qWait(30);
+    QCOMPARE(snapshots->count(), 0);
+
+    const QUuid usable = QUuid::createUuid();
+    emit rig->client.getSnapshotRect(usable, QRectF(0, 0, 64, 48));
+    QTRY_COMPARE(snapshots->count(), 1);
+    QCOMPARE(snapshots->at(0).at(0).value<QList<QUuid>>(), (QList<QUuid>{empty, usable}));
+    QCOMPARE(snapshots->at(0).at(1).value<QImage>().size(), QSize(64, 48));
+}
+
+void TestAcceptorSnapshots::freeShapeIsClippedToThePolygon()
+{
+    const QUuid tag = QUuid::createUuid();
+    emit rig->client.getSnapshotFree(tag, QPolygonF({QPointF(100, 100), QPointF(300, 100), QPointF(200, 260)}));
+    QTRY_COMPARE(snapshots->count(), 1);
+    const QImage picture = snapshots->at(0).at(1).value<QImage>();
+    QCOMPARE(picture.size(), QSize(200, 160));
+    QCOMPARE(picture.pixelColor(2, 157).alpha(), 0);
+    QCOMPARE(picture.pixelColor(197, 157).alpha(), 0);
+    QCOMPARE(picture.pixelColor(100, 40).alpha(), 255);
+}
+
+void TestAcceptorSnapshots::snapshotHasTheRecordSizeWhileRecording()
+{
+    QVERIFY(startRecording(QSize(640, 360)));
+    emit rig->client.getSnapshot(QUuid::createUuid());
+    QTRY_COMPARE(snapshots->count(), 1);
+    QCOMPARE(snapshots->at(0).at(1).value<QImage>().size(), QSize(640, 360));
+
+    // The region arrives in view pixels and is cut from the record-size frame.
+    const QTransform frameToView = rig->hub->transformManager()->frameToViewTransform();
+    emit rig->client.getSnapshotRect(QUuid::createUuid(), frameToView.mapRect(QRectF(0, 0, 320, 180)));
+    QTRY_COMPARE(snapshots->count(), 2);
+    QCOMPARE(snapshots->at(1).at(1).value<QImage>().size(), QSize(320, 180));
+
+    emit rig->client.stopRecord();
+    QTRY_COMPARE(rig->scene()->resultImage()->size(), QSize(HubRig::ViewWidth, HubRig::ViewHeight));
+}
+
+void TestAcceptorSnapshots::repliesStopWhenTheClientIsDetached()
+{
+    rig->hub->setGuiClient(nullptr);
+    QSignalSpy engineReplies(rig->hub.get(), &AnnotGuiProxyAcceptor::snapshot_formEngine);
+    emit rig->client.getSnapshot(QUuid::createUuid());
+    QTRY_COMPARE(engineReplies.count(), 1);
+    QCOMPARE(snapshots->count(), 0);
+
+    rig->hub->setGuiClient(&rig->guiClient);
+    emit rig->client.getSnapshot(QUuid::createUuid());
+    QTRY_COMPARE(snapshots->count(), 1);
+}
+
+void TestAcceptorSnapshots::recordFramesStayUnchangedWhileTheSceneDraws()
+{
+    std::vector<std::pair<QImage, QByteArray>> received;
+    connect(rig->hub->recordHelper().data(), &RecordHelper::encoderFrame, this,
+            [&](QImage frame) { received.emplace_back(frame, digest(frame)); });
+    QVERIFY(startRecording(QSize(320, 240)));
+    rig->scene()->redrawForce();
+    QVERIFY(!received.empty());
+    const size_t before = received.size();
+
+    // The scene goes on drawing new content into the frames after those already handed over.
+    const QColor colors[] = {Qt::red, Qt::green, Qt::blue, Qt::white};
+    for (const QColor& color : colors) {
+        rig->scene()->addItem(testsupport::RectItem::make(QRectF(-4000, -3000, 8000, 6000), QPen(Qt::NoPen), color));
+        rig->scene()->redrawForce();
+    }
+    QVERIFY(received.size() >= before + 4);
+    for (const auto& frame : received)
+        QCOMPARE(digest(frame.first), frame.second);
+    QCOMPARE(received.back().first.size(), QSize(320, 240));
+    QVERIFY(testsupport::fractionOf(received.back().first, Qt::white) > 0.5);
+    QCOMPARE(testsupport::fractionOf(received[before - 1].first, Qt::white), 0.0);
+}
+
+void TestAcceptorSnapshots::partialRedrawsFeedEveryThirdFrame()
+{
+    QVERIFY(startRecording(QSize(320, 240)));
+    int frames = 0;
+    connect(rig->hub->recordHelper().data(), &RecordHelper::encoderFrame, this, [&frames] { ++frames; });
+    DrawEngineScene* scene = rig->scene();
+    scene->redrawForce();
+    QCOMPARE(frames, 1);
+    for (int i = 0; i < 6; ++i)
+        scene->redrawPartial(QRect(0, 0, 10, 10));
+    QCOMPARE(frames, 3);
+    scene->redrawPartial(QRect(0, 0, 10, 10));
+    scene->redrawForce();  // a full redraw always goes and restarts the count
+    QCOMPARE(frames, 4);
+    scene->redrawPartial(QRect(0, 0, 10, 10));
+    scene->redrawPartial(QRect(0, 0, 10, 10));
+    QCOMPARE(frames, 4);
+    scene->redrawPartial(QRect(0, 0, 10, 10));
+    QCOMPARE(frames, 5);
+
+    emit rig->client.stopRecord();
+    scene->redrawForce();
+    QCOMPARE(frames, 5);
+}
+
+LUMORA_TEST_MAIN(TestAcceptorSnapshots)
+
+#include "tst_acceptorsnapshots.moc"

@@ -1,0 +1,46 @@
+#include "support/hubfixtures.h"
+
+#include "engine/drawenginescene.h"
+
+namespace testsupport {
+
+HubRig::HubRig()
+    : settings(AppSettings::initialize(nullptr))
+    , hub(std::make_unique<AnnotGuiProxyAcceptor>(settings.get()))
+{
+    hub->setServer(&server);
+    hub->setGuiClient(&guiClient);
+    view.setPreview(true);
+    view.resize(ViewWidth, ViewHeight);
+    hub->setView(&view);
+}
+
+HubRig::~HubRig()
+{
+    hub->setView(nullptr);
+    hub.reset();
+}
+
+QImage HubRig::composeNow() const
+{
+    scene()->redrawForce();
+    const QImage* frame = scene()->resultImage();
+    return frame ? frame->copy() : QImage();
+}
+
+double fractionOf(const QImage& picture, const QColor& color)
+{
+    if (picture.isNull())
+        return 0.0;
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb wanted = color.rgba();
+    qint64 matching = 0;
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            matching += line[x] == wanted;
+    }
+    return double(matching) / (qint64(argb.width()) * argb.height());
+}
+
+}  // namespace testsupport
