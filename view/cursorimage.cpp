@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 namespace {
 
@@ -103,6 +104,10 @@ QCursor CursorImage::load(const QString& image, const QString& hotSpotFile, qrea
         return QCursor(Qt::ArrowCursor);
     }
     const QSize logicalSize = (QSizeF(pixmap.size()) / pixmap.devicePixelRatio()).toSize();
-    const QPoint hotSpot = readHotSpot(hotSpotFile, logicalSize);
+    QPoint hotSpot = readHotSpot(hotSpotFile, logicalSize);
+    // QCursor takes the hot spot in logical pixels, but the X11 plug-in hands it to the
+    // server unscaled together with the device-pixel picture.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        hotSpot = (QPointF(hotSpot) * pixmap.devicePixelRatio()).toPoint();
     return QCursor(pixmap, hotSpot.x(), hotSpot.y());
 }

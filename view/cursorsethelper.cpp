@@ -26,14 +26,12 @@ void CursorSetHelper::connectEngineInterface()
 {
     connect(_engine, &EngineInterface::setSceneRotation, this, &CursorSetHelper::setSceneRotation);
     connect(_engine, &EngineInterface::setMirrorScene, this, &CursorSetHelper::setMirrorScene);
-    connect(_engine, &EngineInterface::enableLaser, this, &CursorSetHelper::forbitChangeCursor);
 }
 
 void CursorSetHelper::disconnectEngineInterface()
 {
     disconnect(_engine, &EngineInterface::setSceneRotation, this, &CursorSetHelper::setSceneRotation);
     disconnect(_engine, &EngineInterface::setMirrorScene, this, &CursorSetHelper::setMirrorScene);
-    disconnect(_engine, &EngineInterface::enableLaser, this, &CursorSetHelper::forbitChangeCursor);
 }
 
 void CursorSetHelper::setGuiInterface(GuiInterface* gui)

@@ -21,7 +21,8 @@ class CursorSetHelper : public QObject
 public:
     explicit CursorSetHelper(QObject* parent = nullptr);
 
-    // Follows the view's rotation, mirror and the laser switch there; null disconnects.
+    // Follows the view's rotation and mirror there; null disconnects. The laser switch reaches
+    // forbitChangeCursor through the engine hub.
     void setEngineInterface(EngineInterface* engine);
     // Where the cursor requests go; null forgets the client.
     void setGuiInterface(GuiInterface* gui);
