@@ -1,5 +1,6 @@
 #include "ui/devicestatusqueue.h"
 
+#include <QDebug>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -13,6 +14,7 @@ void DeviceStatusQueue::report(const QString& id, int code, const QString& messa
 {
     if (code == Running)
         return;
+    qDebug().noquote() << QStringLiteral("Capture device %1 reports %2: %3").arg(id).arg(code).arg(message);
     const Status status{id, code, message};
     QTimer::singleShot(0, this, [this, status] { take(status); });
 }

@@ -168,6 +168,8 @@ void TestApplication::createUiShowsMainWindowThenRemovesSplash()
     QPointer<QSplashScreen> splash = app()->_splash.get();
     // With a camera chosen the main window does not open the options dialog.
     app()->_settings->settings()->setValue("mainCamera/identifier", "lumora-virtual-document-camera");
+    app()->_settings->settings()->setValue("mainCamera/name", "Virtual Document Camera");
+    app()->_settings->settings()->setValue("mainCamera/resolution", QSize(1280, 720));
 
     app()->createUi();
 

@@ -1,6 +1,7 @@
 #include "support/applicationfixture.h"
 
 #include "app/corvantaapplication.h"
+#include "app/engineclient.h"
 #include "app/guiserver.h"
 #include "app/settingskeys.h"
 #include "capture/virtualdevices.h"
@@ -56,6 +57,7 @@ class TestCameraStartup : public QObject
 
 private slots:
     void init();
+    void cleanup();
     void savedCameraStartsAfterDebounce();
     void noSavedCameraOpensOptions();
     void pictureInPictureRestart_data();
@@ -72,6 +74,15 @@ void TestCameraStartup::init()
 {
     testsupport::chooseMainCamera(VirtualDevices::DocumentCameraId);
     choosePip({});
+}
+
+void TestCameraStartup::cleanup()
+{
+    // The engine outlives each test's window: its cameras go, and their last reports with them.
+    EngineClient* engine = CorvantaApplication::instance()->_engineClient;
+    emit engine->releasePipCamera(pipKey());
+    emit engine->releaseMainCamera();
+    QTest::qWait(50);
 }
 
 void TestCameraStartup::savedCameraStartsAfterDebounce()
@@ -169,7 +180,7 @@ void TestCameraStartup::deviceErrorShowsOneBoxStopsRecordingThenOpensOptions()
     emitDeviceStatus(-7, "Camera vanished");
     QTest::qWait(20);
 
-    QMessageBox* box = statuses->currentBox();
+    QPointer<QMessageBox> box = statuses->currentBox();
     QCOMPARE(box->windowTitle(), QStringLiteral("Capture device error"));
     QCOMPARE(box->text(), QStringLiteral("Error# -7\nCamera vanished"));
     QCOMPARE(box->icon(), QMessageBox::Warning);
@@ -179,7 +190,7 @@ void TestCameraStartup::deviceErrorShowsOneBoxStopsRecordingThenOpensOptions()
     QVERIFY(!window.findChild<OptionsDialog*>());
 
     box->button(QMessageBox::Ok)->click();
-    QVERIFY(!statuses->currentBox());
+    QTRY_VERIFY(!box);
     QTRY_VERIFY(window.findChild<OptionsDialog*>());
     window.findChild<OptionsDialog*>()->reject();
 }
