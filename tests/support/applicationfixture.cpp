@@ -11,19 +11,10 @@
 
 namespace testsupport {
 
-std::unique_ptr<CorvantaApplication> createApplication()
+void prepareApplication()
 {
-    isolateHome();
     qputenv("LUMORA_VIRTUAL_DEVICES", "1");
-    QCoreApplication::setOrganizationName(QStringLiteral("CorvantaUSA"));
-    QCoreApplication::setApplicationName(QStringLiteral("Lumora HD Viewer"));
-    static char program[] = "lumora";
-    static char* arguments[] = {program, nullptr};
-    std::unique_ptr<CorvantaApplication> app = CorvantaApplication::createSingle(1, arguments);
-    app->setAttribute(Qt::AA_Use96Dpi, true);
-    // The what's-new dialog has been seen.
     appSettings()->setValue(SGroup::Update + QLatin1Char('/') + SKey::WhatsNewVersion, 1);
-    return app;
 }
 
 QSettings* appSettings()

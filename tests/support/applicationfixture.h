@@ -1,21 +1,18 @@
 #pragma once
 
-#include "support/testenvironment.h"
+#include "support/applicationtestmain.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QtTest>
 
-#include <memory>
-
-class CorvantaApplication;
 class QSettings;
 
 namespace testsupport {
 
-// The real application object (settings, message bus, engine hub, managers) in a temporary
-// home, with the virtual devices listed. Call before anything else in main.
-std::unique_ptr<CorvantaApplication> createApplication();
+// Lists the virtual devices and marks the what's-new dialog as seen; called at the start of a
+// test run inside the application object (support/applicationtestmain.h).
+void prepareApplication();
 
 // The application's settings file.
 QSettings* appSettings();
@@ -39,17 +36,3 @@ public:
 
 }  // namespace testsupport
 
-// Like LUMORA_TEST_MAIN, with the application object alive for the whole run.
-#define LUMORA_APPLICATION_TEST_MAIN(TestObject)                          \
-    int main(int argc, char** argv)                                      \
-    {                                                                    \
-        auto application = testsupport::createApplication();             \
-        int result = 0;                                                  \
-        {                                                                \
-            TestObject tc;                                               \
-            QTEST_SET_MAIN_SOURCE_PATH                                   \
-            result = QTest::qExec(&tc, argc, argv);                      \
-        }                                                                \
-        application.reset();                                             \
-        return result;                                                   \
-    }

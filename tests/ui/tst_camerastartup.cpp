@@ -47,6 +47,14 @@ void emitDeviceStatus(int code, const QString& message)
     emit CorvantaApplication::instance()->_guiServer->videoDeviceStatus(VirtualDevices::DocumentCameraId, code, message);
 }
 
+// Waits for the window's cameras to start, then lets a recording run with a clean log.
+void recordAfterStart(MainWindow& window, EngineCommandLog* log)
+{
+    QTRY_VERIFY(!log->lines.isEmpty());
+    log->lines.clear();
+    window.mainToolBar()->setRecordStatus(true);
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(PipChoice)
@@ -56,6 +64,7 @@ class TestCameraStartup : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { testsupport::prepareApplication(); }
     void init();
     void cleanup();
     void savedCameraStartsAfterDebounce();
@@ -167,9 +176,7 @@ void TestCameraStartup::deviceErrorShowsOneBoxStopsRecordingThenOpensOptions()
 {
     MainWindow window;
     EngineCommandLog log;
-    QTRY_VERIFY(!log.lines.isEmpty());
-    log.lines.clear();
-    window.mainToolBar()->setRecordStatus(true);
+    recordAfterStart(window, &log);
     DeviceStatusQueue* statuses = window.deviceStatusQueue();
 
     // The capture side repeats its report; the first one is only queued while it emits.
@@ -219,9 +226,7 @@ void TestCameraStartup::sampleRateNoticeOnlyInforms()
 {
     MainWindow window;
     EngineCommandLog log;
-    QTRY_VERIFY(!log.lines.isEmpty());
-    log.lines.clear();
-    window.mainToolBar()->setRecordStatus(true);
+    recordAfterStart(window, &log);
     DeviceStatusQueue* statuses = window.deviceStatusQueue();
 
     emitDeviceStatus(0, QString());

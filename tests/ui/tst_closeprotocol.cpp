@@ -65,6 +65,7 @@ class TestCloseProtocol : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { testsupport::prepareApplication(); }
     void init();
     void refusingManagerKeepsWindowOpen();
     void closeSavesStateAndNextStartRestoresIt_data();

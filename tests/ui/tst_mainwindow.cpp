@@ -60,6 +60,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { testsupport::prepareApplication(); }
     void init();
     void formAndFirstShow();
     void fullScreenFloatsTheBarAndEscapeLeaves();
