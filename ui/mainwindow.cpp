@@ -1,40 +1,665 @@
 #include "ui/mainwindow.h"
+#include "ui_mainwindow.h"
 
 #include "app/applicaionmanagerbase.h"
+#include "app/appsettings.h"
 #include "app/corvantaapplication.h"
+#include "app/debounce.h"
+#include "app/engineclient.h"
+#include "app/guiserver.h"
+#include "app/settingskeys.h"
+#include "capture/cameracfg.h"
+#include "capture/miccfg.h"
+#include "capture/orthogonalrotation.h"
+#include "capture/pipgeometry.h"
+#include "engine/textmirrorwritemode.h"
+#include "options/flipandmirrordialog.h"
+#include "options/optionsdialog.h"
+#include "recording/recordmanager.h"
+#include "recording/recordoptions.h"
+#include "snapshots/imageformat.h"
+#include "snapshots/medialibrarymodule.h"
+#include "ui/annotationtoolstoolbar.h"
+#include "ui/devicestatusqueue.h"
+#include "ui/eschandler.h"
+#include "ui/maintoolbarwidget.h"
+#include "ui/presentertoolstoolbar.h"
+#include "ui/toolbarstate.h"
 #include "view/sceneviewport.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTimer>
+#include <QToolBar>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+QSettings* appSettings()
+{
+    auto* app = CorvantaApplication::instance();
+    return app && app->_settings ? app->_settings->settings() : nullptr;
+}
+
+AppSettings* appSettingsStore()
+{
+    auto* app = CorvantaApplication::instance();
+    return app ? app->_settings.get() : nullptr;
+}
+
+EngineClient* engineClient()
+{
+    auto* app = CorvantaApplication::instance();
+    return app ? app->_engineClient : nullptr;
+}
+
+QVariant setting(const QString& group, const QString& key, const QVariant& fallback = QVariant())
+{
+    QSettings* settings = appSettings();
+    return settings ? settings->value(group + QLatin1Char('/') + key, fallback) : fallback;
+}
+
+void writeSetting(const QString& group, const QString& key, const QVariant& value)
+{
+    if (QSettings* settings = appSettings())
+        settings->setValue(group + QLatin1Char('/') + key, value);
+}
+
+QSize sizeSetting(const QString& group, const QString& key)
+{
+    const QVariant value = setting(group, key);
+    return value.canConvert<QSize>() && value.toSize().isValid() ? value.toSize() : QSize(-1, -1);
+}
+
+// The stored audio choice of the recording options; missing keys give 0, 0, mono, not legacy.
+record::audioCodecParam audioCodecParamFromMap(const QVariantMap& map)
+{
+    record::audioCodecParam param;
+    param.sampleRate = map.value(QStringLiteral("sampleRate"), 0.0f).toFloat();
+    param.bitRate = map.value(QStringLiteral("bitRate"), 0).toInt();
+    param.stereo = map.value(QStringLiteral("stereoSupport"), false).toBool() ? 1 : 0;
+    param.legacy = map.value(QStringLiteral("legacy"), false).toBool();
+    return param;
+}
+
+// The camera picked for group ("mainCamera" or "PictureInPicture").
+nsVideoLM::CameraCfg cameraFromSettings(const QString& group)
+{
+    nsVideoLM::CameraCfg camera;
+    camera.devName = setting(group, SKey::CameraName).toString();
+    camera.devUniqueID = setting(group, SKey::CameraIdentifier).toString();
+    camera.resolution = sizeSetting(group, SKey::Resolution);
+    camera.codec = setting(group, SKey::Compression).toString();
+    return camera;
+}
+
+bool mirrorAndRotateOf(const nsVideoLM::CameraCfg& camera)
+{
+    return setting(camera.devUniqueID, SKey::MirrorAndRotate, false).toBool();
+}
+
+bool sameInsetCamera(const nsVideoLM::CameraCfg& a, const nsVideoLM::CameraCfg& b)
+{
+    return a.devName == b.devName && a.devUniqueID == b.devUniqueID && a.codec == b.codec
+        && a.resolution == b.resolution;
+}
+
+// A stored zoom that is not a usable factor (0, negative, not a number) counts as 1.
+double usableZoom(const QVariant& stored)
+{
+    bool ok = false;
+    const double zoom = stored.toDouble(&ok);
+    return ok && std::isfinite(zoom) && zoom > 0.0 ? zoom : 1.0;
+}
+
+}  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
     , WidgetHelper(this)
-    , _sceneViewport(new SceneViewport(this))
+    , _ui(std::make_unique<Ui::MainWindow>())
+    , _cameraStartDebounce(new Debounce(CameraStartDelayMs, this))
+    , _deviceStatus(new DeviceStatusQueue(this))
 {
-    setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(QCoreApplication::applicationName());
-    setCentralWidget(_sceneViewport);
-    resize(1024, 700);
+    connect(_cameraStartDebounce, &Debounce::timeout, this, &MainWindow::startVideoDeviceCore);
+    connect(_deviceStatus, &DeviceStatusQueue::deviceFailed, this, &MainWindow::onDeviceFailed);
+    connect(_deviceStatus, &DeviceStatusQueue::errorAcknowledged, this, &MainWindow::openOptions);
+
+    _ui->setupUi(this);
+    _mainToolBar = _ui->mainToolBarWidget;
+    postSetupUi();
     applyThemeStyle();
+
+    const QByteArray geometry = setting(SGroup::MainWindow, SKey::Geometry).toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    restoreState(setting(SGroup::MainWindow, SKey::State).toByteArray(), 0);
+
+    _mainToolBar->setSideBarVisible(setting(SGroup::MainWindow, SKey::HasSideBar, false).toBool());
+
+    _ui->statusWidget->hide();
+    _ui->corvantaLogoItem->hide();
+
+    _ui->snapshots->loadSettings();
+    if (auto* app = CorvantaApplication::instance()) {
+        if (app->_mediaLibraryModule)
+            _ui->snapshots->setMediaLibrary(app->_mediaLibraryModule->library());
+    }
+
+    initializeCameras();
+    updateStatusLabel();
+    QTimer::singleShot(DeferredStartDelayMs, this, &MainWindow::showWhatsNew);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    delete _presenterToolBar;
+    delete _annotationToolBar;
+}
+
+void MainWindow::postSetupUi()
+{
+    _ui->snapshotsDummy->hide();
+    _ui->scenePlace->installEventFilter(this);
+    menuBar()->hide();
+    qApp->installEventFilter(new __internal::EscHandler(this));
+
+    connect(_mainToolBar, &MainToolBarWidget::commitFullScreen, this, &MainWindow::commitFullScreenMode);
+    connect(_mainToolBar, &MainToolBarWidget::commitSideBarVisible, this, &MainWindow::commitSideBarVisible);
+    connect(_mainToolBar, &MainToolBarWidget::showCurrentZoom, this, &MainWindow::showCurrentZoom);
+    connect(_mainToolBar, &MainToolBarWidget::contextMenuRequested, this,
+        &MainWindow::on_MainWindow_customContextMenuRequested);
+    connect(_mainToolBar, &MainToolBarWidget::optionsChange, this, &MainWindow::optionsChange);
+    connect(_ui->shareToolBarWidget, &ShareToolBarWidget::toolBarActiveChanged, this,
+        &MainWindow::shareToolBarActiveChanged);
+    connect(_ui->flipAndMirrorDialog, &FlipAndMirrorDialog::accepted, this, &MainWindow::startVideoDeviceCore);
+    connect(_ui->flipAndMirrorDialog, &FlipAndMirrorDialog::changeValue, this, &MainWindow::startVideoDeviceCore);
+    connect(_ui->sceneViewport, &SceneViewport::wheeled, this, &MainWindow::on_sceneViewport_wheeled);
+    connect(_ui->sceneViewport, &SceneViewport::gestureZoom, this, &MainWindow::on_sceneViewport_gestureZoom);
+
+    _ui->recordStatusLabel->hide();
+    _ui->recordTimeLabel->hide();
+    if (auto* app = CorvantaApplication::instance()) {
+        connect(app->_guiServer, &GuiInterface::recordStatusChange, this, &MainWindow::on_recordStatusChange);
+        connect(app->_guiServer, &GuiInterface::recordingTimeChange, this, &MainWindow::on_recordingTimeChange);
+    }
+    _ui->actionToolbars_Image_Effects_Tools->setChecked(false);
+    bridgeOptionsButton();
+}
+
+void MainWindow::bridgeOptionsButton()
+{
+    // The toolbar's options button runs the options dialog once the toolbar's own button
+    // actions are there; until then the window answers the click.
+    if (_mainToolBar->metaObject()->indexOfSlot("on_optionsButton_clicked(bool)") >= 0)
+        return;
+    QAbstractButton* button = _mainToolBar->actionMainOptions();
+    connect(button, &QAbstractButton::clicked, this, [this, button] {
+        button->setEnabled(false);
+        auto* dialog = new OptionsDialog(this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dialog, &QDialog::finished, this, [this, button](int result) {
+            button->setEnabled(true);
+            if (result == QDialog::Accepted) {
+                optionsChange();
+                _mainToolBar->updateStatusLabel();
+            }
+        });
+        dialog->open();
+    });
+}
 
 SceneViewport* MainWindow::sceneViewport() const
 {
-    return _sceneViewport;
+    return _ui->sceneViewport;
 }
+
+MainToolBarWidget* MainWindow::mainToolBar() const
+{
+    return _mainToolBar;
+}
+
+QWidget* MainWindow::scenePlace() const
+{
+    return _ui->scenePlace;
+}
+
+void MainWindow::setCurrentZoom(double zoom)
+{
+    _mainToolBar->setZoomValue(zoom, QPointF(0, 0));
+}
+
+void MainWindow::presenterToolBarSetVisible(bool visible)
+{
+    _ui->actionToolbars_Presenter_Tools->setChecked(visible);
+}
+
+void MainWindow::annotateToolBarSetVisible(bool visible)
+{
+    _ui->actionToolbars_Annotation_Tools->setChecked(visible);
+}
+
+void MainWindow::effectsToolBarSetVisible(bool visible)
+{
+    _ui->actionToolbars_Image_Effects_Tools->setChecked(visible);
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    return QMainWindow::event(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _ui->scenePlace && event->type() == QEvent::Resize) {
+        const QSize size = _ui->scenePlace->size();
+        _ui->sceneViewport->resize(size);
+        _ui->topMask->setSceneSize(size);
+        _ui->bottomMask->setSceneSize(size);
+        _ui->leftMask->setSceneSize(size);
+        _ui->rightMask->setSceneSize(size);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Camera start-up and device status ----
+
+void MainWindow::initializeCameras()
+{
+    auto* app = CorvantaApplication::instance();
+    if (!app || !app->_guiServer)
+        return;
+    connect(app->_guiServer, &GuiInterface::videoDeviceStatus, this, &MainWindow::on_videoDeviceStatus);
+    connect(app->_guiServer, &GuiInterface::mainCameraStarted, this, &MainWindow::on_mainCameraStarted);
+    _cameraStartDebounce->startIfIdle();
+    if (setting(SGroup::MainCamera, SKey::CameraIdentifier).toString().isEmpty())
+        QTimer::singleShot(DeferredStartDelayMs, this, &MainWindow::openOptions);
+}
+
+void MainWindow::openOptions()
+{
+    _mainToolBar->actionMainOptions()->click();
+}
+
+void MainWindow::startVideoDeviceCore()
+{
+    qDebug("MainWindow::startVideoDeviceCore");
+    EngineClient* engine = engineClient();
+    if (!engine)
+        return;
+
+    nsVideoLM::CameraCfg camera = cameraFromSettings(SGroup::MainCamera);
+    nsVideoLM::MicCfg microphone;
+    microphone.devUniqueID = setting(SGroup::MainCamera, SKey::MicrophoneIdentifier).toString();
+    microphone.devName = setting(SGroup::MainCamera, SKey::MicrophoneName).toString();
+    camera.rotateAndMirrorMainCam = mirrorAndRotateOf(camera);
+
+    const record::audioCodecParam audio =
+        audioCodecParamFromMap(setting(SGroup::Recording, SKey::AudioCodecFormat).toMap());
+    microphone.sampleRate = audio.sampleRate;
+    microphone.legacySampleRate = audio.legacy;
+
+    record::RecordOptions options;
+    options.resolution = 1;
+    options.size = QSize(-1, -1);
+    options.countdown = std::chrono::seconds(0);
+    options.videoCodecId = setting(SGroup::Recording, SKey::VideoCodecID, 0).toInt();
+    options.audioCodecId = setting(SGroup::Recording, SKey::AudioCodecID, 0).toInt();
+    options.audio = audio;
+    options.audioDelay = 0;
+    options.applyZoom = true;
+    options.recordLimit = std::chrono::seconds(0);
+
+    const bool mirrorText = setting(SGroup::Text, SKey::MirrorText, false).toBool();
+    emit engine->setTextMirrorWriteMode(
+        TextMirrorWriteMode(mirrorText ? TextMirrorWriteMode::KeepMirrorState : TextMirrorWriteMode::Normal));
+
+    if (camera.devUniqueID.isEmpty())
+        return;
+    emit engine->setMainCamera(camera, microphone, options);
+    startPipVideoDevice();
+}
+
+void MainWindow::startPipVideoDevice()
+{
+    EngineClient* engine = engineClient();
+    const bool enabled = setting(SGroup::PiP, SKey::Enabled, false).toBool();
+    nsVideoLM::PipGeometry geometry;
+    geometry.position = setting(SGroup::PiP, SKey::Position, 0).toInt();
+    geometry.floatingPosition = setting(SGroup::PiP, SKey::FloatingPosition, QPointF()).toPointF();
+    geometry.size = setting(SGroup::PiP, SKey::Size, 0.0).toDouble();
+    geometry.showOnTop = setting(SGroup::PiP, SKey::ShowOnTop, false).toBool();
+
+    auto camera = std::make_unique<nsVideoLM::CameraCfg>(cameraFromSettings(SGroup::PiP));
+    camera->rotateAndMirrorPipCam = mirrorAndRotateOf(*camera);
+
+    if (_pipCamera && !(enabled && sameInsetCamera(*_pipCamera, *camera)))
+        emit engine->releasePipCamera(nsVideoLM::cameraCfgKey(*_pipCamera));
+
+    if (!enabled) {
+        _pipCamera.reset();
+        _mainToolBar->actionPip()->setChecked(false);
+        return;
+    }
+    _pipCamera = std::move(camera);
+    if (_pipCamera->devUniqueID.isEmpty()) {
+        writeSetting(SGroup::PiP, SKey::Enabled, false);
+        openOptions();
+        return;
+    }
+    emit engine->setPipCamera(*_pipCamera);
+    emit engine->setPipGeometry(nsVideoLM::cameraCfgKey(*_pipCamera), geometry);
+    _mainToolBar->actionPip()->setChecked(true);
+}
+
+void MainWindow::clearAllCameras()
+{
+    EngineClient* engine = engineClient();
+    if (!engine)
+        return;
+    emit engine->releaseMainCamera();
+    if (_pipCamera)
+        emit engine->releasePipCamera(nsVideoLM::cameraCfgKey(*_pipCamera));
+}
+
+void MainWindow::on_videoDeviceStatus(const QString& id, int code, const QString& message)
+{
+    _deviceStatus->report(id, code, message);
+}
+
+void MainWindow::onDeviceFailed()
+{
+    if (auto* app = CorvantaApplication::instance()) {
+        if (app->_recordManager)
+            app->_recordManager->stopRecord();
+    }
+    _mainToolBar->setRecordStatus(false);
+}
+
+void MainWindow::on_mainCameraStarted(const QString& cameraId)
+{
+    Q_UNUSED(cameraId)
+    if (!setting(SGroup::MainWindow, SKey::RefreshZoomRotateMirror, false).toBool())
+        return;
+    _mainToolBar->setSceneRotation(OrthogonalRotation(setting(SGroup::MainWindow, SKey::Rotate, 0).toInt()));
+    _mainToolBar->setZoomValue(usableZoom(setting(SGroup::MainWindow, SKey::Zoom)), QPointF(0, 0));
+    _mainToolBar->setSceneMirror(setting(SGroup::MainWindow, SKey::Mirror, false).toBool());
+}
+
+void MainWindow::optionsChange()
+{
+    _cameraStartDebounce->startIfIdle();
+    updateStatusLabel();
+}
+
+// ---- Window, full screen and side bar ----
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (_firstShowDone)
+        return;
+    _firstShowDone = true;
+    _ui->sceneViewport->applyResize();
+    createToolBars();
+}
+
+void MainWindow::createToolBars()
+{
+    delete _annotationToolBar;
+    _annotationToolBar = new AnnotationToolsToolBar(
+        _ui->actionToolbars_Annotation_Tools, _ui->annotationToolsExpander, this);
+    _annotationToolBar->setObjectName(QStringLiteral("annotationToolsToolBar"));
+    delete _presenterToolBar;
+    _presenterToolBar = new PresenterToolsToolBar(
+        _ui->actionToolbars_Presenter_Tools, _ui->presenterToolsExpander, this);
+    _presenterToolBar->setObjectName(QStringLiteral("presenterToolsToolBar"));
+
+    restoreState(setting(SGroup::MainWindow, SKey::State).toByteArray(), 0);
+    _annotationToolBar->toolBarState()->load(appSettingsStore());
+    _presenterToolBar->toolBarState()->load(appSettingsStore());
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        _mainToolBar->setFullScreenMode(isFullScreen());
+}
+
+void MainWindow::setFullScreenMode(bool value)
+{
+    _mainToolBar->setFullScreenMode(value);
+}
+
+void MainWindow::commitFullScreenMode(bool on)
+{
+    emit fullScreenModeChanged();
+    if (setting(SGroup::MainWindow, SKey::HasSideBar, false).toBool()) {
+        _ui->snapshots->setVisible(!on);
+        _ui->snapshotsDummy->setVisible(on);
+    }
+    if (_savedMargins.isEmpty()) {
+        for (QLayout* layout : {static_cast<QLayout*>(_ui->horizontalLayout), static_cast<QLayout*>(_ui->snapshotsLayout),
+                 static_cast<QLayout*>(_ui->verticalLayout)})
+            _savedMargins.append({layout, layout->contentsMargins()});
+    }
+    if (on) {
+        for (const auto& saved : qAsConst(_savedMargins))
+            saved.first->setContentsMargins(0, 0, 0, 0);
+        if (!isFullScreen()) {
+            _wasMaximized = isMaximized();
+            showFullScreen();
+        }
+    } else {
+        for (const auto& saved : qAsConst(_savedMargins))
+            saved.first->setContentsMargins(saved.second);
+        if (isFullScreen()) {
+            if (_wasMaximized)
+                showMaximized();
+            else
+                showNormal();
+        }
+    }
+}
+
+void MainWindow::commitSideBarVisible(bool visible)
+{
+    _ui->snapshots->setVisible(visible);
+    _ui->snapshotsDummy->setVisible(!visible);
+}
+
+void MainWindow::onGeometryUpdateFullScreen()
+{
+    const QSize size = this->size();
+    resize(size - QSize(1, 1));
+    resize(size);
+}
+
+void MainWindow::shareToolBarActiveChanged(bool isActive)
+{
+    auto hideForShare = [isActive](QToolBar* bar, bool* hiddenByShare) {
+        if (!bar)
+            return;
+        if (isActive && !bar->isHidden()) {
+            bar->hide();
+            *hiddenByShare = true;
+        } else if (!isActive && *hiddenByShare) {
+            bar->show();
+            *hiddenByShare = false;
+        }
+    };
+    hideForShare(_annotationToolBar, &_annotationBarHiddenByShare);
+    hideForShare(_presenterToolBar, &_presenterBarHiddenByShare);
+}
+
+void MainWindow::updateStatusLabel()
+{
+    const QSize resolution = sizeSetting(SGroup::MainCamera, SKey::Resolution);
+    if (resolution.width() < 0 || resolution.height() < 0)
+        _ui->cameraResolutionLabel->setText(tr("Video: <b>None</b>"));
+    else
+        _ui->cameraResolutionLabel->setText(tr("Video: <b>%1x%2</b>").arg(resolution.width()).arg(resolution.height()));
+    const ImageFormat& format = RuntimeEnum<ImageFormat>::fromId(setting(SGroup::Snapshots, SKey::ImageFormat).toString());
+    _ui->snapshotsFormatLabel->setText(tr("Snapshots: <b>%3</b>").arg(format.name()));
+}
+
+void MainWindow::showCurrentZoom(double value)
+{
+    _ui->zoomLabel->setText(tr("Zoom: <b>%1</b>").arg(value, 0, 'f', 1));
+}
+
+void MainWindow::showWhatsNew()
+{
+    auto* app = CorvantaApplication::instance();
+    if (!app || setting(SGroup::Update, SKey::WhatsNewVersion, 0).toInt() > 0)
+        return;
+    app->showWhatsNew(nullptr);
+    writeSetting(SGroup::Update, SKey::WhatsNewVersion, 1);
+}
+
+void MainWindow::on_MainWindow_customContextMenuRequested(QPoint pos)
+{
+    if (!QApplication::activeWindow())
+        return;
+    QMenu* menu = _ui->annotationsDropDownMenu;
+    menu->setWindowFlags(menu->windowFlags() | Qt::FramelessWindowHint);
+    menu->exec(mapToGlobal(pos));
+    _ui->sceneViewport->lower();
+}
+
+void MainWindow::on_snapshots_openFolder()
+{
+    _mainToolBar->displayFolderBrowser();
+}
+
+void MainWindow::on_sceneViewport_wheeled(const QWheelEvent& event)
+{
+    _mainToolBar->setZoomDelta(event.angleDelta().y() / 120.0, event.position());
+}
+
+void MainWindow::on_sceneViewport_gestureZoom(QPointF point, double delta)
+{
+    _mainToolBar->setZoomValue(_mainToolBar->zoomValue() * delta, point);
+}
+
+// ---- Close protocol and recording display ----
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     auto* app = CorvantaApplication::instance();
-    if (!app) {
-        event->accept();
-        return;
-    }
-    if (!ApplicaionManagerBase::askAllForQuit(app->_managers))
+    if (app && !ApplicaionManagerBase::askAllForQuit(app->_managers))
         return;
     event->accept();
+    if (!app)
+        return;
     ApplicaionManagerBase::quitAll(app->_managers);
+    clearAllCameras();
+    if (_annotationToolBar)
+        _annotationToolBar->toolBarState()->save(appSettingsStore());
+    if (_presenterToolBar)
+        _presenterToolBar->toolBarState()->save(appSettingsStore());
+    saveWindowState();
+}
+
+void MainWindow::saveWindowState()
+{
+    QSettings* settings = appSettings();
+    if (!settings)
+        return;
+    settings->beginGroup(SGroup::MainWindow);
+    settings->setValue(SKey::Geometry, saveGeometry());
+    if (!settings->value(SKey::RefreshZoomRotateMirror, false).toBool()) {
+        settings->setValue(SKey::Rotate, 0);
+        settings->setValue(SKey::Zoom, 1);
+        settings->setValue(SKey::Mirror, false);
+    }
+    settings->setValue(SKey::State, saveState(0));
+    settings->endGroup();
+    settings->sync();
+    if (settings->status() != QSettings::NoError) {
+        qWarning().noquote() << QStringLiteral("Saving the window state to %1 failed (%2)")
+                                    .arg(settings->fileName())
+                                    .arg(settings->status() == QSettings::AccessError ? QStringLiteral("access error")
+                                                                                       : QStringLiteral("format error"));
+    }
+}
+
+void MainWindow::on_recordStatusChange(const record::RecordStatus& status)
+{
+    switch (status.value()) {
+    case record::RecordStatus::Countdown:
+        flickerRecordTimer(true);
+        break;
+    case record::RecordStatus::Recording:
+        _ui->recordTimeLabel->setText(QStringLiteral("00:00:00"));
+        stopRecordBlink();
+        setRecordLabelsVisible(true);
+        break;
+    case 0:
+    case record::RecordStatus::Stopped:
+    case record::RecordStatus::StartFailed:
+        setRecordLabelsVisible(false);
+        stopRecordBlink();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::flickerRecordTimer(bool on)
+{
+    if (!on) {
+        stopRecordBlink();
+        return;
+    }
+    if (_recordBlinkTimer)
+        return;
+    _recordBlinkTimer = new QTimer(this);
+    connect(_recordBlinkTimer, &QTimer::timeout, this, &MainWindow::on_recTimer);
+    _ui->recordTimeLabel->setText(QStringLiteral("--:--:--"));
+    setRecordLabelsVisible(true);
+    _recordBlinkTimer->start(RecordBlinkIntervalMs);
+}
+
+void MainWindow::stopRecordBlink()
+{
+    if (!_recordBlinkTimer)
+        return;
+    _recordBlinkTimer->stop();
+    _recordBlinkTimer->disconnect(this);
+    _recordBlinkTimer->deleteLater();
+    _recordBlinkTimer = nullptr;
+}
+
+void MainWindow::on_recTimer()
+{
+    setRecordTime(_ui->recordTimeLabel->text().isEmpty() ? QStringLiteral("--:--:--") : QString());
+}
+
+void MainWindow::on_recordingTimeChange(const QTime& time)
+{
+    stopRecordBlink();
+    setRecordTime(time.toString(QStringLiteral("hh:mm:ss")));
+    setRecordLabelsVisible(true);
+}
+
+void MainWindow::setRecordTime(const QString& text)
+{
+    _ui->recordTimeLabel->setText(text);
+    _mainToolBar->recordingTimeChange(text);
+}
+
+void MainWindow::setRecordLabelsVisible(bool visible)
+{
+    _ui->recordStatusLabel->setVisible(visible);
+    _ui->recordTimeLabel->setVisible(visible);
 }

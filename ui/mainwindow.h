@@ -1,27 +1,135 @@
 #pragma once
 
 #include "app/widgethelper.h"
+#include "recording/recordstatus.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QMargins>
+#include <QPair>
+#include <QPointF>
+#include <QTime>
+#include <QWheelEvent>
 
+#include <memory>
+
+class AnnotationToolsToolBar;
+class Debounce;
+class DeviceStatusQueue;
+class MainToolBarWidget;
+class PresenterToolsToolBar;
+class QLayout;
+class QTimer;
 class SceneViewport;
 
-// Stand-in for the main window: the scene viewport fills it, and closing it runs the close
-// protocol over the application's managers.
+namespace nsVideoLM {
+struct CameraCfg;
+}
+
+namespace Ui {
+class MainWindow;
+}
+
+// The program's only top-level window: the live view with its masks, the side bar, the
+// main toolbar and the share bar. It starts the cameras chosen in the settings, reports
+// device problems, switches full screen and, when closed, asks every manager and saves its
+// state.
 class MainWindow : public QMainWindow, public WidgetHelper
 {
     Q_OBJECT
 
 public:
+    static constexpr int CameraStartDelayMs = 50;
+    static constexpr int DeferredStartDelayMs = 10;  // what's new, options without a camera
+    static constexpr int RecordBlinkIntervalMs = 500;
+
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Exists as soon as the constructor returns.
     SceneViewport* sceneViewport() const;
+    MainToolBarWidget* mainToolBar() const;
+    QWidget* scenePlace() const;
+    AnnotationToolsToolBar* annotationToolBar() const { return _annotationToolBar; }
+    PresenterToolsToolBar* presenterToolBar() const { return _presenterToolBar; }
+    DeviceStatusQueue* deviceStatusQueue() const { return _deviceStatus; }
+
+    // The main toolbar takes the zoom; the live view calls this.
+    void setCurrentZoom(double zoom);
+
+    void presenterToolBarSetVisible(bool visible);
+    void annotateToolBarSetVisible(bool visible);
+    void effectsToolBarSetVisible(bool visible);
+
+    // Releases the main and the picture-in-picture camera on the bus.
+    void clearAllCameras();
+
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    void fullScreenModeChanged();
+
+public slots:
+    void on_MainWindow_customContextMenuRequested(QPoint pos);
+    void setFullScreenMode(bool value);
+    // Restarts the cameras from the settings.
+    void startVideoDeviceCore();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void updateStatusLabel();
+    void showWhatsNew();
+    // Connected by name to the side bar.
+    void on_snapshots_openFolder();
+    void onGeometryUpdateFullScreen();
+    void shareToolBarActiveChanged(bool isActive);
 
 private:
-    SceneViewport* _sceneViewport;
+    // Connected to the bus and to the blink timer (not slots, so that the connection by
+    // name leaves them alone).
+    void on_videoDeviceStatus(const QString& id, int code, const QString& message);
+    void on_mainCameraStarted(const QString& cameraId);
+    void on_recordStatusChange(const record::RecordStatus& status);
+    void on_recordingTimeChange(const QTime& time);
+    void on_recTimer();
+    // Wheel and pinch zoom on the live view.
+    void on_sceneViewport_wheeled(const QWheelEvent& event);
+    void on_sceneViewport_gestureZoom(QPointF point, double delta);
+
+    void postSetupUi();
+    void bridgeOptionsButton();
+    void connectViewZoom();
+    void initializeCameras();
+    void startPipVideoDevice();
+    void openOptions();
+    void onDeviceFailed();
+    void commitFullScreenMode(bool on);
+    void commitSideBarVisible(bool visible);
+    void showCurrentZoom(double value);
+    void optionsChange();
+    void createToolBars();
+    void flickerRecordTimer(bool on);
+    void stopRecordBlink();
+    void setRecordLabelsVisible(bool visible);
+    void setRecordTime(const QString& text);
+    void saveWindowState();
+
+    std::unique_ptr<Ui::MainWindow> _ui;
+    MainToolBarWidget* _mainToolBar = nullptr;  // in the form's last row
+    AnnotationToolsToolBar* _annotationToolBar = nullptr;
+    PresenterToolsToolBar* _presenterToolBar = nullptr;
+    Debounce* _cameraStartDebounce;
+    DeviceStatusQueue* _deviceStatus;
+    QTimer* _recordBlinkTimer = nullptr;
+    bool _wasMaximized = false;
+    bool _annotationBarHiddenByShare = false;
+    bool _presenterBarHiddenByShare = false;
+    bool _firstShowDone = false;
+    QList<QPair<QLayout*, QMargins>> _savedMargins;
+    std::unique_ptr<nsVideoLM::CameraCfg> _pipCamera;
 };

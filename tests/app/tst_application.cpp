@@ -166,6 +166,10 @@ void TestApplication::createUiShowsMainWindowThenRemovesSplash()
     QVERIFY(app()->_splash && app()->_splash->isVisible());
     QVERIFY(!app()->_splash->pixmap().isNull());
     QPointer<QSplashScreen> splash = app()->_splash.get();
+    // With a camera chosen the main window does not open the options dialog.
+    app()->_settings->settings()->setValue("mainCamera/identifier", "lumora-virtual-document-camera");
+    app()->_settings->settings()->setValue("mainCamera/name", "Virtual Document Camera");
+    app()->_settings->settings()->setValue("mainCamera/resolution", QSize(1280, 720));
 
     app()->createUi();
 
@@ -285,6 +289,7 @@ void TestApplication::prepareTeardown()
 int main(int argc, char** argv)
 {
     testsupport::isolateHome();
+    qputenv("LUMORA_VIRTUAL_DEVICES", "1");
     QCoreApplication::setOrganizationName(QStringLiteral("CorvantaUSA"));
     QCoreApplication::setApplicationName(QStringLiteral("Lumora HD Viewer"));
     char program[] = "lumora";

@@ -1,0 +1,7 @@
+#include "options/flipandmirrordialog.h"
+
+FlipAndMirrorDialog::FlipAndMirrorDialog(QWidget* parent)
+    : QWidget(parent)
+{
+    hide();
+}

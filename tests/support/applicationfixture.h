@@ -1,0 +1,38 @@
+#pragma once
+
+#include "support/applicationtestmain.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QtTest>
+
+class QSettings;
+
+namespace testsupport {
+
+// Lists the virtual devices and marks the what's-new dialog as seen; called at the start of a
+// test run inside the application object (support/applicationtestmain.h).
+void prepareApplication();
+
+// The application's settings file.
+QSettings* appSettings();
+
+// Writes the settings of a chosen main camera: the virtual document camera by default.
+void chooseMainCamera(const QString& identifier);
+
+// Records the camera, recording and view commands sent on the engine bus, one line each,
+// such as "main <camera id>", "releasePip <key>" or "rotate 1".
+class EngineCommandLog : public QObject
+{
+    Q_OBJECT
+
+public:
+    EngineCommandLog();
+
+    QStringList lines;
+    // Only the lines that start with prefix.
+    QStringList linesStartingWith(const QString& prefix) const;
+};
+
+}  // namespace testsupport
+

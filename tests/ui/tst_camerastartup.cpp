@@ -1,0 +1,288 @@
+#include "support/applicationfixture.h"
+
+#include "app/corvantaapplication.h"
+#include "app/engineclient.h"
+#include "app/guiserver.h"
+#include "app/settingskeys.h"
+#include "capture/virtualdevices.h"
+#include "options/optionsdialog.h"
+#include "ui/devicestatusqueue.h"
+#include "ui/maintoolbarwidget.h"
+#include "ui/mainwindow.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QSettings>
+
+using testsupport::appSettings;
+using testsupport::EngineCommandLog;
+
+namespace {
+
+QString pipKey()
+{
+    return VirtualDevices::PipCameraName + QLatin1Char('_') + VirtualDevices::PipCameraId;
+}
+
+struct PipChoice {
+    bool enabled = false;
+    QString identifier;
+    bool mirror = false;
+};
+
+void choosePip(const PipChoice& choice)
+{
+    QSettings* settings = appSettings();
+    settings->beginGroup(SGroup::PiP);
+    settings->setValue(SKey::Enabled, choice.enabled);
+    settings->setValue(SKey::CameraIdentifier, choice.identifier);
+    settings->setValue(SKey::CameraName, choice.identifier.isEmpty() ? QString() : VirtualDevices::PipCameraName);
+    settings->endGroup();
+    if (!choice.identifier.isEmpty())
+        settings->setValue(choice.identifier + QLatin1Char('/') + SKey::MirrorAndRotate, choice.mirror);
+}
+
+void emitDeviceStatus(int code, const QString& message)
+{
+    emit CorvantaApplication::instance()->_guiServer->videoDeviceStatus(VirtualDevices::DocumentCameraId, code, message);
+}
+
+// Waits for the window's cameras to start, then lets a recording run with a clean log.
+void recordAfterStart(MainWindow& window, EngineCommandLog* log)
+{
+    QTRY_VERIFY(!log->lines.isEmpty());
+    log->lines.clear();
+    window.mainToolBar()->setRecordStatus(true);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(PipChoice)
+
+class TestCameraStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { testsupport::prepareApplication(); }
+    void init();
+    void cleanup();
+    void savedCameraStartsAfterDebounce();
+    void noSavedCameraOpensOptions();
+    void pictureInPictureRestart_data();
+    void pictureInPictureRestart();
+    void pictureInPictureWithoutCameraOpensOptions();
+    void deviceErrorShowsOneBoxStopsRecordingThenOpensOptions();
+    void deviceErrorsQueueOneBoxAtATime();
+    void sampleRateNoticeOnlyInforms();
+    void mainCameraStartRestoresView_data();
+    void mainCameraStartRestoresView();
+};
+
+void TestCameraStartup::init()
+{
+    testsupport::chooseMainCamera(VirtualDevices::DocumentCameraId);
+    choosePip({});
+}
+
+void TestCameraStartup::cleanup()
+{
+    // The engine outlives each test's window: its cameras go, and their last reports with them.
+    EngineClient* engine = CorvantaApplication::instance()->_engineClient;
+    emit engine->releasePipCamera(pipKey());
+    emit engine->releaseMainCamera();
+    QTest::qWait(50);
+}
+
+void TestCameraStartup::savedCameraStartsAfterDebounce()
+{
+    EngineCommandLog log;
+    MainWindow window;
+    QVERIFY2(log.lines.isEmpty(), "the cameras start from the event loop, after the window is built");
+    QTRY_COMPARE(log.lines, QStringList({"mirrorText 0", "main " + VirtualDevices::DocumentCameraId}));
+    QTest::qWait(2 * MainWindow::DeferredStartDelayMs);
+    QVERIFY(!window.findChild<OptionsDialog*>());
+}
+
+void TestCameraStartup::noSavedCameraOpensOptions()
+{
+    testsupport::chooseMainCamera(QString());
+    EngineCommandLog log;
+    MainWindow window;
+    QTRY_VERIFY(window.findChild<OptionsDialog*>());
+    QPointer<OptionsDialog> options = window.findChild<OptionsDialog*>();
+    QVERIFY(options->isVisible());
+    QVERIFY2(!window.mainToolBar()->actionMainOptions()->isEnabled(), "one options dialog at a time");
+    QTRY_COMPARE(log.lines, QStringList({"mirrorText 0"}));
+
+    options->reject();
+    QTRY_VERIFY(!options);
+    QVERIFY(window.mainToolBar()->actionMainOptions()->isEnabled());
+}
+
+void TestCameraStartup::pictureInPictureRestart_data()
+{
+    QTest::addColumn<PipChoice>("before");
+    QTest::addColumn<PipChoice>("after");
+    QTest::addColumn<QStringList>("pipCommands");  // of the restart after the change
+    QTest::addColumn<bool>("buttonChecked");
+
+    const QString PipKey = pipKey();
+    const PipChoice on{true, VirtualDevices::PipCameraId, false};
+    const PipChoice mirrored{true, VirtualDevices::PipCameraId, true};
+    const PipChoice off{false, VirtualDevices::PipCameraId, false};
+    const PipChoice none;
+    QTest::newRow("switched off: released, button unchecked") << on << off << QStringList{"releasePip " + PipKey}
+                                                               << false;
+    QTest::newRow("same camera: not released, sent again")
+        << on << on << QStringList{"pip " + PipKey + " mirror=0", "pipGeometry " + PipKey} << true;
+    QTest::newRow("only its mirror changed: not released")
+        << on << mirrored << QStringList{"pip " + PipKey + " mirror=1", "pipGeometry " + PipKey} << true;
+    QTest::newRow("switched on") << none << on
+                                 << QStringList{"pip " + PipKey + " mirror=0", "pipGeometry " + PipKey} << true;
+}
+
+void TestCameraStartup::pictureInPictureRestart()
+{
+    QFETCH(PipChoice, before);
+    QFETCH(PipChoice, after);
+    QFETCH(QStringList, pipCommands);
+    QFETCH(bool, buttonChecked);
+
+    choosePip(before);
+    MainWindow window;
+    EngineCommandLog log;
+    QTRY_VERIFY(!log.lines.isEmpty());
+
+    choosePip(after);
+    log.lines.clear();
+    window.startVideoDeviceCore();
+    QCOMPARE(log.lines, QStringList({"mirrorText 0", "main " + VirtualDevices::DocumentCameraId}) + pipCommands);
+    QCOMPARE(window.mainToolBar()->actionPip()->isChecked(), buttonChecked);
+}
+
+void TestCameraStartup::pictureInPictureWithoutCameraOpensOptions()
+{
+    choosePip({true, QString(), false});
+    EngineCommandLog log;
+    MainWindow window;
+    QTRY_VERIFY(window.findChild<OptionsDialog*>());
+    QCOMPARE(log.lines, QStringList({"mirrorText 0", "main " + VirtualDevices::DocumentCameraId}));
+    QCOMPARE(appSettings()->value("PictureInPicture/enabled").toBool(), false);
+    window.findChild<OptionsDialog*>()->reject();
+}
+
+void TestCameraStartup::deviceErrorShowsOneBoxStopsRecordingThenOpensOptions()
+{
+    MainWindow window;
+    EngineCommandLog log;
+    recordAfterStart(window, &log);
+    DeviceStatusQueue* statuses = window.deviceStatusQueue();
+
+    // The capture side repeats its report; the first one is only queued while it emits.
+    emitDeviceStatus(-7, "Camera vanished");
+    QVERIFY(!statuses->currentBox());
+    emitDeviceStatus(-7, "Camera vanished");
+    QTRY_VERIFY(statuses->currentBox());
+    emitDeviceStatus(-7, "Camera vanished");
+    QTest::qWait(20);
+
+    QPointer<QMessageBox> box = statuses->currentBox();
+    QCOMPARE(box->windowTitle(), QStringLiteral("Capture device error"));
+    QCOMPARE(box->text(), QStringLiteral("Error# -7\nCamera vanished"));
+    QCOMPARE(box->icon(), QMessageBox::Warning);
+    QCOMPARE(statuses->pendingCount(), 0);
+    QCOMPARE(log.lines, QStringList({"stopRecord"}));
+    QVERIFY(!window.mainToolBar()->isRecording());
+    QVERIFY(!window.findChild<OptionsDialog*>());
+
+    box->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(!box);
+    QTRY_VERIFY(window.findChild<OptionsDialog*>());
+    window.findChild<OptionsDialog*>()->reject();
+}
+
+void TestCameraStartup::deviceErrorsQueueOneBoxAtATime()
+{
+    MainWindow window;
+    DeviceStatusQueue* statuses = window.deviceStatusQueue();
+    emitDeviceStatus(-7, "first");
+    emitDeviceStatus(-8, "second");
+    emitDeviceStatus(-7, "first");
+    QTRY_VERIFY(statuses->currentBox());
+    QTRY_COMPARE(statuses->pendingCount(), 1);
+    QCOMPARE(statuses->currentBox()->text(), QStringLiteral("Error# -7\nfirst"));
+
+    statuses->currentBox()->button(QMessageBox::Ok)->click();
+    QVERIFY(statuses->currentBox());
+    QCOMPARE(statuses->currentBox()->text(), QStringLiteral("Error# -8\nsecond"));
+    statuses->currentBox()->button(QMessageBox::Ok)->click();
+    QVERIFY(!statuses->currentBox());
+    for (OptionsDialog* options : window.findChildren<OptionsDialog*>())
+        options->reject();
+}
+
+void TestCameraStartup::sampleRateNoticeOnlyInforms()
+{
+    MainWindow window;
+    EngineCommandLog log;
+    recordAfterStart(window, &log);
+    DeviceStatusQueue* statuses = window.deviceStatusQueue();
+
+    emitDeviceStatus(0, QString());
+    emitDeviceStatus(DeviceStatusQueue::Notice, "The microphone does not take 44.1 kHz");
+    QTRY_VERIFY(statuses->currentBox());
+    QMessageBox* box = statuses->currentBox();
+    QCOMPARE(box->windowTitle(), QStringLiteral("Capture device information"));
+    QCOMPARE(box->text(), QStringLiteral("The microphone does not take 44.1 kHz"));
+    QCOMPARE(box->icon(), QMessageBox::Information);
+    box->button(QMessageBox::Ok)->click();
+    QTest::qWait(20);
+
+    QVERIFY(!statuses->currentBox());
+    QVERIFY(log.lines.isEmpty());
+    QVERIFY(window.mainToolBar()->isRecording());
+    QVERIFY(!window.findChild<OptionsDialog*>());
+}
+
+void TestCameraStartup::mainCameraStartRestoresView_data()
+{
+    QTest::addColumn<bool>("refresh");
+    QTest::addColumn<QVariant>("storedZoom");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QStringList>("commands");
+
+    const QStringList turned{"rotate 3", "mirror 1"};
+    QTest::newRow("stored view") << true << QVariant(2.0) << 2.0 << turned;
+    QTest::newRow("zoom 0 counts as 1") << true << QVariant(0) << 1.0 << turned;
+    QTest::newRow("negative zoom counts as 1") << true << QVariant(-3.5) << 1.0 << turned;
+    QTest::newRow("unreadable zoom counts as 1") << true << QVariant("abc") << 1.0 << turned;
+    QTest::newRow("zoom not a number counts as 1") << true << QVariant("nan") << 1.0 << turned;
+    QTest::newRow("not kept: left as it is") << false << QVariant(2.0) << 1.0 << QStringList();
+}
+
+void TestCameraStartup::mainCameraStartRestoresView()
+{
+    QFETCH(bool, refresh);
+    QFETCH(QVariant, storedZoom);
+    QFETCH(double, zoom);
+    QFETCH(QStringList, commands);
+
+    QSettings* settings = appSettings();
+    settings->setValue("mainWindow/refreshZoomRotateMirror", refresh);
+    settings->setValue("mainWindow/zoom", storedZoom);
+    settings->setValue("mainWindow/rotate", 3);
+    settings->setValue("mainWindow/mirror", true);
+    MainWindow window;
+    EngineCommandLog log;
+
+    emit CorvantaApplication::instance()->_guiServer->mainCameraStarted(VirtualDevices::DocumentCameraId);
+    QCOMPARE(log.linesStartingWith("rotate") + log.linesStartingWith("mirror"), commands);
+    // The zoom control keeps the factor on its slider's steps (2^(1/24) apart).
+    QVERIFY2(std::abs(window.mainToolBar()->zoomValue() / zoom - 1.0) < 0.015,
+        qPrintable(QString::number(window.mainToolBar()->zoomValue())));
+    settings->setValue("mainWindow/refreshZoomRotateMirror", true);
+}
+
+LUMORA_APPLICATION_TEST_MAIN(TestCameraStartup)
+#include "tst_camerastartup.moc"

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ui/maskwidgetbase.h"
+
+// Stand-in for the right edge-mask panel.
+class RightMask : public MaskWidgetBase
+{
+    Q_OBJECT
+
+public:
+    using MaskWidgetBase::MaskWidgetBase;
+};

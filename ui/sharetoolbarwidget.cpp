@@ -1,0 +1,7 @@
+#include "ui/sharetoolbarwidget.h"
+
+ShareToolBarWidget::ShareToolBarWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    hide();
+}

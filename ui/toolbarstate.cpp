@@ -1,0 +1,81 @@
+#include "ui/toolbarstate.h"
+
+#include "app/appsettings.h"
+#include "app/settingskeys.h"
+#include "ui/toolstoolbar.h"
+
+#include <QEvent>
+#include <QSettings>
+#include <QToolBar>
+
+#include <climits>
+
+namespace {
+
+const QPoint NoPosition(INT_MIN, INT_MIN);
+
+}  // namespace
+
+ToolBarState::ToolBarState(QToolBar* toolbar)
+    : QObject(toolbar)
+    , _toolbar(toolbar)
+{
+    toolbar->installEventFilter(this);
+    if (auto* tools = qobject_cast<ToolsToolbar*>(toolbar)) {
+        connect(tools->displayAction(), &QAction::toggled, this, &ToolBarState::on_displayToolBarAction_toggled);
+        _visible = tools->displayAction()->isChecked();
+    } else {
+        _visible = toolbar->isVisible();
+    }
+}
+
+QString ToolBarState::group() const
+{
+    return QString::fromLatin1(_toolbar->metaObject()->className()) + SGroup::THE_UNDERSCOPE + _toolbar->objectName();
+}
+
+void ToolBarState::load(AppSettings* settings)
+{
+    if (settings && settings->settings()) {
+        QSettings* s = settings->settings();
+        s->beginGroup(group());
+        const QPoint position = s->value(SKey::FloatingPosition, NoPosition).toPoint();
+        _positionKnown = position != NoPosition;
+        if (_positionKnown)
+            _floatingPosition = position;
+        _visible = s->value(SKey::Visible, _visible).toBool();
+        s->endGroup();
+    }
+    if (_positionKnown)
+        _toolbar->move(_floatingPosition);
+    if (auto* tools = qobject_cast<ToolsToolbar*>(_toolbar))
+        tools->displayAction()->setChecked(_visible);
+}
+
+void ToolBarState::save(AppSettings* settings)
+{
+    if (!settings || !settings->settings())
+        return;
+    QSettings* s = settings->settings();
+    s->beginGroup(group());
+    if (_positionKnown)
+        s->setValue(SKey::FloatingPosition, _floatingPosition);
+    else
+        s->remove(SKey::FloatingPosition);
+    s->setValue(SKey::Visible, _visible);
+    s->endGroup();
+}
+
+void ToolBarState::on_displayToolBarAction_toggled(bool on)
+{
+    _visible = on;
+}
+
+bool ToolBarState::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _toolbar && event->type() == QEvent::Move && _toolbar->isFloating() && _toolbar->isVisible()) {
+        _floatingPosition = _toolbar->pos();
+        _positionKnown = true;
+    }
+    return false;
+}
