@@ -136,7 +136,7 @@ void SceneViewportTest::initTestCase()
     m_window->show();
     QApplication::setActiveWindow(m_window);
     QVERIFY(QTest::qWaitForWindowActive(m_window));
-    QCOMPARE(m_view->objectName(), QStringLiteral("SceneViewport"));
+    QCOMPARE(m_view->objectName(), QStringLiteral("sceneViewport"));
     QCOMPARE(m_view->focusPolicy(), Qt::ClickFocus);
     QVERIFY(m_view->acceptDrops());
     QVERIFY(m_view->hasMouseTracking());
