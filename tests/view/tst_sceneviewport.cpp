@@ -6,7 +6,8 @@
 #include "capture/transformmanager.h"
 #include "engine/drawenginescene.h"
 #include "engine/simpleannotpen.h"
-#include "support/applicationtestmain.h"
+#include "capture/virtualdevices.h"
+#include "support/applicationfixture.h"
 #include "support/enginefixtures.h"
 #include "support/messageboxanswer.h"
 #include "support/scalefactorrun.h"
@@ -19,6 +20,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QSettings>
+#include <QTimer>
 
 namespace {
 
@@ -129,6 +131,9 @@ private:
 
 void SceneViewportTest::initTestCase()
 {
+    // With a camera chosen the window starts it instead of opening the options over the view.
+    testsupport::prepareApplication();
+    testsupport::chooseMainCamera(VirtualDevices::DocumentCameraId);
     app()->createMainWindow();
     m_window = app()->_mainWindow.get();
     m_view = m_window->sceneViewport();
@@ -253,6 +258,13 @@ void SceneViewportTest::pointerGestures()
     InputLog log(m_view);
     const auto b = Qt::MouseButton(button);
     const auto m = Qt::KeyboardModifiers(modifiers);
+    // A right press also opens the main window's context menu, which runs modally: close it.
+    QTimer closeMenu;
+    connect(&closeMenu, &QTimer::timeout, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    closeMenu.start(20);
     press(QPoint(10, 10), b, m);
     if (to != QPoint(10, 10))
         move(to);
