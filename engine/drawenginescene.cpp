@@ -633,16 +633,7 @@ void DrawEngineScene::prepareRenderResult(const QRectF& rect)
             painter.fillRect(m_mask.maskRect, m_mask.color);
             painter.setClipRect(m_mask.clipRect, Qt::IntersectClip);
         }
-        const bool pipUnderAnnotations = m_cameraPainter && m_cameraPainter->drawAnnotationsOverPip();
-        if (m_cameraPainter) {
-            m_cameraPainter->drawMainCamera(painter, QPoint(qRound(m_drawOffset.x()), qRound(m_drawOffset.y())));
-            if (pipUnderAnnotations)
-                m_cameraPainter->drawPip(painter);
-        }
-        if (m_layers.annotation() && !m_layers.annotation()->isNull())
-            painter.drawImage(m_drawOffset, *m_layers.annotation());
-        if (m_cameraPainter && !pipUnderAnnotations)
-            m_cameraPainter->drawPip(painter);
+        paintCameraAndAnnotations(painter, QPoint(qRound(m_drawOffset.x()), qRound(m_drawOffset.y())));
         painter.setTransform(viewToFrame());
         if (m_presenterManager)
             m_presenterManager->drawOnFrame(painter);
@@ -1435,6 +1426,21 @@ void DrawEngineScene::returnSnapshotPoly()
     emit snapshotToGui(ids, picture);
 }
 
+// The main camera, the inset and the annotations in the order the inset setting asks for.
+void DrawEngineScene::paintCameraAndAnnotations(QPainter& painter, const QPoint& cameraOffset)
+{
+    const bool pipUnderAnnotations = m_cameraPainter && m_cameraPainter->drawAnnotationsOverPip();
+    if (m_cameraPainter) {
+        m_cameraPainter->drawMainCamera(painter, cameraOffset);
+        if (pipUnderAnnotations)
+            m_cameraPainter->drawPip(painter);
+    }
+    if (m_layers.annotation() && !m_layers.annotation()->isNull())
+        painter.drawImage(m_drawOffset, *m_layers.annotation());
+    if (m_cameraPainter && !pipUnderAnnotations)
+        m_cameraPainter->drawPip(painter);
+}
+
 QImage DrawEngineScene::renderSnapshot()
 {
     if (!m_resultImage)
@@ -1448,16 +1454,7 @@ QImage DrawEngineScene::renderSnapshot()
         painter.fillRect(m_mask.maskRect, m_mask.color);
         painter.setClipRect(m_mask.clipRect, Qt::ReplaceClip);
     }
-    const bool pipUnderAnnotations = m_cameraPainter && m_cameraPainter->drawAnnotationsOverPip();
-    if (m_cameraPainter) {
-        m_cameraPainter->drawMainCamera(painter, QPoint(0, 0));
-        if (pipUnderAnnotations)
-            m_cameraPainter->drawPip(painter);
-    }
-    if (m_layers.annotation() && !m_layers.annotation()->isNull())
-        painter.drawImage(m_drawOffset, *m_layers.annotation());
-    if (m_cameraPainter && !pipUnderAnnotations)
-        m_cameraPainter->drawPip(painter);
+    paintCameraAndAnnotations(painter, QPoint(0, 0));
     if (m_presenterManager)
         m_presenterManager->renderSnapshot(painter);
     if (masked) {

@@ -241,6 +241,7 @@ protected slots:
     void onCreateImageDebounce();
 
 private:
+    void paintCameraAndAnnotations(QPainter& painter, const QPoint& cameraOffset);
     void scheduleUpdate();
     void rebuildLayers();
     void updateLayerCaches(int mode, int index = -1);
