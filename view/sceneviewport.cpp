@@ -576,6 +576,8 @@ void SceneViewport::mouseDoubleClickEvent(QMouseEvent* event)
         const int presenter = currentPresenterTool();
         if (m_tool == NoTool && presenter != PresenterControl::PresenterTool::SpotLight
             && presenter != PresenterControl::PresenterTool::Magnify) {
+            if (auto* mainWindow = qobject_cast<MainWindow*>(window()))
+                mainWindow->setCurrentZoom(1.0);
             if (engine)
                 emit engine->resetTransform();
             return;

@@ -11,6 +11,7 @@
 #include "support/enginefixtures.h"
 #include "support/messageboxanswer.h"
 #include "support/scalefactorrun.h"
+#include "ui/maintoolbarwidget.h"
 #include "ui/mainwindow.h"
 #include "view/editobjecttoolbar.h"
 #include "view/editpresentertoolbar.h"
@@ -333,6 +334,7 @@ void SceneViewportTest::doubleClick()
     app()->_presenterControl->setPresenterTool(PresenterControl::PresenterTool(presenterTool));
     if (pipMode)
         m_view->beginPipTransform(QStringLiteral("cam"));
+    m_window->setCurrentZoom(2.0);
     InputLog log(m_view);
     QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(20, 20), Qt::MouseButton(button),
                       Qt::MouseButton(button), Qt::NoModifier);
@@ -343,6 +345,9 @@ void SceneViewportTest::doubleClick()
 
     expected.replace(QStringLiteral("20,20"), QStringLiteral("%1,%1").arg(20 * ratio()));
     QCOMPARE(log.text(), expected);
+    // A reset also puts the window's zoom back to 1.
+    QCOMPARE(m_window->mainToolBar()->zoomValue(), expected == QLatin1String("reset") ? 1.0 : 2.0);
+    m_window->setCurrentZoom(1.0);
 }
 
 void SceneViewportTest::wheelReachesZoomOnlyWithoutButtons()
