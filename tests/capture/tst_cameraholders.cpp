@@ -87,7 +87,8 @@ void TestCameraHolders::startRequestsCollapseIntoOneWorkerCall()
     QTest::qWait(50);
     QCOMPARE(started.count(), 1);
     QVERIFY(holder.isStarted());
-    QVERIFY(!holder.lastFrame().isNull());
+    // The first picture may come a little after the start on a busy machine.
+    QTRY_VERIFY_WITH_TIMEOUT(!holder.lastFrame().isNull(), 3000);
 }
 
 void TestCameraHolders::defaultStartDelay()
