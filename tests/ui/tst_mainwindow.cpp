@@ -116,6 +116,8 @@ void TestMainWindow::fullScreenFloatsTheBarAndEscapeLeaves()
     QVERIFY(!sideBar(window)->isVisible());
     QCOMPARE(window.centralWidget()->layout()->contentsMargins(), QMargins());
     QVERIFY2(bar->isWindow(), "the bottom bar floats over the full-screen picture");
+    // The live view fills the full-screen window.
+    QTRY_COMPARE(window.sceneViewport()->size(), window.size());
     const QRect screen = window.screen()->availableGeometry();
     QCOMPARE(bar->geometry().bottom(), screen.bottom());
     // Centred when it fits; the offscreen test screen is narrower than the bar can get.
