@@ -9,6 +9,7 @@
 #include "recording/recordmanager.h"
 #include "snapshots/imageformat.h"
 #include "engine/objectposition.h"
+#include "options/optionsdialog.h"
 #include "snapshots/snapshotmanager.h"
 #include "ui/folderbrowser.h"
 #include "ui/mainwindow.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QLayout>
 #include <QMenu>
 #include <QMimeData>
@@ -597,4 +599,24 @@ void MainToolBarWidget::on_toolbarsButton_clicked()
     if (m_mainWindow)
         point = m_mainWindow->mapFromParent(point);
     emit contextMenuRequested(point);
+}
+
+void MainToolBarWidget::on_optionsButton_clicked(bool checked)
+{
+    Q_UNUSED(checked)
+    // Window-modal and without a nested event loop; the button stays off while it is open.
+    QAbstractButton* button = ui->optionsButton;
+    button->setEnabled(false);
+    CorvantaApplication* app = CorvantaApplication::instance();
+    QWidget* parent = app && app->_mainWindow ? static_cast<QWidget*>(app->_mainWindow.get()) : window();
+    auto* dialog = new OptionsDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this, button](int result) {
+        button->setEnabled(true);
+        if (result == QDialog::Accepted) {
+            emit optionsChange();
+            updateStatusLabel();
+        }
+    });
+    dialog->open();
 }

@@ -94,6 +94,7 @@ private slots:
     void on_fullScreenButton_clicked();
     void on_mtbViewButton_clicked();
     void on_screencast_O_MaticButton_clicked();
+    void on_optionsButton_clicked(bool checked);
     void on_sideBarButton_clicked(bool checked);
     void on_toolbarsButton_clicked();
     void on_collapseToolbarButton_clicked();

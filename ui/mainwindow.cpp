@@ -14,7 +14,6 @@
 #include "capture/pipgeometry.h"
 #include "engine/textmirrorwritemode.h"
 #include "options/flipandmirrordialog.h"
-#include "options/optionsdialog.h"
 #include "recording/recordmanager.h"
 #include "recording/recordoptions.h"
 #include "snapshots/imageformat.h"
@@ -191,29 +190,6 @@ void MainWindow::postSetupUi()
         connect(app->_guiServer, &GuiInterface::recordingTimeChange, this, &MainWindow::on_recordingTimeChange);
     }
     _ui->actionToolbars_Image_Effects_Tools->setChecked(false);
-    bridgeOptionsButton();
-}
-
-void MainWindow::bridgeOptionsButton()
-{
-    // The toolbar's options button runs the options dialog once the toolbar's own button
-    // actions are there; until then the window answers the click.
-    if (_mainToolBar->metaObject()->indexOfSlot("on_optionsButton_clicked(bool)") >= 0)
-        return;
-    QAbstractButton* button = _mainToolBar->actionMainOptions();
-    connect(button, &QAbstractButton::clicked, this, [this, button] {
-        button->setEnabled(false);
-        auto* dialog = new OptionsDialog(this);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        connect(dialog, &QDialog::finished, this, [this, button](int result) {
-            button->setEnabled(true);
-            if (result == QDialog::Accepted) {
-                optionsChange();
-                _mainToolBar->updateStatusLabel();
-            }
-        });
-        dialog->open();
-    });
 }
 
 SceneViewport* MainWindow::sceneViewport() const

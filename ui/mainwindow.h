@@ -102,7 +102,6 @@ private:
     void on_sceneViewport_gestureZoom(QPointF point, double delta);
 
     void postSetupUi();
-    void bridgeOptionsButton();
     void connectViewZoom();
     void initializeCameras();
     void startPipVideoDevice();
