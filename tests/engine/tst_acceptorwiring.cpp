@@ -12,8 +12,8 @@
 #include "view/cursorsethelper.h"
 #include "view/presentermanager.h"
 
+#include "support/applicationtestmain.h"
 #include "support/hubfixtures.h"
-#include "support/testenvironment.h"
 
 #include <QMetaMethod>
 #include <QMimeData>
@@ -241,24 +241,6 @@ void TestAcceptorWiring::bareHubSchedulesThePlaceholderAndGoesQuietly()
     QVERIFY(!scene);
 }
 
-int main(int argc, char** argv)
-{
-    testsupport::isolateHome();
-    qputenv("LUMORA_VIRTUAL_DEVICES", "1");
-    QCoreApplication::setOrganizationName(QStringLiteral("CorvantaUSA"));
-    QCoreApplication::setApplicationName(QStringLiteral("Lumora HD Viewer"));
-    char program[] = "lumora";
-    char* arguments[] = {program, nullptr};
-    std::unique_ptr<CorvantaApplication> app = CorvantaApplication::createSingle(1, arguments);
-    app->setAttribute(Qt::AA_Use96Dpi, true);
-    int result = 0;
-    {
-        TestAcceptorWiring test;
-        QTEST_SET_MAIN_SOURCE_PATH
-        result = QTest::qExec(&test, argc, argv);
-    }
-    app.reset();
-    return result;
-}
+LUMORA_APPLICATION_TEST_MAIN(TestAcceptorWiring)
 
 #include "tst_acceptorwiring.moc"

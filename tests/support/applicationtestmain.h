@@ -8,11 +8,12 @@
 #include <memory>
 
 // Like LUMORA_TEST_MAIN, but the tests run inside the program's own application object, with
-// its settings, message bus, engine hub and managers.
+// its settings, message bus, engine hub and managers, and with the virtual devices listed.
 #define LUMORA_APPLICATION_TEST_MAIN(TestObject)                                                    \
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
         testsupport::isolateHome();                                                                \
+        qputenv("LUMORA_VIRTUAL_DEVICES", "1");                                                    \
         QCoreApplication::setOrganizationName(QStringLiteral("CorvantaUSA"));                      \
         QCoreApplication::setApplicationName(QStringLiteral("Lumora HD Viewer"));                  \
         char program[] = "lumora";                                                                 \
