@@ -203,8 +203,10 @@ void CaptureWorkerTest::microphoneBlocksOnlyWhileRecording()
     QCOMPARE(second.ptsValue - first.ptsValue, qint64(1024));
     QCOMPARE(second.ptsSeconds, second.ptsValue / 48000.0);
 
-    container->setAccept(false);
+    // Stop first, so no block is still on its way from the microphone thread; then switching
+    // accept off empties the queue.
     rig.worker->stopCapture();
+    container->setAccept(false);
     QCOMPARE(container->queuedChunks(), 0);
 }
 
