@@ -1,23 +1,25 @@
 #include "app/corvantaapplication.h"
 
 #include "app/aboutdialog.h"
-#include "app/appsettings.h"
 #include "app/crutches.h"
-#include "app/engineclient.h"
-#include "app/engineserver.h"
-#include "app/enginetransport.h"
-#include "app/guiclient.h"
-#include "app/guiserver.h"
-#include "app/guitransport.h"
 #include "app/helpdialog.h"
 #include "app/patchbuttonhilightonhide.h"
-#include "app/settingskeys.h"
-#include "app/sharedmetatypes.h"
 #include "app/ufdebug.h"
 #include "app/updatechecker.h"
+#include "core/appsettings.h"
+#include "core/engineclient.h"
+#include "core/engineserver.h"
+#include "core/enginetransport.h"
+#include "core/guiclient.h"
+#include "core/guiserver.h"
+#include "core/guitransport.h"
+#include "core/settingskeys.h"
+#include "core/sharedmetatypes.h"
 #include "engine/annotguiproxyacceptor.h"
 #include "engine/textblocktool.h"
 #include "engine/undomanager.h"
+#include "options/flipandmirrordialog.h"
+#include "options/optionsdialog.h"
 #include "recording/recordmanager.h"
 #include "snapshots/imageformat.h"
 #include "snapshots/medialibrary.h"
@@ -28,8 +30,10 @@
 #include "view/masktool.h"
 #include "view/presentercontrol.h"
 #include "view/sceneviewport.h"
+#include "view/widgethelper.h"
 
 #include <QCommandLineParser>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QDirIterator>
 #include <QFile>
@@ -153,6 +157,7 @@ void CorvantaApplication::setMainThemeName(const QString& name)
     if (!capitalised.isEmpty())
         capitalised[0] = capitalised[0].toUpper();
     _themePath = QStringLiteral(":/theme") + capitalised + QLatin1Char('/');
+    WidgetHelper::setThemePath(_themePath);
 }
 
 void CorvantaApplication::initializeModules()
@@ -205,19 +210,20 @@ void CorvantaApplication::initializeMediaLibraryModule()
 
 void CorvantaApplication::initializeSnapshotsManager()
 {
-    _snapshotManager = new SnapshotManager(this);
+    _snapshotManager = new SnapshotManager(_engineClient, this);
     _managers.append(_snapshotManager);
 }
 
 void CorvantaApplication::initializeRecordManager()
 {
-    _recordManager = new RecordManager(this);
+    _recordManager = new RecordManager(bus(), this);
     _managers.append(_recordManager);
 }
 
 void CorvantaApplication::initializePresenterControl()
 {
-    _presenterControl = new PresenterControl(this);
+    _presenterControl = new PresenterControl(_settings ? _settings->settings() : nullptr, _guiServer, _guiClient,
+        _engineClient, this);
 }
 
 void CorvantaApplication::initializeMaskTool()
@@ -304,11 +310,45 @@ void CorvantaApplication::createMainWindow()
 {
     if (_mainWindow)
         throw std::logic_error("CorvantaApplication::createMainWindow called twice");
-    _mainWindow = std::make_unique<MainWindow>(nullptr);
+    _mainWindow = std::make_unique<MainWindow>(uiServices(), nullptr);
+    // The embedded flip-and-mirror panel restarts the cameras after each change.
+    auto* flipAndMirror = new FlipAndMirrorDialog(_mainWindow->scenePlace());
+    flipAndMirror->setObjectName(QStringLiteral("flipAndMirrorDialog"));
+    flipAndMirror->hide();
+    connect(flipAndMirror, &FlipAndMirrorDialog::accepted, _mainWindow.get(), &MainWindow::startVideoDeviceCore);
+    connect(flipAndMirror, &FlipAndMirrorDialog::changeValue, _mainWindow.get(), &MainWindow::startVideoDeviceCore);
     _view = _mainWindow->sceneViewport();
-    _cursorManager = std::make_unique<CursorManager>(_view);
+    _cursorManager = std::make_unique<CursorManager>(bus(), _view);
     _managers.append(_cursorManager.get());
     setView(_view);
+}
+
+MessageBus CorvantaApplication::bus() const
+{
+    MessageBus ends;
+    ends.engineClient = _engineClient;
+    ends.engineServer = _engineServer;
+    ends.guiClient = _guiClient;
+    ends.guiServer = _guiServer;
+    return ends;
+}
+
+UiServices CorvantaApplication::uiServices()
+{
+    UiServices services;
+    services.bus = bus();
+    services.settings = _settings.get();
+    services.snapshotManager = _snapshotManager;
+    services.recordManager = _recordManager;
+    services.undoManager = _undoManager.get();
+    services.presenterControl = _presenterControl;
+    services.mediaLibrary = _mediaLibraryModule ? _mediaLibraryModule->library() : nullptr;
+    services.managers = &_managers;
+    services.createOptionsDialog = [this](QWidget* parent) -> QDialog* {
+        return new OptionsDialog(bus(), _settings.get(), parent);
+    };
+    services.showWhatsNew = [this] { showWhatsNew(nullptr); };
+    return services;
 }
 
 void CorvantaApplication::initializeUpdateChecker()

@@ -2,6 +2,8 @@
 
 #include "app/appargsholder.h"
 #include "app/lumorahdapplicationtraits.h"
+#include "core/messagebus.h"
+#include "view/uiservices.h"
 
 #include <QApplication>
 #include <QList>
@@ -68,6 +70,10 @@ public:
     void createUi();
     void createMainWindow();
     void initializeUpdateChecker();
+
+    // The bus ends, and everything the windows and dialogs work with.
+    MessageBus bus() const;
+    UiServices uiServices();
 
     // Routes the engine's output and the cursor handling to another view and back.
     void setView(ViewOut* view);

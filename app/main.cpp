@@ -1,5 +1,5 @@
 #include "app/corvantaapplication.h"
-#include "app/messagelog.h"
+#include "core/messagelog.h"
 
 int main(int argc, char** argv)
 {

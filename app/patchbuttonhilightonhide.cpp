@@ -1,7 +1,7 @@
 #include "app/patchbuttonhilightonhide.h"
 
 #include "app/corvantaapplication.h"
-#include "app/debounce.h"
+#include "core/debounce.h"
 #include "ui/mainwindow.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 // picture. The layer caches should keep the cost nearly flat: 500 strokes within 1.3x of none.
 
 #include "bench/benchscene.h"
-#include "capture/transformmanager.h"
+#include "camera/transformmanager.h"
 #include "engine/drawenginescene.h"
 #include "engine/simpleannotpen.h"
 

@@ -1,8 +1,8 @@
 // Milliseconds per camera picture through the frame processing, against the floor of one copy
 // of the picture plus one smooth drawImage of it scaled into a 1280 x 720 view.
 
-#include "capture/transformmanager.h"
-#include "capture/videoframeprocessing.h"
+#include "camera/transformmanager.h"
+#include "camera/videoframeprocessing.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // outline job of a 2,000-point stroke, which runs on the global thread pool.
 
 #include "bench/benchscene.h"
-#include "capture/transformmanager.h"
+#include "camera/transformmanager.h"
 #include "engine/drawenginescene.h"
 #include "engine/simpleannotpen.h"
 #include "recording/recordhelper.h"

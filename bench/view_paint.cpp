@@ -5,7 +5,7 @@
 // pixel). Goal: the view within 1.2x of the bare draw. Runs itself again at device pixel
 // ratio 2 (QT_SCALE_FACTOR) unless a ratio is given.
 
-#include "capture/transformmanager.h"
+#include "camera/transformmanager.h"
 #include "engine/drawenginescene.h"
 #include "engine/scenecamerapainter.h"
 #include "view/viewout.h"

@@ -1,7 +1,6 @@
 #include "capture/cameraworkerbace.h"
 
-#include "capture/cameraviewstate.h"
-#include "capture/videoframeprocessing.h"
+#include "core/cameraviewstate.h"
 
 #include <QImage>
 #include <QMetaObject>
@@ -22,14 +21,14 @@ bool CameraWorkerBace::hardwareRotationSupport()
     return false;
 }
 
-void CameraWorkerBace::setOwner(DrawEngineScene* owner)
+void CameraWorkerBace::setOwner(QObject* owner)
 {
     m_owner = owner;
 }
 
-void CameraWorkerBace::setVideoProcessor(VideoFrameProcessing* processor)
+void CameraWorkerBace::setVideoProcessor(VideoFrameSink* processor)
 {
-    VideoFrameProcessing* current = videoProcessor();
+    VideoFrameSink* current = videoProcessor();
     if (current && current != processor)
         clearVideoProcessorConnections();
     m_videoProcessor.store(processor, std::memory_order_release);
@@ -54,7 +53,7 @@ void CameraWorkerBace::setVideoProcessorConnections() {}
 
 void CameraWorkerBace::reciveNextImageFromCamera(const QImage* image)
 {
-    if (VideoFrameProcessing* processor = videoProcessor())
+    if (VideoFrameSink* processor = videoProcessor())
         processor->newVideoFrame(image);
 }
 

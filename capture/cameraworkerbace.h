@@ -1,9 +1,10 @@
 #pragma once
 
-#include "capture/cameracfg.h"
-#include "capture/miccfg.h"
-#include "capture/orthogonalrotation.h"
-#include "capture/videorotationmode.h"
+#include "capture/videoframesink.h"
+#include "core/cameracfg.h"
+#include "core/miccfg.h"
+#include "core/orthogonalrotation.h"
+#include "core/videorotationmode.h"
 
 #include <QObject>
 #include <QSharedPointer>
@@ -12,9 +13,7 @@
 
 #include <atomic>
 
-class DrawEngineScene;
 class QImage;
-class VideoFrameProcessing;
 class audioDataContainer;
 namespace nsVideoLM {
 struct CameraViewState;
@@ -51,9 +50,10 @@ public:
     virtual void startRecord();
     virtual void stopRecord();
     virtual bool hardwareRotationSupport();
-    // Null allowed; while it is null no picture size is announced.
-    virtual void setOwner(DrawEngineScene* owner);
-    virtual void setVideoProcessor(VideoFrameProcessing* processor);
+    // The scene the pictures are for. Null allowed; while it is null no picture size is
+    // announced.
+    virtual void setOwner(QObject* owner);
+    virtual void setVideoProcessor(VideoFrameSink* processor);
     virtual void applyRotationFromState(const nsVideoLM::CameraViewState& state);
     virtual void notifyDeviceStatus(const QString& id, int code, const QString& message);
     virtual void setVideoRotationMode(const VideoRotationMode& mode) = 0;
@@ -66,8 +66,8 @@ public:
     // Microphone thread: newAudioFrame() follows in the worker's own thread.
     void reciveNextAudioFrame();
 
-    DrawEngineScene* owner() const { return m_owner; }
-    VideoFrameProcessing* videoProcessor() const { return m_videoProcessor.load(std::memory_order_acquire); }
+    QObject* owner() const { return m_owner; }
+    VideoFrameSink* videoProcessor() const { return m_videoProcessor.load(std::memory_order_acquire); }
 
 public slots:
     virtual void setRotation(OrthogonalRotation rotation) = 0;
@@ -80,9 +80,9 @@ signals:
     void cameraStopped();
 
 protected:
-    DrawEngineScene* m_owner = nullptr;
+    QObject* m_owner = nullptr;
     // Read on the capture thread.
-    std::atomic<VideoFrameProcessing*> m_videoProcessor{nullptr};
+    std::atomic<VideoFrameSink*> m_videoProcessor{nullptr};
     // Copy of the camera configuration, written only by initInputDevices.
     QString devName;
     QString devModelID;

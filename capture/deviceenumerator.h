@@ -1,7 +1,7 @@
 #pragma once
 
-#include "capture/miccfg.h"
-#include "capture/stuvccameraprop.h"
+#include "core/miccfg.h"
+#include "core/stuvccameraprop.h"
 
 #include <QVector>
 

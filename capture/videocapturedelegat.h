@@ -1,9 +1,9 @@
 #pragma once
 
 #include "capture/audiosource.h"
-#include "capture/cameracfg.h"
-#include "capture/miccfg.h"
 #include "capture/videosource.h"
+#include "core/cameracfg.h"
+#include "core/miccfg.h"
 
 #include <QMutex>
 #include <QSharedPointer>

@@ -1,58 +1,101 @@
-# Build helpers shared by every subsystem library, the executable, the tests and the benchmarks.
+# Build helpers shared by every library, the executable, the tests and the benchmarks.
 
-set(LUMORA_QT_LIBS Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Svg Qt5::PrintSupport Qt5::Network Qt5::Concurrent)
-set(LUMORA_SYSTEM_LIBS
-    PkgConfig::FFMPEG PkgConfig::V4L2 PkgConfig::ALSA PkgConfig::TIFF PkgConfig::USB lumora_opencv
-    Threads::Threads)
-set_property(GLOBAL PROPERTY LUMORA_LIBRARIES "")
+# The library folders, bottom to top. Folders in one entry (joined by ",") stand side by side:
+# neither may include the other. scripts/check-layers knows the same order.
+set(LUMORA_LAYERS core capture camera "snapshots,recording" engine view "ui,options" app)
 
-# Precompiled Qt headers, built once and reused by every library and test.
-function(lumora_pch_target)
-    file(WRITE "${CMAKE_BINARY_DIR}/pch/pch_dummy.cpp" "// precompiled header carrier\n")
-    add_library(lumora_pch STATIC "${CMAKE_BINARY_DIR}/pch/pch_dummy.cpp")
-    set_target_properties(lumora_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-    target_link_libraries(lumora_pch PUBLIC ${LUMORA_QT_LIBS} Qt5::Test)
-    target_precompile_headers(lumora_pch PRIVATE
-        <QtCore> <QtGui> <QtWidgets> <QtConcurrent> <QtTest> <memory> <vector> <functional> <atomic> <mutex>)
+# lumora_layer_include_dir(<folder> <out var>): a folder under the build tree that holds links
+# to the source folders at or below <folder>, and nothing else. Libraries and tests look for
+# headers only there, so an include of a higher (or sideways) folder fails to compile.
+function(lumora_layer_include_dir folder out)
+    set(dir "${CMAKE_BINARY_DIR}/layers/${folder}")
+    set(visible "")
+    set(found OFF)
+    foreach(entry IN LISTS LUMORA_LAYERS)
+        string(REPLACE "," ";" row "${entry}")
+        if(folder IN_LIST row)
+            list(APPEND visible ${folder})
+            set(found ON)
+            break()
+        endif()
+        list(APPEND visible ${row})
+    endforeach()
+    if(NOT found)
+        message(FATAL_ERROR "${folder} is not a library folder")
+    endif()
+    file(MAKE_DIRECTORY "${dir}")
+    foreach(lower IN LISTS visible)
+        if(NOT EXISTS "${dir}/${lower}")
+            file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${lower}" "${dir}/${lower}" SYMBOLIC)
+        endif()
+    endforeach()
+    set(${out} "${dir}" PARENT_SCOPE)
 endfunction()
 
-# lumora_subsystem(<name>): the static library of one subsystem folder, made of every
-# source, header and form in it (listed again whenever a file is added).
-function(lumora_subsystem name)
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+# lumora_library(<folder> LINKS <libraries>): the static library lumora_<folder>, made of every
+# source, header and form in the folder. LINKS names the lower libraries and the Qt and system
+# libraries it uses; nothing else is linked, so a call into a higher library does not link.
+function(lumora_library folder)
+    cmake_parse_arguments(L "" "" "LINKS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h" "${CMAKE_CURRENT_SOURCE_DIR}/*.ui")
     list(FILTER sources EXCLUDE REGEX "/app/main\\.cpp$")
-    if(NOT sources)
+    set(target lumora_${folder})
+    add_library(${target} STATIC ${sources})
+    lumora_layer_include_dir(${folder} include_dir)
+    target_include_directories(${target} PRIVATE "${include_dir}")
+    target_link_libraries(${target} PUBLIC ${L_LINKS})
+    set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}")
+    lumora_header_check(${target} "${include_dir}" ${sources})
+endfunction()
+
+# Every header must compile on its own: one tiny source per header, compiled (never linked) by
+# the lumora_headers target, which scripts/test builds.
+if(NOT TARGET lumora_headers)
+    add_custom_target(lumora_headers)
+endif()
+function(lumora_header_check target include_dir)
+    set(checks "")
+    foreach(source IN LISTS ARGN)
+        if(NOT source MATCHES "\\.h$")
+            continue()
+        endif()
+        file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${source}")
+        string(MAKE_C_IDENTIFIER "${relative}" name)
+        set(check "${CMAKE_BINARY_DIR}/header-check/${name}.cpp")
+        set(content "#include \"${relative}\"\n")
+        if(EXISTS "${check}")
+            file(READ "${check}" old)
+        else()
+            set(old "")
+        endif()
+        if(NOT old STREQUAL content)
+            file(WRITE "${check}" "${content}")
+        endif()
+        list(APPEND checks "${check}")
+    endforeach()
+    if(NOT checks)
         return()
     endif()
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")
-    target_link_libraries(${name} PUBLIC ${LUMORA_QT_LIBS} Qt5::Test ${LUMORA_SYSTEM_LIBS})
-    set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}")
-    target_precompile_headers(${name} REUSE_FROM lumora_pch)
-    set_property(GLOBAL APPEND PROPERTY LUMORA_LIBRARIES ${name})
+    add_library(${target}_headers OBJECT EXCLUDE_FROM_ALL ${checks})
+    target_include_directories(${target}_headers PRIVATE "${include_dir}")
+    # the forms' generated headers of the library itself
+    target_include_directories(${target}_headers PRIVATE "$<TARGET_PROPERTY:${target},BINARY_DIR>/${target}_autogen/include")
+    target_link_libraries(${target}_headers PRIVATE ${target})
+    set_target_properties(${target}_headers PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    add_dependencies(${target}_headers ${target})
+    add_dependencies(lumora_headers ${target}_headers)
 endfunction()
 
-# lumora_all: every subsystem library (they call each other, so the linker rescans the
-# group) plus the compiled-in resources.
-function(lumora_link_group)
-    get_property(libs GLOBAL PROPERTY LUMORA_LIBRARIES)
-    list(JOIN libs "," joined)
-    add_library(lumora_all INTERFACE)
-    target_link_libraries(lumora_all INTERFACE "$<LINK_GROUP:RESCAN,${joined}>" lumora_resources
-        ${LUMORA_QT_LIBS} ${LUMORA_SYSTEM_LIBS})
-    target_include_directories(lumora_all INTERFACE "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")
-    # objects of an object library are linked only into targets that name them directly
-    target_sources(lumora_all INTERFACE $<TARGET_OBJECTS:lumora_resources>)
-endfunction()
-
-# add_lumora_test(<name> SOURCES <files> [LIBS <extra libs>]): a Qt Test executable linked
-# against the libraries (never their sources), run offscreen with its own HOME and XDG folders.
+# add_lumora_test(<name> FOLDER <library folder> SOURCES <files> [LIBS <extra libs>]): a Qt Test
+# executable that sees the headers of its folder and those below, linked against the libraries
+# (never their sources), run offscreen with its own HOME and XDG folders.
 function(add_lumora_test name)
-    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(T "" "TIMEOUT;FOLDER" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${T_SOURCES})
-    target_link_libraries(${name} PRIVATE lumora_testsupport lumora_all Qt5::Test ${T_LIBS})
-    target_precompile_headers(${name} REUSE_FROM lumora_pch)
+    lumora_layer_include_dir(${T_FOLDER} include_dir)
+    target_include_directories(${name} PRIVATE "${include_dir}" "${CMAKE_SOURCE_DIR}/tests")
+    target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     add_test(NAME ${name} COMMAND ${name})
     # tests/support/testmain.h gives every run its own temporary HOME and XDG folders
@@ -63,11 +106,12 @@ function(add_lumora_test name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
 endfunction()
 
-# add_lumora_bench(<name> SOURCES <files>): a benchmark program under bench/.
+# add_lumora_bench(<name> SOURCES <files> LIBS <libs>): a benchmark program under bench/.
 function(add_lumora_bench name)
     cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${B_SOURCES})
-    target_link_libraries(${name} PRIVATE lumora_all ${B_LIBS})
-    target_precompile_headers(${name} REUSE_FROM lumora_pch)
+    lumora_layer_include_dir(app include_dir)
+    target_include_directories(${name} PRIVATE "${include_dir}" "${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${name} PRIVATE ${B_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
 endfunction()

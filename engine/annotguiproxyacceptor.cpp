@@ -1,16 +1,21 @@
 #include "engine/annotguiproxyacceptor.h"
 
-#include "app/appsettings.h"
-#include "app/engineserver.h"
-#include "app/guiclient.h"
-#include "app/settingskeys.h"
+#include "camera/cameramanager.h"
+#include "camera/fakecamera.h"
+#include "camera/transformmanager.h"
 #include "capture/audiodatacontainer.h"
-#include "capture/cameramanager.h"
 #include "capture/deviceenumerator.h"
-#include "capture/fakecamera.h"
-#include "capture/transformmanager.h"
+#include "core/appsettings.h"
+#include "core/engineserver.h"
+#include "core/guiclient.h"
+#include "core/settingskeys.h"
+#include "engine/cursorsethelper.h"
 #include "engine/historymanager.h"
+#include "engine/lasertool.h"
+#include "engine/magnifytool.h"
 #include "engine/mimedatamanager.h"
+#include "engine/presentermanager.h"
+#include "engine/sceneview.h"
 #include "engine/simpleannotarrow.h"
 #include "engine/simpleannotellipse.h"
 #include "engine/simpleannotimage.h"
@@ -19,17 +24,12 @@
 #include "engine/simpleannotrect.h"
 #include "engine/simpleannottext.h"
 #include "engine/simpleannottriangle.h"
+#include "engine/spotlighttool.h"
+#include "engine/timestamptool.h"
 #include "recording/countdownrecorddrawer.h"
 #include "recording/encodehelper.h"
 #include "recording/recordhelper.h"
 #include "snapshots/snapshotdrawer.h"
-#include "view/cursorsethelper.h"
-#include "view/lasertool.h"
-#include "view/magnifytool.h"
-#include "view/presentermanager.h"
-#include "view/spotlighttool.h"
-#include "view/timestamptool.h"
-#include "view/viewout.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -385,7 +385,7 @@ void AnnotGuiProxyAcceptor::disconnectGuiClient()
     m_guiConnections.clear();
 }
 
-void AnnotGuiProxyAcceptor::setView(ViewOut* view)
+void AnnotGuiProxyAcceptor::setView(SceneView* view)
 {
     if (m_view && m_view != view) {
         m_view->resetTransformManager();

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "capture/cameracfg.h"
-#include "capture/miccfg.h"
-#include "capture/orthogonalrotation.h"
-#include "capture/stuvccameraprop.h"
-#include "capture/videorotationmode.h"
-#include "engine/annotationtextproperties.h"
+#include "core/annotationtextproperties.h"
+#include "core/audiocodecparam.h"
+#include "core/cameracfg.h"
+#include "core/infomedia.h"
+#include "core/miccfg.h"
+#include "core/orthogonalrotation.h"
+#include "core/recordoptions.h"
+#include "core/stuvccameraprop.h"
+#include "core/videorotationmode.h"
 #include "engine/drawenginescene.h"
-#include "recording/audiocodecparam.h"
-#include "recording/infomedia.h"
-#include "recording/recordoptions.h"
-#include "view/viewout.h"
+#include "engine/sceneview.h"
 
 #include <QBrush>
 #include <QColor>
@@ -80,12 +80,12 @@ public:
     // the client must outlive the hub or be detached first.
     void setServer(EngineServer* server);
     void setGuiClient(GuiClient* client);
-    void setView(ViewOut* view);
+    void setView(SceneView* view);
 
     AppSettings* settings() const { return m_settings; }
     EngineServer* server() const { return m_engineServer; }
     GuiClient* guiClient() const { return m_guiClient; }
-    ViewOut* view() const { return m_view; }
+    SceneView* view() const { return m_view; }
     DrawEngineScene* scene() const { return m_scene; }
     const QSharedPointer<CameraManager>& cameraManager() const { return m_cameraManager; }
     const QSharedPointer<TransformManager>& transformManager() const { return m_transformManager; }
@@ -238,7 +238,7 @@ private:
     record::RecordOptions m_recordOptions;
     AppSettings* m_settings = nullptr;
     DrawEngineScene* m_scene = nullptr;
-    QPointer<ViewOut> m_view;
+    QPointer<SceneView> m_view;
     QSharedPointer<MimeDataManager> m_mimeDataManager;
     QSharedPointer<PresenterManager> m_presenterManager;
     QSharedPointer<CameraManager> m_cameraManager;

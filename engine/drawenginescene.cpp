@@ -1,17 +1,17 @@
 #include "engine/drawenginescene.h"
 
-#include "app/debounce.h"
-#include "capture/cameramanager.h"
-#include "capture/transformmanager.h"
+#include "camera/cameramanager.h"
+#include "camera/transformmanager.h"
+#include "core/debounce.h"
 #include "engine/annottransformgridbox.h"
+#include "engine/presenterinterface.h"
+#include "engine/presentermanager.h"
 #include "engine/scenecamerapainter.h"
 #include "engine/sceneeraser.h"
 #include "engine/simpleannotimage.h"
 #include "engine/simpleannottext.h"
 #include "recording/recordhelper.h"
 #include "snapshots/snapshotdrawer.h"
-#include "view/presenterinterface.h"
-#include "view/presentermanager.h"
 
 #include <QDebug>
 #include <QMetaMethod>
@@ -95,7 +95,7 @@ double rotationAngleFor(int rotation)
 }  // namespace
 
 DrawEngineScene::DrawEngineScene(QObject* parent)
-    : QObject(parent)
+    : CameraScene(parent)
     , m_gridBox(std::make_unique<AnnotTransformGridBox>(this))
     , m_zoomSelectionDebounce(new Debounce(kZoomSelectionDelayMs, this))
     , m_smoothingDebounce(new Debounce(kSmoothingDelayMs, this))

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "capture/orthogonalrotation.h"
-#include "engine/annotationtextproperties.h"
+#include "camera/camerascene.h"
+#include "core/annotationtextproperties.h"
+#include "core/cursortypes.h"
+#include "core/objectposition.h"
+#include "core/orthogonalrotation.h"
+#include "core/recordstatus.h"
+#include "core/textmirrorwritemode.h"
+#include "core/transformparameter.h"
 #include "engine/edgemask.h"
 #include "engine/iteminterface.h"
-#include "engine/objectposition.h"
 #include "engine/sceneaction.h"
 #include "engine/scenelayers.h"
-#include "engine/textmirrorwritemode.h"
-#include "engine/transformparameter.h"
-#include "recording/recordstatus.h"
-#include "view/cursortypes.h"
 
 #include <QImage>
 #include <QObject>
@@ -47,7 +48,7 @@ class TransformManager;
 //
 // Coordinate spaces: view pixels (device pixels of the view; every pointer position), the
 // annotation world of SCENE_SIZE (item geometry) and frame pixels (the composed frame).
-class DrawEngineScene : public QObject
+class DrawEngineScene : public CameraScene
 {
     Q_OBJECT
 public:
@@ -129,7 +130,7 @@ public:
 
 public slots:
     void onStartApp();
-    void redraw();
+    void redraw() override;
     void redrawForce();
     void redrawPartial(QRect rect);
     void redrawBuffer(bool updateItems);
@@ -144,7 +145,7 @@ public slots:
 
     // View geometry.
     void changeView(QSize viewSize = QSize(-1, -1));
-    void changeVideoFrameSize(QSizeF size);
+    void changeVideoFrameSize(QSizeF size) override;
     void changeVideoResolutionNoRotation(QSize newSize);
     void bufferSizeChange(QSize size);
     void changeBufferSize(QSize bufferSize, QPoint offset);
@@ -162,7 +163,7 @@ public slots:
     void zoomMagnifier(double zoom, QPointF ancor);
     void drawMagnifierAnnotations(QPoint centerPos, QImage* buffer, bool useSmooth);
     void setFullScreenMode(bool on);
-    void drawAnnotationsAllow(bool on);
+    void drawAnnotationsAllow(bool on) override;
 
     // Input, positions in view pixels; id is the touch id (0 is the mouse).
     void mousePress(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int id = 0);
@@ -203,7 +204,6 @@ signals:
     void activateSelectTool();
     void selectedItemChange();
     void viewTransformChange();
-    void viewSizeChangeToCam(QSize viewSize);
     void panChangeToCam(QPointF pan);
     void showObjectToolBar(QRectF itemBoundingRect, AnnotationTextProperties prop, int typeOpt);
     void hideObjectToolBar();

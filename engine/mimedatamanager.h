@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/objectposition.h"
+#include "core/objectposition.h"
 
 #include <QObject>
 #include <QRectF>

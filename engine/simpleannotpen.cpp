@@ -1,6 +1,6 @@
 #include "engine/simpleannotpen.h"
 
-#include "app/debounce.h"
+#include "core/debounce.h"
 #include "engine/drawenginescene.h"
 #include "engine/paththinning.h"
 

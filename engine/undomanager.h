@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/applicaionmanagerbase.h"
+#include "core/applicaionmanagerbase.h"
 
 // Stand-in for the undo manager the widgets call; it has no history yet.
 class UndoManager : public ApplicaionManagerBase

@@ -1,10 +1,9 @@
 #include "options/optionsdialog.h"
 
-#include "app/appsettings.h"
-#include "app/corvantaapplication.h"
-#include "app/engineclient.h"
-#include "app/guiserver.h"
-#include "app/settingskeys.h"
+#include "core/appsettings.h"
+#include "core/engineclient.h"
+#include "core/guiserver.h"
+#include "core/settingskeys.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -34,8 +33,9 @@ QSize startSize(const nsVideoLM::stUVCCameraProp& camera, QString* format)
 
 }  // namespace
 
-OptionsDialog::OptionsDialog(QWidget* parent)
+OptionsDialog::OptionsDialog(const MessageBus& bus, AppSettings* settings, QWidget* parent)
     : QDialog(parent)
+    , _settings(settings)
     , _cameraBox(new QComboBox(this))
 {
     setObjectName(QStringLiteral("OptionsDialog"));
@@ -52,12 +52,11 @@ OptionsDialog::OptionsDialog(QWidget* parent)
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    CorvantaApplication* app = CorvantaApplication::instance();
-    if (!app || !app->_engineClient || !app->_guiServer)
+    if (!bus.engineClient || !bus.guiServer)
         return;
-    connect(app->_guiServer, &GuiInterface::enumVideoDevices, this,
+    connect(bus.guiServer, &GuiInterface::enumVideoDevices, this,
         [this](const QVector<nsVideoLM::stUVCCameraProp>& cameras, bool) { fillCameras(cameras); });
-    emit app->_engineClient->enumVideoDevices();
+    emit bus.engineClient->enumVideoDevices();
 }
 
 void OptionsDialog::fillCameras(const QVector<nsVideoLM::stUVCCameraProp>& cameras)
@@ -66,9 +65,9 @@ void OptionsDialog::fillCameras(const QVector<nsVideoLM::stUVCCameraProp>& camer
     _cameraBox->clear();
     for (const nsVideoLM::stUVCCameraProp& camera : cameras)
         _cameraBox->addItem(camera.devName, camera.devUniqueID);
-    CorvantaApplication* app = CorvantaApplication::instance();
-    const QString chosen =
-        app->_settings->settings()->value(SGroup::MainCamera + QLatin1Char('/') + SKey::CameraIdentifier).toString();
+    const QString chosen = _settings
+        ? _settings->settings()->value(SGroup::MainCamera + QLatin1Char('/') + SKey::CameraIdentifier).toString()
+        : QString();
     const int index = _cameraBox->findData(chosen);
     if (index >= 0)
         _cameraBox->setCurrentIndex(index);
@@ -77,13 +76,12 @@ void OptionsDialog::fillCameras(const QVector<nsVideoLM::stUVCCameraProp>& camer
 void OptionsDialog::storeChoice()
 {
     const int index = _cameraBox->currentIndex();
-    CorvantaApplication* app = CorvantaApplication::instance();
-    if (index < 0 || index >= _cameras.size() || !app)
+    if (index < 0 || index >= _cameras.size() || !_settings)
         return;
     const nsVideoLM::stUVCCameraProp& camera = _cameras.at(index);
     QString format;
     const QSize size = startSize(camera, &format);
-    QSettings* settings = app->_settings->settings();
+    QSettings* settings = _settings->settings();
     settings->beginGroup(SGroup::MainCamera);
     settings->setValue(SKey::CameraName, camera.devName);
     settings->setValue(SKey::CameraIdentifier, camera.devUniqueID);

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "capture/stuvccameraprop.h"
+#include "core/messagebus.h"
+#include "core/stuvccameraprop.h"
 
 #include <QDialog>
 #include <QVector>
 
+class AppSettings;
 class QComboBox;
 
 // Stand-in for the modal options dialog: offers the main camera only. OK stores the chosen
@@ -14,12 +16,14 @@ class OptionsDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit OptionsDialog(QWidget* parent = nullptr);
+    // Lists the cameras the engine reports on the bus; OK writes the choice to `settings`.
+    OptionsDialog(const MessageBus& bus, AppSettings* settings, QWidget* parent = nullptr);
 
 private:
     void fillCameras(const QVector<nsVideoLM::stUVCCameraProp>& cameras);
     void storeChoice();
 
+    AppSettings* _settings;
     QComboBox* _cameraBox;
     QVector<nsVideoLM::stUVCCameraProp> _cameras;
 };

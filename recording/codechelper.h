@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/recordoptions.h"
 #include "recording/codecdesc.h"
-#include "recording/recordoptions.h"
 
 #include <QSize>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "capture/audiodatacontainer.h"
-#include "recording/audiocodecparam.h"
-#include "recording/infomedia.h"
-#include "recording/recordoptions.h"
+#include "core/audiocodecparam.h"
+#include "core/infomedia.h"
+#include "core/recordoptions.h"
 
 #include <QList>
 #include <QSize>

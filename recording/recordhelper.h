@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recording/recordoptions.h"
-#include "recording/recordstatus.h"
+#include "core/recordoptions.h"
+#include "core/recordstatus.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,16 +1,14 @@
 #include "recording/recordmanager.h"
 
-#include "app/corvantaapplication.h"
-#include "app/engineclient.h"
-#include "app/guiserver.h"
+#include "core/engineclient.h"
+#include "core/guiserver.h"
 
-RecordManager::RecordManager(QObject* parent)
+RecordManager::RecordManager(const MessageBus& bus, QObject* parent)
     : ApplicaionManagerBase(parent)
+    , m_engine(bus.engineClient)
 {
-    // The application creates its managers after the message bus.
-    auto* app = qobject_cast<CorvantaApplication*>(parent);
-    if (app && app->_guiServer)
-        connect(app->_guiServer, &GuiInterface::recordStatusChange, this, &RecordManager::on_recordStatusChange);
+    if (bus.guiServer)
+        connect(bus.guiServer, &GuiInterface::recordStatusChange, this, &RecordManager::on_recordStatusChange);
 }
 
 bool RecordManager::askForQuit()
@@ -28,9 +26,8 @@ void RecordManager::startRecord()
 
 void RecordManager::stopRecord()
 {
-    auto* app = CorvantaApplication::instance();
-    if (app && app->_engineClient)
-        emit app->_engineClient->stopRecord();
+    if (m_engine)
+        emit m_engine->stopRecord();
 }
 
 void RecordManager::on_recordStatusChange(const record::RecordStatus& status)

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/applicaionmanagerbase.h"
-#include "recording/recordstatus.h"
+#include "core/applicaionmanagerbase.h"
+#include "core/messagebus.h"
+#include "core/recordstatus.h"
 
 #include <QStringList>
 
@@ -12,7 +13,7 @@ class RecordManager : public ApplicaionManagerBase
     Q_OBJECT
 
 public:
-    explicit RecordManager(QObject* parent);
+    RecordManager(const MessageBus& bus, QObject* parent);
 
     bool askForQuit() override;
     void quit() override;
@@ -32,5 +33,6 @@ signals:
     void recordingStoped();
 
 private:
+    EngineClient* m_engine;
     bool _busy = false;
 };

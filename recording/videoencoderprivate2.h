@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/recordoptions.h"
+#include "core/recordstatus.h"
 #include "recording/otputstream.h"
-#include "recording/recordoptions.h"
-#include "recording/recordstatus.h"
 #include "recording/videofpstimecorrection.h"
 
 #include <QObject>

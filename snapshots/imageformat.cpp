@@ -1,6 +1,6 @@
 #include "snapshots/imageformat.h"
 
-#include "app/settingskeys.h"
+#include "core/settingskeys.h"
 
 #include <QImageWriter>
 #include <QtDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/runtimeenum.h"
+#include "core/runtimeenum.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,9 +1,9 @@
 #include "snapshots/snapshotdrawer.h"
 
-#include "app/engineinterface.h"
-#include "app/guiinterface.h"
-#include "capture/cameramanager.h"
-#include "capture/transformmanager.h"
+#include "camera/cameramanager.h"
+#include "camera/transformmanager.h"
+#include "core/engineinterface.h"
+#include "core/guiinterface.h"
 
 SnapShotDrawer::SnapShotDrawer(QObject* parent)
     : QObject(parent)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/guiinterface.h"
-#include "snapshots/snapshotproperties.h"
+#include "core/guiinterface.h"
+#include "core/snapshotproperties.h"
 
 #include <QObject>
 #include <QPointF>

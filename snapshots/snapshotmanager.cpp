@@ -1,22 +1,12 @@
 #include "snapshots/snapshotmanager.h"
 
-#include "app/corvantaapplication.h"
-#include "app/engineclient.h"
+#include "core/engineclient.h"
 
 #include <QUuid>
 
-namespace {
-
-EngineClient* engineClient()
-{
-    auto* app = CorvantaApplication::instance();
-    return app ? app->_engineClient : nullptr;
-}
-
-}  // namespace
-
-SnapshotManager::SnapshotManager(QObject* parent)
+SnapshotManager::SnapshotManager(EngineClient* engine, QObject* parent)
     : ApplicaionManagerBase(parent)
+    , m_engine(engine)
 {
 }
 
@@ -32,14 +22,14 @@ void SnapshotManager::quit()
 void SnapshotManager::takeSingleSnapshot(const SingleSnapshotMode& mode, bool)
 {
     _mode = mode;
-    if (EngineClient* client = engineClient())
+    if (EngineClient* client = m_engine)
         emit client->getSnapshot(QUuid::createUuid());
 }
 
 void SnapshotManager::takeAdvancedSnapshot(const SnapShotProperties& kind, const SingleSnapshotMode& mode, bool)
 {
     _mode = mode;
-    if (EngineClient* client = engineClient())
+    if (EngineClient* client = m_engine)
         emit client->beginSnapShotDraw(QUuid::createUuid(), kind, true);
 }
 

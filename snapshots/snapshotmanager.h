@@ -1,9 +1,11 @@
 #pragma once
 
-#include "app/applicaionmanagerbase.h"
-#include "snapshots/snapshotproperties.h"
+#include "core/applicaionmanagerbase.h"
+#include "core/snapshotproperties.h"
 
 #include <QStringList>
+
+class EngineClient;
 
 // Stand-in for the snapshot manager: takes part in the close protocol, announces the files it
 // writes, and sends snapshot requests to the engine.
@@ -17,7 +19,8 @@ public:
     enum SingleSnapshotMode { Ask = 0, Save = 1, OpenAsPdf = 2, Print = 3, Copy = 4 };
     Q_ENUM(SingleSnapshotMode)
 
-    explicit SnapshotManager(QObject* parent);
+    // Snapshot requests go to the engine through `engine` (null: nowhere).
+    SnapshotManager(EngineClient* engine, QObject* parent);
 
     bool askForQuit() override;
     void quit() override;
@@ -41,6 +44,7 @@ signals:
     void isActiveChanged();
 
 private:
+    EngineClient* m_engine;
     SingleSnapshotMode _mode = Ask;
     int _activity = 0;
 };

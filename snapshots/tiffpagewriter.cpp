@@ -1,5 +1,6 @@
 #include "snapshots/tiffpagewriter.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QImage>
 #include <QtDebug>

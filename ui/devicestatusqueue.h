@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QMessageBox>
 #include <QPointer>
 #include <QQueue>
 #include <QString>
 
-class QMessageBox;
+
 class QWidget;
 
 // Turns the capture side's device reports into message boxes over the main window. A report

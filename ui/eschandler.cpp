@@ -1,6 +1,5 @@
 #include "ui/eschandler.h"
 
-#include "app/corvantaapplication.h"
 #include "engine/undomanager.h"
 #include "ui/maintoolbarwidget.h"
 #include "ui/mainwindow.h"
@@ -13,9 +12,10 @@
 
 namespace __internal {
 
-EscHandler::EscHandler(MainWindow* window)
+EscHandler::EscHandler(MainWindow* window, UndoManager* undo)
     : QObject(window)
     , _window(window)
+    , _undo(undo)
 {
 }
 
@@ -46,16 +46,14 @@ bool EscHandler::eventFilter(QObject* watched, QEvent* event)
 
 void EscHandler::undo()
 {
-    auto* app = CorvantaApplication::instance();
-    if (app && app->_undoManager)
-        app->_undoManager->undoCommand(0);
+    if (_undo)
+        _undo->undoCommand(0);
 }
 
 void EscHandler::redo()
 {
-    auto* app = CorvantaApplication::instance();
-    if (app && app->_undoManager)
-        app->_undoManager->redoCommand(0);
+    if (_undo)
+        _undo->redoCommand(0);
 }
 
 void EscHandler::leaveFullScreen()

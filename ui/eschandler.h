@@ -3,6 +3,7 @@
 #include <QObject>
 
 class MainWindow;
+class UndoManager;
 
 namespace __internal {
 
@@ -13,8 +14,8 @@ class EscHandler : public QObject
     Q_OBJECT
 
 public:
-    // window becomes the parent.
-    explicit EscHandler(MainWindow* window);
+    // window becomes the parent; undo and redo go to `undo` (null: nowhere).
+    explicit EscHandler(MainWindow* window, UndoManager* undo = nullptr);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -27,6 +28,7 @@ private:
     bool handlesKeysOf(QObject* watched) const;
 
     MainWindow* _window;
+    UndoManager* _undo;
 };
 
 }  // namespace __internal

@@ -2,21 +2,19 @@
 
 #include "ui_maintoolbarwidget.h"
 
-#include "app/appsettings.h"
-#include "app/corvantaapplication.h"
-#include "app/engineclient.h"
-#include "app/settingskeys.h"
+#include "core/appsettings.h"
+#include "core/engineclient.h"
+#include "core/objectposition.h"
+#include "core/settingskeys.h"
+#include "core/timestampproperties.h"
 #include "recording/recordmanager.h"
 #include "snapshots/imageformat.h"
-#include "engine/objectposition.h"
-#include "options/optionsdialog.h"
 #include "snapshots/snapshotmanager.h"
 #include "ui/folderbrowser.h"
 #include "ui/mainwindow.h"
 #include "ui/recordflyout.h"
 #include "ui/screencastomatic.h"
 #include "ui/snapshotflyout.h"
-#include "view/timestampproperties.h"
 #include "view/viewout.h"
 
 #include <QApplication>
@@ -34,20 +32,8 @@ const int MainToolBarWidget::MainToolbarFullscreenCornerRadius = 10;
 
 namespace {
 
-CorvantaApplication* app()
+QVariant readSetting(QSettings* store, const QString& group, const QString& key)
 {
-    return CorvantaApplication::instance();
-}
-
-QSettings* settings()
-{
-    CorvantaApplication* application = app();
-    return application && application->_settings ? application->_settings->settings() : nullptr;
-}
-
-QVariant readSetting(const QString& group, const QString& key)
-{
-    QSettings* store = settings();
     if (!store)
         return QVariant();
     store->beginGroup(group);
@@ -56,9 +42,8 @@ QVariant readSetting(const QString& group, const QString& key)
     return value;
 }
 
-void writeSetting(const QString& group, const QString& key, const QVariant& value)
+void writeSetting(QSettings* store, const QString& group, const QString& key, const QVariant& value)
 {
-    QSettings* store = settings();
     if (!store)
         return;
     store->beginGroup(group);
@@ -66,36 +51,9 @@ void writeSetting(const QString& group, const QString& key, const QVariant& valu
     store->endGroup();
 }
 
-EngineClient* engineClient()
-{
-    CorvantaApplication* application = app();
-    return application ? application->_engineClient : nullptr;
-}
-
 QString zoomText(double zoom)
 {
     return MainToolBarWidget::tr("Zoom: <b>%1</b>").arg(zoom, 0, 'f', 1);
-}
-
-SnapshotManager* snapshotManager()
-{
-    CorvantaApplication* application = app();
-    return application ? application->_snapshotManager : nullptr;
-}
-
-RecordManager* recordManager()
-{
-    CorvantaApplication* application = app();
-    return application ? application->_recordManager : nullptr;
-}
-
-QWidget* firstMainWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->inherits("QMainWindow"))
-            return widget;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -107,7 +65,6 @@ MainToolBarWidget::MainToolBarWidget(QWidget* parent)
     , m_recordFlyout(new RecordFlyout(this))
     , m_snapshotFlyout(new SnapshotFlyout(this))
     , m_snapshotMenu(new QMenu)
-    , m_mainWindow(firstMainWindow())
     , m_screencastOMatic(new ScreencastOMatic(this))
 {
     ui->setupUi(this);
@@ -141,23 +98,11 @@ void MainToolBarWidget::postSetupUi()
 
     connect(ui->recordResolutionContextMenu, &QMenu::aboutToShow, m_recordFlyout, &RecordFlyout::showData);
     connect(m_recordFlyout, &RecordFlyout::close, this, &MainToolBarWidget::on_recordFlyoutHide);
-    if (CorvantaApplication* application = app()) {
-        if (RecordManager* recorder = application->_recordManager) {
-            connect(recorder, &RecordManager::recordingStarted, this, &MainToolBarWidget::on_startRecord);
-            connect(recorder, &RecordManager::recordingStoped, this, &MainToolBarWidget::on_stopRecord);
-        }
-    }
-
     ui->zoomControlWidget->setObjectName(QStringLiteral("zoomControl"));
     ui->zoomControlWidget->setupZoom(0.5, 16, 24);
     connect(ui->zoomControlWidget, &ZoomControlWidget::valueChanged, this, &MainToolBarWidget::on_zoomChanged);
     QTimer::singleShot(10, this, &MainToolBarWidget::zoomLabelChange);
 
-    if (CorvantaApplication* application = app()) {
-        if (SnapshotManager* snapshots = application->_snapshotManager)
-            connect(snapshots, &SnapshotManager::isActiveChanged, this,
-                &MainToolBarWidget::on_snapshotManagerIsActiveChanged);
-    }
     ui->zoomLabel->setText(zoomText(zoomValue()));
     updateStatusLabel();
 }
@@ -223,9 +168,9 @@ void MainToolBarWidget::setSceneRotation(const OrthogonalRotation& rotation)
     m_rotation = rotation;
     markDisplay(RotationChanged);
     invalidateDisplay();
-    if (EngineClient* client = engineClient())
+    if (EngineClient* client = m_services.bus.engineClient)
         emit client->setSceneRotation(m_rotation);
-    writeSetting(SGroup::MainWindow, SKey::Rotate, int(m_rotation));
+    writeSetting(settingsStore(), SGroup::MainWindow, SKey::Rotate, int(m_rotation));
 }
 
 void MainToolBarWidget::setSceneMirror(bool on)
@@ -234,16 +179,16 @@ void MainToolBarWidget::setSceneMirror(bool on)
         return;
     m_mirror = on;
     ui->mirrorButton->setChecked(on);
-    if (EngineClient* client = engineClient())
+    if (EngineClient* client = m_services.bus.engineClient)
         emit client->setMirrorScene(on);
-    writeSetting(SGroup::MainWindow, SKey::Mirror, on);
+    writeSetting(settingsStore(), SGroup::MainWindow, SKey::Mirror, on);
 }
 
 void MainToolBarWidget::setSideBarVisible(bool on)
 {
     ui->sideBarButton->setChecked(on);
     emit commitSideBarVisible(on);
-    writeSetting(SGroup::MainWindow, SKey::HasSideBar, on);
+    writeSetting(settingsStore(), SGroup::MainWindow, SKey::HasSideBar, on);
 }
 
 void MainToolBarWidget::setZoomValue(double zoom, const QPointF& anchor)
@@ -279,9 +224,7 @@ QAbstractButton* MainToolBarWidget::actionPip() const
 void MainToolBarWidget::displayFolderBrowser()
 {
     if (!m_folderBrowser) {
-        CorvantaApplication* application = app();
-        QWidget* parent = application ? static_cast<QWidget*>(application->_mainWindow.get()) : nullptr;
-        m_folderBrowser = new FolderBrowser(parent);
+        m_folderBrowser = new FolderBrowser(mainWindow());
         connect(m_folderBrowser, &QDialog::finished, this, &MainToolBarWidget::on_folderBrowserFinished);
     }
     ui->mtbViewButton->setChecked(true);
@@ -359,7 +302,7 @@ void MainToolBarWidget::applyDisplay(int bits)
     }
 
     if (bits & (TimeStampChanged | FullScreenChanged | CollapsedChanged)) {
-        const int state = readSetting(SGroup::TimeStamp, SKey::State).toInt();
+        const int state = readSetting(settingsStore(), SGroup::TimeStamp, SKey::State).toInt();
         static const char* const names[] = {"timestampWhite", "timestampBlack"};
         ui->timestampButton->setObjectName(QString::fromLatin1(state == 0 || state == 1 ? names[state] : "timestampOff"));
         updateActionWidget(ui->timestampButton);
@@ -392,7 +335,7 @@ void MainToolBarWidget::commitFullScreenMode()
         setMovable(true);
         setWindowOpacity(MainToolbarFullscreenOpacity);
         setCornerRadius(MainToolbarFullscreenCornerRadius);
-        QScreen* screen = m_mainWindow ? m_mainWindow->screen() : QGuiApplication::primaryScreen();
+        QScreen* screen = mainWindow() ? mainWindow()->screen() : QGuiApplication::primaryScreen();
         const QRect available = screen ? screen->availableGeometry() : QRect();
         adjustSize();
         const int w = qMin(width(), available.width() - 10);
@@ -443,21 +386,20 @@ void MainToolBarWidget::on_collapseToolbarButton_clicked()
 
 void MainToolBarWidget::updateStatusLabel()
 {
-    const QSize resolution = readSetting(SGroup::MainCamera, SKey::Resolution).toSize();
+    const QSize resolution = readSetting(settingsStore(), SGroup::MainCamera, SKey::Resolution).toSize();
     if (resolution.width() < 0 || resolution.height() < 0)
         ui->cameraResolutionLabel->setText(tr("Video: <b>None</b>"));
     else
         ui->cameraResolutionLabel->setText(tr("Video: <b>%1x%2</b>").arg(resolution.width()).arg(resolution.height()));
 
-    const ImageFormat format = imageFormatFromVariant(readSetting(SGroup::Snapshots, SKey::ImageFormat),
+    const ImageFormat format = imageFormatFromVariant(readSetting(settingsStore(), SGroup::Snapshots, SKey::ImageFormat),
         ImageFormat::defaultFor(SGroup::Snapshots));
     ui->snapshotsFormatLabel->setText(tr("Snapshots: <b>%3</b>").arg(format.name()));
 }
 
 void MainToolBarWidget::on_snapshotManagerIsActiveChanged()
 {
-    CorvantaApplication* application = app();
-    const bool active = application && application->_snapshotManager && application->_snapshotManager->isActive();
+    const bool active = m_services.snapshotManager && m_services.snapshotManager->isActive();
     for (QWidget* button : {static_cast<QWidget*>(ui->recordButton), static_cast<QWidget*>(ui->pasteButton),
              static_cast<QWidget*>(ui->snapsetsButton), static_cast<QWidget*>(ui->snapshotButton),
              static_cast<QWidget*>(ui->optionsButton), static_cast<QWidget*>(ui->picture_in_PictureButton),
@@ -474,13 +416,12 @@ void MainToolBarWidget::on_zoomChanged()
     ui->zoomLabel->setText(zoomText(zoom));
     QPointF anchor = ui->zoomControlWidget->anchorPoint();
     if (anchor.isNull()) {
-        CorvantaApplication* application = app();
-        if (application && application->_view)
-            anchor = QPointF(application->_view->width() / 2.0, application->_view->height() / 2.0);
+        if (m_liveView)
+            anchor = QPointF(m_liveView->width() / 2.0, m_liveView->height() / 2.0);
     }
-    if (EngineClient* client = engineClient())
+    if (EngineClient* client = m_services.bus.engineClient)
         emit client->setZoom(zoom, anchor);
-    writeSetting(SGroup::MainWindow, SKey::Zoom, zoom);
+    writeSetting(settingsStore(), SGroup::MainWindow, SKey::Zoom, zoom);
 }
 
 void MainToolBarWidget::zoomLabelChange()
@@ -495,14 +436,14 @@ void MainToolBarWidget::on_recordFlyoutHide()
 
 void MainToolBarWidget::on_recordButton_clicked()
 {
-    RecordManager* recorder = recordManager();
+    RecordManager* recorder = m_services.recordManager;
     if (!recorder)
         return;
     if (m_recording) {
         recorder->stopRecord();
         return;
     }
-    if (readSetting(SGroup::Recording, SKey::ShowFlyout).toBool()) {
+    if (readSetting(settingsStore(), SGroup::Recording, SKey::ShowFlyout).toBool()) {
         if (!QApplication::activeWindow())
             return;
         const QPoint centre(qRound(ui->recordButton->width() / 2.0), qRound(ui->recordButton->height() / 2.0));
@@ -514,24 +455,24 @@ void MainToolBarWidget::on_recordButton_clicked()
 
 void MainToolBarWidget::on_snapsetsButton_clicked()
 {
-    if (SnapshotManager* snapshots = snapshotManager())
+    if (SnapshotManager* snapshots = m_services.snapshotManager)
         snapshots->takeSnapSet();
 }
 
 void MainToolBarWidget::on_pasteButton_clicked()
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    EngineClient* client = engineClient();
+    EngineClient* client = m_services.bus.engineClient;
     if (data && client)
         emit client->addObject(*data, ObjectPosition::ViewCenter, QRectF());
 }
 
 void MainToolBarWidget::on_timestampButton_clicked()
 {
-    const qint64 state = readSetting(SGroup::TimeStamp, SKey::State).toInt();
+    const qint64 state = readSetting(settingsStore(), SGroup::TimeStamp, SKey::State).toInt();
     const int next = int(((state + 1) % 3 + 3) % 3);
-    writeSetting(SGroup::TimeStamp, SKey::State, next);
-    if (EngineClient* client = engineClient())
+    writeSetting(settingsStore(), SGroup::TimeStamp, SKey::State, next);
+    if (EngineClient* client = m_services.bus.engineClient)
         emit client->enableTimeStamp(TimeStampProperties::ShowMode(next));
     markDisplay(TimeStampChanged);
     invalidateDisplay();
@@ -549,8 +490,8 @@ void MainToolBarWidget::on_mirrorButton_clicked(bool checked)
 
 void MainToolBarWidget::on_picture_in_PictureButton_clicked()
 {
-    if (settings())
-        writeSetting(SGroup::PiP, SKey::Enabled, !readSetting(SGroup::PiP, SKey::Enabled).toBool());
+    if (settingsStore())
+        writeSetting(settingsStore(), SGroup::PiP, SKey::Enabled, !readSetting(settingsStore(), SGroup::PiP, SKey::Enabled).toBool());
     emit optionsChange();
     updateStatusLabel();
 }
@@ -568,7 +509,7 @@ void MainToolBarWidget::on_zoomInButton_clicked()
 void MainToolBarWidget::on_fullScreenButton_clicked()
 {
     setFullScreenMode(!m_fullScreen);
-    if (EngineClient* client = engineClient())
+    if (EngineClient* client = m_services.bus.engineClient)
         emit client->setFullScreenMode(m_fullScreen);
 }
 
@@ -596,8 +537,8 @@ void MainToolBarWidget::on_sideBarButton_clicked(bool checked)
 void MainToolBarWidget::on_toolbarsButton_clicked()
 {
     QPoint point = ui->toolbarsButton->mapToGlobal(ui->toolbarsButton->rect().center());
-    if (m_mainWindow)
-        point = m_mainWindow->mapFromParent(point);
+    if (mainWindow())
+        point = mainWindow()->mapFromParent(point);
     emit contextMenuRequested(point);
 }
 
@@ -607,9 +548,12 @@ void MainToolBarWidget::on_optionsButton_clicked(bool checked)
     // Window-modal and without a nested event loop; the button stays off while it is open.
     QAbstractButton* button = ui->optionsButton;
     button->setEnabled(false);
-    CorvantaApplication* app = CorvantaApplication::instance();
-    QWidget* parent = app && app->_mainWindow ? static_cast<QWidget*>(app->_mainWindow.get()) : window();
-    auto* dialog = new OptionsDialog(parent);
+    if (!m_services.createOptionsDialog)
+        return;
+    QWidget* parent = mainWindow() ? mainWindow() : window();
+    QDialog* dialog = m_services.createOptionsDialog(parent);
+    if (!dialog)
+        return;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [this, button](int result) {
         button->setEnabled(true);
@@ -619,4 +563,34 @@ void MainToolBarWidget::on_optionsButton_clicked(bool checked)
         }
     });
     dialog->open();
+}
+
+void MainToolBarWidget::setServices(const UiServices& services)
+{
+    if (m_services.recordManager)
+        disconnect(m_services.recordManager, nullptr, this, nullptr);
+    if (m_services.snapshotManager)
+        disconnect(m_services.snapshotManager, nullptr, this, nullptr);
+    m_services = services;
+    m_snapshotFlyout->setManagers(services.snapshotManager, services.recordManager);
+    if (RecordManager* recorder = services.recordManager) {
+        connect(recorder, &RecordManager::recordingStarted, this, &MainToolBarWidget::on_startRecord);
+        connect(recorder, &RecordManager::recordingStoped, this, &MainToolBarWidget::on_stopRecord);
+    }
+    if (SnapshotManager* snapshots = services.snapshotManager)
+        connect(snapshots, &SnapshotManager::isActiveChanged, this, &MainToolBarWidget::on_snapshotManagerIsActiveChanged);
+    // What the buttons show comes from the settings, which were not there before.
+    markDisplay(RotationChanged | TimeStampChanged | RecordingChanged | CollapsedChanged);
+    invalidateDisplay();
+    updateStatusLabel();
+}
+
+void MainToolBarWidget::setLiveView(QWidget* view)
+{
+    m_liveView = view;
+}
+
+QSettings* MainToolBarWidget::settingsStore() const
+{
+    return m_services.settings ? m_services.settings->settings() : nullptr;
 }

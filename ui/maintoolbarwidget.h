@@ -1,14 +1,17 @@
 #pragma once
 
-#include "app/widgethelper.h"
-#include "capture/orthogonalrotation.h"
+#include "core/orthogonalrotation.h"
 #include "ui/toolbarwidgetbase.h"
+#include "view/uiservices.h"
+#include "view/widgethelper.h"
 
 #include <QPointF>
+#include <QPointer>
 
 class FolderBrowser;
 class QAbstractButton;
 class QMenu;
+class QSettings;
 class RecordFlyout;
 class ScreencastOMatic;
 class SnapshotFlyout;
@@ -41,6 +44,11 @@ public:
 
     explicit MainToolBarWidget(QWidget* parent = nullptr);
     ~MainToolBarWidget() override;
+
+    // The settings, the bus and the managers the buttons work with.
+    void setServices(const UiServices& services);
+    // The live view whose centre a zoom without an anchor keeps in place.
+    void setLiveView(QWidget* view);
 
     void setFullScreenMode(bool on);
     bool isFullScreenMode() const { return m_fullScreen; }
@@ -102,6 +110,7 @@ private slots:
 
 private:
     void postSetupUi();
+    QSettings* settingsStore() const;
     void commitFullScreenMode();
     void on_startRecord();
     void on_stopRecord();
@@ -116,7 +125,8 @@ private:
     SnapshotFlyout* m_snapshotFlyout;
     QMenu* m_snapshotMenu;  // no Qt parent: a popup of its own
     int m_pendingDisplay = 0;
-    QWidget* m_mainWindow = nullptr;
+    UiServices m_services;
+    QPointer<QWidget> m_liveView;
     FolderBrowser* m_folderBrowser = nullptr;
     bool m_mirror = false;
     OrthogonalRotation m_rotation = 0;

@@ -1,21 +1,19 @@
 #include "ui/mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "app/applicaionmanagerbase.h"
-#include "app/appsettings.h"
-#include "app/corvantaapplication.h"
-#include "app/debounce.h"
-#include "app/engineclient.h"
-#include "app/guiserver.h"
-#include "app/settingskeys.h"
-#include "capture/cameracfg.h"
-#include "capture/miccfg.h"
-#include "capture/orthogonalrotation.h"
-#include "capture/pipgeometry.h"
-#include "engine/textmirrorwritemode.h"
-#include "options/flipandmirrordialog.h"
+#include "core/applicaionmanagerbase.h"
+#include "core/appsettings.h"
+#include "core/cameracfg.h"
+#include "core/debounce.h"
+#include "core/engineclient.h"
+#include "core/guiserver.h"
+#include "core/miccfg.h"
+#include "core/orthogonalrotation.h"
+#include "core/pipgeometry.h"
+#include "core/recordoptions.h"
+#include "core/settingskeys.h"
+#include "core/textmirrorwritemode.h"
 #include "recording/recordmanager.h"
-#include "recording/recordoptions.h"
 #include "snapshots/imageformat.h"
 #include "snapshots/medialibrarymodule.h"
 #include "ui/annotationtoolstoolbar.h"
@@ -41,39 +39,20 @@
 
 namespace {
 
-QSettings* appSettings()
+QVariant setting(QSettings* settings, const QString& group, const QString& key, const QVariant& fallback = QVariant())
 {
-    auto* app = CorvantaApplication::instance();
-    return app && app->_settings ? app->_settings->settings() : nullptr;
-}
-
-AppSettings* appSettingsStore()
-{
-    auto* app = CorvantaApplication::instance();
-    return app ? app->_settings.get() : nullptr;
-}
-
-EngineClient* engineClient()
-{
-    auto* app = CorvantaApplication::instance();
-    return app ? app->_engineClient : nullptr;
-}
-
-QVariant setting(const QString& group, const QString& key, const QVariant& fallback = QVariant())
-{
-    QSettings* settings = appSettings();
     return settings ? settings->value(group + QLatin1Char('/') + key, fallback) : fallback;
 }
 
-void writeSetting(const QString& group, const QString& key, const QVariant& value)
+void writeSetting(QSettings* settings, const QString& group, const QString& key, const QVariant& value)
 {
-    if (QSettings* settings = appSettings())
+    if (settings)
         settings->setValue(group + QLatin1Char('/') + key, value);
 }
 
-QSize sizeSetting(const QString& group, const QString& key)
+QSize sizeSetting(QSettings* settings, const QString& group, const QString& key)
 {
-    const QVariant value = setting(group, key);
+    const QVariant value = setting(settings, group, key);
     return value.canConvert<QSize>() && value.toSize().isValid() ? value.toSize() : QSize(-1, -1);
 }
 
@@ -89,19 +68,19 @@ record::audioCodecParam audioCodecParamFromMap(const QVariantMap& map)
 }
 
 // The camera picked for group ("mainCamera" or "PictureInPicture").
-nsVideoLM::CameraCfg cameraFromSettings(const QString& group)
+nsVideoLM::CameraCfg cameraFromSettings(QSettings* settings, const QString& group)
 {
     nsVideoLM::CameraCfg camera;
-    camera.devName = setting(group, SKey::CameraName).toString();
-    camera.devUniqueID = setting(group, SKey::CameraIdentifier).toString();
-    camera.resolution = sizeSetting(group, SKey::Resolution);
-    camera.codec = setting(group, SKey::Compression).toString();
+    camera.devName = setting(settings, group, SKey::CameraName).toString();
+    camera.devUniqueID = setting(settings, group, SKey::CameraIdentifier).toString();
+    camera.resolution = sizeSetting(settings, group, SKey::Resolution);
+    camera.codec = setting(settings, group, SKey::Compression).toString();
     return camera;
 }
 
-bool mirrorAndRotateOf(const nsVideoLM::CameraCfg& camera)
+bool mirrorAndRotateOf(QSettings* settings, const nsVideoLM::CameraCfg& camera)
 {
-    return setting(camera.devUniqueID, SKey::MirrorAndRotate, false).toBool();
+    return setting(settings, camera.devUniqueID, SKey::MirrorAndRotate, false).toBool();
 }
 
 bool sameInsetCamera(const nsVideoLM::CameraCfg& a, const nsVideoLM::CameraCfg& b)
@@ -120,9 +99,10 @@ double usableZoom(const QVariant& stored)
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(const UiServices& services, QWidget* parent)
     : QMainWindow(parent)
     , WidgetHelper(this)
+    , _services(services)
     , _ui(std::make_unique<Ui::MainWindow>())
     , _cameraStartDebounce(new Debounce(CameraStartDelayMs, this))
     , _deviceStatus(new DeviceStatusQueue(this))
@@ -133,24 +113,26 @@ MainWindow::MainWindow(QWidget* parent)
 
     _ui->setupUi(this);
     _mainToolBar = _ui->mainToolBarWidget;
+    _mainToolBar->setServices(_services);
+    _mainToolBar->setMainWindow(this);
+    _mainToolBar->setLiveView(_ui->sceneViewport);
+    _ui->sceneViewport->setServices(_services);
     postSetupUi();
     applyThemeStyle();
 
-    const QByteArray geometry = setting(SGroup::MainWindow, SKey::Geometry).toByteArray();
+    const QByteArray geometry = setting(settingsStore(), SGroup::MainWindow, SKey::Geometry).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
-    restoreState(setting(SGroup::MainWindow, SKey::State).toByteArray(), 0);
+    restoreState(setting(settingsStore(), SGroup::MainWindow, SKey::State).toByteArray(), 0);
 
-    _mainToolBar->setSideBarVisible(setting(SGroup::MainWindow, SKey::HasSideBar, false).toBool());
+    _mainToolBar->setSideBarVisible(setting(settingsStore(), SGroup::MainWindow, SKey::HasSideBar, false).toBool());
 
     _ui->statusWidget->hide();
     _ui->corvantaLogoItem->hide();
 
     _ui->snapshots->loadSettings();
-    if (auto* app = CorvantaApplication::instance()) {
-        if (app->_mediaLibraryModule)
-            _ui->snapshots->setMediaLibrary(app->_mediaLibraryModule->library());
-    }
+    if (_services.mediaLibrary)
+        _ui->snapshots->setMediaLibrary(_services.mediaLibrary);
 
     initializeCameras();
     updateStatusLabel();
@@ -168,7 +150,7 @@ void MainWindow::postSetupUi()
     _ui->snapshotsDummy->hide();
     _ui->scenePlace->installEventFilter(this);
     menuBar()->hide();
-    qApp->installEventFilter(new __internal::EscHandler(this));
+    qApp->installEventFilter(new __internal::EscHandler(this, _services.undoManager));
 
     connect(_mainToolBar, &MainToolBarWidget::commitFullScreen, this, &MainWindow::commitFullScreenMode);
     connect(_mainToolBar, &MainToolBarWidget::commitSideBarVisible, this, &MainWindow::commitSideBarVisible);
@@ -178,16 +160,16 @@ void MainWindow::postSetupUi()
     connect(_mainToolBar, &MainToolBarWidget::optionsChange, this, &MainWindow::optionsChange);
     connect(_ui->shareToolBarWidget, &ShareToolBarWidget::toolBarActiveChanged, this,
         &MainWindow::shareToolBarActiveChanged);
-    connect(_ui->flipAndMirrorDialog, &FlipAndMirrorDialog::accepted, this, &MainWindow::startVideoDeviceCore);
-    connect(_ui->flipAndMirrorDialog, &FlipAndMirrorDialog::changeValue, this, &MainWindow::startVideoDeviceCore);
     connect(_ui->sceneViewport, &SceneViewport::wheeled, this, &MainWindow::on_sceneViewport_wheeled);
+    connect(_ui->sceneViewport, &SceneViewport::activateWindowRequested, this, [this] { activateWindow(); });
+    connect(_ui->sceneViewport, &SceneViewport::zoomResetRequested, this, [this] { setCurrentZoom(1.0); });
     connect(_ui->sceneViewport, &SceneViewport::gestureZoom, this, &MainWindow::on_sceneViewport_gestureZoom);
 
     _ui->recordStatusLabel->hide();
     _ui->recordTimeLabel->hide();
-    if (auto* app = CorvantaApplication::instance()) {
-        connect(app->_guiServer, &GuiInterface::recordStatusChange, this, &MainWindow::on_recordStatusChange);
-        connect(app->_guiServer, &GuiInterface::recordingTimeChange, this, &MainWindow::on_recordingTimeChange);
+    if (GuiServer* gui = _services.bus.guiServer) {
+        connect(gui, &GuiInterface::recordStatusChange, this, &MainWindow::on_recordStatusChange);
+        connect(gui, &GuiInterface::recordingTimeChange, this, &MainWindow::on_recordingTimeChange);
     }
     _ui->actionToolbars_Image_Effects_Tools->setChecked(false);
 }
@@ -249,13 +231,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::initializeCameras()
 {
-    auto* app = CorvantaApplication::instance();
-    if (!app || !app->_guiServer)
+    GuiServer* gui = _services.bus.guiServer;
+    if (!gui)
         return;
-    connect(app->_guiServer, &GuiInterface::videoDeviceStatus, this, &MainWindow::on_videoDeviceStatus);
-    connect(app->_guiServer, &GuiInterface::mainCameraStarted, this, &MainWindow::on_mainCameraStarted);
+    connect(gui, &GuiInterface::videoDeviceStatus, this, &MainWindow::on_videoDeviceStatus);
+    connect(gui, &GuiInterface::mainCameraStarted, this, &MainWindow::on_mainCameraStarted);
     _cameraStartDebounce->startIfIdle();
-    if (setting(SGroup::MainCamera, SKey::CameraIdentifier).toString().isEmpty())
+    if (setting(settingsStore(), SGroup::MainCamera, SKey::CameraIdentifier).toString().isEmpty())
         QTimer::singleShot(DeferredStartDelayMs, this, &MainWindow::openOptions);
 }
 
@@ -267,18 +249,18 @@ void MainWindow::openOptions()
 void MainWindow::startVideoDeviceCore()
 {
     qDebug("MainWindow::startVideoDeviceCore");
-    EngineClient* engine = engineClient();
+    EngineClient* engine = _services.bus.engineClient;
     if (!engine)
         return;
 
-    nsVideoLM::CameraCfg camera = cameraFromSettings(SGroup::MainCamera);
+    nsVideoLM::CameraCfg camera = cameraFromSettings(settingsStore(), SGroup::MainCamera);
     nsVideoLM::MicCfg microphone;
-    microphone.devUniqueID = setting(SGroup::MainCamera, SKey::MicrophoneIdentifier).toString();
-    microphone.devName = setting(SGroup::MainCamera, SKey::MicrophoneName).toString();
-    camera.rotateAndMirrorMainCam = mirrorAndRotateOf(camera);
+    microphone.devUniqueID = setting(settingsStore(), SGroup::MainCamera, SKey::MicrophoneIdentifier).toString();
+    microphone.devName = setting(settingsStore(), SGroup::MainCamera, SKey::MicrophoneName).toString();
+    camera.rotateAndMirrorMainCam = mirrorAndRotateOf(settingsStore(), camera);
 
     const record::audioCodecParam audio =
-        audioCodecParamFromMap(setting(SGroup::Recording, SKey::AudioCodecFormat).toMap());
+        audioCodecParamFromMap(setting(settingsStore(), SGroup::Recording, SKey::AudioCodecFormat).toMap());
     microphone.sampleRate = audio.sampleRate;
     microphone.legacySampleRate = audio.legacy;
 
@@ -286,14 +268,14 @@ void MainWindow::startVideoDeviceCore()
     options.resolution = 1;
     options.size = QSize(-1, -1);
     options.countdown = std::chrono::seconds(0);
-    options.videoCodecId = setting(SGroup::Recording, SKey::VideoCodecID, 0).toInt();
-    options.audioCodecId = setting(SGroup::Recording, SKey::AudioCodecID, 0).toInt();
+    options.videoCodecId = setting(settingsStore(), SGroup::Recording, SKey::VideoCodecID, 0).toInt();
+    options.audioCodecId = setting(settingsStore(), SGroup::Recording, SKey::AudioCodecID, 0).toInt();
     options.audio = audio;
     options.audioDelay = 0;
     options.applyZoom = true;
     options.recordLimit = std::chrono::seconds(0);
 
-    const bool mirrorText = setting(SGroup::Text, SKey::MirrorText, false).toBool();
+    const bool mirrorText = setting(settingsStore(), SGroup::Text, SKey::MirrorText, false).toBool();
     emit engine->setTextMirrorWriteMode(
         TextMirrorWriteMode(mirrorText ? TextMirrorWriteMode::KeepMirrorState : TextMirrorWriteMode::Normal));
 
@@ -305,16 +287,16 @@ void MainWindow::startVideoDeviceCore()
 
 void MainWindow::startPipVideoDevice()
 {
-    EngineClient* engine = engineClient();
-    const bool enabled = setting(SGroup::PiP, SKey::Enabled, false).toBool();
+    EngineClient* engine = _services.bus.engineClient;
+    const bool enabled = setting(settingsStore(), SGroup::PiP, SKey::Enabled, false).toBool();
     nsVideoLM::PipGeometry geometry;
-    geometry.position = setting(SGroup::PiP, SKey::Position, 0).toInt();
-    geometry.floatingPosition = setting(SGroup::PiP, SKey::FloatingPosition, QPointF()).toPointF();
-    geometry.size = setting(SGroup::PiP, SKey::Size, 0.0).toDouble();
-    geometry.showOnTop = setting(SGroup::PiP, SKey::ShowOnTop, false).toBool();
+    geometry.position = setting(settingsStore(), SGroup::PiP, SKey::Position, 0).toInt();
+    geometry.floatingPosition = setting(settingsStore(), SGroup::PiP, SKey::FloatingPosition, QPointF()).toPointF();
+    geometry.size = setting(settingsStore(), SGroup::PiP, SKey::Size, 0.0).toDouble();
+    geometry.showOnTop = setting(settingsStore(), SGroup::PiP, SKey::ShowOnTop, false).toBool();
 
-    auto camera = std::make_unique<nsVideoLM::CameraCfg>(cameraFromSettings(SGroup::PiP));
-    camera->rotateAndMirrorPipCam = mirrorAndRotateOf(*camera);
+    auto camera = std::make_unique<nsVideoLM::CameraCfg>(cameraFromSettings(settingsStore(), SGroup::PiP));
+    camera->rotateAndMirrorPipCam = mirrorAndRotateOf(settingsStore(), *camera);
 
     if (_pipCamera && !(enabled && sameInsetCamera(*_pipCamera, *camera)))
         emit engine->releasePipCamera(nsVideoLM::cameraCfgKey(*_pipCamera));
@@ -326,7 +308,7 @@ void MainWindow::startPipVideoDevice()
     }
     _pipCamera = std::move(camera);
     if (_pipCamera->devUniqueID.isEmpty()) {
-        writeSetting(SGroup::PiP, SKey::Enabled, false);
+        writeSetting(settingsStore(), SGroup::PiP, SKey::Enabled, false);
         openOptions();
         return;
     }
@@ -337,7 +319,7 @@ void MainWindow::startPipVideoDevice()
 
 void MainWindow::clearAllCameras()
 {
-    EngineClient* engine = engineClient();
+    EngineClient* engine = _services.bus.engineClient;
     if (!engine)
         return;
     emit engine->releaseMainCamera();
@@ -352,21 +334,19 @@ void MainWindow::on_videoDeviceStatus(const QString& id, int code, const QString
 
 void MainWindow::onDeviceFailed()
 {
-    if (auto* app = CorvantaApplication::instance()) {
-        if (app->_recordManager)
-            app->_recordManager->stopRecord();
-    }
+    if (_services.recordManager)
+        _services.recordManager->stopRecord();
     _mainToolBar->setRecordStatus(false);
 }
 
 void MainWindow::on_mainCameraStarted(const QString& cameraId)
 {
     Q_UNUSED(cameraId)
-    if (!setting(SGroup::MainWindow, SKey::RefreshZoomRotateMirror, false).toBool())
+    if (!setting(settingsStore(), SGroup::MainWindow, SKey::RefreshZoomRotateMirror, false).toBool())
         return;
-    _mainToolBar->setSceneRotation(OrthogonalRotation(setting(SGroup::MainWindow, SKey::Rotate, 0).toInt()));
-    _mainToolBar->setZoomValue(usableZoom(setting(SGroup::MainWindow, SKey::Zoom)), QPointF(0, 0));
-    _mainToolBar->setSceneMirror(setting(SGroup::MainWindow, SKey::Mirror, false).toBool());
+    _mainToolBar->setSceneRotation(OrthogonalRotation(setting(settingsStore(), SGroup::MainWindow, SKey::Rotate, 0).toInt()));
+    _mainToolBar->setZoomValue(usableZoom(setting(settingsStore(), SGroup::MainWindow, SKey::Zoom)), QPointF(0, 0));
+    _mainToolBar->setSceneMirror(setting(settingsStore(), SGroup::MainWindow, SKey::Mirror, false).toBool());
 }
 
 void MainWindow::optionsChange()
@@ -398,9 +378,9 @@ void MainWindow::createToolBars()
         _ui->actionToolbars_Presenter_Tools, _ui->presenterToolsExpander, this);
     _presenterToolBar->setObjectName(QStringLiteral("presenterToolsToolBar"));
 
-    restoreState(setting(SGroup::MainWindow, SKey::State).toByteArray(), 0);
-    _annotationToolBar->toolBarState()->load(appSettingsStore());
-    _presenterToolBar->toolBarState()->load(appSettingsStore());
+    restoreState(setting(settingsStore(), SGroup::MainWindow, SKey::State).toByteArray(), 0);
+    _annotationToolBar->toolBarState()->load(_services.settings);
+    _presenterToolBar->toolBarState()->load(_services.settings);
 }
 
 void MainWindow::changeEvent(QEvent* event)
@@ -418,7 +398,7 @@ void MainWindow::setFullScreenMode(bool value)
 void MainWindow::commitFullScreenMode(bool on)
 {
     emit fullScreenModeChanged();
-    if (setting(SGroup::MainWindow, SKey::HasSideBar, false).toBool()) {
+    if (setting(settingsStore(), SGroup::MainWindow, SKey::HasSideBar, false).toBool()) {
         _ui->snapshots->setVisible(!on);
         _ui->snapshotsDummy->setVisible(on);
     }
@@ -478,12 +458,12 @@ void MainWindow::shareToolBarActiveChanged(bool isActive)
 
 void MainWindow::updateStatusLabel()
 {
-    const QSize resolution = sizeSetting(SGroup::MainCamera, SKey::Resolution);
+    const QSize resolution = sizeSetting(settingsStore(), SGroup::MainCamera, SKey::Resolution);
     if (resolution.width() < 0 || resolution.height() < 0)
         _ui->cameraResolutionLabel->setText(tr("Video: <b>None</b>"));
     else
         _ui->cameraResolutionLabel->setText(tr("Video: <b>%1x%2</b>").arg(resolution.width()).arg(resolution.height()));
-    const ImageFormat& format = RuntimeEnum<ImageFormat>::fromId(setting(SGroup::Snapshots, SKey::ImageFormat).toString());
+    const ImageFormat& format = RuntimeEnum<ImageFormat>::fromId(setting(settingsStore(), SGroup::Snapshots, SKey::ImageFormat).toString());
     _ui->snapshotsFormatLabel->setText(tr("Snapshots: <b>%3</b>").arg(format.name()));
 }
 
@@ -494,11 +474,10 @@ void MainWindow::showCurrentZoom(double value)
 
 void MainWindow::showWhatsNew()
 {
-    auto* app = CorvantaApplication::instance();
-    if (!app || setting(SGroup::Update, SKey::WhatsNewVersion, 0).toInt() > 0)
+    if (!_services.showWhatsNew || setting(settingsStore(), SGroup::Update, SKey::WhatsNewVersion, 0).toInt() > 0)
         return;
-    app->showWhatsNew(nullptr);
-    writeSetting(SGroup::Update, SKey::WhatsNewVersion, 1);
+    _services.showWhatsNew();
+    writeSetting(settingsStore(), SGroup::Update, SKey::WhatsNewVersion, 1);
 }
 
 void MainWindow::on_MainWindow_customContextMenuRequested(QPoint pos)
@@ -531,24 +510,22 @@ void MainWindow::on_sceneViewport_gestureZoom(QPointF point, double delta)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    auto* app = CorvantaApplication::instance();
-    if (app && !ApplicaionManagerBase::askAllForQuit(app->_managers))
+    const QList<ApplicaionManagerBase*> managers = _services.managers ? *_services.managers : QList<ApplicaionManagerBase*>();
+    if (!ApplicaionManagerBase::askAllForQuit(managers))
         return;
     event->accept();
-    if (!app)
-        return;
-    ApplicaionManagerBase::quitAll(app->_managers);
+    ApplicaionManagerBase::quitAll(managers);
     clearAllCameras();
     if (_annotationToolBar)
-        _annotationToolBar->toolBarState()->save(appSettingsStore());
+        _annotationToolBar->toolBarState()->save(_services.settings);
     if (_presenterToolBar)
-        _presenterToolBar->toolBarState()->save(appSettingsStore());
+        _presenterToolBar->toolBarState()->save(_services.settings);
     saveWindowState();
 }
 
 void MainWindow::saveWindowState()
 {
-    QSettings* settings = appSettings();
+    QSettings* settings = settingsStore();
     if (!settings)
         return;
     settings->beginGroup(SGroup::MainWindow);
@@ -638,4 +615,9 @@ void MainWindow::setRecordLabelsVisible(bool visible)
 {
     _ui->recordStatusLabel->setVisible(visible);
     _ui->recordTimeLabel->setVisible(visible);
+}
+
+QSettings* MainWindow::settingsStore() const
+{
+    return _services.settings ? _services.settings->settings() : nullptr;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/widgethelper.h"
-#include "recording/recordstatus.h"
+#include "core/recordstatus.h"
+#include "view/uiservices.h"
+#include "view/widgethelper.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -19,6 +20,7 @@ class DeviceStatusQueue;
 class MainToolBarWidget;
 class PresenterToolsToolBar;
 class QLayout;
+class QSettings;
 class QTimer;
 class SceneViewport;
 
@@ -43,7 +45,7 @@ public:
     static constexpr int DeferredStartDelayMs = 10;  // what's new, options without a camera
     static constexpr int RecordBlinkIntervalMs = 500;
 
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(const UiServices& services, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Exists as soon as the constructor returns.
@@ -117,7 +119,9 @@ private:
     void setRecordLabelsVisible(bool visible);
     void setRecordTime(const QString& text);
     void saveWindowState();
+    QSettings* settingsStore() const;
 
+    UiServices _services;
     std::unique_ptr<Ui::MainWindow> _ui;
     MainToolBarWidget* _mainToolBar = nullptr;  // in the form's last row
     AnnotationToolsToolBar* _annotationToolBar = nullptr;

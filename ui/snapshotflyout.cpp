@@ -2,37 +2,8 @@
 
 #include "ui_snapshotflyout.h"
 
-#include "app/corvantaapplication.h"
 #include "recording/recordmanager.h"
 #include "snapshots/snapshotmanager.h"
-
-namespace {
-
-SnapshotManager* snapshotManager()
-{
-    auto* app = CorvantaApplication::instance();
-    return app ? app->_snapshotManager : nullptr;
-}
-
-RecordManager* recordManager()
-{
-    auto* app = CorvantaApplication::instance();
-    return app ? app->_recordManager : nullptr;
-}
-
-bool snapshotUnderWay()
-{
-    SnapshotManager* manager = snapshotManager();
-    return manager && manager->isActive();
-}
-
-bool recordingBusy()
-{
-    RecordManager* manager = recordManager();
-    return manager && manager->isBusy();
-}
-
-}  // namespace
 
 SnapshotFlyout::SnapshotFlyout(QWidget* parent)
     : QWidget(parent)
@@ -43,12 +14,32 @@ SnapshotFlyout::SnapshotFlyout(QWidget* parent)
     applyThemeStyle();
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setFocusPolicy(Qt::NoFocus);
-    if (SnapshotManager* manager = snapshotManager())
-        connect(manager, &SnapshotManager::isActiveChanged, this, &SnapshotFlyout::on_snapshotManagerIsActiveChanged);
-    if (RecordManager* manager = recordManager()) {
-        connect(manager, &RecordManager::recordingStarted, this, &SnapshotFlyout::on_recordingStarted);
-        connect(manager, &RecordManager::recordingStoped, this, &SnapshotFlyout::on_recordingStoped);
+}
+
+void SnapshotFlyout::setManagers(SnapshotManager* snapshots, RecordManager* recorder)
+{
+    if (m_snapshots)
+        disconnect(m_snapshots, nullptr, this, nullptr);
+    if (m_recorder)
+        disconnect(m_recorder, nullptr, this, nullptr);
+    m_snapshots = snapshots;
+    m_recorder = recorder;
+    if (snapshots)
+        connect(snapshots, &SnapshotManager::isActiveChanged, this, &SnapshotFlyout::on_snapshotManagerIsActiveChanged);
+    if (recorder) {
+        connect(recorder, &RecordManager::recordingStarted, this, &SnapshotFlyout::on_recordingStarted);
+        connect(recorder, &RecordManager::recordingStoped, this, &SnapshotFlyout::on_recordingStoped);
     }
+}
+
+bool SnapshotFlyout::snapshotUnderWay() const
+{
+    return m_snapshots && m_snapshots->isActive();
+}
+
+bool SnapshotFlyout::recordingBusy() const
+{
+    return m_recorder && m_recorder->isBusy();
 }
 
 SnapshotFlyout::~SnapshotFlyout()
@@ -58,25 +49,25 @@ SnapshotFlyout::~SnapshotFlyout()
 
 void SnapshotFlyout::on_captureAllButton_clicked()
 {
-    if (SnapshotManager* manager = snapshotManager())
+    if (SnapshotManager* manager = m_snapshots)
         manager->takeSingleSnapshot(SnapshotManager::Ask, false);
 }
 
 void SnapshotFlyout::on_captureRectButton_clicked()
 {
-    if (SnapshotManager* manager = snapshotManager())
+    if (SnapshotManager* manager = m_snapshots)
         manager->takeAdvancedSnapshot(SnapShotProperties::Rectangle, SnapshotManager::Ask, false);
 }
 
 void SnapshotFlyout::on_captureFreeButton_clicked()
 {
-    if (SnapshotManager* manager = snapshotManager())
+    if (SnapshotManager* manager = m_snapshots)
         manager->takeAdvancedSnapshot(SnapShotProperties::FreeShape, SnapshotManager::Ask, false);
 }
 
 void SnapshotFlyout::on_captureDocumentButton_clicked()
 {
-    if (SnapshotManager* manager = snapshotManager())
+    if (SnapshotManager* manager = m_snapshots)
         manager->takeAdvancedSnapshot(SnapShotProperties::Document, SnapshotManager::Ask, false);
 }
 

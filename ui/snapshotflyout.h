@@ -1,8 +1,12 @@
 #pragma once
 
-#include "app/widgethelper.h"
+#include "view/widgethelper.h"
 
+#include <QPointer>
 #include <QWidget>
+
+class RecordManager;
+class SnapshotManager;
 
 namespace Ui {
 class SnapshotFlyout;
@@ -20,6 +24,9 @@ public:
     explicit SnapshotFlyout(QWidget* parent = nullptr);
     ~SnapshotFlyout() override;
 
+    // Where the requests go and whose state the buttons follow; null for none.
+    void setManagers(SnapshotManager* snapshots, RecordManager* recorder);
+
 private slots:
     void on_captureAllButton_clicked();
     void on_captureRectButton_clicked();
@@ -32,6 +39,10 @@ private:
     void on_recordingStarted();
     void on_recordingStoped();
     void updateDocumentButton();
+    bool snapshotUnderWay() const;
+    bool recordingBusy() const;
 
     Ui::SnapshotFlyout* ui;
+    QPointer<SnapshotManager> m_snapshots;
+    QPointer<RecordManager> m_recorder;
 };

@@ -1,7 +1,7 @@
 #include "ui/toolbarstate.h"
 
-#include "app/appsettings.h"
-#include "app/settingskeys.h"
+#include "core/appsettings.h"
+#include "core/settingskeys.h"
 #include "ui/toolstoolbar.h"
 
 #include <QEvent>

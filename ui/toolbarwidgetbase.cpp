@@ -1,7 +1,6 @@
 #include "ui/toolbarwidgetbase.h"
 
-#include "app/corvantaapplication.h"
-#include "app/debounce.h"
+#include "core/debounce.h"
 #include "ui/mainwindow.h"
 #include "ui/x11compositor.h"
 
@@ -180,10 +179,14 @@ bool ToolBarWidgetBase::stb_mouseReleaseEvent(QMouseEvent* e)
     return false;
 }
 
+void ToolBarWidgetBase::setMainWindow(QWidget* window)
+{
+    m_mainWindow = window;
+}
+
 void ToolBarWidgetBase::restoreAppFocusCore()
 {
-    auto* app = CorvantaApplication::instance();
-    QWidget* mainWindow = app ? app->_mainWindow.get() : nullptr;
+    QWidget* mainWindow = m_mainWindow;
     if (!mainWindow)
         return;
     if (!mainWindow->isActiveWindow() && mainWindow->isEnabled() && !QApplication::activeModalWidget())

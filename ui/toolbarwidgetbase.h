@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 class Debounce;
@@ -36,6 +37,9 @@ public:
     // The window manager keeps it above its parent window only, not above other programs.
     static Qt::WindowFlags floatingWindowFlags();
 
+    // The window that gets the activation back after a click on the bar; none by default.
+    void setMainWindow(QWidget* window);
+    QWidget* mainWindow() const { return m_mainWindow; }
     // Gives the activation back to the main window on the next turn of the event loop.
     void restoreAppFocus();
     // Re-polishes a child after its object name or a dynamic property changed.
@@ -73,4 +77,5 @@ private:
     bool m_disableClose = false;
     bool m_movable = false;
     Debounce* m_focusRestore;
+    QPointer<QWidget> m_mainWindow;
 };

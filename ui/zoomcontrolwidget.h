@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgethelper.h"
+#include "view/widgethelper.h"
 
 #include <QPointF>
 #include <QWidget>

@@ -1,8 +1,7 @@
 #include "view/cursormanager.h"
 
-#include "app/corvantaapplication.h"
-#include "app/engineclient.h"
-#include "app/guiclient.h"
+#include "core/engineclient.h"
+#include "core/guiclient.h"
 
 #include <QDebug>
 #include <QMouseEvent>
@@ -16,14 +15,12 @@ constexpr int PressedViewId = 0;
 
 }  // namespace
 
-CursorManager::CursorManager(QObject* parent)
+CursorManager::CursorManager(const MessageBus& bus, QObject* parent)
     : CursorManagerBase(parent)
 {
     loadMapCursors();
-    if (auto* app = CorvantaApplication::instance()) {
-        setServer(app->_engineClient);
-        setGuiClient(app->_guiClient);
-    }
+    setServer(bus.engineClient);
+    setGuiClient(bus.guiClient);
     setCustomCursor(CursorTypes::Pan, 0);
 }
 

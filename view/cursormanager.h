@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/messagebus.h"
 #include "view/cursormanagerbase.h"
 
 #include <QHash>
@@ -30,7 +31,8 @@ public:
 
     // `parent` is the view; the manager joins the application's bus ends when there is an
     // application object, and starts with the open hand.
-    explicit CursorManager(QObject* parent);
+    // Follows the tool choices on the bus's engine client and answers its GUI client.
+    CursorManager(const MessageBus& bus, QObject* parent);
 
     // The kind shown on view `id`, or Restore when none has been asked yet.
     CursorTypes currentType(int id = 0) const;

@@ -1,7 +1,7 @@
 #include "view/cursormanagerbase.h"
 
-#include "app/engineinterface.h"
-#include "app/guiclient.h"
+#include "core/engineinterface.h"
+#include "core/guiclient.h"
 #include "view/cursorimage.h"
 #include "view/viewout.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/applicaionmanagerbase.h"
-#include "engine/transformparameter.h"
-#include "view/cursortypes.h"
+#include "core/applicaionmanagerbase.h"
+#include "core/cursortypes.h"
+#include "core/transformparameter.h"
 
 #include <QCursor>
 #include <QPointer>

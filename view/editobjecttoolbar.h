@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/annotationtextproperties.h"
+#include "core/annotationtextproperties.h"
 
 #include <QRect>
 #include <QToolBar>

@@ -1,8 +1,6 @@
 #include "view/editpresentertoolbar.h"
 
-#include "app/corvantaapplication.h"
-#include "app/guiserver.h"
-#include "ui/mainwindow.h"
+#include "core/guiserver.h"
 
 #include <QEvent>
 
@@ -12,8 +10,9 @@ constexpr int kSpotLight = 1;
 constexpr int kMagnify = 2;
 }  // namespace
 
-EditPresenterToolBar::EditPresenterToolBar(QWidget* parent)
+EditPresenterToolBar::EditPresenterToolBar(GuiServer* gui, QWidget* window, QWidget* parent)
     : QToolBar(parent)
+    , m_gui(gui)
 {
     setObjectName(QStringLiteral("EditPresenterToolBar"));
     setMovable(false);
@@ -21,8 +20,8 @@ EditPresenterToolBar::EditPresenterToolBar(QWidget* parent)
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     resize(229, 30);
-    if (auto* app = CorvantaApplication::instance(); app && app->_mainWindow)
-        app->_mainWindow->installEventFilter(this);
+    if (window)
+        window->installEventFilter(this);
 }
 
 void EditPresenterToolBar::setConfig(const PresenterControl::PresenterTool& tool)
@@ -42,12 +41,11 @@ void EditPresenterToolBar::locate(const QRect& itemRect, const QRect& boundsRect
 bool EditPresenterToolBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Move || event->type() == QEvent::WindowStateChange) {
-        auto* app = CorvantaApplication::instance();
-        if (app && app->_guiServer) {
+        if (m_gui) {
             if (m_tool == kMagnify)
-                emit app->_guiServer->hideMagnifyProperties();
+                emit m_gui->hideMagnifyProperties();
             else if (m_tool == kSpotLight)
-                emit app->_guiServer->hideSpotLightProperties();
+                emit m_gui->hideSpotLightProperties();
         }
     }
     return QToolBar::eventFilter(watched, event);

@@ -1,26 +1,13 @@
 #include "view/presentercontrol.h"
 
-#include "app/appsettings.h"
-#include "app/corvantaapplication.h"
-#include "app/engineclient.h"
-#include "app/guiclient.h"
-#include "app/guiserver.h"
-#include "app/settingskeys.h"
-#include "view/cursortypes.h"
+#include "core/appsettings.h"
+#include "core/cursortypes.h"
+#include "core/engineclient.h"
+#include "core/guiclient.h"
+#include "core/guiserver.h"
+#include "core/settingskeys.h"
 
 #include <QSettings>
-
-PresenterControl::PresenterControl(QObject* parent)
-    : QObject(parent)
-{
-    if (auto* app = CorvantaApplication::instance()) {
-        _settings = app->_settings ? app->_settings->settings() : nullptr;
-        _guiServer = app->_guiServer;
-        _guiClient = app->_guiClient;
-        _engineClient = app->_engineClient;
-    }
-    initializeProperties();
-}
 
 PresenterControl::PresenterControl(QSettings* settings, GuiInterface* guiServer, GuiInterface* guiClient,
     EngineInterface* engineClient, QObject* parent)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/intvalue.h"
-#include "view/laserproperties.h"
-#include "view/magnifyproperties.h"
-#include "view/spotlightproperties.h"
+#include "core/intvalue.h"
+#include "core/laserproperties.h"
+#include "core/magnifyproperties.h"
+#include "core/spotlightproperties.h"
 
 #include <QMetaType>
 #include <QObject>
@@ -29,8 +29,6 @@ public:
         using IntValue::IntValue;
     };
 
-    // Uses the application's settings and bus ends.
-    explicit PresenterControl(QObject* parent);
     // Uses the given ones; null ends are left out.
     PresenterControl(QSettings* settings, GuiInterface* guiServer, GuiInterface* guiClient,
         EngineInterface* engineClient, QObject* parent = nullptr);

@@ -1,18 +1,16 @@
 #include "view/sceneviewport.h"
 
-#include "app/corvantaapplication.h"
-#include "app/engineclient.h"
-#include "app/guiclient.h"
-#include "app/guiserver.h"
-#include "app/settingskeys.h"
-#include "app/appsettings.h"
+#include "core/appsettings.h"
+#include "core/cursortypes.h"
+#include "core/engineclient.h"
+#include "core/guiclient.h"
+#include "core/guiserver.h"
+#include "core/settingskeys.h"
+#include "core/timestampproperties.h"
 #include "snapshots/snapshotmanager.h"
-#include "ui/mainwindow.h"
-#include "view/cursortypes.h"
 #include "view/editobjecttoolbar.h"
 #include "view/editpresentertoolbar.h"
 #include "view/strokeinputbase.h"
-#include "view/timestampproperties.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -49,7 +47,6 @@ SceneViewport::SceneViewport(QWidget* parent)
         setObjectName(QStringLiteral("SceneViewport"));
     resize(400, 300);
     postSetupUi();
-    connectApp();
     grabGesture(Qt::PinchGesture);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
 
@@ -74,12 +71,15 @@ void SceneViewport::postSetupUi()
     setMouseTracking(true);
 }
 
+void SceneViewport::setServices(const UiServices& services)
+{
+    m_services = services;
+    connectApp();
+}
+
 void SceneViewport::connectApp()
 {
-    auto* app = CorvantaApplication::instance();
-    if (!app)
-        return;
-    if (GuiServer* gui = app->_guiServer) {
+    if (GuiServer* gui = m_services.bus.guiServer) {
         connect(gui, &GuiInterface::showObjectToolBar, this, &SceneViewport::showObjectToolBar);
         connect(gui, &GuiInterface::hideObjectToolBar, this, &SceneViewport::hideObjectToolBar);
         connect(gui, &GuiInterface::confirmAndDeleteSelectedObject, this,
@@ -93,7 +93,7 @@ void SceneViewport::connectApp()
     }
     // The tool choices are taken where the toolbars emit them, within the same emission as
     // the engine's.
-    if (EngineClient* engine = app->_engineClient) {
+    if (EngineClient* engine = m_services.bus.engineClient) {
         connect(engine, &EngineInterface::noneSelected, this, &SceneViewport::on_engineNoToolSelected);
         connect(engine, &EngineInterface::selectionTools, this, &SceneViewport::on_engineSelectToolSelected);
         for (auto shape : {&EngineInterface::lineSelected, &EngineInterface::arrowSelected,
@@ -114,30 +114,27 @@ void SceneViewport::connectApp()
         connect(engine, &EngineInterface::beginSnapShotDraw, this, &SceneViewport::beginSnapShotDraw);
         connect(engine, &EngineInterface::endSnapShotDraw, this, &SceneViewport::endSnapShotDraw);
     }
-    if (PresenterControl* presenter = app->_presenterControl)
+    if (PresenterControl* presenter = m_services.presenterControl)
         connect(presenter, &PresenterControl::presenterToolChanged, this, &SceneViewport::on_presenterToolChanged);
     // isActive is a notified property of the snapshot manager.
-    if (SnapshotManager* snapshots = app->_snapshotManager;
+    if (SnapshotManager* snapshots = m_services.snapshotManager;
         snapshots && snapshots->metaObject()->indexOfSignal("isActiveChanged()") >= 0)
         connect(snapshots, SIGNAL(isActiveChanged()), this, SLOT(on_snapshotManagerIsChanged()));
 }
 
 EngineInterface* SceneViewport::engineClient() const
 {
-    auto* app = CorvantaApplication::instance();
-    return app ? app->_engineClient : nullptr;
+    return m_services.bus.engineClient;
 }
 
 GuiInterface* SceneViewport::guiClient() const
 {
-    auto* app = CorvantaApplication::instance();
-    return app ? app->_guiClient : nullptr;
+    return m_services.bus.guiClient;
 }
 
 int SceneViewport::currentPresenterTool() const
 {
-    auto* app = CorvantaApplication::instance();
-    return app && app->_presenterControl ? int(app->_presenterControl->presenterTool()) : 0;
+    return m_services.presenterControl ? int(m_services.presenterControl->presenterTool()) : 0;
 }
 
 bool SceneViewport::presenterToolOwnsMouse() const
@@ -149,8 +146,7 @@ bool SceneViewport::presenterToolOwnsMouse() const
 
 bool SceneViewport::snapshotManagerActive() const
 {
-    auto* app = CorvantaApplication::instance();
-    return app && app->_snapshotManager && app->_snapshotManager->property("isActive").toBool();
+    return m_services.snapshotManager && m_services.snapshotManager->property("isActive").toBool();
 }
 
 // ---- Tools ---------------------------------------------------------------------------------
@@ -260,8 +256,7 @@ void SceneViewport::setZoom(double zoom, const QPointF& anchor)
 void SceneViewport::reactivate()
 {
     setEnabledStrokeInput(false);
-    if (auto* app = CorvantaApplication::instance(); app && app->_mainWindow)
-        app->_mainWindow->activateWindow();
+    emit activateWindowRequested();
     setFocus(Qt::OtherFocusReason);
 }
 
@@ -361,7 +356,7 @@ void SceneViewport::getMagnifyProperties(bool request, const QRectF& itemBoundin
 void SceneViewport::showPresenterToolBar(const PresenterControl::PresenterTool& tool, const QRectF& rect)
 {
     if (!m_presenterToolBar)
-        m_presenterToolBar = new EditPresenterToolBar(this);
+        m_presenterToolBar = new EditPresenterToolBar(m_services.bus.guiServer, window(), this);
     m_presenterToolBar->locate(globalRectOfDeviceBounds(rect), globalViewRect());
     m_presenterToolBar->setConfig(tool);
     m_presenterToolBar->show();
@@ -383,8 +378,8 @@ void SceneViewport::hidePresenterToolBar()
 void SceneViewport::getTimeStampPropertiess()
 {
     int state = 0;
-    if (auto* app = CorvantaApplication::instance(); app && app->_settings) {
-        QSettings* settings = app->_settings->settings();
+    if (m_services.settings) {
+        QSettings* settings = m_services.settings->settings();
         settings->beginGroup(SGroup::TimeStamp);
         state = settings->value(SKey::State).toInt();
         settings->endGroup();
@@ -576,8 +571,7 @@ void SceneViewport::mouseDoubleClickEvent(QMouseEvent* event)
         const int presenter = currentPresenterTool();
         if (m_tool == NoTool && presenter != PresenterControl::PresenterTool::SpotLight
             && presenter != PresenterControl::PresenterTool::Magnify) {
-            if (auto* mainWindow = qobject_cast<MainWindow*>(window()))
-                mainWindow->setCurrentZoom(1.0);
+            emit zoomResetRequested();
             if (engine)
                 emit engine->resetTransform();
             return;

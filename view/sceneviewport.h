@@ -1,10 +1,11 @@
 #pragma once
 
-#include "app/widgethelper.h"
-#include "engine/annotationtextproperties.h"
-#include "snapshots/snapshotproperties.h"
+#include "core/annotationtextproperties.h"
+#include "core/snapshotproperties.h"
 #include "view/presentercontrol.h"
+#include "view/uiservices.h"
 #include "view/viewout.h"
+#include "view/widgethelper.h"
 
 #include <QHash>
 #include <QPointer>
@@ -17,7 +18,9 @@ class EditObjectToolBar;
 class EditPresenterToolBar;
 class EngineInterface;
 class GuiInterface;
+class QGestureEvent;
 class QMimeData;
+class QTouchEvent;
 class StrokeInputBase;
 
 // The interactive live view: a ViewOut that follows the tool choices on the bus, turns
@@ -35,6 +38,9 @@ public:
 
     explicit SceneViewport(QWidget* parent = nullptr);
     ~SceneViewport() override;
+
+    // The bus, settings and managers the view follows; set once, before it is shown.
+    void setServices(const UiServices& services);
 
     Tool tool() const { return m_tool; }
     void setTool(Tool tool);
@@ -56,6 +62,10 @@ public:
 
 signals:
     void wheeled(const QWheelEvent& event);
+    // The window that holds the view is to take the activation back.
+    void activateWindowRequested();
+    // A double click put the view transform back: the zoom shown elsewhere goes back to 1.
+    void zoomResetRequested();
     void gestureZoom(const QPointF& point, double delta);
 
 protected slots:
@@ -129,6 +139,7 @@ private:
     void touchEnd(QTouchEvent* event);
     void pinch(QGestureEvent* event);
 
+    UiServices m_services;
     double m_zoom = 1.0;
     QHash<int, EditObjectToolBar*> m_objectToolBars;
     QPointer<EditPresenterToolBar> m_presenterToolBar;

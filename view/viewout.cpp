@@ -1,11 +1,11 @@
 #include "view/viewout.h"
 
-#include "app/debounce.h"
-#include "capture/transformmanager.h"
+#include "camera/transformmanager.h"
+#include "core/debounce.h"
 #include "engine/drawenginescene.h"
+#include "engine/presentermanager.h"
 #include "recording/countdownrecorddrawer.h"
 #include "snapshots/snapshotdrawer.h"
-#include "view/presentermanager.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -19,7 +19,7 @@ constexpr int kResizeDebounceMs = 10;
 }  // namespace
 
 ViewOut::ViewOut(QWidget* parent)
-    : QWidget(parent)
+    : SceneView(parent)
     , m_resizeDebounce(new Debounce(kResizeDebounceMs, this))
 {
     QPalette black = palette();

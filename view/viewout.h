@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/sceneview.h"
+
 #include <QPointF>
 #include <QPointer>
 #include <QRect>
@@ -23,7 +25,7 @@ class TransformManager;
 // signals go straight to the scene. Sizes and positions that leave it are in device pixels
 // of the view: logical pixels times the device pixel ratio (1 for a preview view).
 // Main thread only.
-class ViewOut : public QWidget
+class ViewOut : public SceneView
 {
     Q_OBJECT
 
@@ -32,7 +34,7 @@ public:
     ~ViewOut() override;
 
     // A preview view's size is used without the device pixel ratio.
-    bool isPreview() const;
+    bool isPreview() const override;
     void setPreview(bool preview);
     // The ratio between device and logical pixels of this view.
     qreal deviceRatio() const;
@@ -40,13 +42,13 @@ public:
     QSize paintedSize() const;
 
     // Null or empty pointers detach.
-    void setScene(DrawEngineScene* scene);
-    void setSnapshotDrawer(const QSharedPointer<SnapShotDrawer>& drawer);
-    void setCountdownRecordDrawer(const QSharedPointer<CountdownRecordDrawer>& drawer);
-    void resetCountdownRecordDrawer();
-    void setPresenterManager(const QSharedPointer<PresenterManager>& manager);
-    void setTransformManager(const QSharedPointer<TransformManager>& manager);
-    void resetTransformManager();
+    void setScene(DrawEngineScene* scene) override;
+    void setSnapshotDrawer(const QSharedPointer<SnapShotDrawer>& drawer) override;
+    void setCountdownRecordDrawer(const QSharedPointer<CountdownRecordDrawer>& drawer) override;
+    void resetCountdownRecordDrawer() override;
+    void setPresenterManager(const QSharedPointer<PresenterManager>& manager) override;
+    void setTransformManager(const QSharedPointer<TransformManager>& manager) override;
+    void resetTransformManager() override;
     void connectPresenterManager();
     void disconnectPresenterManager();
 
@@ -66,17 +68,6 @@ public slots:
     void updateScedulle();
     // Sends the device size to the scene and the overlays.
     void recalcViewTransformMatrix();
-
-signals:
-    void changeView(const QSize& viewSize);
-    // Positions in device pixels of the view; id is the pointer (0 for the mouse).
-    void mousePress(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int id = 0);
-    void mouseMove(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
-    void mouseRelease(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int id = 0);
-    // Per pointer id, the positions passed since the last signal, oldest first.
-    void mouseMoveMulti2(const std::unordered_map<int, std::vector<QPointF>>& locations,
-                         Qt::MouseButtons buttons = Qt::NoButton, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    void mouseDoubleClick(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 
 protected:
     bool event(QEvent* event) override;

@@ -1,18 +1,18 @@
 #include "support/testenvironment.h"
 
-#include "app/applicaionmanagerbase.h"
-#include "app/appsettings.h"
 #include "app/corvantaapplication.h"
-#include "app/engineclient.h"
-#include "app/engineserver.h"
-#include "app/enginetransport.h"
-#include "app/guiclient.h"
-#include "app/guiserver.h"
-#include "app/guitransport.h"
 #include "app/helpdialog.h"
 #include "app/patchbuttonhilightonhide.h"
 #include "app/ufdebug.h"
 #include "app/updatechecker.h"
+#include "core/applicaionmanagerbase.h"
+#include "core/appsettings.h"
+#include "core/engineclient.h"
+#include "core/engineserver.h"
+#include "core/enginetransport.h"
+#include "core/guiclient.h"
+#include "core/guiserver.h"
+#include "core/guitransport.h"
 #include "engine/annotguiproxyacceptor.h"
 #include "engine/textblocktool.h"
 #include "engine/undomanager.h"
@@ -26,6 +26,8 @@
 #include "view/presentercontrol.h"
 #include "view/sceneviewport.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QMimeData>

@@ -1,8 +1,8 @@
 #include "support/testmain.h"
 
 #include "app/patchbuttonhilightonhide.h"
-#include "app/widgethelper.h"
 #include "ui/mainwindow.h"
+#include "view/widgethelper.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -52,7 +52,7 @@ void TestWidgetHelper::styleSheetFollowsClassName()
 {
     const QByteArray sheet = resource(":/themeMetro/styles/MainWindow.qss");
     QVERIFY(!sheet.isEmpty());
-    MainWindow window;
+    MainWindow window(UiServices{});
     QCOMPARE(window.styleSheet(), QString::fromUtf8(sheet));
 
     // A fixed name serves classes that share one sheet.

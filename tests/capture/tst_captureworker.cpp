@@ -1,21 +1,44 @@
-#include "app/objectfactory.h"
 #include "capture/audiodatacontainer.h"
 #include "capture/cameraworkerbace.h"
-#include "capture/videoframeprocessing.h"
+#include "capture/objectfactory.h"
+#include "capture/videoframesink.h"
 #include "capture/virtualcamera.h"
 #include "capture/virtualdevices.h"
 
 #include "support/testmain.h"
 
+#include <QImage>
+
 #include <memory>
+#include <mutex>
 
 namespace {
-// The worker only stores its owner; any non-null pointer stands for the scene.
-DrawEngineScene* fakeScene()
+// The worker only stores its owner; any object stands for the scene.
+QObject* fakeScene()
 {
-    static int scene;
-    return reinterpret_cast<DrawEngineScene*>(&scene);
+    static QObject scene;
+    return &scene;
 }
+
+// Keeps a copy of the newest picture, as the frame processor does.
+class FrameKeeper : public VideoFrameSink
+{
+public:
+    void newVideoFrame(const QImage* image) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_last = image->copy();
+    }
+    QImage lastFrame() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_last;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QImage m_last;
+};
 
 nsVideoLM::CameraCfg cameraCfg(const QString& id = VirtualDevices::DocumentCameraId, const QSize& size = {640, 480})
 {
@@ -51,7 +74,7 @@ nsVideoLM::MicCfg noMic()
 struct Rig
 {
     std::unique_ptr<CameraWorkerBace> worker{ObjectFactory::getCameraWorker()};
-    VideoFrameProcessing processor;
+    FrameKeeper processor;
     QSignalSpy status{worker.get(), &CameraWorkerBace::videoDeviceStatus};
     QSignalSpy started{worker.get(), &CameraWorkerBace::cameraStarted};
     QSignalSpy stopped{worker.get(), &CameraWorkerBace::cameraStopped};

@@ -1,4 +1,4 @@
-#include "capture/transformmanager.h"
+#include "camera/transformmanager.h"
 #include "engine/annotguiproxyacceptor.h"
 #include "engine/drawenginescene.h"
 #include "recording/recordhelper.h"

@@ -1,9 +1,9 @@
-#include "capture/transformmanager.h"
+#include "camera/transformmanager.h"
 #include "engine/drawenginescene.h"
+#include "engine/presentermanager.h"
 #include "recording/recordhelper.h"
 #include "support/enginefixtures.h"
 #include "support/testmain.h"
-#include "view/presentermanager.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "capture/transformmanager.h"
+#include "camera/transformmanager.h"
 #include "engine/drawenginescene.h"
 #include "engine/edgemask.h"
 #include "support/enginefixtures.h"

@@ -1,11 +1,11 @@
 #include "support/testmain.h"
 
-#include "app/sharedmetatypes.h"
-#include "recording/audiocodecparam.h"
-#include "recording/infomedia.h"
+#include "core/audiocodecparam.h"
+#include "core/infomedia.h"
+#include "core/recordoptions.h"
+#include "core/recordstatus.h"
+#include "core/sharedmetatypes.h"
 #include "recording/recordformat.h"
-#include "recording/recordoptions.h"
-#include "recording/recordstatus.h"
 
 #include <QThread>
 

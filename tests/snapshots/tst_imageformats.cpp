@@ -1,6 +1,6 @@
 #include "support/testmain.h"
 
-#include "app/settingskeys.h"
+#include "core/settingskeys.h"
 #include "snapshots/imageformat.h"
 #include "snapshots/imagequality.h"
 

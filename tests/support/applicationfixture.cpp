@@ -1,11 +1,11 @@
 #include "support/applicationfixture.h"
 
-#include "app/appsettings.h"
 #include "app/corvantaapplication.h"
-#include "app/engineclient.h"
-#include "app/settingskeys.h"
-#include "capture/cameracfg.h"
 #include "capture/virtualdevices.h"
+#include "core/appsettings.h"
+#include "core/cameracfg.h"
+#include "core/engineclient.h"
+#include "core/settingskeys.h"
 
 #include <QSettings>
 
@@ -15,6 +15,11 @@ void prepareApplication()
 {
     qputenv("LUMORA_VIRTUAL_DEVICES", "1");
     appSettings()->setValue(SGroup::Update + QLatin1Char('/') + SKey::WhatsNewVersion, 1);
+}
+
+UiServices uiServices()
+{
+    return CorvantaApplication::instance()->uiServices();
 }
 
 QSettings* appSettings()

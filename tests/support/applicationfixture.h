@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/applicationtestmain.h"
+#include "view/uiservices.h"
 
 #include <QObject>
 #include <QStringList>
@@ -16,6 +17,9 @@ void prepareApplication();
 
 // The application's settings file.
 QSettings* appSettings();
+
+// What the application hands its windows.
+UiServices uiServices();
 
 // Writes the settings of a chosen main camera: the virtual document camera by default.
 void chooseMainCamera(const QString& identifier);

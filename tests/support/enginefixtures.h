@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/iteminterface.h"
+#include "engine/presenterinterface.h"
 #include "engine/sceneaction.h"
 #include "engine/scenecamerapainter.h"
-#include "view/presenterinterface.h"
 
 #include <QColor>
 #include <QObject>

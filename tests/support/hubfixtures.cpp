@@ -10,7 +10,6 @@ HubRig::HubRig()
 {
     hub->setServer(&server);
     hub->setGuiClient(&guiClient);
-    view.setPreview(true);
     view.resize(ViewWidth, ViewHeight);
     hub->setView(&view);
 }

@@ -1,20 +1,46 @@
 #pragma once
 
-#include "app/appsettings.h"
-#include "app/engineclient.h"
-#include "app/engineserver.h"
-#include "app/enginetransport.h"
-#include "app/guiclient.h"
-#include "app/guiserver.h"
-#include "app/guitransport.h"
+#include "core/appsettings.h"
+#include "core/engineclient.h"
+#include "core/engineserver.h"
+#include "core/enginetransport.h"
+#include "core/guiclient.h"
+#include "core/guiserver.h"
+#include "core/guitransport.h"
 #include "engine/annotguiproxyacceptor.h"
-#include "view/viewout.h"
+#include "engine/sceneview.h"
 
 #include <QImage>
 
 #include <memory>
 
 namespace testsupport {
+
+// A preview view that keeps what the hub hands it and paints nothing: the engine tests look at
+// the scene's frames, not at a widget.
+class PreviewView : public SceneView
+{
+    Q_OBJECT
+
+public:
+    using SceneView::SceneView;
+
+    bool isPreview() const override { return true; }
+    void setScene(DrawEngineScene* scene) override { m_scene = scene; }
+    void setSnapshotDrawer(const QSharedPointer<SnapShotDrawer>&) override {}
+    void setCountdownRecordDrawer(const QSharedPointer<CountdownRecordDrawer>&) override {}
+    void resetCountdownRecordDrawer() override {}
+    void setPresenterManager(const QSharedPointer<PresenterManager>&) override {}
+    void setTransformManager(const QSharedPointer<TransformManager>& manager) override { m_transform = manager; }
+    void resetTransformManager() override { m_transform.reset(); }
+
+    DrawEngineScene* scene() const { return m_scene; }
+    QSharedPointer<TransformManager> transformManager() const { return m_transform; }
+
+private:
+    DrawEngineScene* m_scene = nullptr;
+    QSharedPointer<TransformManager> m_transform;
+};
 
 // The engine hub on the real bus: settings with the built-in defaults, the six bus objects
 // and a preview view of 800 x 600 (its size is used without the device pixel ratio).
@@ -34,7 +60,7 @@ struct HubRig
     GuiClient guiClient;
     GuiTransport guiTransport{&guiClient, &guiServer};
     std::unique_ptr<AnnotGuiProxyAcceptor> hub;
-    ViewOut view;
+    PreviewView view;
 
     DrawEngineScene* scene() const { return hub->scene(); }
     // Composes a full frame now and returns a copy of it.

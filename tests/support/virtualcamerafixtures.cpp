@@ -1,7 +1,7 @@
 #include "support/virtualcamerafixtures.h"
 
-#include "app/sharedmetatypes.h"
 #include "capture/virtualdevices.h"
+#include "core/sharedmetatypes.h"
 
 namespace testsupport {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "capture/cameracfg.h"
-#include "capture/miccfg.h"
+#include "core/cameracfg.h"
+#include "core/miccfg.h"
 
 #include <QSize>
 

@@ -1,10 +1,10 @@
 #include "support/applicationfixture.h"
 
 #include "app/corvantaapplication.h"
-#include "app/engineclient.h"
-#include "app/guiserver.h"
-#include "app/settingskeys.h"
 #include "capture/virtualdevices.h"
+#include "core/engineclient.h"
+#include "core/guiserver.h"
+#include "core/settingskeys.h"
 #include "options/optionsdialog.h"
 #include "ui/devicestatusqueue.h"
 #include "ui/maintoolbarwidget.h"
@@ -97,7 +97,7 @@ void TestCameraStartup::cleanup()
 void TestCameraStartup::savedCameraStartsAfterDebounce()
 {
     EngineCommandLog log;
-    MainWindow window;
+    MainWindow window(testsupport::uiServices());
     QVERIFY2(log.lines.isEmpty(), "the cameras start from the event loop, after the window is built");
     QTRY_COMPARE(log.lines, QStringList({"mirrorText 0", "main " + VirtualDevices::DocumentCameraId}));
     QTest::qWait(2 * MainWindow::DeferredStartDelayMs);
@@ -108,7 +108,7 @@ void TestCameraStartup::noSavedCameraOpensOptions()
 {
     testsupport::chooseMainCamera(QString());
     EngineCommandLog log;
-    MainWindow window;
+    MainWindow window(testsupport::uiServices());
     QTRY_VERIFY(window.findChild<OptionsDialog*>());
     QPointer<OptionsDialog> options = window.findChild<OptionsDialog*>();
     QVERIFY(options->isVisible());
@@ -150,7 +150,7 @@ void TestCameraStartup::pictureInPictureRestart()
     QFETCH(bool, buttonChecked);
 
     choosePip(before);
-    MainWindow window;
+    MainWindow window(testsupport::uiServices());
     EngineCommandLog log;
     QTRY_VERIFY(!log.lines.isEmpty());
 
@@ -165,7 +165,7 @@ void TestCameraStartup::pictureInPictureWithoutCameraOpensOptions()
 {
     choosePip({true, QString(), false});
     EngineCommandLog log;
-    MainWindow window;
+    MainWindow window(testsupport::uiServices());
     QTRY_VERIFY(window.findChild<OptionsDialog*>());
     QCOMPARE(log.lines, QStringList({"mirrorText 0", "main " + VirtualDevices::DocumentCameraId}));
     QCOMPARE(appSettings()->value("PictureInPicture/enabled").toBool(), false);
@@ -174,7 +174,7 @@ void TestCameraStartup::pictureInPictureWithoutCameraOpensOptions()
 
 void TestCameraStartup::deviceErrorShowsOneBoxStopsRecordingThenOpensOptions()
 {
-    MainWindow window;
+    MainWindow window(testsupport::uiServices());
     EngineCommandLog log;
     recordAfterStart(window, &log);
     DeviceStatusQueue* statuses = window.deviceStatusQueue();
@@ -204,7 +204,7 @@ void TestCameraStartup::deviceErrorShowsOneBoxStopsRecordingThenOpensOptions()
 
 void TestCameraStartup::deviceErrorsQueueOneBoxAtATime()
 {
-    MainWindow window;
+    MainWindow window(testsupport::uiServices());
     DeviceStatusQueue* statuses = window.deviceStatusQueue();
     emitDeviceStatus(-7, "first");
     emitDeviceStatus(-8, "second");
@@ -224,7 +224,7 @@ void TestCameraStartup::deviceErrorsQueueOneBoxAtATime()
 
 void TestCameraStartup::sampleRateNoticeOnlyInforms()
 {
-    MainWindow window;
+    MainWindow window(testsupport::uiServices());
     EngineCommandLog log;
     recordAfterStart(window, &log);
     DeviceStatusQueue* statuses = window.deviceStatusQueue();
@@ -273,7 +273,7 @@ void TestCameraStartup::mainCameraStartRestoresView()
     settings->setValue("mainWindow/zoom", storedZoom);
     settings->setValue("mainWindow/rotate", 3);
     settings->setValue("mainWindow/mirror", true);
-    MainWindow window;
+    MainWindow window(testsupport::uiServices());
     EngineCommandLog log;
 
     emit CorvantaApplication::instance()->_guiServer->mainCameraStarted(VirtualDevices::DocumentCameraId);

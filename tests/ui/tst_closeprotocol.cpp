@@ -1,10 +1,10 @@
 #include "support/applicationfixture.h"
 
-#include "app/applicaionmanagerbase.h"
-#include "app/appsettings.h"
 #include "app/corvantaapplication.h"
-#include "app/guiserver.h"
 #include "capture/virtualdevices.h"
+#include "core/applicaionmanagerbase.h"
+#include "core/appsettings.h"
+#include "core/guiserver.h"
 #include "ui/annotationtoolstoolbar.h"
 #include "ui/maintoolbarwidget.h"
 #include "ui/mainwindow.h"
@@ -89,7 +89,7 @@ void TestCloseProtocol::refusingManagerKeepsWindowOpen()
     ManagerList managers({&first, &refusing, &last});
 
     EngineCommandLog log;
-    MainWindow window;
+    MainWindow window(testsupport::uiServices());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY(!log.lines.isEmpty());
@@ -124,7 +124,7 @@ void TestCloseProtocol::closeSavesStateAndNextStartRestoresIt()
     ManagerList managers({&manager});
     const QRect placed(70, 60, 1100, 700);
     {
-        MainWindow window;
+        MainWindow window(testsupport::uiServices());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.setGeometry(placed);
@@ -143,7 +143,7 @@ void TestCloseProtocol::closeSavesStateAndNextStartRestoresIt()
     QVERIFY(appSettings()->contains("mainWindow/state"));
     QVERIFY(appSettings()->value("AnnotationToolsToolBar_annotationToolsToolBar/visible").toBool());
 
-    MainWindow restarted;
+    MainWindow restarted(testsupport::uiServices());
     restarted.show();
     QVERIFY(QTest::qWaitForWindowExposed(&restarted));
     QCOMPARE(restarted.geometry(), placed);
@@ -166,7 +166,7 @@ void TestCloseProtocol::failedSettingsWriteIsLogged()
     QVERIFY(QFile::rename(path, path + ".moved"));
     QVERIFY(QDir().mkpath(path));
 
-    MainWindow window;
+    MainWindow window(testsupport::uiServices());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Saving the window state to .*config2.ini failed"));
     QVERIFY(window.close());
 

@@ -1,13 +1,13 @@
 #include "ui/maintoolbarwidget.h"
 
-#include "app/appsettings.h"
-#include "app/engineclient.h"
-#include "app/settingskeys.h"
+#include "core/appsettings.h"
+#include "core/engineclient.h"
+#include "core/settingskeys.h"
+#include "core/timestampproperties.h"
 #include "recording/recordmanager.h"
 #include "snapshots/snapshotmanager.h"
-#include "view/timestampproperties.h"
 
-#include "support/applicationtestmain.h"
+#include "support/applicationfixture.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -116,6 +116,7 @@ void TestMainToolBar::init()
     m_host = new QWidget;
     m_host->resize(1000, 400);
     m_bar = new MainToolBarWidget(m_host);
+    m_bar->setServices(testsupport::uiServices());
     m_bar->setGeometry(0, 300, 1000, 82);
     m_host->show();
 }

@@ -1,8 +1,8 @@
 #include "support/applicationfixture.h"
 
 #include "app/corvantaapplication.h"
-#include "app/guiserver.h"
 #include "capture/virtualdevices.h"
+#include "core/guiserver.h"
 #include "snapshots/imageformat.h"
 #include "ui/annotationtoolstoolbar.h"
 #include "ui/eschandler.h"
@@ -12,6 +12,8 @@
 #include "ui/sharetoolbarwidget.h"
 #include "view/sceneviewport.h"
 
+#include <QMenuBar>
+#include <QScreen>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,7 +84,7 @@ void TestMainWindow::init()
 
 void TestMainWindow::formAndFirstShow()
 {
-    MainWindow window;
+    MainWindow window(testsupport::uiServices());
     QCOMPARE(window.size(), QSize(1024, 768));
     QCOMPARE(window.windowTitle(), QStringLiteral("CorvantaUSA Lumora HD Viewer"));
     QVERIFY(!statusRow<QWidget>(window, nullptr)->isVisibleTo(&window));
@@ -103,7 +105,7 @@ void TestMainWindow::formAndFirstShow()
 
 void TestMainWindow::fullScreenFloatsTheBarAndEscapeLeaves()
 {
-    MainWindow window;
+    MainWindow window(testsupport::uiServices());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     MainToolBarWidget* bar = window.mainToolBar();
@@ -143,7 +145,7 @@ void TestMainWindow::fullScreenFloatsTheBarAndEscapeLeaves()
 void TestMainWindow::fullScreenNeverShowsAHiddenSideBar()
 {
     appSettings()->setValue("mainWindow/hasSideBar", false);
-    MainWindow window;
+    MainWindow window(testsupport::uiServices());
     window.show();
     QVERIFY(!sideBar(window)->isVisible());
     window.setFullScreenMode(true);
@@ -156,7 +158,7 @@ void TestMainWindow::fullScreenNeverShowsAHiddenSideBar()
 
 void TestMainWindow::sideBarToggles()
 {
-    MainWindow window;
+    MainWindow window(testsupport::uiServices());
     window.show();
     QVERIFY(sideBar(window)->isVisible());
     window.mainToolBar()->setSideBarVisible(false);
@@ -193,7 +195,7 @@ void TestMainWindow::undoRedoKeysReachTheUndoManager()
     QFETCH(int, modifiers);
     QFETCH(QString, done);
 
-    MainWindow window;
+    MainWindow window(testsupport::uiServices());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Installed last, so it sees the keys before the window's own filter.
@@ -209,7 +211,7 @@ void TestMainWindow::undoRedoKeysReachTheUndoManager()
 
 void TestMainWindow::keysOfOtherWindowsPassUntouched()
 {
-    MainWindow window;
+    MainWindow window(testsupport::uiServices());
     auto* filter = new RecordingEscHandler(&window);
     qApp->installEventFilter(filter);
 
@@ -226,7 +228,7 @@ void TestMainWindow::keysOfOtherWindowsPassUntouched()
 
 void TestMainWindow::recordingTimeBlinksDuringCountdown()
 {
-    MainWindow window;
+    MainWindow window(testsupport::uiServices());
     auto* label = statusRow(window, "recordTimeLabel");
     auto* barLabel = window.mainToolBar()->findChild<QLabel*>("recordTimeLabel");
     GuiServer* gui = CorvantaApplication::instance()->_guiServer;
@@ -249,7 +251,7 @@ void TestMainWindow::recordingTimeBlinksDuringCountdown()
 
 void TestMainWindow::shareBarHidesOnlyShownToolBars()
 {
-    MainWindow window;
+    MainWindow window(testsupport::uiServices());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.annotateToolBarSetVisible(true);
@@ -270,7 +272,7 @@ void TestMainWindow::statusTexts()
 {
     appSettings()->remove("mainCamera/resolution");
     appSettings()->setValue("snapshots/imageFormat", ImageFormat::Png.id());
-    MainWindow window;
+    MainWindow window(testsupport::uiServices());
     QCOMPARE(statusRow(window, "cameraResolutionLabel")->text(), QStringLiteral("Video: <b>None</b>"));
     QCOMPARE(statusRow(window, "snapshotsFormatLabel")->text(), QStringLiteral("Snapshots: <b>Png</b>"));
     emit window.mainToolBar()->showCurrentZoom(2.26);

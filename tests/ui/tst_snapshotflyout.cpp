@@ -1,6 +1,6 @@
 #include "ui/snapshotflyout.h"
 
-#include "app/engineclient.h"
+#include "core/engineclient.h"
 #include "recording/recordmanager.h"
 #include "snapshots/snapshotmanager.h"
 
@@ -47,6 +47,7 @@ private:
 void TestSnapshotFlyout::init()
 {
     m_flyout = new SnapshotFlyout;
+    m_flyout->setManagers(app()->_snapshotManager, app()->_recordManager);
 }
 
 void TestSnapshotFlyout::cleanup()

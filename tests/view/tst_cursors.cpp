@@ -1,8 +1,8 @@
-#include "app/engineclient.h"
-#include "app/guiclient.h"
+#include "core/engineclient.h"
+#include "core/guiclient.h"
+#include "engine/cursorsethelper.h"
 #include "view/cursorimage.h"
 #include "view/cursormanager.h"
-#include "view/cursorsethelper.h"
 
 #include "support/testmain.h"
 
@@ -86,7 +86,7 @@ void sendMouse(QWidget* view, QEvent::Type type, Qt::MouseButton button)
 struct CursorRig {
     QWidget view;
     GuiClient gui;
-    CursorManager* manager = new CursorManager(&view);
+    CursorManager* manager = new CursorManager(MessageBus{}, &view);
     CursorRig() { manager->setGuiClient(&gui); }
     QString shown() const { return cursorName(view.cursor()); }
 };
@@ -388,7 +388,7 @@ void TestCursors::resizeShapeFromFrame()
     QFETCH(Qt::CursorShape, shape);
 
     QWidget view;
-    CursorManager manager(&view);
+    CursorManager manager(MessageBus{}, &view);
     TransformParameter frame = uprightFrame(kind, index);
     frame.corners[2] += shift;
     const auto cursor = manager.calkResizeCursor(CursorTypes::Resize, frame);

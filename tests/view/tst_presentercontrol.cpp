@@ -1,7 +1,7 @@
-#include "app/engineclient.h"
-#include "app/guiclient.h"
-#include "app/guiserver.h"
-#include "app/settingskeys.h"
+#include "core/engineclient.h"
+#include "core/guiclient.h"
+#include "core/guiserver.h"
+#include "core/settingskeys.h"
 #include "view/presentercontrol.h"
 
 #include "support/testmain.h"

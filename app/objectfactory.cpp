@@ -1,8 +1,0 @@
-#include "app/objectfactory.h"
-
-#include "capture/cameraworkerlinux.h"
-
-CameraWorkerBace* ObjectFactory::getCameraWorker()
-{
-    return new CameraWorkerLinux();
-}

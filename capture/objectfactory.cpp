@@ -1,0 +1,8 @@
+#include "capture/objectfactory.h"
+
+#include "capture/cameraworkerlinux.h"
+
+CameraWorkerBace* ObjectFactory::getCameraWorker()
+{
+    return new CameraWorkerLinux();
+}

@@ -1,0 +1,259 @@
+#include "camera/cameraholdermain.h"
+#include "camera/cameraholderpip.h"
+#include "camera/transformmanager.h"
+#include "core/guiinterface.h"
+
+#include "support/testmain.h"
+#include "support/virtualcamerafixtures.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+using testsupport::virtualDocumentCamera;
+
+// An 800 x 600 view without recording, so view pixels are frame pixels, and a 640 x 480
+// inset camera at the default size 0.3: the inset is 240 x 180.
+QSharedPointer<TransformManager> makeTransformManager()
+{
+    auto manager = QSharedPointer<TransformManager>::create();
+    manager->setViewSize(QSize(800, 600));
+    manager->setAnnotationWorldSize(QSize(4000, 3000));
+    manager->setPipResolution(QSize(640, 480));
+    return manager;
+}
+
+nsVideoLM::PipGeometry atCorner(int position)
+{
+    nsVideoLM::PipGeometry geometry;
+    geometry.position = position;
+    return geometry;
+}
+
+// Lets the inset holder see one picture, which builds its handle in transform mode.
+void showPicture(CameraHolderPip& holder, const QImage& picture)
+{
+    holder.newVideoFrame(&picture, QPointF());
+}
+
+}  // namespace
+
+class TestCameraHolders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void startRequestsCollapseIntoOneWorkerCall();
+    void defaultStartDelay();
+    void startWithoutCameraOnlyLogs();
+    void sameConfigurationIsNotReopened();
+
+    void insetPlacement_data();
+    void insetPlacement();
+    void handleDragResizesInset_data();
+    void handleDragResizesInset();
+    void hoverAsksForCursorInTransformModeOnly();
+};
+
+void TestCameraHolders::initTestCase()
+{
+    testsupport::useVirtualDevices();
+}
+
+void TestCameraHolders::cleanup()
+{
+    testsupport::resetVirtualDevices();
+}
+
+void TestCameraHolders::startRequestsCollapseIntoOneWorkerCall()
+{
+    CameraHolderMain holder;
+    holder.initCamera(virtualDocumentCamera(), nsVideoLM::MicCfg());
+    QSignalSpy started(&holder, &CameraHolderMain::mainCameraStarted);
+
+    // Stop follows start before the pending start fires: the worker only sees the stop.
+    holder.startCapture(true, 0);
+    holder.startCapture(false, 0);
+    QTest::qWait(100);
+    QCOMPARE(started.count(), 0);
+    QVERIFY(!holder.isStarted());
+
+    holder.startCapture(true, 0);
+    QVERIFY(started.wait(3000));
+    QCOMPARE(started.first().first().toString(), nsVideoLM::cameraCfgKey(virtualDocumentCamera()));
+    QTest::qWait(50);
+    QCOMPARE(started.count(), 1);
+    QVERIFY(holder.isStarted());
+    // The first picture may come a little after the start on a busy machine.
+    QTRY_VERIFY_WITH_TIMEOUT(!holder.lastFrame().isNull(), 3000);
+}
+
+void TestCameraHolders::defaultStartDelay()
+{
+    CameraHolderMain holder;
+    holder.initCamera(virtualDocumentCamera(), nsVideoLM::MicCfg());
+    QSignalSpy started(&holder, &CameraHolderMain::mainCameraStarted);
+    QElapsedTimer clock;
+    clock.start();
+    holder.startCapture(true, -1);
+    QVERIFY(started.wait(5000));
+    // Debounce timers are coarse: they may fire up to 5 % early.
+    QVERIFY(clock.elapsed() >= CameraHolderBase::DefaultStartDelayMs * 95 / 100);
+}
+
+void TestCameraHolders::startWithoutCameraOnlyLogs()
+{
+    CameraHolderMain holder;
+    QSignalSpy started(&holder, &CameraHolderMain::mainCameraStarted);
+    QTest::ignoreMessage(QtDebugMsg, "camera cfg or cameraWorker is empty");
+    holder.startCapture(true, 0);
+    QTest::qWait(50);
+    QCOMPARE(started.count(), 0);
+}
+
+void TestCameraHolders::sameConfigurationIsNotReopened()
+{
+    CameraHolderMain holder;
+    holder.initCamera(virtualDocumentCamera(), nsVideoLM::MicCfg());
+    QSignalSpy started(&holder, &CameraHolderMain::mainCameraStarted);
+    holder.startCapture(true, 0);
+    QVERIFY(started.wait(3000));
+
+    holder.initCamera(virtualDocumentCamera(), nsVideoLM::MicCfg());
+    QTest::qWait(50);
+    QVERIFY2(holder.isStarted(), "the same camera keeps running");
+
+    // Another resolution reopens the camera, which then has to be started again.
+    holder.initCamera(virtualDocumentCamera(QSize(1280, 720)), nsVideoLM::MicCfg());
+    QTRY_VERIFY(!holder.isStarted());
+    QCOMPARE(holder.cameraCfg().resolution, QSize(1280, 720));
+    holder.startCapture(true, 0);
+    QTRY_VERIFY(holder.isStarted());
+    QTRY_COMPARE(holder.lastFrame().size(), QSize(1280, 720));
+}
+
+void TestCameraHolders::insetPlacement_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QPointF>("drawPosition");
+    QTest::addColumn<QPointF>("onHandle");  // frame pixels
+
+    // Inset 240 x 180 in an 800 x 600 frame; the handle's legs are 20 pixels long.
+    QTest::newRow("top left") << 0 << QPointF(0, 0) << QPointF(235, 176);
+    QTest::newRow("top right") << 1 << QPointF(560, 0) << QPointF(563, 176);
+    QTest::newRow("bottom left") << 2 << QPointF(0, 420) << QPointF(235, 423);
+    QTest::newRow("bottom right") << 3 << QPointF(560, 420) << QPointF(563, 423);
+}
+
+void TestCameraHolders::insetPlacement()
+{
+    QFETCH(int, position);
+    QFETCH(QPointF, drawPosition);
+    QFETCH(QPointF, onHandle);
+
+    CameraHolderPip holder;
+    holder.setTransformManager(makeTransformManager());
+    QSignalSpy redraws(&holder, &CameraHolderPip::redrawScene);
+    holder.setGeometry(atCorner(position));
+    QCOMPARE(holder.drawPosition(), drawPosition);
+    QVERIFY(redraws.count() > 0);
+
+    holder.setTransformMode(true);
+    showPicture(holder, QImage(240, 180, QImage::Format_ARGB32_Premultiplied));
+    const QPainterPath& handle = holder.resizeHandle();
+    QVERIFY(handle.contains(onHandle - drawPosition));
+    QCOMPARE(handle.boundingRect().size(), QSizeF(20, 20));
+    QVERIFY(!handle.contains(QPointF(120, 90)));
+
+    // Floating is not placed: the picture stays where it was and has no handle.
+    holder.setGeometry(atCorner(nsVideoLM::PipGeometry::Floating));
+    QCOMPARE(holder.drawPosition(), drawPosition);
+    showPicture(holder, QImage(240, 180, QImage::Format_ARGB32_Premultiplied));
+    QVERIFY(holder.resizeHandle().isEmpty());
+}
+
+void TestCameraHolders::handleDragResizesInset_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QPointF>("onHandle");
+    QTest::addColumn<qreal>("step");  // away from the anchored side
+
+    QTest::newRow("anchored left") << 0 << QPointF(235, 176) << qreal(10);
+    QTest::newRow("anchored right") << 1 << QPointF(563, 176) << qreal(-10);
+}
+
+void TestCameraHolders::handleDragResizesInset()
+{
+    QFETCH(int, position);
+    QFETCH(QPointF, onHandle);
+    QFETCH(qreal, step);
+
+    const QSharedPointer<TransformManager> manager = makeTransformManager();
+    GuiInterface gui;
+    CameraHolderPip holder;
+    holder.initCamera(testsupport::virtualSecondCamera(), nsVideoLM::MicCfg());
+    holder.setGuiInterface(&gui);
+    holder.setTransformManager(manager);
+    holder.setGeometry(atCorner(position));
+    holder.setTransformMode(true);
+    showPicture(holder, QImage(240, 180, QImage::Format_ARGB32_Premultiplied));
+    QSignalSpy saved(&gui, &GuiInterface::savePipGeometry);
+
+    QPointF mouse = onHandle;
+    holder.mousePress(mouse, Qt::LeftButton, Qt::NoModifier);
+    for (int move = 1; move <= 5; ++move) {
+        mouse.rx() += step;
+        holder.mouseMove(mouse, Qt::LeftButton, Qt::NoModifier);
+        QCOMPARE(saved.count(), move);
+    }
+    holder.mouseRelease(mouse, Qt::LeftButton, Qt::NoModifier);
+
+    QCOMPARE(manager->pipSize().width(), 240 + 50);
+    const auto geometry = saved.last().at(1).value<nsVideoLM::PipGeometry>();
+    QCOMPARE(saved.last().at(0).toString(), holder.cameraKey());
+    QCOMPARE(geometry.position, position);
+    QCOMPARE(geometry.size, 290.0 / 800.0);
+    // The inset stays in its corner.
+    QCOMPARE(holder.drawPosition().x(), position == 0 ? 0.0 : 800.0 - 290.0);
+
+    // Released: moving on only hovers.
+    mouse.rx() += step;
+    holder.mouseMove(mouse, Qt::NoButton, Qt::NoModifier);
+    QCOMPARE(saved.count(), 5);
+}
+
+void TestCameraHolders::hoverAsksForCursorInTransformModeOnly()
+{
+    GuiInterface gui;
+    CameraHolderPip holder;
+    holder.setGuiInterface(&gui);
+    holder.setTransformManager(makeTransformManager());
+    holder.setGeometry(atCorner(nsVideoLM::PipGeometry::TopLeft));
+    QSignalSpy cursors(&gui, &GuiInterface::setAnnotItemCursor);
+
+    holder.mouseMove(QPointF(235, 176), Qt::NoButton, Qt::NoModifier);
+    holder.mouseMove(QPointF(100, 100), Qt::NoButton, Qt::NoModifier);
+    QCOMPARE(cursors.count(), 0);
+
+    holder.setTransformMode(true);
+    showPicture(holder, QImage(240, 180, QImage::Format_ARGB32_Premultiplied));
+    holder.mouseMove(QPointF(235, 176), Qt::NoButton, Qt::NoModifier);
+    holder.mouseMove(QPointF(236, 177), Qt::NoButton, Qt::NoModifier);  // same cursor: no request
+    QCOMPARE(cursors.count(), 1);
+    QCOMPARE(cursors.at(0).at(0).value<CursorTypes>(), CursorTypes(CursorTypes::Resize));
+    const auto region = cursors.at(0).at(1).value<TransformParameter>();
+    QCOMPARE(region.kind, 0);
+    QCOMPARE(region.index, 0);
+    QCOMPARE(region.corners[0], QPointF(0, 0));
+    QCOMPARE(region.corners[2], QPointF(240, 180));
+
+    holder.mouseMove(QPointF(100, 100), Qt::NoButton, Qt::NoModifier);
+    QCOMPARE(cursors.count(), 2);
+    QCOMPARE(cursors.at(1).at(0).value<CursorTypes>(), CursorTypes(CursorTypes::Arrow));
+}
+
+LUMORA_TEST_MAIN(TestCameraHolders)
+#include "tst_cameraholders.moc"

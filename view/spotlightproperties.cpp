@@ -1,6 +1,0 @@
-#include "view/spotlightproperties.h"
-
-bool SpotLightProperties::operator==(const SpotLightProperties& other) const
-{
-    return shape == other.shape && color == other.color && size == other.size && opacity == other.opacity;
-}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/messagebus.h"
+
+#include <QList>
+
+#include <functional>
+
+class AppSettings;
+class ApplicaionManagerBase;
+class MediaLibrary;
+class PresenterControl;
+class QDialog;
+class QWidget;
+class RecordManager;
+class SnapshotManager;
+class UndoManager;
+
+// The long-lived objects the windows, toolbars and dialogs work with. The application object
+// owns them all, fills this in and hands it to the main window, which passes it on; every
+// pointer outlives the widgets that hold a copy.
+struct UiServices
+{
+    MessageBus bus;
+    AppSettings* settings = nullptr;
+    SnapshotManager* snapshotManager = nullptr;
+    RecordManager* recordManager = nullptr;
+    UndoManager* undoManager = nullptr;
+    PresenterControl* presenterControl = nullptr;
+    MediaLibrary* mediaLibrary = nullptr;
+    // The managers the close protocol asks, in its order (a list that grows while the
+    // windows are built); null for none.
+    const QList<ApplicaionManagerBase*>* managers = nullptr;
+    // The options dialog over `parent`, not yet shown; the caller owns it.
+    std::function<QDialog*(QWidget* parent)> createOptionsDialog;
+    // Shows the what's-new dialog.
+    std::function<void()> showWhatsNew;
+};

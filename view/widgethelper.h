@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QVariant>
+
+class QAction;
+class QComboBox;
+class QToolBar;
+class QWidget;
+
+// Inherited by themed widgets next to their Qt widget class: loads the widget's own style
+// sheet from the theme, and offers helpers for combo boxes and tool bars.
+class WidgetHelper
+{
+public:
+    explicit WidgetHelper(QWidget* widget);
+
+    // The folder of the theme the style sheets come from (":/themeMetro/" until the
+    // application sets its own); main thread only.
+    static void setThemePath(const QString& path);
+    static QString themePath();
+
+    // Sets the widget's style sheet from <theme path>styles/<name>.qss.
+    void loadThemeQss(const QString& name);
+    // loadThemeQss with the class name of the widget's most-derived meta-object; called at
+    // the end of the widget's constructor.
+    void applyThemeStyle();
+
+    // Reserves height pixels of vertical room under the floating tool bars already placed
+    // over host and returns the global position of the slot's top-left corner. Slots are
+    // never given back.
+    static QPoint allocateFloatingToolbarSlot(QWidget* host, int height);
+
+    // Selects the item whose user data equals value, else the first item.
+    static bool selectComboBoxDataOrFirst(QComboBox* combo, const QVariant& value);
+    // Selects the item whose user data equals value; leaves the selection alone otherwise.
+    static bool selectComboBoxData(QComboBox* combo, const QVariant& value);
+    // Selects the item whose display text equals text; leaves the selection alone otherwise.
+    static bool selectComboBoxText(QComboBox* combo, const QString& text);
+
+    // Puts widget into the tool bar in place of *placeholder, which is deleted later and
+    // replaced by the new widget action.
+    static void installToolBarWidget(QToolBar* toolBar, QWidget* widget, QAction** placeholder);
+
+    // The dynamic property on a host widget that holds the next floating tool bar's offset.
+    static const char* const FloatingToolbarSlotProperty;
+
+private:
+    QWidget* _widget;
+};
