@@ -50,18 +50,12 @@ AVPixelFormat withoutJpegRange(AVPixelFormat format, bool* fullRange)
 constexpr int scaleFlags = SWS_BILINEAR;
 }  // namespace
 
-FrameConverter::~FrameConverter()
-{
-    release();
-}
-
 void FrameConverter::release()
 {
-    sws_freeContext(m_sws);
-    m_sws = nullptr;
-    avcodec_free_context(&m_decoder);
-    av_frame_free(&m_decoded);
-    av_packet_free(&m_packet);
+    m_sws.reset();
+    m_decoder.reset();
+    m_decoded.reset();
+    m_packet.reset();
 }
 
 bool FrameConverter::configure(uint32_t fourcc, const QSize& inputSize, const QSize& outputSize)
@@ -78,18 +72,22 @@ bool FrameConverter::configure(uint32_t fourcc, const QSize& inputSize, const QS
             qWarning() << "no MJPEG decoder in libavcodec";
             return false;
         }
-        m_decoder = avcodec_alloc_context3(codec);
-        m_decoded = av_frame_alloc();
-        m_packet = av_packet_alloc();
-        if (!m_decoder || !m_decoded || !m_packet)
+        m_decoder.reset(avcodec_alloc_context3(codec));
+        m_decoded.reset(av_frame_alloc());
+        m_packet.reset(av_packet_alloc());
+        if (!m_decoder || !m_decoded || !m_packet) {
+            qWarning() << "no memory for the MJPEG decoder";
+            release();
             return false;
+        }
         m_decoder->thread_count = 1;  // one picture in, one out: no frame-threading delay
         m_decoder->err_recognition = AV_EF_EXPLODE;
-        const int ret = avcodec_open2(m_decoder, codec, nullptr);
+        const int ret = avcodec_open2(m_decoder.get(), codec, nullptr);
         if (ret < 0) {
             char text[AV_ERROR_MAX_STRING_SIZE] = {};
             av_strerror(ret, text, sizeof text);
             qWarning() << "opening the MJPEG decoder failed:" << text;
+            release();
             return false;
         }
         return true;
@@ -97,9 +95,14 @@ bool FrameConverter::configure(uint32_t fourcc, const QSize& inputSize, const QS
     m_rawFormat = rawPixelFormat(fourcc);
     if (m_rawFormat == AV_PIX_FMT_NONE)
         return false;
-    m_sws = sws_getContext(inputSize.width(), inputSize.height(), AVPixelFormat(m_rawFormat), outputSize.width(),
-                           outputSize.height(), AV_PIX_FMT_BGRA, scaleFlags, nullptr, nullptr, nullptr);
-    return m_sws != nullptr;
+    m_sws.reset(sws_getContext(inputSize.width(), inputSize.height(), AVPixelFormat(m_rawFormat), outputSize.width(),
+                               outputSize.height(), AV_PIX_FMT_BGRA, scaleFlags, nullptr, nullptr, nullptr));
+    if (!m_sws) {
+        qWarning() << "no converter from" << av_get_pix_fmt_name(AVPixelFormat(m_rawFormat)) << inputSize << "to BGRA"
+                   << outputSize;
+        return false;
+    }
+    return true;
 }
 
 bool FrameConverter::convert(const uint8_t* data, size_t bytes, int bytesPerLine, uint8_t* output, int outputStride)
@@ -129,7 +132,7 @@ bool FrameConverter::convertRaw(const uint8_t* data, size_t bytes, int bytesPerL
         return false;  // truncated picture
     uint8_t* const outPlanes[4] = {output, nullptr, nullptr, nullptr};
     const int outStrides[4] = {outputStride, 0, 0, 0};
-    return sws_scale(m_sws, planes, linesizes, 0, height, outPlanes, outStrides) == m_outputSize.height();
+    return sws_scale(m_sws.get(), planes, linesizes, 0, height, outPlanes, outStrides) == m_outputSize.height();
 }
 
 bool FrameConverter::convertJpeg(const uint8_t* data, size_t bytes, uint8_t* output, int outputStride)
@@ -138,35 +141,37 @@ bool FrameConverter::convertJpeg(const uint8_t* data, size_t bytes, uint8_t* out
         return false;
     m_packet->data = const_cast<uint8_t*>(data);
     m_packet->size = int(bytes);
-    int ret = avcodec_send_packet(m_decoder, m_packet);
+    int ret = avcodec_send_packet(m_decoder.get(), m_packet.get());
     m_packet->data = nullptr;
     m_packet->size = 0;
     if (ret < 0)
         return false;
-    ret = avcodec_receive_frame(m_decoder, m_decoded);
+    ret = avcodec_receive_frame(m_decoder.get(), m_decoded.get());
     if (ret < 0)
         return false;
     const bool broken = (m_decoded->flags & AV_FRAME_FLAG_CORRUPT) || m_decoded->decode_error_flags;
     if (broken || m_decoded->width <= 0 || m_decoded->height <= 0) {
-        av_frame_unref(m_decoded);
+        av_frame_unref(m_decoded.get());
         return false;
     }
     bool fullRange = false;
     const AVPixelFormat format = withoutJpegRange(AVPixelFormat(m_decoded->format), &fullRange);
-    m_sws = sws_getCachedContext(m_sws, m_decoded->width, m_decoded->height, format, m_outputSize.width(),
-                                 m_outputSize.height(), AV_PIX_FMT_BGRA, scaleFlags, nullptr, nullptr, nullptr);
+    // Frees the old context when it returns another one (or none).
+    m_sws.reset(sws_getCachedContext(m_sws.release(), m_decoded->width, m_decoded->height, format,
+                                     m_outputSize.width(), m_outputSize.height(), AV_PIX_FMT_BGRA, scaleFlags, nullptr,
+                                     nullptr, nullptr));
     if (!m_sws) {
-        av_frame_unref(m_decoded);
+        av_frame_unref(m_decoded.get());
         return false;
     }
     if (fullRange) {
         const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
-        sws_setColorspaceDetails(m_sws, coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
+        sws_setColorspaceDetails(m_sws.get(), coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
     }
     uint8_t* const outPlanes[4] = {output, nullptr, nullptr, nullptr};
     const int outStrides[4] = {outputStride, 0, 0, 0};
-    const int rows = sws_scale(m_sws, m_decoded->data, m_decoded->linesize, 0, m_decoded->height, outPlanes,
+    const int rows = sws_scale(m_sws.get(), m_decoded->data, m_decoded->linesize, 0, m_decoded->height, outPlanes,
                                outStrides);
-    av_frame_unref(m_decoded);
+    av_frame_unref(m_decoded.get());
     return rows == m_outputSize.height();
 }

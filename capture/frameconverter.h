@@ -1,14 +1,11 @@
 #pragma once
 
+#include "capture/ffmpegptr.h"
+
 #include <QSize>
 
 #include <cstddef>
 #include <cstdint>
-
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
-struct SwsContext;
 
 // Turns one camera picture (raw YUV/RGB or a JPEG) into 32-bit BGRA of exactly the output
 // size, writing straight into the caller's buffer: libavcodec decodes JPEG, libswscale
@@ -17,7 +14,6 @@ class FrameConverter
 {
 public:
     FrameConverter() = default;
-    ~FrameConverter();
     FrameConverter(const FrameConverter&) = delete;
     FrameConverter& operator=(const FrameConverter&) = delete;
 
@@ -40,8 +36,8 @@ private:
     int m_rawFormat = -1;  // AVPixelFormat of raw input
     QSize m_inputSize;
     QSize m_outputSize;
-    SwsContext* m_sws = nullptr;
-    AVCodecContext* m_decoder = nullptr;
-    AVFrame* m_decoded = nullptr;
-    AVPacket* m_packet = nullptr;
+    ffmpeg::ScalerPtr m_sws;
+    ffmpeg::CodecContextPtr m_decoder;
+    ffmpeg::FramePtr m_decoded;
+    ffmpeg::PacketPtr m_packet;
 };

@@ -1,5 +1,7 @@
 #include "recording/codechelper.h"
 
+#include "capture/ffmpegptr.h"
+#include "recording/averror.h"
 #include "recording/encodehelper.h"
 #include "recording/vaapiupload.h"
 
@@ -13,11 +15,6 @@ extern "C" {
 namespace {
 // From this many lines up the software encoder trades size for speed to keep real time.
 constexpr int UltrafastFromHeight = 1440;
-
-struct CodecContextDeleter
-{
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
 }  // namespace
 
 CodecDesc CodecHelper::detectHardwareAwareCodec(AVCodecID id, record::RecordOptions options)
@@ -36,14 +33,20 @@ bool CodecHelper::checkCodecByName(const char* name, record::RecordOptions optio
     const AVCodec* codec = avcodec_find_encoder_by_name(name);
     if (!codec)
         return false;
-    std::unique_ptr<AVCodecContext, CodecContextDeleter> context(avcodec_alloc_context3(codec));
-    if (!context)
+    const ffmpeg::CodecContextPtr context(avcodec_alloc_context3(codec));
+    if (!context) {
+        qWarning() << "Probing video encoder" << name << "failed: no memory for its context";
         return false;
+    }
     if (!setupVideoContext(context.get(), codec, codec->id, EncodeHelper::recordFrameSize(options)))
         return false;
-    const bool opened = avcodec_open2(context.get(), codec, nullptr) >= 0;
-    qDebug() << "Probing video encoder" << name << (opened ? "succeeded" : "failed");
-    return opened;
+    const int error = avcodec_open2(context.get(), codec, nullptr);
+    if (error < 0) {
+        qDebug() << "Probing video encoder" << name << "failed:" << AvError::text(error);
+        return false;
+    }
+    qDebug() << "Probing video encoder" << name << "succeeded";
+    return true;
 }
 
 bool CodecHelper::setupVideoContext(AVCodecContext* context, const AVCodec* codec, AVCodecID id, const QSize& size)

@@ -1,8 +1,11 @@
 #include "recording/vaapiupload.h"
 
+#include "capture/ffmpegptr.h"
 #include "recording/averror.h"
 
 #include <QDebug>
+
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -15,14 +18,15 @@ constexpr int SurfacePoolSize = 20;
 
 bool VaapiUpload::attach(AVCodecContext* context, const QSize& size)
 {
-    AVBufferRef* device = nullptr;
-    int error = av_hwdevice_ctx_create(&device, AV_HWDEVICE_TYPE_VAAPI, nullptr, nullptr, 0);
+    AVBufferRef* newDevice = nullptr;
+    int error = av_hwdevice_ctx_create(&newDevice, AV_HWDEVICE_TYPE_VAAPI, nullptr, nullptr, 0);
+    const ffmpeg::BufferRefPtr device(newDevice);
     if (error < 0) {
         qDebug() << "No VAAPI device:" << AvError::text(error);
         return false;
     }
-    AVBufferRef* frames = av_hwframe_ctx_alloc(device);
-    av_buffer_unref(&device);
+    // Holds a reference of its own to the device.
+    ffmpeg::BufferRefPtr frames(av_hwframe_ctx_alloc(device.get()));
     if (!frames) {
         qWarning() << "Could not allocate VAAPI frames";
         return false;
@@ -33,15 +37,14 @@ bool VaapiUpload::attach(AVCodecContext* context, const QSize& size)
     framesContext->width = size.width();
     framesContext->height = size.height();
     framesContext->initial_pool_size = SurfacePoolSize;
-    error = av_hwframe_ctx_init(frames);
+    error = av_hwframe_ctx_init(frames.get());
     if (error < 0) {
         qWarning() << "Could not initialise VAAPI frames:" << AvError::text(error);
-        av_buffer_unref(&frames);
         return false;
     }
     context->pix_fmt = AV_PIX_FMT_VAAPI;
-    av_buffer_unref(&context->hw_frames_ctx);
-    context->hw_frames_ctx = frames;
+    // The context owns its frames reference from here (avcodec_free_context drops it).
+    const ffmpeg::BufferRefPtr earlier(std::exchange(context->hw_frames_ctx, frames.release()));
     return true;
 }
 

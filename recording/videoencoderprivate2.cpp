@@ -50,18 +50,22 @@ QString sampleFormatText(AVSampleFormat format)
     }
 }
 
-// Sample blocks from av_samples_alloc_array_and_samples: the samples, then the plane table.
-void freeSamples(std::uint8_t**& block)
+// Planes for `samples` samples in the encoder's layout and format; null (logged) on failure.
+ffmpeg::SamplesPtr allocSamples(const AVCodecContext* context, int samples, const char* purpose)
 {
-    if (block) {
-        av_freep(&block[0]);
-        av_freep(&block);
+    std::uint8_t** planes = nullptr;
+    const int error = av_samples_alloc_array_and_samples(&planes, nullptr, context->ch_layout.nb_channels, samples,
+                                                         context->sample_fmt, 0);
+    if (error < 0) {
+        qWarning() << "Could not allocate" << purpose << "samples:" << AvError::text(error);
+        return nullptr;
     }
+    return ffmpeg::SamplesPtr(planes);
 }
 
-AVFrame* allocAudioFrame(const AVCodecContext* context, int samples)
+ffmpeg::FramePtr allocAudioFrame(const AVCodecContext* context, int samples)
 {
-    AVFrame* frame = av_frame_alloc();
+    ffmpeg::FramePtr frame(av_frame_alloc());
     if (!frame) {
         qWarning() << "Error allocating an audio frame";
         return nullptr;
@@ -70,9 +74,9 @@ AVFrame* allocAudioFrame(const AVCodecContext* context, int samples)
     frame->sample_rate = context->sample_rate;
     frame->nb_samples = samples;
     if (av_channel_layout_copy(&frame->ch_layout, &context->ch_layout) < 0
-        || (samples > 0 && av_frame_get_buffer(frame, 0) < 0)) {
+        || (samples > 0 && av_frame_get_buffer(frame.get(), 0) < 0)) {
         qWarning() << "Error allocating an audio buffer";
-        av_frame_free(&frame);
+        frame.reset();
     }
     return frame;
 }
@@ -143,9 +147,6 @@ void VideoEncoderPrivate2::startRecord()
 bool VideoEncoderPrivate2::setupOutput()
 {
     const QByteArray fileName = m_options.fileName.toUtf8();
-    m_output = avformat_alloc_context();
-    if (!m_output)
-        return false;
     const AVOutputFormat* format = av_guess_format(nullptr, fileName.constData(), nullptr);
     if (!format)
         return false;
@@ -153,8 +154,13 @@ bool VideoEncoderPrivate2::setupOutput()
         qWarning() << "Container" << format->name << "does not write a plain file";
         return false;
     }
-    m_output->oformat = format;
-    m_output->url = av_strdup(fileName.constData());
+    AVFormatContext* output = nullptr;
+    int error = avformat_alloc_output_context2(&output, format, nullptr, fileName.constData());
+    m_output.reset(output);
+    if (error < 0) {
+        qWarning() << "Could not allocate the output:" << AvError::text(error);
+        return false;
+    }
     m_output->video_codec_id = static_cast<AVCodecID>(m_options.videoCodecId);
     m_output->audio_codec_id = static_cast<AVCodecID>(m_options.audioCodecId);
 
@@ -170,17 +176,17 @@ bool VideoEncoderPrivate2::setupOutput()
     if ((withVideo && !openVideo()) || (withAudio && !openAudio()))
         return false;
 
-    av_dump_format(m_output, 0, fileName.constData(), 1);
+    av_dump_format(m_output.get(), 0, fileName.constData(), 1);
 
     // The "file:" protocol takes the rest of the name as it stands.
     const QByteArray url = "file:" + fileName;
-    int error = avio_open(&m_output->pb, url.constData(), AVIO_FLAG_WRITE);
+    error = avio_open(&m_output->pb, url.constData(), AVIO_FLAG_WRITE);
     if (error < 0) {
         qWarning() << "Could not open" << m_options.fileName << ":" << AvError::text(error);
         return false;
     }
     m_outputFileOpened = true;
-    error = avformat_write_header(m_output, nullptr);
+    error = avformat_write_header(m_output.get(), nullptr);
     if (error < 0) {
         qWarning() << "Error occurred when opening output file:" << AvError::text(error);
         return false;
@@ -195,13 +201,13 @@ bool VideoEncoderPrivate2::newStream(OtputStream& stream, const AVCodec* codec, 
         qWarning() << "Could not find encoder for" << avcodec_get_name(id);
         return false;
     }
-    stream.stream = avformat_new_stream(m_output, nullptr);
+    stream.stream = avformat_new_stream(m_output.get(), nullptr);
     if (!stream.stream) {
         qWarning() << "Could not allocate stream";
         return false;
     }
     stream.stream->id = static_cast<int>(m_output->nb_streams) - 1;
-    stream.context = avcodec_alloc_context3(codec);
+    stream.context.reset(avcodec_alloc_context3(codec));
     if (!stream.context) {
         qWarning() << "Could not alloc an encoding context";
         return false;
@@ -217,7 +223,7 @@ bool VideoEncoderPrivate2::addVideoStream()
                        : avcodec_find_encoder_by_name(m_options.videoCodecName.toUtf8().constData());
     if (!newStream(m_videoStream, m_videoCodec, id))
         return false;
-    AVCodecContext* context = m_videoStream.context;
+    AVCodecContext* context = m_videoStream.context.get();
     if (!CodecHelper::setupVideoContext(context, m_videoCodec, id, m_frameSize))
         return false;
     qDebug() << "codecContext->bit_rate" << context->bit_rate;
@@ -234,7 +240,7 @@ bool VideoEncoderPrivate2::addAudioStream()
     m_audioCodec = avcodec_find_encoder(id);
     if (!newStream(m_audioStream, m_audioCodec, id))
         return false;
-    AVCodecContext* context = m_audioStream.context;
+    AVCodecContext* context = m_audioStream.context.get();
     context->sample_fmt = EncodeHelper::audioAvFormatForCodecID(id);
     context->bit_rate = static_cast<std::int64_t>(m_options.audio.bitRate) * 1000;
     context->sample_rate = static_cast<int>(m_options.audio.sampleRate * 1000.0f);
@@ -252,14 +258,14 @@ bool VideoEncoderPrivate2::addAudioStream()
 
 bool VideoEncoderPrivate2::openVideo()
 {
-    AVCodecContext* context = m_videoStream.context;
+    AVCodecContext* context = m_videoStream.context.get();
     int error = avcodec_open2(context, m_videoCodec, nullptr);
     if (error < 0) {
         qWarning() << "Could not open video codec:" << AvError::text(error);
         return false;
     }
     const bool hardwareFrames = context->pix_fmt == AV_PIX_FMT_VAAPI;
-    m_videoStream.frame = av_frame_alloc();
+    m_videoStream.frame.reset(av_frame_alloc());
     if (!m_videoStream.frame) {
         qWarning() << "Could not allocate video frame";
         return false;
@@ -268,13 +274,13 @@ bool VideoEncoderPrivate2::openVideo()
         m_videoStream.frame->format = context->pix_fmt;
         m_videoStream.frame->width = context->width;
         m_videoStream.frame->height = context->height;
-        if (av_frame_get_buffer(m_videoStream.frame, 0) < 0) {
+        if (av_frame_get_buffer(m_videoStream.frame.get(), 0) < 0) {
             qWarning() << "Could not allocate frame data";
             return false;
         }
     }
     if (hardwareFrames || context->pix_fmt != AV_PIX_FMT_YUV420P) {
-        m_videoStream.tmpFrame = av_frame_alloc();
+        m_videoStream.tmpFrame.reset(av_frame_alloc());
         if (!m_videoStream.tmpFrame) {
             qWarning() << "Could not allocate temporary picture";
             return false;
@@ -282,7 +288,7 @@ bool VideoEncoderPrivate2::openVideo()
         m_videoStream.tmpFrame->format = hardwareFrames ? VaapiUpload::SoftwareFormat : AV_PIX_FMT_YUV420P;
         m_videoStream.tmpFrame->width = context->width;
         m_videoStream.tmpFrame->height = context->height;
-        if (av_frame_get_buffer(m_videoStream.tmpFrame, 0) < 0) {
+        if (av_frame_get_buffer(m_videoStream.tmpFrame.get(), 0) < 0) {
             qWarning() << "Could not allocate temporary picture";
             return false;
         }
@@ -297,7 +303,7 @@ bool VideoEncoderPrivate2::openVideo()
 
 bool VideoEncoderPrivate2::openAudio()
 {
-    AVCodecContext* context = m_audioStream.context;
+    AVCodecContext* context = m_audioStream.context.get();
     const int error = avcodec_open2(context, m_audioCodec, nullptr);
     if (error < 0) {
         qWarning() << "Could not open audio codec:" << AvError::text(error);
@@ -338,7 +344,7 @@ void VideoEncoderPrivate2::addVideoFrame()
 
 void VideoEncoderPrivate2::convertPicture(const QImage& source)
 {
-    AVCodecContext* context = m_videoStream.context;
+    AVCodecContext* context = m_videoStream.context.get();
     if (!context || !m_videoStream.frame)
         return;
     // Blue, green, red, alpha in memory on this little-endian platform.
@@ -347,10 +353,12 @@ void VideoEncoderPrivate2::convertPicture(const QImage& source)
         && picture.format() != QImage::Format_ARGB32_Premultiplied)
         picture = picture.convertToFormat(QImage::Format_RGB32);
 
-    AVFrame* target = m_videoStream.tmpFrame ? m_videoStream.tmpFrame : m_videoStream.frame;
-    m_videoStream.scaler = sws_getCachedContext(m_videoStream.scaler, picture.width(), picture.height(), AV_PIX_FMT_BGRA,
-                                                target->width, target->height, static_cast<AVPixelFormat>(target->format),
-                                                SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    AVFrame* target = m_videoStream.tmpFrame ? m_videoStream.tmpFrame.get() : m_videoStream.frame.get();
+    // Frees the old context when it returns another one (or none).
+    m_videoStream.scaler.reset(sws_getCachedContext(m_videoStream.scaler.release(), picture.width(), picture.height(),
+                                                    AV_PIX_FMT_BGRA, target->width, target->height,
+                                                    static_cast<AVPixelFormat>(target->format),
+                                                    SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
     if (!m_videoStream.scaler) {
         qWarning() << "Could not create the picture converter for" << picture.size();
         return;
@@ -363,9 +371,9 @@ void VideoEncoderPrivate2::convertPicture(const QImage& source)
     }
     const std::uint8_t* planes[] = {picture.constBits()};
     const int strides[] = {static_cast<int>(picture.bytesPerLine())};
-    sws_scale(m_videoStream.scaler, planes, strides, 0, picture.height(), target->data, target->linesize);
+    sws_scale(m_videoStream.scaler.get(), planes, strides, 0, picture.height(), target->data, target->linesize);
     if (m_videoStream.tmpFrame && context->pix_fmt == AV_PIX_FMT_VAAPI)
-        VaapiUpload::upload(context, m_videoStream.tmpFrame, m_videoStream.frame);
+        VaapiUpload::upload(context, m_videoStream.tmpFrame.get(), m_videoStream.frame.get());
 }
 
 void VideoEncoderPrivate2::onFrameFill()
@@ -378,7 +386,7 @@ void VideoEncoderPrivate2::onFrameFill()
     }
     ++m_tickCount;
     m_videoStream.frame->pts = m_videoStream.nextPts++;
-    write_frame(m_output, m_videoStream.context, m_videoStream.stream, m_videoStream.frame);
+    write_frame(m_output.get(), m_videoStream.context.get(), m_videoStream.stream, m_videoStream.frame.get());
 
     std::chrono::microseconds correction(0);
     if (m_rateCorrection.checkNeedCorrection(correction) && std::llabs(correction.count()) >= MinTickCorrectionUs)
@@ -396,13 +404,13 @@ int VideoEncoderPrivate2::write_frame(AVFormatContext* output, AVCodecContext* c
         qWarning() << "Error sending a frame to the encoder:" << AvError::text(result);
         return result;
     }
-    AVPacket* packet = av_packet_alloc();
+    const ffmpeg::PacketPtr packet(av_packet_alloc());
     if (!packet) {
         qWarning() << "Error encoding a frame: no packet";
         return AVERROR(ENOMEM);
     }
     for (;;) {
-        result = avcodec_receive_packet(context, packet);
+        result = avcodec_receive_packet(context, packet.get());
         if (result == AVERROR(EAGAIN)) {
             result = 0;
             break;
@@ -419,16 +427,15 @@ int VideoEncoderPrivate2::write_frame(AVFormatContext* output, AVCodecContext* c
         // and players drop that frame.
         if (packet->duration == 0 && context->codec_type == AVMEDIA_TYPE_VIDEO)
             packet->duration = 1;
-        av_packet_rescale_ts(packet, context->time_base, stream->time_base);
+        av_packet_rescale_ts(packet.get(), context->time_base, stream->time_base);
         packet->stream_index = stream->index;
         // The muxer takes over the packet's data and leaves it blank.
-        result = av_interleaved_write_frame(output, packet);
+        result = av_interleaved_write_frame(output, packet.get());
         if (result < 0) {
             qWarning() << "Error while writing output packet:" << AvError::text(result);
             break;
         }
     }
-    av_packet_free(&packet);
     return result;
 }
 
@@ -467,10 +474,10 @@ void VideoEncoderPrivate2::finishOutput()
         flushAudio();
         // Packets the encoders still hold (look-ahead, reordering) belong to the file.
         if (m_videoStream.context)
-            write_frame(m_output, m_videoStream.context, m_videoStream.stream, nullptr);
+            write_frame(m_output.get(), m_videoStream.context.get(), m_videoStream.stream, nullptr);
         if (m_audioStream.context)
-            write_frame(m_output, m_audioStream.context, m_audioStream.stream, nullptr);
-        const int error = av_write_trailer(m_output);
+            write_frame(m_output.get(), m_audioStream.context.get(), m_audioStream.stream, nullptr);
+        const int error = av_write_trailer(m_output.get());
         if (error < 0)
             qWarning() << "Could not finish" << m_options.fileName << ":" << AvError::text(error);
         m_headerWritten = false;
@@ -484,25 +491,10 @@ void VideoEncoderPrivate2::freeOutput()
         m_ticker->disconnect(this);
         m_ticker.reset();
     }
-    freeStream(m_videoStream);
-    freeStream(m_audioStream);
+    m_videoStream = OtputStream();
+    m_audioStream = OtputStream();
     m_samplesBuffer.reset();
-    if (m_output) {
-        if (m_outputFileOpened)
-            avio_closep(&m_output->pb);
-        avformat_free_context(m_output);
-        m_output = nullptr;
-    }
-}
-
-void VideoEncoderPrivate2::freeStream(OtputStream& stream)
-{
-    avcodec_free_context(&stream.context);
-    av_frame_free(&stream.frame);
-    av_frame_free(&stream.tmpFrame);
-    sws_freeContext(stream.scaler);
-    swr_free(&stream.resampler);
-    stream = OtputStream();
+    m_output.reset();
 }
 
 void VideoEncoderPrivate2::addAudioFrame()
@@ -551,7 +543,7 @@ void VideoEncoderPrivate2::encodeAudio(const std::uint8_t* buff, const audioData
 
 bool VideoEncoderPrivate2::createResampler()
 {
-    AVCodecContext* context = m_audioStream.context;
+    AVCodecContext* context = m_audioStream.context.get();
     const audioSampleParams format = m_audioContainer->format();
     AVChannelLayout inLayout = EncodeHelper::sampleLayoutToAvLayout(format.layout);
     const AVSampleFormat inFormat = EncodeHelper::sampleFormatToAvSampleFormat(format.sampleFormat);
@@ -562,11 +554,12 @@ bool VideoEncoderPrivate2::createResampler()
     // The channel count is what the samples really hold; the layout flag only knows mono and stereo.
     if (inLayout.nb_channels != format.channels)
         av_channel_layout_default(&inLayout, format.channels);
-    int error = swr_alloc_set_opts2(&m_audioStream.resampler, &context->ch_layout, context->sample_fmt,
-                                    context->sample_rate, &inLayout, inFormat, static_cast<int>(format.sampleRate), 0,
-                                    nullptr);
+    SwrContext* resampler = nullptr;
+    int error = swr_alloc_set_opts2(&resampler, &context->ch_layout, context->sample_fmt, context->sample_rate,
+                                    &inLayout, inFormat, static_cast<int>(format.sampleRate), 0, nullptr);
+    m_audioStream.resampler.reset(resampler);
     if (error >= 0)
-        error = swr_init(m_audioStream.resampler);
+        error = swr_init(resampler);
     if (error < 0) {
         dropAudio(QStringLiteral("resampler not created: ") + AvError::text(error));
         return false;
@@ -581,27 +574,23 @@ bool VideoEncoderPrivate2::createResampler()
 
 void VideoEncoderPrivate2::pushResampled(const std::uint8_t** input, int inputCount)
 {
-    const AVCodecContext* context = m_audioStream.context;
+    const AVCodecContext* context = m_audioStream.context.get();
     const int inRate = static_cast<int>(m_audioContainer->format().sampleRate);
-    const int capacity = static_cast<int>(av_rescale_rnd(swr_get_delay(m_audioStream.resampler, inRate) + inputCount,
+    const int capacity = static_cast<int>(av_rescale_rnd(swr_get_delay(m_audioStream.resampler.get(), inRate) + inputCount,
                                                          context->sample_rate, inRate, AV_ROUND_UP));
     if (capacity <= 0)
         return;
-    std::uint8_t** converted = nullptr;
-    int error = av_samples_alloc_array_and_samples(&converted, nullptr, context->ch_layout.nb_channels, capacity,
-                                                   context->sample_fmt, 0);
-    if (error < 0) {
-        dropAudio(QStringLiteral("resample error ") + AvError::text(error));
+    const ffmpeg::SamplesPtr converted = allocSamples(context, capacity, "resampled");
+    if (!converted) {
+        dropAudio(QStringLiteral("no memory to resample"));
         return;
     }
-    const int count = swr_convert(m_audioStream.resampler, converted, capacity, input, inputCount);
+    const int count = swr_convert(m_audioStream.resampler.get(), converted.get(), capacity, input, inputCount);
     if (count < 0) {
-        freeSamples(converted);
         dropAudio(QStringLiteral("resample error ") + AvError::text(count));
         return;
     }
-    m_samplesBuffer->addSamples(converted, count);  // drops and logs a block that does not fit
-    freeSamples(converted);
+    m_samplesBuffer->addSamples(converted.get(), count);  // drops and logs a block that does not fit
 }
 
 void VideoEncoderPrivate2::encodeAudioQuanta()
@@ -619,8 +608,8 @@ void VideoEncoderPrivate2::encodeAudioQuanta()
 
 void VideoEncoderPrivate2::encodeAudioQuantum(std::uint8_t** block, int samples)
 {
-    AVCodecContext* context = m_audioStream.context;
-    AVFrame* frame = m_audioStream.frame;
+    AVCodecContext* context = m_audioStream.context.get();
+    AVFrame* frame = m_audioStream.frame.get();
     // The encoder may keep a reference to the frame it was sent last.
     if (av_frame_make_writable(frame) < 0) {
         dropAudio(QStringLiteral("audio frame not writable"));
@@ -630,7 +619,7 @@ void VideoEncoderPrivate2::encodeAudioQuantum(std::uint8_t** block, int samples)
     frame->nb_samples = samples;
     frame->pts = m_audioStream.nextPts;
     m_audioStream.nextPts += samples;
-    write_frame(m_output, context, m_audioStream.stream, frame);
+    write_frame(m_output.get(), context, m_audioStream.stream, frame);
 }
 
 void VideoEncoderPrivate2::flushAudio()
@@ -643,15 +632,13 @@ void VideoEncoderPrivate2::flushAudio()
     const int remainder = m_samplesBuffer->storedSamples();
     if (m_audioFailed || remainder <= 0)
         return;
-    const AVCodecContext* context = m_audioStream.context;
-    std::uint8_t** silence = nullptr;
+    const AVCodecContext* context = m_audioStream.context.get();
     const int padding = m_audioQuantum - remainder;
-    if (av_samples_alloc_array_and_samples(&silence, nullptr, context->ch_layout.nb_channels, padding,
-                                           context->sample_fmt, 0) < 0)
+    const ffmpeg::SamplesPtr silence = allocSamples(context, padding, "padding");
+    if (!silence)
         return;
-    av_samples_set_silence(silence, 0, padding, context->ch_layout.nb_channels, context->sample_fmt);
-    m_samplesBuffer->addSamples(silence, padding);
-    freeSamples(silence);
+    av_samples_set_silence(silence.get(), 0, padding, context->ch_layout.nb_channels, context->sample_fmt);
+    m_samplesBuffer->addSamples(silence.get(), padding);
     int samples = 0;
     std::uint8_t** block = m_samplesBuffer->getSamplesQuantum(&samples);
     if (!block)
@@ -693,7 +680,7 @@ void VideoEncoderPrivate2::logSampleParams(const audioDataParams& params) const
 
 void VideoEncoderPrivate2::logAudioContext() const
 {
-    const AVCodecContext* context = m_audioStream.context;
+    const AVCodecContext* context = m_audioStream.context.get();
     QString text = QStringLiteral("*** dump audio codec context ***\n----------------------------\n");
     if (!context) {
         text += QStringLiteral("empty pointer to AVCodecContext\n");

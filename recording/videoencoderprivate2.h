@@ -19,6 +19,8 @@ extern "C" {
 
 struct AVCodec;
 struct AVFormatContext;
+struct AVFrame;
+struct AVStream;
 class audioDataContainer;
 struct audioDataParams;
 class LatestPictureSlot;
@@ -77,7 +79,6 @@ private:
     void dropAudio(const QString& reason);
     void finishOutput();
     void freeOutput();
-    void freeStream(OtputStream& stream);
     void logSampleParams(const audioDataParams& params) const;
     void logAudioContext() const;
 
@@ -93,7 +94,7 @@ private:
     bool m_audioParamsLogged = false;
     QSharedPointer<audioDataContainer> m_audioContainer;
     QSharedPointer<LatestPictureSlot> m_pictureSlot;
-    AVFormatContext* m_output = nullptr;
+    ffmpeg::OutputContextPtr m_output;
     bool m_outputFileOpened = false;
     bool m_headerWritten = false;
     OtputStream m_videoStream;
