@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QThread>
 
+#include <cstring>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -49,6 +51,12 @@ QString sampleFormatText(AVSampleFormat format)
     default: return QStringLiteral("unknown");
     }
 }
+
+// MP4 is written in fragments that start at video key frames (one per GOP, 0.48 s), after an
+// index without samples, so a file cut short by a crash plays up to its last fragment. The
+// index waits for the first fragment, which AC-3 needs for its stream description.
+constexpr const char* FragmentedFormat = "mp4";
+constexpr const char* FragmentedFlags = "frag_keyframe+empty_moov+delay_moov+default_base_moof";
 
 // Planes for `samples` samples in the encoder's layout and format; null (logged) on failure.
 ffmpeg::SamplesPtr allocSamples(const AVCodecContext* context, int samples, const char* purpose)
@@ -160,6 +168,15 @@ bool VideoEncoderPrivate2::setupOutput()
     if (error < 0) {
         qWarning() << "Could not allocate the output:" << AvError::text(error);
         return false;
+    }
+    if (std::strcmp(format->name, FragmentedFormat) == 0) {
+        error = av_opt_set(m_output->priv_data, "movflags", FragmentedFlags, 0);
+        // The file is still whole when it is finished normally, so the recording goes on.
+        if (error < 0)
+            qWarning() << "Could not write" << m_options.fileName << "in fragments:" << AvError::text(error);
+        // Each fragment reaches the file as soon as it is complete; otherwise the file's buffer
+        // holds back the last 256 KiB. The muxer keeps the packets of an open fragment itself.
+        m_output->flush_packets = 1;
     }
     m_output->video_codec_id = static_cast<AVCodecID>(m_options.videoCodecId);
     m_output->audio_codec_id = static_cast<AVCodecID>(m_options.audioCodecId);

@@ -9,9 +9,18 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 extern "C" {
 #include <libavcodec/codec_id.h>
@@ -20,6 +29,11 @@ extern "C" {
 namespace {
 constexpr double FramePeriod = 1.0 / 25;
 const QSize RecordSize(320, 240);
+// The test executable run with this argument, a file, a video codec id and name records into
+// the file until it is killed, and prints "recording" once the first picture was taken.
+constexpr const char* RecordUntilKilledArgument = "--record-until-killed";
+// A child whose test went away stops by itself after this long.
+constexpr int ChildLifetimeMs = 30000;
 
 // What one recording fed and saw.
 struct RecordingRun
@@ -117,6 +131,61 @@ void runRecording(RecordingRun& run, const record::RecordOptions& options, int f
     run.samplesPushed = tone.samplesPushed();
     QCoreApplication::processEvents();
 }
+
+// A dark picture with a light square a few pixels further right in each: the encoders predict
+// it from the one before, so key frames come at the GOP's pace only.
+QImage movingSquarePicture(const QSize& size, int index)
+{
+    QImage picture = testsupport::encodingPicture(size, false);
+    const int side = size.height() / 4;
+    const int left = (index * 4) % (size.width() - side);
+    for (int y = side; y < 2 * side; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        std::fill(line + left, line + left + side, qRgb(220, 220, 220));
+    }
+    return picture;
+}
+
+// The child's side: a recording with pictures and sound at the real rates that only a kill ends.
+int recordUntilKilled(const QString& file, int videoId, const QString& videoName)
+{
+    auto container = QSharedPointer<audioDataContainer>::create();
+    constexpr int MicRate = 48000;
+    testsupport::ToneFeeder tone(container, MicRate, 2);
+    VideoEncoder encoder;
+    QObject::connect(&encoder, &VideoEncoder::recordStatusChange, [](record::RecordStatus status) {
+        std::printf("%s\n", int(status) == 2 ? "recording" : "failed");
+        std::fflush(stdout);
+    });
+    if (!encoder.init(optionsFor(file, videoId, videoName, AV_CODEC_ID_AAC, 48.0f, 64, 1)))
+        return 1;
+    encoder.setAudioDataContainer(container);
+    tone.open();
+    encoder.startRecord();
+
+    int pictureIndex = 0;
+    QTimer pictures;
+    pictures.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&pictures, &QTimer::timeout, [&] {
+        encoder.addVideoFrame(movingSquarePicture(encoder.size(), pictureIndex++));
+    });
+    pictures.start(int(1000 * FramePeriod));
+    QElapsedTimer audioClock;
+    audioClock.start();
+    QTimer audio;
+    QObject::connect(&audio, &QTimer::timeout, [&] {
+        while (tone.samplesPushed() < audioClock.elapsed() * MicRate / 1000) {
+            tone.pushBlock();
+            encoder.addAudioFrame();
+        }
+    });
+    audio.start(10);
+    QTimer::singleShot(ChildLifetimeMs, [&encoder] {
+        encoder.stopRecord();
+        QCoreApplication::exit(2);
+    });
+    return QCoreApplication::exec();
+}
 }  // namespace
 
 class TestEncoder : public QObject
@@ -133,6 +202,8 @@ private slots:
     void invalidAudioParametersRecordVideoOnly_data();
     void invalidAudioParametersRecordVideoOnly();
     void audioFailureKeepsVideoAndTrailer();
+    void killedMp4RecordingPlaysToItsLastFragment_data();
+    void killedMp4RecordingPlaysToItsLastFragment();
 
 private:
     QTemporaryDir m_dir;
@@ -341,9 +412,81 @@ void TestEncoder::audioFailureKeepsVideoAndTrailer()
     encoder.stopRecord();
     QCOMPARE(statuses.last().first().value<record::RecordStatus>(), record::RecordStatus(3));
     const QJsonObject media = testsupport::probeMedia(path);
-    QVERIFY(testsupport::probeStream(media, "video").value("nb_frames").toString().toInt() > 0);
+    QVERIFY(testsupport::probeStream(media, "video").value("nb_read_packets").toString().toInt() > 0);
     QVERIFY(media.value("format").toObject().value("duration").toString().toDouble() > 0.3);
 }
 
-LUMORA_TEST_MAIN(TestEncoder)
+void TestEncoder::killedMp4RecordingPlaysToItsLastFragment_data()
+{
+    QTest::addColumn<int>("videoId");
+    QTest::addColumn<QString>("videoName");
+    QTest::newRow("mpeg4") << int(AV_CODEC_ID_MPEG4) << "mpeg4";
+    const CodecDesc automatic = CodecHelper::detectHardwareAwareCodec(AV_CODEC_ID_H264, record::RecordOptions());
+    if (automatic.name != "mpeg4")
+        QTest::newRow("automatic H.264") << automatic.id << automatic.name;
+}
+
+void TestEncoder::killedMp4RecordingPlaysToItsLastFragment()
+{
+    QFETCH(int, videoId);
+    QFETCH(QString, videoName);
+    constexpr int KillAfterMs = 3000;
+    const double fragmentSeconds = CodecHelper::GopSize * FramePeriod;
+
+    const QString path = m_dir.filePath(QStringLiteral("killed-%1.mp4").arg(videoName));
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {RecordUntilKilledArgument, path, QString::number(videoId), videoName});
+    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForReadyRead(10000));
+    QCOMPARE(child.readLine().trimmed(), QByteArray("recording"));
+    QElapsedTimer sinceRecording;
+    sinceRecording.start();
+    QTest::qWait(KillAfterMs);
+    QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
+    const double recordedSeconds = sinceRecording.nsecsElapsed() / 1e9;
+    QVERIFY(child.waitForFinished(5000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    const QJsonObject media = testsupport::probeMedia(path);
+    QVERIFY2(media.value("format").toObject().value("format_name").toString().contains("mp4"),
+             qPrintable(QJsonDocument(media.value("format").toObject()).toJson()));
+    const QJsonObject video = testsupport::probeStream(media, "video");
+    const int frames = video.value("nb_read_packets").toString().toInt();
+    const double videoSeconds = frames * FramePeriod;
+    // Everything up to the last key frame before the kill is in the file.
+    QVERIFY2(videoSeconds >= recordedSeconds - fragmentSeconds - 0.3 && videoSeconds <= recordedSeconds + 0.2,
+             qPrintable(QString("%1 s of video after %2 s").arg(videoSeconds).arg(recordedSeconds)));
+    const QList<bool> keys = testsupport::keyFrames(media, video.value("index").toInt());
+    QVERIFY(!keys.isEmpty() && keys.first());
+    QVERIFY2(keys.count(true) < keys.size() / 2, "every frame is a key frame: the pictures hide the GOP");
+
+    // The whole file decodes without a complaint, every frame and the sound beside it.
+    QProcess decoder;
+    decoder.start("ffmpeg", {"-v", "error", "-i", path, "-f", "null", "-"});
+    QVERIFY(decoder.waitForFinished(30000));
+    QCOMPARE(decoder.exitCode(), 0);
+    QCOMPARE(decoder.readAllStandardError(), QByteArray());
+    const testsupport::DecodedMedia decoded = testsupport::decodeMedia(path);
+    QVERIFY(decoded.brightness.size() >= frames);
+    QVERIFY2(std::abs(decoded.audioSeconds - videoSeconds) <= fragmentSeconds,
+             qPrintable(QString("%1 s of sound beside %2 s of video").arg(decoded.audioSeconds).arg(videoSeconds)));
+}
+
+// As LUMORA_TEST_MAIN, but the executable also serves as the recording child of the test above;
+// the child keeps the parent's temporary home.
+int main(int argc, char** argv)
+{
+    if (argc == 5 && std::strcmp(argv[1], RecordUntilKilledArgument) == 0) {
+        QCoreApplication app(argc, argv);
+        return recordUntilKilled(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
+    }
+    testsupport::isolateHome();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestEncoder tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_encoder.moc"
