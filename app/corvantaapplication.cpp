@@ -38,6 +38,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSplashScreen>
@@ -291,6 +292,8 @@ void CorvantaApplication::initializeAppearance()
     else
         qWarning("'Default.qss' load failed");
     setStyleSheet(QString::fromUtf8(content.constData(), qstrnlen(content.constData(), content.size())));
+
+    setWindowIcon(QIcon(_themePath + QStringLiteral("icons/lumoraHD.svg")));
 }
 
 void CorvantaApplication::createUi()
