@@ -303,18 +303,19 @@ void MainWindow::startPipVideoDevice()
 
     if (!enabled) {
         _pipCamera.reset();
-        _mainToolBar->actionPip()->setChecked(false);
+        _mainToolBar->showPipState();
         return;
     }
     _pipCamera = std::move(camera);
     if (_pipCamera->devUniqueID.isEmpty()) {
         writeSetting(settingsStore(), SGroup::PiP, SKey::Enabled, false);
+        _mainToolBar->showPipState();
         openOptions();
         return;
     }
     emit engine->setPipCamera(*_pipCamera);
     emit engine->setPipGeometry(nsVideoLM::cameraCfgKey(*_pipCamera), geometry);
-    _mainToolBar->actionPip()->setChecked(true);
+    _mainToolBar->showPipState();
 }
 
 void MainWindow::clearAllCameras()
