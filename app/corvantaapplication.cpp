@@ -320,6 +320,10 @@ void CorvantaApplication::createMainWindow()
     flipAndMirror->hide();
     connect(flipAndMirror, &FlipAndMirrorDialog::accepted, _mainWindow.get(), &MainWindow::startVideoDeviceCore);
     connect(flipAndMirror, &FlipAndMirrorDialog::changeValue, _mainWindow.get(), &MainWindow::startVideoDeviceCore);
+    // A reset of the view transform from any viewport, the inset dialog's preview included,
+    // puts the zoom the main window shows back to 1.
+    MainWindow* window = _mainWindow.get();
+    connect(_engineClient, &EngineInterface::resetTransform, window, [window] { window->setCurrentZoom(1.0); });
     _view = _mainWindow->sceneViewport();
     _cursorManager = std::make_unique<CursorManager>(bus(), _view);
     _managers.append(_cursorManager.get());

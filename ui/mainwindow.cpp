@@ -162,7 +162,6 @@ void MainWindow::postSetupUi()
         &MainWindow::shareToolBarActiveChanged);
     connect(_ui->sceneViewport, &SceneViewport::wheeled, this, &MainWindow::on_sceneViewport_wheeled);
     connect(_ui->sceneViewport, &SceneViewport::activateWindowRequested, this, [this] { activateWindow(); });
-    connect(_ui->sceneViewport, &SceneViewport::zoomResetRequested, this, [this] { setCurrentZoom(1.0); });
     connect(_ui->sceneViewport, &SceneViewport::gestureZoom, this, &MainWindow::on_sceneViewport_gestureZoom);
 
     _ui->recordStatusLabel->hide();
