@@ -4,6 +4,7 @@
 #include "app/crutches.h"
 #include "app/helpdialog.h"
 #include "app/patchbuttonhilightonhide.h"
+#include "app/shutdownhandler.h"
 #include "app/ufdebug.h"
 #include "app/updatechecker.h"
 #include "core/appsettings.h"
@@ -47,6 +48,8 @@
 
 #include <stdexcept>
 
+#include <signal.h>
+
 namespace {
 
 constexpr int SplashRemovalDelayMs = 50;
@@ -85,6 +88,7 @@ CorvantaApplication::CorvantaApplication(AppArgsHolder&& args)
     setMainThemeName(QStringLiteral("metro"));
     PatchButtonHilightOnHide::install();
     initializeModules();
+    initializeShutdownHandler();
 }
 
 CorvantaApplication::~CorvantaApplication()
@@ -94,6 +98,8 @@ CorvantaApplication::~CorvantaApplication()
 
 void CorvantaApplication::releaseModules()
 {
+    // A signal during the teardown ends the process the default way.
+    _shutdownHandler.reset();
     delete _helpDialog.data();
     _managers.clear();
     // The view paints the engine's picture and the main window reads the settings while it
@@ -250,6 +256,18 @@ void CorvantaApplication::connectSnapshotsWithMediaLibrary()
     connect(_recordManager, &RecordManager::videoAdded, library, &MediaLibrary::filesAdded);
 }
 
+void CorvantaApplication::initializeShutdownHandler()
+{
+    _shutdownHandler = std::make_unique<ShutdownHandler>();
+    _shutdownHandler->catchSignals({SIGTERM, SIGINT, SIGHUP});
+    // The handler decides what a logout closes; Qt's own fallback would close every window a
+    // second time after a refusal.
+    setFallbackSessionManagementEnabled(false);
+    connect(this, &QGuiApplication::commitDataRequest, _shutdownHandler.get(), &ShutdownHandler::commitData,
+        Qt::DirectConnection);
+    connect(this, &QCoreApplication::aboutToQuit, _shutdownHandler.get(), &ShutdownHandler::finishBeforeQuit);
+}
+
 void CorvantaApplication::showSplashScreen(bool show)
 {
     if (!show) {
@@ -324,6 +342,7 @@ void CorvantaApplication::createMainWindow()
     // puts the zoom the main window shows back to 1.
     MainWindow* window = _mainWindow.get();
     connect(_engineClient, &EngineInterface::resetTransform, window, [window] { window->setCurrentZoom(1.0); });
+    _shutdownHandler->setMainWindow(window);
     _view = _mainWindow->sceneViewport();
     _cursorManager = std::make_unique<CursorManager>(bus(), _view);
     _managers.append(_cursorManager.get());

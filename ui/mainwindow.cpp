@@ -576,11 +576,21 @@ void MainWindow::on_sceneViewport_gestureZoom(QPointF point, double delta)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    const QList<ApplicaionManagerBase*> managers = _services.managers ? *_services.managers : QList<ApplicaionManagerBase*>();
-    if (!ApplicaionManagerBase::askAllForQuit(managers))
-        return;
+    if (!_shutDown) {
+        const QList<ApplicaionManagerBase*> managers = _services.managers ? *_services.managers : QList<ApplicaionManagerBase*>();
+        if (!ApplicaionManagerBase::askAllForQuit(managers))
+            return;
+        shutDown();
+    }
     event->accept();
-    ApplicaionManagerBase::quitAll(managers);
+}
+
+void MainWindow::shutDown()
+{
+    if (_shutDown)
+        return;
+    _shutDown = true;
+    ApplicaionManagerBase::quitAll(_services.managers ? *_services.managers : QList<ApplicaionManagerBase*>());
     clearAllCameras();
     if (_annotationToolBar)
         _annotationToolBar->toolBarState()->save(_services.settings);

@@ -67,6 +67,12 @@ public:
     // Releases the main and the picture-in-picture camera on the bus.
     void clearAllCameras();
 
+    // The close protocol once the managers agreed: every manager quits, the cameras are
+    // released and the toolbar and window states are saved. Runs once; the window then closes
+    // without asking again.
+    void shutDown();
+    bool isShutDown() const { return _shutDown; }
+
     // Where the window opens, given the saved geometry (empty, or as saveGeometry() made it)
     // and the free area of the screen it opens on (null: the screen it lands on): the saved
     // geometry only when it fits there, moved fully onto it; else the form's size when that
@@ -158,6 +164,7 @@ private:
     bool _annotationBarHiddenByShare = false;
     bool _presenterBarHiddenByShare = false;
     bool _firstShowDone = false;
+    bool _shutDown = false;
     QSize _formSize;  // the size the form gives the window
     QList<QPair<QLayout*, QMargins>> _savedMargins;
     std::unique_ptr<nsVideoLM::CameraCfg> _pipCamera;
