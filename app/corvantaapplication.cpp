@@ -4,6 +4,7 @@
 #include "app/crutches.h"
 #include "app/helpdialog.h"
 #include "app/patchbuttonhilightonhide.h"
+#include "app/shutdownhandler.h"
 #include "app/ufdebug.h"
 #include "app/updatechecker.h"
 #include "core/appsettings.h"
@@ -38,6 +39,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSplashScreen>
@@ -45,6 +47,8 @@
 #include <QUrl>
 
 #include <stdexcept>
+
+#include <signal.h>
 
 namespace {
 
@@ -84,6 +88,7 @@ CorvantaApplication::CorvantaApplication(AppArgsHolder&& args)
     setMainThemeName(QStringLiteral("metro"));
     PatchButtonHilightOnHide::install();
     initializeModules();
+    initializeShutdownHandler();
 }
 
 CorvantaApplication::~CorvantaApplication()
@@ -93,6 +98,8 @@ CorvantaApplication::~CorvantaApplication()
 
 void CorvantaApplication::releaseModules()
 {
+    // A signal during the teardown ends the process the default way.
+    _shutdownHandler.reset();
     delete _helpDialog.data();
     _managers.clear();
     // The view paints the engine's picture and the main window reads the settings while it
@@ -249,6 +256,18 @@ void CorvantaApplication::connectSnapshotsWithMediaLibrary()
     connect(_recordManager, &RecordManager::videoAdded, library, &MediaLibrary::filesAdded);
 }
 
+void CorvantaApplication::initializeShutdownHandler()
+{
+    _shutdownHandler = std::make_unique<ShutdownHandler>();
+    _shutdownHandler->catchSignals({SIGTERM, SIGINT, SIGHUP});
+    // The handler decides what a logout closes; Qt's own fallback would close every window a
+    // second time after a refusal.
+    setFallbackSessionManagementEnabled(false);
+    connect(this, &QGuiApplication::commitDataRequest, _shutdownHandler.get(), &ShutdownHandler::commitData,
+        Qt::DirectConnection);
+    connect(this, &QCoreApplication::aboutToQuit, _shutdownHandler.get(), &ShutdownHandler::finishBeforeQuit);
+}
+
 void CorvantaApplication::showSplashScreen(bool show)
 {
     if (!show) {
@@ -291,6 +310,8 @@ void CorvantaApplication::initializeAppearance()
     else
         qWarning("'Default.qss' load failed");
     setStyleSheet(QString::fromUtf8(content.constData(), qstrnlen(content.constData(), content.size())));
+
+    setWindowIcon(QIcon(_themePath + QStringLiteral("icons/lumoraHD.svg")));
 }
 
 void CorvantaApplication::createUi()
@@ -317,6 +338,11 @@ void CorvantaApplication::createMainWindow()
     flipAndMirror->hide();
     connect(flipAndMirror, &FlipAndMirrorDialog::accepted, _mainWindow.get(), &MainWindow::startVideoDeviceCore);
     connect(flipAndMirror, &FlipAndMirrorDialog::changeValue, _mainWindow.get(), &MainWindow::startVideoDeviceCore);
+    // A reset of the view transform from any viewport, the inset dialog's preview included,
+    // puts the zoom the main window shows back to 1.
+    MainWindow* window = _mainWindow.get();
+    connect(_engineClient, &EngineInterface::resetTransform, window, [window] { window->setCurrentZoom(1.0); });
+    _shutdownHandler->setMainWindow(window);
     _view = _mainWindow->sceneViewport();
     _cursorManager = std::make_unique<CursorManager>(bus(), _view);
     _managers.append(_cursorManager.get());

@@ -32,6 +32,7 @@ class QCommandLineParser;
 class QSplashScreen;
 class QUrl;
 class RecordManager;
+class ShutdownHandler;
 class SnapshotManager;
 class TextBlockTool;
 class UfDebug;
@@ -117,6 +118,8 @@ public:
     RecordManager* _recordManager = nullptr;  // Qt child
     QList<ApplicaionManagerBase*> _managers;   // not owning; the close protocol's order
     QPointer<HelpDialog> _helpDialog;          // deleted when it finishes
+    // Closes the main window on termination signals and at the end of the desktop session.
+    std::unique_ptr<ShutdownHandler> _shutdownHandler;
 
 private:
     explicit CorvantaApplication(AppArgsHolder&& args);
@@ -133,6 +136,7 @@ private:
     void initializeTextBlockTool();
     void initializeUndoManager();
     void connectSnapshotsWithMediaLibrary();
+    void initializeShutdownHandler();
     void showSplashMessage(const QString& message);
     void releaseModules();
 };

@@ -221,6 +221,11 @@ QAbstractButton* MainToolBarWidget::actionPip() const
     return ui->picture_in_PictureButton;
 }
 
+void MainToolBarWidget::showPipState()
+{
+    ui->picture_in_PictureButton->setChecked(readSetting(settingsStore(), SGroup::PiP, SKey::Enabled).toBool());
+}
+
 void MainToolBarWidget::displayFolderBrowser()
 {
     if (!m_folderBrowser) {
@@ -492,6 +497,8 @@ void MainToolBarWidget::on_picture_in_PictureButton_clicked()
 {
     if (settingsStore())
         writeSetting(settingsStore(), SGroup::PiP, SKey::Enabled, !readSetting(settingsStore(), SGroup::PiP, SKey::Enabled).toBool());
+    // The click toggled the button already; it shows the setting, not the click.
+    showPipState();
     emit optionsChange();
     updateStatusLabel();
 }
@@ -557,6 +564,7 @@ void MainToolBarWidget::on_optionsButton_clicked(bool checked)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [this, button](int result) {
         button->setEnabled(true);
+        showPipState();
         if (result == QDialog::Accepted) {
             emit optionsChange();
             updateStatusLabel();
@@ -583,6 +591,7 @@ void MainToolBarWidget::setServices(const UiServices& services)
     markDisplay(RotationChanged | TimeStampChanged | RecordingChanged | CollapsedChanged);
     invalidateDisplay();
     updateStatusLabel();
+    showPipState();
 }
 
 void MainToolBarWidget::setLiveView(QWidget* view)

@@ -71,6 +71,9 @@ public:
     // The options button (clicking it opens the options) and the picture-in-picture button.
     QAbstractButton* actionMainOptions() const;
     QAbstractButton* actionPip() const;
+    // Lights the picture-in-picture button exactly when the inset is switched on in the
+    // settings; run whenever something may have changed that setting.
+    void showPipState();
 
     void displayFolderBrowser();
     void hideFolderBrowser();

@@ -30,6 +30,7 @@
 #include <QDebug>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QTimer>
 #include <QToolBar>
@@ -112,6 +113,7 @@ MainWindow::MainWindow(const UiServices& services, QWidget* parent)
     connect(_deviceStatus, &DeviceStatusQueue::errorAcknowledged, this, &MainWindow::openOptions);
 
     _ui->setupUi(this);
+    _formSize = size();
     _mainToolBar = _ui->mainToolBarWidget;
     _mainToolBar->setServices(_services);
     _mainToolBar->setMainWindow(this);
@@ -120,9 +122,7 @@ MainWindow::MainWindow(const UiServices& services, QWidget* parent)
     postSetupUi();
     applyThemeStyle();
 
-    const QByteArray geometry = setting(settingsStore(), SGroup::MainWindow, SKey::Geometry).toByteArray();
-    if (!geometry.isEmpty())
-        restoreGeometry(geometry);
+    restoreWindowGeometry(setting(settingsStore(), SGroup::MainWindow, SKey::Geometry).toByteArray());
     restoreState(setting(settingsStore(), SGroup::MainWindow, SKey::State).toByteArray(), 0);
 
     _mainToolBar->setSideBarVisible(setting(settingsStore(), SGroup::MainWindow, SKey::HasSideBar, false).toBool());
@@ -162,7 +162,6 @@ void MainWindow::postSetupUi()
         &MainWindow::shareToolBarActiveChanged);
     connect(_ui->sceneViewport, &SceneViewport::wheeled, this, &MainWindow::on_sceneViewport_wheeled);
     connect(_ui->sceneViewport, &SceneViewport::activateWindowRequested, this, [this] { activateWindow(); });
-    connect(_ui->sceneViewport, &SceneViewport::zoomResetRequested, this, [this] { setCurrentZoom(1.0); });
     connect(_ui->sceneViewport, &SceneViewport::gestureZoom, this, &MainWindow::on_sceneViewport_gestureZoom);
 
     _ui->recordStatusLabel->hide();
@@ -303,18 +302,19 @@ void MainWindow::startPipVideoDevice()
 
     if (!enabled) {
         _pipCamera.reset();
-        _mainToolBar->actionPip()->setChecked(false);
+        _mainToolBar->showPipState();
         return;
     }
     _pipCamera = std::move(camera);
     if (_pipCamera->devUniqueID.isEmpty()) {
         writeSetting(settingsStore(), SGroup::PiP, SKey::Enabled, false);
+        _mainToolBar->showPipState();
         openOptions();
         return;
     }
     emit engine->setPipCamera(*_pipCamera);
     emit engine->setPipGeometry(nsVideoLM::cameraCfgKey(*_pipCamera), geometry);
-    _mainToolBar->actionPip()->setChecked(true);
+    _mainToolBar->showPipState();
 }
 
 void MainWindow::clearAllCameras()
@@ -356,6 +356,72 @@ void MainWindow::optionsChange()
 }
 
 // ---- Window, full screen and side bar ----
+
+const QMargins MainWindow::FrameAllowance(8, 40, 8, 8);
+const QSize MainWindow::MinimumUsableSize(640, 400);
+
+MainWindow::Placement MainWindow::placeOnScreen(const QRect& restored, const QSize& formSize, const QRect& available,
+                                                const QMargins& frame)
+{
+    const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize room = available.size() - frameExtra;
+    const auto fits = [&](const QSize& size) {
+        return !available.isValid() || (size.width() <= room.width() && size.height() <= room.height());
+    };
+    const bool usable = restored.isValid() && restored.width() >= MinimumUsableSize.width()
+        && restored.height() >= MinimumUsableSize.height();
+    if (usable && fits(restored.size())) {
+        QRect framed(restored.topLeft(), restored.size() + frameExtra);
+        if (available.isValid()) {
+            framed.moveLeft(qBound(available.left(), framed.left(), available.right() - framed.width() + 1));
+            framed.moveTop(qBound(available.top(), framed.top(), available.bottom() - framed.height() + 1));
+        }
+        return {framed.topLeft(), restored.size(), false};
+    }
+    // Centred on the screen; a form larger than the screen gets what fits as its normal size
+    // and opens maximised.
+    const bool formFits = fits(formSize);
+    const QSize size = formFits ? formSize : formSize.boundedTo(room);
+    QRect framed(QPoint(), size + frameExtra);
+    framed.moveCenter(available.center());
+    return {available.isValid() ? framed.topLeft() : QPoint(), size, !formFits};
+}
+
+void MainWindow::restoreWindowGeometry(const QByteArray& saved, const QRect& available)
+{
+    const Qt::WindowStates fullStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+    setWindowState(windowState() & ~fullStates);
+    resize(_formSize);
+    QRect restored;
+    if (!saved.isEmpty()) {
+        if (restoreGeometry(saved)) {
+            restored = windowState() & fullStates ? normalGeometry() : QRect(pos(), size());
+        } else {
+            qWarning("The saved window geometry cannot be read; the window opens at its default size");
+        }
+    }
+    QRect area = available;
+    if (area.isNull()) {
+        QScreen* screen = restored.isValid() ? QGuiApplication::screenAt(restored.center()) : nullptr;
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        area = screen ? screen->availableGeometry() : QRect();
+    }
+
+    const Placement placement = placeOnScreen(restored, _formSize, area, FrameAllowance);
+    const Qt::WindowStates state = windowState();
+    if (restored.isNull()) {
+        resize(placement.size);
+    } else if (QRect(placement.position, placement.size) != restored) {
+        // The normal geometry is set outside the maximised state, as restoreGeometry() does.
+        setWindowState(state & ~fullStates);
+        move(placement.position);
+        resize(placement.size);
+        setWindowState(state);
+    }
+    if (placement.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
 
 void MainWindow::showEvent(QShowEvent* event)
 {
@@ -510,11 +576,21 @@ void MainWindow::on_sceneViewport_gestureZoom(QPointF point, double delta)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    const QList<ApplicaionManagerBase*> managers = _services.managers ? *_services.managers : QList<ApplicaionManagerBase*>();
-    if (!ApplicaionManagerBase::askAllForQuit(managers))
-        return;
+    if (!_shutDown) {
+        const QList<ApplicaionManagerBase*> managers = _services.managers ? *_services.managers : QList<ApplicaionManagerBase*>();
+        if (!ApplicaionManagerBase::askAllForQuit(managers))
+            return;
+        shutDown();
+    }
     event->accept();
-    ApplicaionManagerBase::quitAll(managers);
+}
+
+void MainWindow::shutDown()
+{
+    if (_shutDown)
+        return;
+    _shutDown = true;
+    ApplicaionManagerBase::quitAll(_services.managers ? *_services.managers : QList<ApplicaionManagerBase*>());
     clearAllCameras();
     if (_annotationToolBar)
         _annotationToolBar->toolBarState()->save(_services.settings);

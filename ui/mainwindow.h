@@ -9,6 +9,7 @@
 #include <QMargins>
 #include <QPair>
 #include <QPointF>
+#include <QRect>
 #include <QTime>
 #include <QWheelEvent>
 
@@ -65,6 +66,36 @@ public:
 
     // Releases the main and the picture-in-picture camera on the bus.
     void clearAllCameras();
+
+    // The close protocol once the managers agreed: every manager quits, the cameras are
+    // released and the toolbar and window states are saved. Runs once; the window then closes
+    // without asking again.
+    void shutDown();
+    bool isShutDown() const { return _shutDown; }
+
+    // Where the window opens, given the saved geometry (empty, or as saveGeometry() made it)
+    // and the free area of the screen it opens on (null: the screen it lands on): the saved
+    // geometry only when it fits there, moved fully onto it; else the form's size when that
+    // fits; else maximised.
+    void restoreWindowGeometry(const QByteArray& saved, const QRect& available = QRect());
+
+    // What restoreWindowGeometry() decides. Positions are those of the window's frame, as
+    // pos() and move() take them; sizes are the window's own, as size() gives it. The frame
+    // itself is taken to need `frame` around the window.
+    struct Placement
+    {
+        QPoint position;
+        QSize size;
+        bool maximized = false;
+    };
+    // restored: the saved position and size as restoreGeometry() set them, null for none.
+    static Placement placeOnScreen(const QRect& restored, const QSize& formSize, const QRect& available,
+                                   const QMargins& frame);
+    // Room for the title bar and borders the window manager adds, which are not known before
+    // the window is first shown.
+    static const QMargins FrameAllowance;
+    // A restored size below this is left over from a broken state, not a size to work in.
+    static const QSize MinimumUsableSize;
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -133,6 +164,8 @@ private:
     bool _annotationBarHiddenByShare = false;
     bool _presenterBarHiddenByShare = false;
     bool _firstShowDone = false;
+    bool _shutDown = false;
+    QSize _formSize;  // the size the form gives the window
     QList<QPair<QLayout*, QMargins>> _savedMargins;
     std::unique_ptr<nsVideoLM::CameraCfg> _pipCamera;
 };

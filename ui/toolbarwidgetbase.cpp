@@ -51,11 +51,6 @@ void ToolBarWidgetBase::setMovable(bool movable)
     emit movableChanged(movable);
 }
 
-Qt::WindowFlags ToolBarWidgetBase::floatingWindowFlags()
-{
-    return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
-}
-
 void ToolBarWidgetBase::restoreAppFocus()
 {
     m_focusRestore->startIfIdle();

@@ -33,10 +33,6 @@ public:
     bool disableClose() const { return m_disableClose; }
     void setDisableClose(bool disable) { m_disableClose = disable; }
 
-    // A bar floating over our own window: a frameless tool window that never takes the focus.
-    // The window manager keeps it above its parent window only, not above other programs.
-    static Qt::WindowFlags floatingWindowFlags();
-
     // The window that gets the activation back after a click on the bar; none by default.
     void setMainWindow(QWidget* window);
     QWidget* mainWindow() const { return m_mainWindow; }

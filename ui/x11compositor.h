@@ -1,16 +1,12 @@
 #pragma once
 
 // Whether a compositing manager runs on the X11 display, so that translucent windows show
-// their transparency. libxcb is loaded at run time: the program needs it only on X11.
+// their transparency.
 class X11Compositor
 {
 public:
-    // True on other platforms (Wayland always composites); false when the X11 display
-    // cannot be asked.
+    // True on other platforms (Wayland always composites). On X11 the platform plug-in's own
+    // connection already follows the compositing-manager selection, so asking costs no round
+    // trip to the X server and may be done on every resize.
     static bool isRunning();
-
-private:
-    // Asks the X server whether the compositing-manager selection of the default screen
-    // has an owner.
-    static bool queryDisplay();
 };

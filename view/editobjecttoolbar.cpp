@@ -1,10 +1,12 @@
 #include "view/editobjecttoolbar.h"
 
+#include "view/widgethelper.h"
+
 EditObjectToolBar::EditObjectToolBar(QWidget* parent)
     : QToolBar(parent)
 {
     setObjectName(QStringLiteral("EditObjectToolBar"));
-    setWindowFlags(Qt::Tool | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    setWindowFlags(WidgetHelper::floatingWindowFlags());
     setAttribute(Qt::WA_ShowWithoutActivating);
 }
 

@@ -1,6 +1,7 @@
 #include "view/editpresentertoolbar.h"
 
 #include "core/guiserver.h"
+#include "view/widgethelper.h"
 
 #include <QEvent>
 
@@ -16,7 +17,7 @@ EditPresenterToolBar::EditPresenterToolBar(GuiServer* gui, QWidget* window, QWid
 {
     setObjectName(QStringLiteral("EditPresenterToolBar"));
     setMovable(false);
-    setWindowFlags(Qt::Tool | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    setWindowFlags(WidgetHelper::floatingWindowFlags());
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     resize(229, 30);

@@ -571,7 +571,6 @@ void SceneViewport::mouseDoubleClickEvent(QMouseEvent* event)
         const int presenter = currentPresenterTool();
         if (m_tool == NoTool && presenter != PresenterControl::PresenterTool::SpotLight
             && presenter != PresenterControl::PresenterTool::Magnify) {
-            emit zoomResetRequested();
             if (engine)
                 emit engine->resetTransform();
             return;

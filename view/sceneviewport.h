@@ -64,8 +64,6 @@ signals:
     void wheeled(const QWheelEvent& event);
     // The window that holds the view is to take the activation back.
     void activateWindowRequested();
-    // A double click put the view transform back: the zoom shown elsewhere goes back to 1.
-    void zoomResetRequested();
     void gestureZoom(const QPointF& point, double delta);
 
 protected slots:

@@ -59,6 +59,11 @@ void WidgetHelper::applyThemeStyle()
     loadThemeQss(QString::fromLatin1(_widget->metaObject()->className()));
 }
 
+Qt::WindowFlags WidgetHelper::floatingWindowFlags()
+{
+    return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+}
+
 QPoint WidgetHelper::allocateFloatingToolbarSlot(QWidget* host, int height)
 {
     const int y = host->property(FloatingToolbarSlotProperty).toInt();

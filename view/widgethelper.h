@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QString>
 #include <QVariant>
+#include <Qt>
 
 class QAction;
 class QComboBox;
@@ -26,6 +27,10 @@ public:
     // loadThemeQss with the class name of the widget's most-derived meta-object; called at
     // the end of the widget's constructor.
     void applyThemeStyle();
+
+    // A bar floating over our own window: a frameless tool window that never takes the focus.
+    // The window manager keeps it above its parent window only, not above other programs.
+    static Qt::WindowFlags floatingWindowFlags();
 
     // Reserves height pixels of vertical room under the floating tool bars already placed
     // over host and returns the global position of the slot's top-left corner. Slots are

@@ -1,10 +1,13 @@
+#include "support/applicationfixture.h"
 #include "support/testenvironment.h"
 
 #include "app/corvantaapplication.h"
 #include "app/helpdialog.h"
 #include "app/patchbuttonhilightonhide.h"
+#include "app/shutdownhandler.h"
 #include "app/ufdebug.h"
 #include "app/updatechecker.h"
+#include "capture/virtualdevices.h"
 #include "core/applicaionmanagerbase.h"
 #include "core/appsettings.h"
 #include "core/engineclient.h"
@@ -20,6 +23,7 @@
 #include "snapshots/medialibrary.h"
 #include "snapshots/medialibrarymodule.h"
 #include "snapshots/snapshotmanager.h"
+#include "ui/maintoolbarwidget.h"
 #include "ui/mainwindow.h"
 #include "view/cursormanager.h"
 #include "view/masktool.h"
@@ -29,14 +33,20 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QFontDatabase>
 #include <QMimeData>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QSplashScreen>
 #include <QtTest>
 
 #include <cstdio>
+
+#include <signal.h>
 
 namespace {
 
@@ -72,6 +82,79 @@ public:
     int quits = 0;
 };
 
+// Answers as told and writes the questions and quits into a shared log.
+class LoggingManager : public ApplicaionManagerBase
+{
+    Q_OBJECT
+
+public:
+    LoggingManager(QStringList* log, bool agrees)
+        : ApplicaionManagerBase(nullptr)
+        , _log(log)
+        , _agrees(agrees)
+    {
+    }
+    bool askForQuit() override
+    {
+        _log->append("ask");
+        return _agrees;
+    }
+    void quit() override { _log->append("quit"); }
+
+private:
+    QStringList* _log;
+    bool _agrees;
+};
+
+// Puts a manager in front of the application's own while it exists.
+class ManagerInFront
+{
+public:
+    explicit ManagerInFront(ApplicaionManagerBase* manager)
+        : _saved(CorvantaApplication::instance()->_managers)
+    {
+        CorvantaApplication::instance()->_managers.prepend(manager);
+    }
+    ~ManagerInFront() { CorvantaApplication::instance()->_managers = _saved; }
+
+private:
+    QList<ApplicaionManagerBase*> _saved;
+};
+
+// The program as it runs for a user, in a child process: the window opens, "ready" and the
+// settings file's path go to the standard output, and the managers' questions and quits follow.
+constexpr char RunUntilSignalOption[] = "--run-until-signal";
+
+int runUntilSignal()
+{
+    qputenv("LUMORA_VIRTUAL_DEVICES", "1");
+    QCoreApplication::setOrganizationName(QStringLiteral("CorvantaUSA"));
+    QCoreApplication::setApplicationName(QStringLiteral("Lumora HD Viewer"));
+    char program[] = "lumora";
+    char* arguments[] = {program, nullptr};
+    std::unique_ptr<CorvantaApplication> app = CorvantaApplication::createSingle(1, arguments);
+    testsupport::prepareApplication();
+    testsupport::chooseMainCamera(VirtualDevices::DocumentCameraId);
+
+    QStringList log;
+    LoggingManager manager(&log, true);
+    app->_managers.prepend(&manager);
+    QTimer ready;
+    QObject::connect(&ready, &QTimer::timeout, [&] {
+        if (!app->_mainWindow || !app->_mainWindow->isVisible())
+            return;
+        ready.stop();
+        std::printf("ready %s\n", qPrintable(app->_settings->settings()->fileName()));
+        std::fflush(stdout);
+    });
+    ready.start(20);
+    const int result = app->run();
+    std::printf("%s\n", qPrintable(log.join(',')));
+    app->_managers.removeAll(&manager);
+    app.reset();
+    return result;
+}
+
 // Answers the first message box that opens and records its text.
 void closeNextMessageBox(QString* text)
 {
@@ -102,6 +185,13 @@ private slots:
     void copiedItemDataReachesClipboardWithOneOwner();
     void whatsNewDialogIsReusedThenDeleted();
     void closeAsksEveryManagerEvenAfterRefusal();
+    void viewResetInAnyViewportResetsTheWindowsZoom();
+    void windowAndApplicationHaveTheIcon();
+    void terminationSignalClosesLikeTheWindow_data();
+    void terminationSignalClosesLikeTheWindow();
+    void sessionEndClosesTheWindow_data();
+    void sessionEndClosesTheWindow();
+    void quitWithTheWindowOpenFinishesTheClose();
     void actionChangeGivesActivationBackToMainWindow();
     void prepareTeardown();
 
@@ -264,6 +354,143 @@ void TestApplication::closeAsksEveryManagerEvenAfterRefusal()
     app()->_managers = managers;
 }
 
+void TestApplication::viewResetInAnyViewportResetsTheWindowsZoom()
+{
+    MainWindow* window = app()->_mainWindow.get();
+    // The inset dialog's preview is a viewport of its own on the same bus.
+    SceneViewport preview;
+    preview.setServices(app()->uiServices());
+    preview.resize(200, 150);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+
+    for (SceneViewport* view : {&preview, window->sceneViewport()}) {
+        window->setCurrentZoom(2.0);
+        QVERIFY(window->mainToolBar()->zoomValue() > 1.5);
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(20, 20), Qt::LeftButton, Qt::LeftButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(view, &doubleClick);
+        QCOMPARE(window->mainToolBar()->zoomValue(), 1.0);
+    }
+}
+
+void TestApplication::windowAndApplicationHaveTheIcon()
+{
+    app()->initializeAppearance();
+    for (const QIcon& icon : {QApplication::windowIcon(), app()->_mainWindow->windowIcon()}) {
+        for (int size : {16, 32, 64, 256}) {
+            const QImage image = icon.pixmap(size).toImage();
+            QVERIFY2(!image.isNull(), qPrintable(QString::number(size)));
+            QVERIFY(image.pixelColor(size / 2, size / 2).alpha() > 0);
+        }
+    }
+}
+
+void TestApplication::terminationSignalClosesLikeTheWindow_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestApplication::terminationSignalClosesLikeTheWindow()
+{
+    QFETCH(int, signalNumber);
+
+    // The child gets a home of its own, kept after it ends so its settings can be read.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    const QStringList folders{".config", ".local/share", ".cache", ".runtime", "Documents", "Pictures", "Videos"};
+    for (const QString& folder : folders)
+        QVERIFY(QDir(home.path()).mkpath(folder));
+    QFile::setPermissions(home.filePath(".runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+    environment.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+    environment.insert("XDG_CACHE_HOME", home.filePath(".cache"));
+    environment.insert("XDG_RUNTIME_DIR", home.filePath(".runtime"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {RunUntilSignalOption});
+    QVERIFY(child.waitForStarted());
+    QByteArray output;
+    while (!output.contains('\n') && child.waitForReadyRead(60000))
+        output += child.readAll();
+    QVERIFY2(output.startsWith("ready "), output.constData());
+    const QString settingsFile = QString::fromLocal8Bit(output.mid(6).trimmed());
+    QVERIFY(settingsFile.startsWith(home.path()));
+    QVERIFY(!QSettings(settingsFile, QSettings::IniFormat).contains("mainWindow/geometry"));
+
+    QCOMPARE(::kill(pid_t(child.processId()), signalNumber), 0);
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(child.readAll().trimmed(), QByteArray("ask,quit"));
+    QSettings saved(settingsFile, QSettings::IniFormat);
+    QVERIFY(saved.contains("mainWindow/geometry"));
+    QVERIFY(saved.contains("mainWindow/state"));
+    QVERIFY(saved.contains("AnnotationToolsToolBar_annotationToolsToolBar/visible"));
+}
+
+void TestApplication::sessionEndClosesTheWindow_data()
+{
+    QTest::addColumn<bool>("mayAsk");
+    QTest::addColumn<bool>("managerAgrees");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("log");
+
+    QTest::newRow("asked, agreed") << true << true << true << "ask,quit";
+    QTest::newRow("asked, refused: the logout is cancelled") << true << false << false << "ask";
+    QTest::newRow("no questions allowed") << false << false << true << "quit";
+}
+
+void TestApplication::sessionEndClosesTheWindow()
+{
+    QFETCH(bool, mayAsk);
+    QFETCH(bool, managerAgrees);
+    QFETCH(bool, closed);
+    QFETCH(QString, log);
+
+    app()->_settings->settings()->remove("mainWindow/geometry");
+    QStringList asked;
+    LoggingManager manager(&asked, managerAgrees);
+    ManagerInFront inFront(&manager);
+    MainWindow window(app()->uiServices());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ShutdownHandler handler;
+    handler.setMainWindow(&window);
+
+    QCOMPARE(handler.closeForSessionEnd(mayAsk), closed);
+    QCOMPARE(asked.join(','), log);
+    QCOMPARE(window.isVisible(), !closed);
+    QCOMPARE(app()->_settings->settings()->contains("mainWindow/geometry"), closed);
+}
+
+void TestApplication::quitWithTheWindowOpenFinishesTheClose()
+{
+    app()->_settings->settings()->remove("mainWindow/geometry");
+    QStringList asked;
+    LoggingManager manager(&asked, false);
+    ManagerInFront inFront(&manager);
+    MainWindow window(app()->uiServices());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ShutdownHandler handler;
+    handler.setMainWindow(&window);
+
+    // The event loop ends all the same: nobody is asked, everything is saved.
+    handler.finishBeforeQuit();
+    QCOMPARE(asked, QStringList({"quit"}));
+    QVERIFY(app()->_settings->settings()->contains("mainWindow/geometry"));
+    QVERIFY(window.close());
+    handler.finishBeforeQuit();
+    QCOMPARE(asked, QStringList({"quit"}));
+}
+
 void TestApplication::actionChangeGivesActivationBackToMainWindow()
 {
     MainWindow* window = app()->_mainWindow.get();
@@ -290,6 +517,8 @@ void TestApplication::prepareTeardown()
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], RunUntilSignalOption) == 0)
+        return runUntilSignal();
     testsupport::isolateHome();
     qputenv("LUMORA_VIRTUAL_DEVICES", "1");
     QCoreApplication::setOrganizationName(QStringLiteral("CorvantaUSA"));

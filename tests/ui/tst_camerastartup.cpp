@@ -72,6 +72,7 @@ private slots:
     void pictureInPictureRestart_data();
     void pictureInPictureRestart();
     void pictureInPictureWithoutCameraOpensOptions();
+    void pipButtonShowsWhetherTheInsetIsOn();
     void deviceErrorShowsOneBoxStopsRecordingThenOpensOptions();
     void deviceErrorsQueueOneBoxAtATime();
     void sampleRateNoticeOnlyInforms();
@@ -170,6 +171,37 @@ void TestCameraStartup::pictureInPictureWithoutCameraOpensOptions()
     QCOMPARE(log.lines, QStringList({"mirrorText 0", "main " + VirtualDevices::DocumentCameraId}));
     QCOMPARE(appSettings()->value("PictureInPicture/enabled").toBool(), false);
     window.findChild<OptionsDialog*>()->reject();
+}
+
+void TestCameraStartup::pipButtonShowsWhetherTheInsetIsOn()
+{
+    MainWindow window(testsupport::uiServices());
+    EngineCommandLog log;
+    QTRY_VERIFY(!log.lines.isEmpty());
+    QAbstractButton* pip = window.mainToolBar()->actionPip();
+    QVERIFY(!pip->isChecked());
+
+    // Switched on without an inset camera: the start switches it off again and asks for one.
+    pip->click();
+    QTRY_VERIFY(window.findChild<OptionsDialog*>());
+    QCOMPARE(appSettings()->value("PictureInPicture/enabled").toBool(), false);
+    QVERIFY2(!pip->isChecked(), "no inset is shown");
+
+    // The options switch it on with a camera; the button lights as they close.
+    QPointer<OptionsDialog> options = window.findChild<OptionsDialog*>();
+    choosePip({true, VirtualDevices::PipCameraId, false});
+    options->accept();
+    QVERIFY(pip->isChecked());
+    QTRY_COMPARE(log.linesStartingWith("pip "), QStringList({"pip " + pipKey() + " mirror=0"}));
+    QVERIFY(pip->isChecked());
+    QTRY_VERIFY(!options);
+
+    // Switched off in options that are then cancelled: the setting is what counts.
+    window.mainToolBar()->actionMainOptions()->click();
+    QTRY_VERIFY(options = window.findChild<OptionsDialog*>());
+    choosePip({false, VirtualDevices::PipCameraId, false});
+    options->reject();
+    QVERIFY(!pip->isChecked());
 }
 
 void TestCameraStartup::deviceErrorShowsOneBoxStopsRecordingThenOpensOptions()

@@ -122,11 +122,13 @@ void TestCloseProtocol::closeSavesStateAndNextStartRestoresIt()
     QStringList asked;
     Manager manager(&asked, "agreeing", true);
     ManagerList managers({&manager});
-    const QRect placed(70, 60, 1100, 700);
+    // The offscreen screen (800 x 600) is narrower than the window can be, so it opens maximised.
+    const QRect placed(70, 60, 1000, 500);
     {
         MainWindow window(testsupport::uiServices());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.showNormal();
         window.setGeometry(placed);
         window.annotateToolBarSetVisible(true);
         window.mainToolBar()->setSceneRotation(OrthogonalRotation(2));
@@ -144,6 +146,9 @@ void TestCloseProtocol::closeSavesStateAndNextStartRestoresIt()
     QVERIFY(appSettings()->value("AnnotationToolsToolBar_annotationToolsToolBar/visible").toBool());
 
     MainWindow restarted(testsupport::uiServices());
+    QVERIFY(restarted.isMaximized());
+    // On a screen where it fits, the window opens where it was.
+    restarted.restoreWindowGeometry(appSettings()->value("mainWindow/geometry").toByteArray(), QRect(0, 0, 1920, 1080));
     restarted.show();
     QVERIFY(QTest::qWaitForWindowExposed(&restarted));
     QCOMPARE(restarted.geometry(), placed);

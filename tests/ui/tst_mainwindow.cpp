@@ -10,7 +10,10 @@
 #include "ui/mainwindow.h"
 #include "ui/presentertoolstoolbar.h"
 #include "ui/sharetoolbarwidget.h"
+#include "view/editobjecttoolbar.h"
+#include "view/editpresentertoolbar.h"
 #include "view/sceneviewport.h"
+#include "view/widgethelper.h"
 
 #include <QMenuBar>
 #include <QScreen>
@@ -65,6 +68,11 @@ private slots:
     void initTestCase() { testsupport::prepareApplication(); }
     void init();
     void formAndFirstShow();
+    void windowOpensOnTheScreen_data();
+    void windowOpensOnTheScreen();
+    void savedGeometryIsUsedOnlyWhenItFits_data();
+    void savedGeometryIsUsedOnlyWhenItFits();
+    void floatingToolBarsStayAboveOwnWindowOnly();
     void fullScreenFloatsTheBarAndEscapeLeaves();
     void fullScreenNeverShowsAHiddenSideBar();
     void sideBarToggles();
@@ -85,8 +93,10 @@ void TestMainWindow::init()
 void TestMainWindow::formAndFirstShow()
 {
     MainWindow window(testsupport::uiServices());
-    QCOMPARE(window.size(), QSize(1024, 768));
+    // The offscreen screen (800 x 600) is smaller than the form's 1024 x 768.
+    QVERIFY(window.isMaximized());
     QCOMPARE(window.windowTitle(), QStringLiteral("CorvantaUSA Lumora HD Viewer"));
+    QVERIFY(!window.windowIcon().pixmap(64).isNull());
     QVERIFY(!statusRow<QWidget>(window, nullptr)->isVisibleTo(&window));
     QVERIFY(!window.menuBar()->isVisibleTo(&window));
     QVERIFY(!window.annotationToolBar());
@@ -101,6 +111,119 @@ void TestMainWindow::formAndFirstShow()
     window.showMinimized();
     window.showNormal();
     QCOMPARE(window.annotationToolBar(), annotation.data());
+}
+
+void TestMainWindow::windowOpensOnTheScreen_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("restored");  // position and size as restoreGeometry() set them
+    QTest::addColumn<QRect>("opens");     // position and size
+    QTest::addColumn<bool>("maximized");
+
+    const QRect fullHd(0, 0, 1920, 1053);  // 1920 x 1080 under a 27 pixel panel
+    const QRect hdReady(0, 0, 1280, 720);
+    const QRect laptop(0, 27, 1366, 741);  // 1366 x 768 under a panel
+    const QRect none;
+    QTest::newRow("1920x1080, nothing saved: the form's size")
+        << fullHd << none << QRect(440, 119, 1024, 768) << false;
+    QTest::newRow("1280x720, nothing saved: maximised") << hdReady << none << QRect(120, 0, 1024, 672) << true;
+    QTest::newRow("1366x768, nothing saved: maximised") << laptop << none << QRect(163, 27, 1024, 693) << true;
+    QTest::newRow("saved geometry that fits stays")
+        << hdReady << QRect(100, 50, 1000, 560) << QRect(100, 50, 1000, 560) << false;
+    QTest::newRow("saved below the bottom moves up")
+        << hdReady << QRect(100, 300, 1000, 560) << QRect(100, 112, 1000, 560) << false;
+    QTest::newRow("saved left of the screen moves right")
+        << hdReady << QRect(-500, 10, 1000, 560) << QRect(0, 10, 1000, 560) << false;
+    QTest::newRow("saved on a larger screen: maximised") << hdReady << QRect(0, 0, 1800, 1000)
+                                                         << QRect(120, 0, 1024, 672) << true;
+    QTest::newRow("saved on a larger screen fits a full HD one")
+        << fullHd << QRect(0, 0, 1800, 1000) << QRect(0, 0, 1800, 1000) << false;
+    QTest::newRow("absurd saved size: the form's size") << fullHd << QRect(30, 40, 984, 170)
+                                                        << QRect(440, 119, 1024, 768) << false;
+    QTest::newRow("absurd saved size on a small screen: maximised")
+        << hdReady << QRect(30, 40, 984, 170) << QRect(120, 0, 1024, 672) << true;
+    QTest::newRow("second screen to the right") << QRect(1920, 0, 1280, 720) << QRect(2000, 600, 1000, 560)
+                                                << QRect(2000, 112, 1000, 560) << false;
+}
+
+void TestMainWindow::windowOpensOnTheScreen()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, restored);
+    QFETCH(QRect, opens);
+    QFETCH(bool, maximized);
+
+    const MainWindow::Placement placement =
+        MainWindow::placeOnScreen(restored, QSize(1024, 768), available, MainWindow::FrameAllowance);
+    QCOMPARE(QRect(placement.position, placement.size), opens);
+    QCOMPARE(placement.maximized, maximized);
+    if (!maximized) {
+        // The window with its frame lies on the screen, so its bottom bar is in sight.
+        QVERIFY(available.contains(QRect(opens.topLeft(), opens.size().grownBy(MainWindow::FrameAllowance))));
+    }
+}
+
+void TestMainWindow::savedGeometryIsUsedOnlyWhenItFits_data()
+{
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("maximized");
+
+    // Saved by a window of the given geometry, as the close protocol does.
+    auto savedFrom = [](const QRect& geometry) {
+        QWidget widget;
+        widget.setGeometry(geometry);
+        return widget.saveGeometry();
+    };
+    QByteArray garbage(80, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 73 + 41) % 256);
+    const QRect fullHd(0, 0, 1920, 1080);
+    const QRect hdReady(0, 0, 1280, 720);
+    QTest::newRow("fits") << savedFrom(QRect(100, 60, 1000, 560)) << hdReady << QSize(1000, 560) << false;
+    QTest::newRow("garbage bytes") << garbage << fullHd << QSize(1024, 768) << false;
+    QTest::newRow("absurd 984x170") << savedFrom(QRect(20, 20, 984, 170)) << fullHd << QSize(1024, 768) << false;
+    QTest::newRow("too large for 1280x720") << savedFrom(QRect(0, 0, 1800, 1000)) << hdReady << QSize(1024, 672)
+                                            << true;
+    QTest::newRow("nothing saved, 1280x720") << QByteArray() << hdReady << QSize(1024, 672) << true;
+    QTest::newRow("nothing saved, 1920x1080") << QByteArray() << fullHd << QSize(1024, 768) << false;
+}
+
+void TestMainWindow::savedGeometryIsUsedOnlyWhenItFits()
+{
+    QFETCH(QByteArray, saved);
+    QFETCH(QRect, available);
+    QFETCH(QSize, size);
+    QFETCH(bool, maximized);
+
+    MainWindow window(testsupport::uiServices());
+    if (QTest::currentDataTag() == QByteArray("garbage bytes"))
+        QTest::ignoreMessage(QtWarningMsg, "The saved window geometry cannot be read; the window opens at its default size");
+    window.restoreWindowGeometry(saved, available);
+    QCOMPARE(window.isMaximized(), maximized);
+    QCOMPARE(maximized ? window.normalGeometry().size() : window.size(), size);
+}
+
+void TestMainWindow::floatingToolBarsStayAboveOwnWindowOnly()
+{
+    MainWindow window(testsupport::uiServices());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    GuiServer* gui = CorvantaApplication::instance()->_guiServer;
+    emit gui->showObjectToolBar(QRectF(40, 40, 100, 80), AnnotationTextProperties(), 0, 0);
+    emit gui->getSpotLightProperties(true, QRectF(60, 60, 120, 120));
+
+    SceneViewport* view = window.sceneViewport();
+    const QList<QWidget*> bars{view->objectToolBar(0), view->presenterToolBar()};
+    for (QWidget* bar : bars) {
+        QVERIFY(bar);
+        QCOMPARE(bar->windowFlags(), WidgetHelper::floatingWindowFlags());
+        QVERIFY(!bar->windowFlags().testFlag(Qt::BypassWindowManagerHint));
+        QCOMPARE(bar->parentWidget()->window(), &window);
+    }
+    emit gui->hideObjectToolBar(0);
+    emit gui->hideSpotLightProperties();
 }
 
 void TestMainWindow::fullScreenFloatsTheBarAndEscapeLeaves()

@@ -1,0 +1,161 @@
+#include "app/shutdownhandler.h"
+
+#include "ui/mainwindow.h"
+
+#include <QCoreApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QtDebug>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The pipe's write end for the signal handler; -1 while no handler catches signals.
+std::atomic<int> signalPipeWriteEnd{-1};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads it");
+
+void forwardSignal(int signalNumber)
+{
+    const int savedErrno = errno;
+    const int pipe = signalPipeWriteEnd.load(std::memory_order_relaxed);
+    if (pipe >= 0) {
+        const unsigned char number = static_cast<unsigned char>(signalNumber);
+        // A full pipe already holds a close request, so a byte that does not fit is not missed.
+        [[maybe_unused]] const ssize_t written = ::write(pipe, &number, 1);
+    }
+    errno = savedErrno;
+}
+
+void closeDescriptor(int* descriptor)
+{
+    if (*descriptor >= 0 && ::close(*descriptor) != 0)
+        qWarning("Closing the signal pipe failed: %s", std::strerror(errno));
+    *descriptor = -1;
+}
+
+}  // namespace
+
+ShutdownHandler::ShutdownHandler(QObject* parent)
+    : QObject(parent)
+{
+}
+
+ShutdownHandler::~ShutdownHandler()
+{
+    // Latest first, so that a signal caught twice gets back its very first action.
+    for (auto caught = m_caught.crbegin(); caught != m_caught.crend(); ++caught) {
+        if (::sigaction(caught->number, &caught->previous, nullptr) != 0)
+            qWarning("Restoring the action of signal %d failed: %s", caught->number, std::strerror(errno));
+    }
+    if (m_writeEnd >= 0)
+        signalPipeWriteEnd.store(-1);
+    delete m_notifier;
+    closeDescriptor(&m_readEnd);
+    closeDescriptor(&m_writeEnd);
+}
+
+bool ShutdownHandler::catchSignals(std::initializer_list<int> signalNumbers)
+{
+    if (m_writeEnd < 0) {
+        int ends[2] = {-1, -1};
+        if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+            qWarning("Cannot create the pipe for termination signals: %s", std::strerror(errno));
+            return false;
+        }
+        int none = -1;
+        if (!signalPipeWriteEnd.compare_exchange_strong(none, ends[1])) {
+            qWarning("Termination signals are caught elsewhere in this process already");
+            closeDescriptor(&ends[0]);
+            closeDescriptor(&ends[1]);
+            return false;
+        }
+        m_readEnd = ends[0];
+        m_writeEnd = ends[1];
+        m_notifier = new QSocketNotifier(m_readEnd, QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, &ShutdownHandler::readSignals);
+    }
+
+    struct sigaction action = {};
+    action.sa_handler = forwardSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    bool all = true;
+    for (int number : signalNumbers) {
+        CaughtSignal caught{number, {}};
+        if (::sigaction(number, &action, &caught.previous) != 0) {
+            qWarning("Cannot catch signal %d: %s", number, std::strerror(errno));
+            all = false;
+            continue;
+        }
+        m_caught.append(caught);
+    }
+    return all;
+}
+
+void ShutdownHandler::setMainWindow(MainWindow* window)
+{
+    m_mainWindow = window;
+}
+
+void ShutdownHandler::readSignals()
+{
+    int received = 0;
+    unsigned char numbers[16];
+    for (;;) {
+        const ssize_t count = ::read(m_readEnd, numbers, sizeof numbers);
+        if (count > 0) {
+            received = numbers[count - 1];
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            qWarning("Reading the pipe for termination signals failed: %s", std::strerror(errno));
+        break;
+    }
+    // Several signals at once make one close: the window asks its questions only once.
+    if (received != 0)
+        closeOnSignal(received);
+}
+
+void ShutdownHandler::closeOnSignal(int signalNumber)
+{
+    qInfo("Closing on signal %d (%s)", signalNumber, strsignal(signalNumber));
+    MainWindow* window = m_mainWindow;
+    if (window && window->isVisible() && !window->isShutDown())
+        QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+    else
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+bool ShutdownHandler::closeForSessionEnd(bool mayAsk)
+{
+    MainWindow* window = m_mainWindow;
+    if (!window)
+        return true;
+    if (!mayAsk)
+        window->shutDown();
+    return window->close();
+}
+
+void ShutdownHandler::commitData(QSessionManager& manager)
+{
+    const bool mayAsk = manager.allowsInteraction();
+    const bool closed = closeForSessionEnd(mayAsk);
+    if (mayAsk)
+        manager.release();
+    if (!closed)
+        manager.cancel();
+}
+
+void ShutdownHandler::finishBeforeQuit()
+{
+    if (m_mainWindow && !m_mainWindow->isShutDown())
+        m_mainWindow->shutDown();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+
+#include <initializer_list>
+
+#include <signal.h>
+
+class MainWindow;
+class QSessionManager;
+class QSocketNotifier;
+
+// Ends the program the way closing the main window does when the system asks for it rather
+// than the user: on SIGTERM, SIGINT or SIGHUP, when the desktop session ends, and when the
+// event loop is told to quit while the window is still open. Main thread only.
+class ShutdownHandler : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ShutdownHandler(QObject* parent = nullptr);
+    // Puts back the signal actions that were there before catchSignals().
+    ~ShutdownHandler() override;
+
+    // From now on the signals reach closeOnSignal() through the event loop (a signal handler
+    // may do nothing but write to a pipe). Only one handler in the process can catch
+    // signals; false, with a warning, when this one cannot.
+    bool catchSignals(std::initializer_list<int> signalNumbers);
+
+    // The window whose close protocol ends the program; none until it is built.
+    void setMainWindow(MainWindow* window);
+
+    // Closes the main window at the end of the session. With mayAsk the managers are asked as
+    // at a close by the user and false means one refused; without it every manager is told to
+    // quit unasked.
+    bool closeForSessionEnd(bool mayAsk);
+
+public slots:
+    // Closes the main window as its close button does; ends the event loop when there is no
+    // window to close.
+    void closeOnSignal(int signalNumber);
+    // The session manager's request to save before the session ends: a refused close cancels
+    // the logout.
+    void commitData(QSessionManager& manager);
+    // Runs the rest of the close protocol when the event loop ends with the window open.
+    void finishBeforeQuit();
+
+private:
+    void readSignals();
+
+    struct CaughtSignal
+    {
+        int number;
+        struct sigaction previous;
+    };
+
+    QPointer<MainWindow> m_mainWindow;
+    int m_readEnd = -1;
+    int m_writeEnd = -1;
+    QSocketNotifier* m_notifier = nullptr;
+    QVector<CaughtSignal> m_caught;
+};
