@@ -617,7 +617,8 @@ void DrawEngineScene::onUpdateTimer()
 void DrawEngineScene::prepareRenderResult(const QRectF& rect)
 {
     m_updateTimer.stop();
-    if (!m_resultImage)
+    // Until the first view or frame size is known the result is a null image.
+    if (!m_resultImage || m_resultImage->isNull())
         return;
     const bool whole = rect.width() <= 0 || rect.height() <= 0;
     const bool masked = m_mask.isShown();

@@ -16,6 +16,10 @@ void clearImage(QImage* image)
 
 void ensureImage(std::unique_ptr<QImage>& image, const QSize& size)
 {
+    if (size.isEmpty()) {
+        image.reset();
+        return;
+    }
     if (!image || image->size() != size)
         image = std::make_unique<QImage>(size, DrawEngineScene::ImageCreateFormat);
     image->fill(Qt::transparent);
@@ -35,6 +39,8 @@ void SceneLayers::resize(const QSize& size)
     ensureImage(m_below, size);
     ensureImage(m_above, size);
     ensureImage(m_annotation, size);
+    if (size.isEmpty())
+        m_active.reset();
 }
 
 void SceneLayers::drawItemsRange(QImage* device, int first, int last, const Context& context)
@@ -128,6 +134,10 @@ void SceneLayers::update(int mode, int index, const Context& context)
 
 void SceneLayers::checkCreateActive(const QPointF& drawOffset)
 {
+    if (m_size.isEmpty()) {
+        m_active.reset();
+        return;
+    }
     if (m_active && m_active->size() == m_size)
         return;
     m_active = std::make_unique<QImage>(m_size, DrawEngineScene::ImageCreateFormat);

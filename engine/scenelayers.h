@@ -34,7 +34,9 @@ public:
     // Called whenever items were painted without antialiasing.
     std::function<void()> onRoughPaint;
 
-    // (Re)creates below, above and annotation at `size` where needed and clears all three.
+    // (Re)creates below, above and annotation at `size` where needed and clears all three. While
+    // the size is empty (no view or frame size known yet) there are no images at all, so nothing
+    // paints on a null image.
     void resize(const QSize& size);
     QSize size() const { return m_size; }
     bool exists() const { return m_annotation != nullptr; }

@@ -43,6 +43,7 @@ class CompositionTest : public QObject
     Q_OBJECT
 private slots:
     void nothingBeforeTheFirstFrameSize();
+    void cameraAndStrokeBeforeTheViewSizeIsKnown();
     void passesAreComposedInOrder_data();
     void passesAreComposedInOrder();
     void partialCompositionTouchesOnlyItsRectangle();
@@ -63,6 +64,38 @@ void CompositionTest::nothingBeforeTheFirstFrameSize()
     scene.redrawForce();
     scene.redrawBuffer(true);
     QVERIFY(!scene.resultImage());
+}
+
+// At start-up the camera can start, and the teacher can draw, before the view has a size: the
+// frame size is then empty and nothing may be painted (no painter on a null image) until it comes.
+void CompositionTest::cameraAndStrokeBeforeTheViewSizeIsKnown()
+{
+    DrawEngineScene scene;
+    auto camera = std::make_shared<FlatCameraPainter>();
+    scene.setCameraPainter(camera);
+    auto transforms = QSharedPointer<TransformManager>::create();
+    scene.setTransformManager(transforms);
+    transforms->mainCameraStarted(QStringLiteral("camera"));
+    QVERIFY(scene.frameSize().isEmpty());
+    scene.addItem(filledRect(QRectF(0, 0, 10, 10), kBlue));
+    RectItem prototype;
+    scene.drawItemTypeChange(&prototype, DrawEngineScene::Draw);
+    scene.mousePress(QPointF(10, 10), Qt::LeftButton, Qt::NoModifier);
+    scene.mouseMove(QPointF(40, 30), Qt::LeftButton, Qt::NoModifier);
+    scene.mouseRelease(QPointF(40, 30), Qt::NoButton, Qt::NoModifier);
+    scene.redrawBuffer(true);
+    scene.redrawForce();
+    QCOMPARE(camera->mainCalls, 0);
+    QVERIFY(!scene.resultImage() || scene.resultImage()->isNull());
+    QImage cache(10, 10, QImage::Format_ARGB32);
+    scene.annotationsCash(cache);
+    QVERIFY(cache.isNull());
+
+    transforms->setViewSize(QSize(400, 300));
+    scene.redrawForce();
+    QCOMPARE(scene.resultImage()->size(), QSize(400, 300));
+    QCOMPARE(scene.resultImage()->pixelColor(399, 299), camera->mainColor);
+    QCOMPARE(scene.sceneItems().size(), size_t(2));
 }
 
 void CompositionTest::passesAreComposedInOrder_data()

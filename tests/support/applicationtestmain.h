@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/corvantaapplication.h"
+#include "support/qtwarningcheck.h"
 #include "support/testenvironment.h"
 
 #include <QtTest>
@@ -13,6 +14,7 @@
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
         testsupport::isolateHome();                                                                \
+        testsupport::QtWarningCheck warningCheck;                                                  \
         qputenv("LUMORA_VIRTUAL_DEVICES", "1");                                                    \
         QCoreApplication::setOrganizationName(QStringLiteral("CorvantaUSA"));                      \
         QCoreApplication::setApplicationName(QStringLiteral("Lumora HD Viewer"));                  \
@@ -24,8 +26,8 @@
         {                                                                                          \
             TestObject tc;                                                                         \
             QTEST_SET_MAIN_SOURCE_PATH                                                             \
-            result = QTest::qExec(&tc, argc, argv);                                                \
+            result = warningCheck.exec(&tc, argc, argv);                                           \
         }                                                                                          \
         app.reset();                                                                               \
-        return result;                                                                             \
+        return warningCheck.exitCode(result);                                                      \
     }
