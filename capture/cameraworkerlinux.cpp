@@ -37,6 +37,9 @@ bool CameraWorkerLinux::initInputDevices(const nsVideoLM::CameraCfg& cfg, const 
         m_delegate->setAudioContainer(m_audioContainer);
     }
     m_delegate->addDevices(cfg, mic);
+    // The size the camera was opened at, which a size it does not offer gives way to.
+    if (m_delegate->videoResolution().isValid())
+        resolution = m_delegate->videoResolution();
     if (owner() && videoProcessor()) {
         emit changeVideoSize(resolution);
         return true;
