@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -43,6 +44,14 @@ private:
     mutable std::mutex m_mutex;
     QImage m_last;
 };
+
+// On the clock the virtual camera stamps its pictures with.
+int64_t microsecondsNow()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 nsVideoLM::CameraCfg cameraCfg(const QString& id = VirtualDevices::DocumentCameraId, const QSize& size = {640, 480})
 {
@@ -193,6 +202,7 @@ void CaptureWorkerTest::picturesReachProcessorAtOfferedSize()
     QVERIFY(rig.worker->initInputDevices(cfg, noMic()));
     QCOMPARE(rig.sizes.size(), 1);
     QCOMPARE(rig.sizes.first().first().toSize(), size);
+    const int64_t beforeStart = microsecondsNow();
     rig.worker->startCapture();
     QVERIFY(rig.isRunning());
     QCOMPARE(rig.status.first().first().toString(), nsVideoLM::cameraCfgKey(cfg));
@@ -201,6 +211,8 @@ void CaptureWorkerTest::picturesReachProcessorAtOfferedSize()
     const QImage picture = rig.processor.lastFrame();
     QCOMPARE(picture.size(), size);
     QCOMPARE(picture.pixelColor(2, 2), desk);  // the desk, in the corner
+    const int64_t taken = VirtualCamera::captureTime(picture.constBits());
+    QVERIFY(taken >= beforeStart && taken <= microsecondsNow());
     rig.worker->startCapture();  // already running: nothing happens
     QCOMPARE(rig.statusCount(DeviceStatus::Running), 1);
     rig.worker->stopCapture();
