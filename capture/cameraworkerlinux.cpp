@@ -37,7 +37,7 @@ bool CameraWorkerLinux::initInputDevices(const nsVideoLM::CameraCfg& cfg, const 
         m_delegate->setAudioContainer(m_audioContainer);
     }
     m_delegate->addDevices(cfg, mic);
-    // The size the camera was opened at, which a size it does not offer gives way to.
+    // A size the camera does not offer has given way to one it does.
     if (m_delegate->videoResolution().isValid())
         resolution = m_delegate->videoResolution();
     if (owner() && videoProcessor()) {
