@@ -21,6 +21,9 @@ CameraHolderBase::CameraHolderBase(nsVideoLM::CameraType type, QObject* parent)
     , m_worker(ObjectFactory::getCameraWorker())
 {
     qRegisterMetaType<const QImage*>("const QImage*");
+    // Device statuses reach the buses through queued connections.
+    qRegisterMetaType<nsVideoLM::DeviceKind>();
+    qRegisterMetaType<nsVideoLM::DeviceStatus>();
     // The processor announces pictures from the capture thread too; take them in this thread.
     m_ownConnections << connect(m_frameProcessor, &VideoFrameProcessing::newFrame, this,
         [this](const QImage* img, QPointF pos) {
@@ -256,9 +259,9 @@ void CameraHolderBase::connectGuiInterface()
         QPointer<CameraHolderBase> holder(this);
         // A status still queued when this holder is gone is stale and dropped.
         m_guiConnections << connect(m_worker, &CameraWorkerBace::videoDeviceStatus, manager,
-            [manager, holder](QString id, int code, QString message) {
+            [manager, holder](QString id, nsVideoLM::DeviceKind kind, nsVideoLM::DeviceStatus code, QString message) {
                 if (holder)
-                    manager->videoDeviceStatus(id, code, message);
+                    manager->videoDeviceStatus(id, kind, code, message);
             },
             Qt::QueuedConnection);
     }

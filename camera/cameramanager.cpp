@@ -4,7 +4,7 @@
 #include "camera/cameraholderpip.h"
 #include "camera/camerascene.h"
 #include "camera/transformmanager.h"
-#include "capture/cameraworkerbace.h"
+#include "capture/camerasizes.h"
 #include "core/engineinterface.h"
 
 #include <QDebug>
@@ -134,7 +134,16 @@ bool CameraManager::isMainCameraPresent(const nsVideoLM::CameraCfg& camera, cons
         return false;
     if (camera.devUniqueID.isEmpty())
         return true;
-    return CameraHolderBase::sameCamera(m_mainHolder->cameraCfg(), camera) && CameraHolderBase::sameMicrophone(m_mic, mic);
+    return CameraHolderBase::sameCamera(m_mainHolder->cameraCfg(), withUsableResolution(camera))
+           && CameraHolderBase::sameMicrophone(m_mic, mic);
+}
+
+nsVideoLM::CameraCfg CameraManager::withUsableResolution(const nsVideoLM::CameraCfg& camera)
+{
+    nsVideoLM::CameraCfg usable = camera;
+    if (!camera.devUniqueID.isEmpty())
+        usable.resolution = CameraSizes::usableSize(camera.devUniqueID, camera.resolution);
+    return usable;
 }
 
 QSize CameraManager::mianCameraResolution() const
@@ -174,11 +183,12 @@ CameraHolderPip* CameraManager::pipHolder(const QString& key) const
 
 bool CameraManager::addCamera(nsVideoLM::CameraType type, nsVideoLM::CameraCfg cameraCfg, nsVideoLM::MicCfg mic)
 {
+    // Settled before anything is sized after it: the frame, the scene and the record size.
     switch (type) {
     case nsVideoLM::CameraType::Main:
-        return addMainCamera(cameraCfg, mic);
+        return addMainCamera(withUsableResolution(cameraCfg), mic);
     case nsVideoLM::CameraType::Pip:
-        return addPipCamera(cameraCfg);
+        return addPipCamera(withUsableResolution(cameraCfg));
     default:
         return false;
     }
@@ -290,36 +300,20 @@ void CameraManager::releaseMainCamera(const QString& key)
     m_mainHolder.reset();
 }
 
-bool CameraManager::statusEndsCamera(int code, const QString& message, const nsVideoLM::MicCfg& mic)
+bool CameraManager::statusEndsCamera(nsVideoLM::DeviceKind kind, nsVideoLM::DeviceStatus code)
 {
-    switch (code) {
-    case CameraWorkerBace::StatusNotFound:
-    case CameraWorkerBace::StatusInputRefused:
-    case CameraWorkerBace::StatusOutputRefused:
-        break;
-    case CameraWorkerBace::StatusRuntimeError:
-    case CameraWorkerBace::StatusNoSession:
-    case CameraWorkerBace::StatusStartFailed:
-        return true;
-    default:
-        return false;
-    }
-    // These three codes also report the microphone, by its name.
-    if (message.startsWith(QLatin1String("Can't find mic ")) || message.startsWith(QLatin1String("Error while get mic device ")))
-        return false;
-    if (!mic.devName.isEmpty()
-        && (message == QLatin1String("Cant add input device ") + mic.devName
-            || message == QLatin1String("Cant set output for device ") + mic.devName))
-        return false;
-    return true;
+    using nsVideoLM::DeviceStatus;
+    return kind == nsVideoLM::DeviceKind::Camera && code != DeviceStatus::Running
+           && code != DeviceStatus::SampleRateWarning;
 }
 
-void CameraManager::videoDeviceStatus(QString id, int code, QString message)
+void CameraManager::videoDeviceStatus(QString id, nsVideoLM::DeviceKind kind, nsVideoLM::DeviceStatus code,
+    QString message)
 {
-    if (code == CameraWorkerBace::StatusRunning || id.isEmpty() || !m_mainHolder || m_mainHolder->cameraKey() != id)
+    if (code == nsVideoLM::DeviceStatus::Running || id.isEmpty() || !m_mainHolder || m_mainHolder->cameraKey() != id)
         return;
-    if (!statusEndsCamera(code, message, m_mainHolder->micCfg())) {
-        qDebug() << "camera" << id << "goes on after status" << code << message;
+    if (!statusEndsCamera(kind, code)) {
+        qDebug() << "camera" << id << "goes on after status" << int(code) << message;
         return;
     }
     emit clearCameraConnections();

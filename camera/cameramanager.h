@@ -3,6 +3,7 @@
 #include "core/cameracfg.h"
 #include "core/cameratype.h"
 #include "core/cameraviewstate.h"
+#include "core/devicestatus.h"
 #include "core/miccfg.h"
 #include "core/pipgeometry.h"
 #include "core/recordoptions.h"
@@ -66,7 +67,9 @@ public:
 
     // Whether a device status ends the camera it names. Microphone failures and the
     // sample-rate warning do not: the camera goes on without sound.
-    static bool statusEndsCamera(int code, const QString& message, const nsVideoLM::MicCfg& mic);
+    static bool statusEndsCamera(nsVideoLM::DeviceKind kind, nsVideoLM::DeviceStatus code);
+    // The request with its size replaced by one the camera offers (CameraSizes).
+    static nsVideoLM::CameraCfg withUsableResolution(const nsVideoLM::CameraCfg& camera);
 
 public slots:
     bool addCamera(nsVideoLM::CameraType type, nsVideoLM::CameraCfg cameraCfg,
@@ -75,7 +78,8 @@ public slots:
     void startCapture(QString cameraId, bool on, int waitTimeOut = -1);
     void releaseCameraPip(QString cameraId);
     void releaseMainCamera();
-    void videoDeviceStatus(QString id, int code, QString message = QString());
+    void videoDeviceStatus(QString id, nsVideoLM::DeviceKind kind, nsVideoLM::DeviceStatus code,
+        QString message = QString());
     void startRecord(record::RecordOptions opt);
     void stopRecord();
     void setNegativeCamera(QString cameraId, bool on);

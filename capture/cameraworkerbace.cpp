@@ -40,9 +40,10 @@ void CameraWorkerBace::applyRotationFromState(const nsVideoLM::CameraViewState& 
     setRotation(state.rotation);
 }
 
-void CameraWorkerBace::notifyDeviceStatus(const QString& id, int code, const QString& message)
+void CameraWorkerBace::notifyDeviceStatus(const QString& id, DeviceKind kind, DeviceStatus code,
+    const QString& message)
 {
-    emit videoDeviceStatus(id, code, message);
+    emit videoDeviceStatus(id, kind, code, message);
 }
 
 void CameraWorkerBace::setAudioDataContainer(const QSharedPointer<audioDataContainer>&) {}

@@ -2,6 +2,7 @@
 
 #include "capture/videoframesink.h"
 #include "core/cameracfg.h"
+#include "core/devicestatus.h"
 #include "core/miccfg.h"
 #include "core/orthogonalrotation.h"
 #include "core/videorotationmode.h"
@@ -21,24 +22,15 @@ struct CameraViewState;
 
 // The capture worker a camera holder owns: opens a camera and an optional microphone, starts
 // and stops their capture, and reports every change of device state as a status code with a
-// message (DeviceStatus). Lives in the main thread; pictures are handed to the video
-// processor on the camera's capture thread.
+// message, naming the kind of device it is about. Lives in the main thread; pictures are handed
+// to the video processor on the camera's capture thread.
 class CameraWorkerBace : public QObject
 {
     Q_OBJECT
 
 public:
-    // Codes of videoDeviceStatus. Only StatusSampleRateWarning lets capture go on as it was.
-    enum DeviceStatus : int {
-        StatusRunning = 0,
-        StatusNotFound = -1,            // camera or microphone missing, or its input not created
-        StatusRuntimeError = -3,        // the running session failed, or a picture was refused
-        StatusInputRefused = -5,
-        StatusOutputRefused = -6,
-        StatusNoSession = -7,
-        StatusStartFailed = -8,
-        StatusSampleRateWarning = -100,
-    };
+    using DeviceKind = nsVideoLM::DeviceKind;
+    using DeviceStatus = nsVideoLM::DeviceStatus;
 
     CameraWorkerBace();
     ~CameraWorkerBace() override;
@@ -55,7 +47,7 @@ public:
     virtual void setOwner(QObject* owner);
     virtual void setVideoProcessor(VideoFrameSink* processor);
     virtual void applyRotationFromState(const nsVideoLM::CameraViewState& state);
-    virtual void notifyDeviceStatus(const QString& id, int code, const QString& message);
+    virtual void notifyDeviceStatus(const QString& id, DeviceKind kind, DeviceStatus code, const QString& message);
     virtual void setVideoRotationMode(const VideoRotationMode& mode) = 0;
     virtual void setAudioDataContainer(const QSharedPointer<audioDataContainer>& container);
     virtual void clearVideoProcessorConnections();
@@ -74,7 +66,9 @@ public slots:
 
 signals:
     void changeVideoSize(QSize newSize);
-    void videoDeviceStatus(QString id, int code, QString message = QString());
+    // id: the camera's key, also when the status is about its microphone.
+    void videoDeviceStatus(QString id, nsVideoLM::DeviceKind kind, nsVideoLM::DeviceStatus code,
+        QString message = QString());
     void newAudioFrame();
     void cameraStarted();
     void cameraStopped();

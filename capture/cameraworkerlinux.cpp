@@ -37,6 +37,9 @@ bool CameraWorkerLinux::initInputDevices(const nsVideoLM::CameraCfg& cfg, const 
         m_delegate->setAudioContainer(m_audioContainer);
     }
     m_delegate->addDevices(cfg, mic);
+    // A size the camera does not offer has given way to one it does.
+    if (m_delegate->videoResolution().isValid())
+        resolution = m_delegate->videoResolution();
     if (owner() && videoProcessor()) {
         emit changeVideoSize(resolution);
         return true;

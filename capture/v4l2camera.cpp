@@ -250,6 +250,50 @@ VideoSource::Result V4l2Camera::dropFrame(const char* why)
     return Result::Dropped;
 }
 
+V4l2Camera::Dequeued V4l2Camera::dequeue(v4l2_buffer& buffer)
+{
+    buffer = v4l2_buffer{};
+    buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    buffer.memory = V4L2_MEMORY_MMAP;
+    if (xioctl(m_io, m_fd, VIDIOC_DQBUF, &buffer) < 0) {
+        if (errno == EAGAIN)
+            return Dequeued::None;
+        m_errorCode = errno;
+        qWarning() << "VIDIOC_DQBUF on" << m_path << "failed:" << strerror(errno);
+        return Dequeued::Failed;
+    }
+    if (buffer.index >= m_buffers.size()) {
+        m_errorCode = EINVAL;
+        qWarning() << m_path << "returned buffer" << buffer.index << "of" << m_buffers.size();
+        return Dequeued::Failed;
+    }
+    return Dequeued::Buffer;
+}
+
+void V4l2Camera::takeNewestBuffer(v4l2_buffer& newest)
+{
+    // Buffers come back in the order they were filled. At most all but the one in hand can
+    // be waiting; a failure on the way is kept for the next call, the picture in hand is good.
+    for (size_t waiting = 1; waiting < m_buffers.size(); ++waiting) {
+        v4l2_buffer next{};
+        const Dequeued answer = dequeue(next);
+        if (answer == Dequeued::None)
+            return;
+        if (answer == Dequeued::Failed) {
+            m_pendingError = m_errorCode;
+            m_errorCode = 0;
+            return;
+        }
+        if (xioctl(m_io, m_fd, VIDIOC_QBUF, &newest) < 0) {
+            m_pendingError = errno;
+            qWarning() << "VIDIOC_QBUF on" << m_path << "failed:" << strerror(errno);
+            newest = next;
+            return;
+        }
+        newest = next;
+    }
+}
+
 VideoSource::Result V4l2Camera::nextFrame(Frame& frame)
 {
     frame = Frame();
@@ -281,22 +325,14 @@ VideoSource::Result V4l2Camera::nextFrame(Frame& frame)
     }
 
     v4l2_buffer buffer{};
-    buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    buffer.memory = V4L2_MEMORY_MMAP;
-    if (xioctl(m_io, m_fd, VIDIOC_DQBUF, &buffer) < 0) {
-        if (errno == EAGAIN)
-            return Result::NoFrame;
-        m_errorCode = errno;
-        qWarning() << "VIDIOC_DQBUF on" << m_path << "failed:" << strerror(errno);
-        return Result::Gone;
+    switch (dequeue(buffer)) {
+    case Dequeued::Buffer: break;
+    case Dequeued::None: return Result::NoFrame;
+    case Dequeued::Failed: return Result::Gone;
     }
     m_idleMs = 0;
     m_stallReported = false;
-    if (buffer.index >= m_buffers.size()) {
-        m_errorCode = EINVAL;
-        qWarning() << m_path << "returned buffer" << buffer.index << "of" << m_buffers.size();
-        return Result::Gone;
-    }
+    takeNewestBuffer(buffer);
     const MappedBuffer& mapped = m_buffers[buffer.index];
     const size_t bytes = std::min<size_t>(buffer.bytesused, mapped.length);
     const int stride = m_outputSize.width() * 4;

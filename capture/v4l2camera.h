@@ -12,11 +12,14 @@
 #include <vector>
 
 class V4l2Io;
+struct v4l2_buffer;
 
 // A V4L2 camera node read through memory-mapped buffers. Each picture is converted straight
 // from the driver's buffer into one BGRA buffer of the configured size (the only copy), and
-// the driver's buffer is queued again at once. A broken picture is dropped and counted; a
-// failing device (ENODEV, EIO, ...) ends the stream with its errno as the error code.
+// the driver's buffer is queued again at once. When several pictures are waiting, only the
+// newest is converted and the older ones go back unread, so the picture never lags behind
+// the camera by more than one. A broken picture is dropped and counted; a failing device
+// (ENODEV, EIO, ...) ends the stream with its errno as the error code.
 class V4l2Camera final : public VideoSource
 {
 public:
@@ -57,6 +60,12 @@ private:
         void operator()(uint8_t* p) const;
     };
 
+    enum class Dequeued { Buffer, None, Failed };
+
+    // A filled buffer, if one is waiting; Failed sets the error code.
+    Dequeued dequeue(v4l2_buffer& buffer);
+    // Swaps `newest` for the last of the buffers waiting behind it, queueing the others again.
+    void takeNewestBuffer(v4l2_buffer& newest);
     bool mapBuffers();
     void releaseBuffers();
     Result dropFrame(const char* why);

@@ -3,6 +3,7 @@
 #include "capture/audiodatacontainer.h"
 #include "capture/cameraworkerbace.h"
 #include "capture/cameraworkerlinux.h"
+#include "capture/camerasizes.h"
 #include "capture/capturedevicefactory.h"
 #include "capture/capturesession.h"
 #include "capture/deviceenumerator.h"
@@ -47,11 +48,19 @@ int VideoCaptureDelegat::orientationFor(int rotation)
 
 bool VideoCaptureDelegat::isCameraPresent(const QString& uniqueId)
 {
+    nsVideoLM::stUVCCameraProp camera;
+    return findCamera(uniqueId, camera);
+}
+
+bool VideoCaptureDelegat::findCamera(const QString& uniqueId, nsVideoLM::stUVCCameraProp& camera)
+{
     QVector<nsVideoLM::stUVCCameraProp> cameras;
     DeviceEnumerator::connectedCamerasList(cameras, false);
-    for (const nsVideoLM::stUVCCameraProp& camera : qAsConst(cameras)) {
-        if (camera.devUniqueID == uniqueId)
+    for (const nsVideoLM::stUVCCameraProp& listed : qAsConst(cameras)) {
+        if (listed.devUniqueID == uniqueId) {
+            camera = listed;
             return true;
+        }
     }
     return false;
 }
@@ -80,7 +89,7 @@ bool VideoCaptureDelegat::addDevices(const nsVideoLM::CameraCfg& camera, const n
     if (!session) {
         const QString message = QStringLiteral("Could not init session for capture video, camera name ") + camera.devName;
         qDebug() << message;
-        captureStatusNotifyer(CameraWorkerBace::StatusNoSession, message);
+        captureStatusNotifyer(DeviceKind::Camera, DeviceStatus::NoSession, message);
         return false;
     }
     CaptureSession::Notices notices;
@@ -106,22 +115,27 @@ bool VideoCaptureDelegat::addVideo(const nsVideoLM::CameraCfg& camera)
 {
     m_cameraCfg = camera;
     cameraName = camera.devName;
-    if (!isCameraPresent(camera.devUniqueID)) {
-        captureStatusNotifyer(CameraWorkerBace::StatusNotFound, QStringLiteral("Can't find camera ") + cameraName);
+    nsVideoLM::stUVCCameraProp listed;
+    if (!findCamera(camera.devUniqueID, listed)) {
+        captureStatusNotifyer(DeviceKind::Camera, DeviceStatus::NotFound, QStringLiteral("Can't find camera ") + cameraName);
         return false;
     }
+    m_cameraCfg.resolution = CameraSizes::usableSize(listed, camera.resolution);
     std::unique_ptr<VideoSource> input = CaptureDeviceFactory::openCamera(camera.devUniqueID, cameraName);
     if (!input) {
-        captureStatusNotifyer(CameraWorkerBace::StatusNotFound, QStringLiteral("Error while get video device ") + cameraName);
+        captureStatusNotifyer(DeviceKind::Camera, DeviceStatus::NotFound,
+                              QStringLiteral("Error while get video device ") + cameraName);
         return true;
     }
     if (!session->canAddVideoInput(*input)) {
-        captureStatusNotifyer(CameraWorkerBace::StatusInputRefused, QStringLiteral("Cant add input device ") + cameraName);
+        captureStatusNotifyer(DeviceKind::Camera, DeviceStatus::InputRefused,
+                              QStringLiteral("Cant add input device ") + cameraName);
         return true;
     }
     session->addVideoInput(std::move(input), cameraName);
-    if (!session->canAddVideoOutput(camera.resolution, camera.codec)) {
-        captureStatusNotifyer(CameraWorkerBace::StatusOutputRefused, QStringLiteral("Cant set output for device ") + cameraName);
+    if (!session->canAddVideoOutput(m_cameraCfg.resolution, camera.codec)) {
+        captureStatusNotifyer(DeviceKind::Camera, DeviceStatus::OutputRefused,
+                              QStringLiteral("Cant set output for device ") + cameraName);
         return true;
     }
     session->addVideoOutput(cameraQueueName(m_cameraCfg), [this](const VideoSource::Frame& frame) { videoFrame(frame); });
@@ -134,23 +148,26 @@ bool VideoCaptureDelegat::addAudio(const nsVideoLM::MicCfg& mic)
     m_micCfg = mic;
     micName = mic.devName;
     if (!isMicPresent(mic.devUniqueID)) {
-        captureStatusNotifyer(CameraWorkerBace::StatusNotFound, QStringLiteral("Can't find mic ") + micName);
+        captureStatusNotifyer(DeviceKind::Microphone, DeviceStatus::NotFound, QStringLiteral("Can't find mic ") + micName);
         return false;
     }
     qDebug() << "mic " << mic.devName << " " << mic.devUniqueID << " present";
     std::unique_ptr<AudioSource> input = CaptureDeviceFactory::openMicrophone(mic.devUniqueID, micName);
     if (!input) {
-        captureStatusNotifyer(CameraWorkerBace::StatusNotFound, QStringLiteral("Error while get mic device ") + micName);
+        captureStatusNotifyer(DeviceKind::Microphone, DeviceStatus::NotFound,
+                              QStringLiteral("Error while get mic device ") + micName);
         return true;
     }
     if (!session->canAddAudioInput(*input)) {
-        captureStatusNotifyer(CameraWorkerBace::StatusInputRefused, QStringLiteral("Cant add input device ") + micName);
+        captureStatusNotifyer(DeviceKind::Microphone, DeviceStatus::InputRefused,
+                              QStringLiteral("Cant add input device ") + micName);
         return true;
     }
     session->addAudioInput(std::move(input));
     const int channels = mic.stereo ? 2 : 1;
     if (!session->canAddAudioOutput(channels)) {
-        captureStatusNotifyer(CameraWorkerBace::StatusOutputRefused, QStringLiteral("Cant set output for device ") + micName);
+        captureStatusNotifyer(DeviceKind::Microphone, DeviceStatus::OutputRefused,
+                              QStringLiteral("Cant set output for device ") + micName);
         return true;
     }
     session->addAudioOutput(micQueueName(m_micCfg), [this](const AudioSource::Block& block) { audioBlock(block); });
@@ -160,7 +177,7 @@ bool VideoCaptureDelegat::addAudio(const nsVideoLM::MicCfg& mic)
                                 + QString::number(double(mic.sampleRate * 1000), 'g', 6) + QStringLiteral(" for mic ")
                                 + micName + QStringLiteral(".  Audio may encoded with distortion.");
         qDebug() << message;
-        captureStatusNotifyer(CameraWorkerBace::StatusSampleRateWarning, message);
+        captureStatusNotifyer(DeviceKind::Microphone, DeviceStatus::SampleRateWarning, message);
     }
     qDebug() << "capture audio " << mic.devName << " channels = " << channels << " sampleRate" << mic.sampleRate
              << " legasy is " << (mic.legacySampleRate ? "true" : "false");
@@ -190,10 +207,10 @@ bool VideoCaptureDelegat::startCapture()
         qDebug() << "camera" << cameraName << "has no picture output after its set-up failed; capture cannot start";
     session->startRunning();
     if (session->isRunning()) {
-        captureStatusNotifyer(CameraWorkerBace::StatusRunning, QString());
+        captureStatusNotifyer(DeviceKind::Camera, DeviceStatus::Running, QString());
         return true;
     }
-    captureStatusNotifyer(CameraWorkerBace::StatusStartFailed, QStringLiteral("Start Video session error"));
+    captureStatusNotifyer(DeviceKind::Camera, DeviceStatus::StartFailed, QStringLiteral("Start Video session error"));
     return false;
 }
 
@@ -221,14 +238,14 @@ void VideoCaptureDelegat::releaseSession()
     session.reset();
 }
 
-void VideoCaptureDelegat::captureStatusNotifyer(int code, const QString& message)
+void VideoCaptureDelegat::captureStatusNotifyer(DeviceKind kind, DeviceStatus code, const QString& message)
 {
     const QString key = nsVideoLM::cameraCfgKey(m_cameraCfg);
     if (!cameraWorker) {
-        qDebug() << "captureStatusNotifyer->cameraWorker is NULL " << key << " " << code << " " << message;
+        qDebug() << "captureStatusNotifyer->cameraWorker is NULL " << key << " " << int(code) << " " << message;
         return;
     }
-    cameraWorker->notifyDeviceStatus(key, code, message);
+    cameraWorker->notifyDeviceStatus(key, kind, code, message);
 }
 
 bool VideoCaptureDelegat::rotateImageSuppot() const
@@ -290,14 +307,14 @@ void VideoCaptureDelegat::onRunTimeError(int code, const QString& deviceName)
     if (!deviceName.isEmpty())
         message += QStringLiteral(" for device ") + deviceName;
     unsubscribeAll();
-    captureStatusNotifyer(CameraWorkerBace::StatusRuntimeError, message);
+    captureStatusNotifyer(DeviceKind::Camera, DeviceStatus::RuntimeError, message);
 }
 
 void VideoCaptureDelegat::onMicrophoneLost(int code)
 {
     // The pictures go on without sound.
     qDebug() << "microphone" << micName << "stopped with error" << code;
-    captureStatusNotifyer(CameraWorkerBace::StatusNotFound, QStringLiteral("Can't find mic ") + micName);
+    captureStatusNotifyer(DeviceKind::Microphone, DeviceStatus::NotFound, QStringLiteral("Can't find mic ") + micName);
 }
 
 void VideoCaptureDelegat::videoFrame(const VideoSource::Frame& frame)
@@ -320,7 +337,7 @@ void VideoCaptureDelegat::videoFrame(const VideoSource::Frame& frame)
     m_invalidImageReported = true;
     m_lastInvalidImageReport = now;
     m_invalidImagesSuppressed = 0;
-    captureStatusNotifyer(CameraWorkerBace::StatusRuntimeError, QStringLiteral("Invalid QImage format"));
+    captureStatusNotifyer(DeviceKind::Camera, DeviceStatus::RuntimeError, QStringLiteral("Invalid QImage format"));
 }
 
 void VideoCaptureDelegat::audioBlock(const AudioSource::Block& block)

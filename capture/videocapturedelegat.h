@@ -3,7 +3,9 @@
 #include "capture/audiosource.h"
 #include "capture/videosource.h"
 #include "core/cameracfg.h"
+#include "core/devicestatus.h"
 #include "core/miccfg.h"
+#include "core/stuvccameraprop.h"
 
 #include <QMutex>
 #include <QSharedPointer>
@@ -24,6 +26,9 @@ class audioDataContainer;
 class VideoCaptureDelegat
 {
 public:
+    using DeviceKind = nsVideoLM::DeviceKind;
+    using DeviceStatus = nsVideoLM::DeviceStatus;
+
     static constexpr int InvalidImageReportIntervalMs = 5000;
 
     explicit VideoCaptureDelegat(CameraWorkerLinux* worker);
@@ -36,12 +41,16 @@ public:
     bool addAudio(const nsVideoLM::MicCfg& mic);
     bool setAudioSampleRateCore(float kHz);
     static bool isCameraPresent(const QString& uniqueId);
+    // The connected camera with that id, if any.
+    static bool findCamera(const QString& uniqueId, nsVideoLM::stUVCCameraProp& camera);
     static bool isMicPresent(const QString& uniqueId);
     bool startCapture();
     void stopCapture();
     bool isStartedCapture() const;
     void releaseSession();
-    void captureStatusNotifyer(int code, const QString& message);
+    void captureStatusNotifyer(nsVideoLM::DeviceKind kind, nsVideoLM::DeviceStatus code, const QString& message);
+    // The camera's picture size as opened: an offered one (CameraSizes).
+    QSize videoResolution() const { return m_cameraCfg.resolution; }
     bool rotateImageSuppot() const;
     void setVideoRotationMode(int mode);
     void setRotateImage(int rotation);

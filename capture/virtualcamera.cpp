@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 VirtualCamera::VirtualCamera(const QString& uniqueId, const QString& name)
@@ -107,13 +108,20 @@ VideoSource::Result VirtualCamera::nextFrame(Frame& frame)
     const int number = m_frameNumber++;
     if (number < m_faults.brokenFrames)
         return Result::Frame;  // a picture without data
+    const int64_t taken = std::chrono::duration_cast<std::chrono::microseconds>(
+                              VirtualDevices::Pacer::Clock::now().time_since_epoch())
+                              .count();
 
     // The one copy per picture: the prepared scene into the output buffer.
     std::memcpy(m_output.bits(), m_background.constBits(), size_t(m_output.sizeInBytes()));
     drawMovingMarker(m_output, number);
-    auto* pixels = reinterpret_cast<uint32_t*>(m_output.bits());
-    pixels[0] = 0xFF000000u | (uint32_t(number) & 0xFFFFFFu);
-    pixels[1] = 0xFF000000u | (~uint32_t(number) & 0xFFFFFFu);
+    if (m_output.width() >= 4) {
+        auto* pixels = reinterpret_cast<uint32_t*>(m_output.bits());
+        pixels[0] = 0xFF000000u | (uint32_t(number) & 0xFFFFFFu);
+        pixels[1] = 0xFF000000u | (~uint32_t(number) & 0xFFFFFFu);
+        pixels[2] = 0xFF000000u | (uint32_t(taken) & 0xFFFFFFu);
+        pixels[3] = 0xFF000000u | (uint32_t(taken >> 24) & 0xFFFFFFu);
+    }
     frame.data = m_output.constBits();
     frame.width = m_output.width();
     frame.height = m_output.height();
@@ -132,9 +140,20 @@ int VirtualCamera::frameNumber(const uint8_t* bgra)
     return int(first & 0xFFFFFFu);
 }
 
+int64_t VirtualCamera::captureTime(const uint8_t* bgra)
+{
+    if (frameNumber(bgra) < 0)
+        return -1;
+    uint32_t low = 0;
+    uint32_t high = 0;
+    std::memcpy(&low, bgra + 8, 4);
+    std::memcpy(&high, bgra + 12, 4);
+    return int64_t(low & 0xFFFFFFu) | (int64_t(high & 0xFFFFFFu) << 24);
+}
+
 int VirtualCamera::frameNumber(const QImage& picture)
 {
-    if (picture.isNull() || picture.depth() != 32 || picture.width() < 2)
+    if (picture.isNull() || picture.depth() != 32 || picture.width() < 4)
         return -1;
     return frameNumber(picture.constBits());
 }

@@ -8,8 +8,9 @@
 #include <atomic>
 
 // A virtual camera: a page with lines of text on a desk, slightly turned, with a marker that
-// moves across it; the picture number is written into the first two pixels so that a test
-// can read it back (frameNumber()). The second camera draws the same scene in other colours.
+// moves across it. The first four pixels carry the picture number and the moment the picture
+// was taken, so that a test or a benchmark can read them back (frameNumber(), captureTime()).
+// The second camera draws the same scene in other colours.
 class VirtualCamera final : public VideoSource
 {
 public:
@@ -27,6 +28,9 @@ public:
     // The picture number written into a picture of a virtual camera; -1 when there is none.
     static int frameNumber(const QImage& picture);
     static int frameNumber(const uint8_t* bgra);
+    // When a picture was taken, in microseconds of std::chrono::steady_clock; -1 when the
+    // picture carries no number.
+    static int64_t captureTime(const uint8_t* bgra);
 
 private:
     void renderBackground(const QSize& size);

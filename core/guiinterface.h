@@ -2,6 +2,7 @@
 
 #include "core/annotationtextproperties.h"
 #include "core/cursortypes.h"
+#include "core/devicestatus.h"
 #include "core/infomedia.h"
 #include "core/miccfg.h"
 #include "core/pipgeometry.h"
@@ -41,8 +42,9 @@ signals:
     void takeSnapshot(const QList<QUuid>& tags, const QImage& img);
     void enumVideoDevices(const QVector<nsVideoLM::stUVCCameraProp>& camerasList, bool cameraNeeded = false);
     void enumAudioDevices(const QVector<nsVideoLM::MicCfg>& audioList);
-    // code: 0 running, negative an error, -100 information after which capture goes on
-    void videoDeviceStatus(const QString& id, int code, const QString& message = QString());
+    // id: the camera's key, also for its microphone; kind: which of the two the status is about
+    void videoDeviceStatus(const QString& id, nsVideoLM::DeviceKind kind, nsVideoLM::DeviceStatus code,
+        const QString& message = QString());
     void beginInteraction();
     void confirmAndDeleteSelectedObject();
     void sceneObjectsCount(int count);

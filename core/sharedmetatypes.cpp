@@ -5,6 +5,7 @@
 #include "core/cameracfg.h"
 #include "core/cameratype.h"
 #include "core/cursortypes.h"
+#include "core/devicestatus.h"
 #include "core/infomedia.h"
 #include "core/laserproperties.h"
 #include "core/magnifyproperties.h"
@@ -48,6 +49,8 @@ void registerSharedMetaTypes()
     qRegisterMetaType<nsVideoLM::PipGeometry>();
     qRegisterMetaType<nsVideoLM::stUVCCameraProp>();
     qRegisterMetaType<nsVideoLM::CameraType>();
+    qRegisterMetaType<nsVideoLM::DeviceKind>();
+    qRegisterMetaType<nsVideoLM::DeviceStatus>();
     qRegisterMetaType<QVector<nsVideoLM::stUVCCameraProp>>();
     qRegisterMetaType<QVector<nsVideoLM::MicCfg>>();
     qRegisterMetaType<OrthogonalRotation>();

@@ -735,7 +735,8 @@ bool AnnotGuiProxyAcceptor::isCameraPresent(const nsVideoLM::CameraCfg& cam) con
 
 void AnnotGuiProxyAcceptor::callCameraSettings(const QString& name)
 {
-    emit videoDeviceStatus(name, CameraNotFoundStatus, QStringLiteral("Camera not found: ") + name);
+    emit videoDeviceStatus(name, nsVideoLM::DeviceKind::Camera, CameraNotFoundStatus,
+                           QStringLiteral("Camera not found: ") + name);
 }
 
 void AnnotGuiProxyAcceptor::setMainCamera(const nsVideoLM::CameraCfg& cam, const nsVideoLM::MicCfg& mic,
@@ -780,7 +781,7 @@ void AnnotGuiProxyAcceptor::setMainCamera(const nsVideoLM::CameraCfg& cam, const
     m_cameraManager->startCapture(nsVideoLM::cameraCfgKey(cam), true, -1);
     m_presenterManager->setVideoProcessing(m_cameraManager->videoProcessingMainCamera());
     if (!cam.devUniqueID.isEmpty())
-        emit changeVideoResolutionNoRotation(cam.resolution);
+        emit changeVideoResolutionNoRotation(m_cameraManager->mianCameraResolution());
 }
 
 void AnnotGuiProxyAcceptor::applyAutomaticAudio(record::RecordOptions& options, nsVideoLM::MicCfg& mic, int codecId,

@@ -3,6 +3,7 @@
 #include "core/annotationtextproperties.h"
 #include "core/audiocodecparam.h"
 #include "core/cameracfg.h"
+#include "core/devicestatus.h"
 #include "core/infomedia.h"
 #include "core/miccfg.h"
 #include "core/orthogonalrotation.h"
@@ -70,7 +71,7 @@ public:
     static constexpr int RefusedPictureFactor = 4;
     static constexpr int DefaultVideoCodecId = 27;  // AV_CODEC_ID_H264
     static constexpr double OpacityFactor = 2.55;  // alpha per percent of opacity
-    static constexpr int CameraNotFoundStatus = -3;
+    static constexpr nsVideoLM::DeviceStatus CameraNotFoundStatus = nsVideoLM::DeviceStatus::RuntimeError;
 
     // `settings` may be null: every settings answer then falls back to its default.
     explicit AnnotGuiProxyAcceptor(AppSettings* settings, QObject* parent = nullptr);
@@ -215,7 +216,7 @@ signals:
     void snapshot_formEngine(QList<QUuid> tags, QImage img);
     void beginInteractionToGui();
     void changeVideoResolutionNoRotation(QSize size);
-    void videoDeviceStatus(QString id, int code, QString message);
+    void videoDeviceStatus(QString id, nsVideoLM::DeviceKind kind, nsVideoLM::DeviceStatus code, QString message);
     void enumVideoCodecs(QList<record::InfoMedia> list);
     void enumAudioCodecs(QList<record::InfoMedia> list);
 

@@ -4,26 +4,35 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
+
 DeviceStatusQueue::DeviceStatusQueue(QWidget* window)
     : QObject(window)
     , _window(window)
 {
 }
 
-void DeviceStatusQueue::report(const QString& id, int code, const QString& message)
+void DeviceStatusQueue::report(const QString& id, nsVideoLM::DeviceKind kind, nsVideoLM::DeviceStatus code,
+    const QString& message)
 {
-    if (code == Running)
+    if (code == nsVideoLM::DeviceStatus::Running)
         return;
-    qDebug().noquote() << QStringLiteral("Capture device %1 reports %2: %3").arg(id).arg(code).arg(message);
-    const Status status{id, code, message};
+    const char* device = kind == nsVideoLM::DeviceKind::Microphone ? "microphone" : "camera";
+    qDebug().noquote() << QStringLiteral("Capture device %1 (%2) reports %3: %4")
+                              .arg(id, QLatin1String(device))
+                              .arg(int(code))
+                              .arg(message);
+    const Status status{id, kind, code, message};
     QTimer::singleShot(0, this, [this, status] { take(status); });
 }
 
 void DeviceStatusQueue::take(const Status& status)
 {
-    if ((_box && status == _shown) || _pending.contains(status))
+    const bool waiting = std::any_of(_pending.cbegin(), _pending.cend(),
+        [&status](const Status& pending) { return pending.sameReport(status); });
+    if ((_box && status.sameReport(_shown)) || waiting)
         return;
-    if (status.code != Notice)
+    if (!isNotice(status))
         emit deviceFailed();
     _pending.enqueue(status);
     if (!_box)
@@ -35,12 +44,12 @@ void DeviceStatusQueue::showNext()
     if (_pending.isEmpty())
         return;
     _shown = _pending.dequeue();
-    if (_shown.code == Notice) {
+    if (isNotice(_shown)) {
         _box = new QMessageBox(QMessageBox::Information, tr("Capture device information"), _shown.message,
             QMessageBox::Ok, _window);
     } else {
         _box = new QMessageBox(QMessageBox::Warning, tr("Capture device error"),
-            tr("Error# %1\n%2").arg(_shown.code).arg(_shown.message), QMessageBox::Ok, _window);
+            tr("Error# %1\n%2").arg(int(_shown.code)).arg(_shown.message), QMessageBox::Ok, _window);
     }
     _box->setAttribute(Qt::WA_DeleteOnClose);
     connect(_box, &QDialog::finished, this, &DeviceStatusQueue::boxFinished);
@@ -50,7 +59,7 @@ void DeviceStatusQueue::showNext()
 void DeviceStatusQueue::boxFinished()
 {
     _box = nullptr;
-    if (_shown.code != Notice)
+    if (!isNotice(_shown))
         emit errorAcknowledged();
     showNext();
 }

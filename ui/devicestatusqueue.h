@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/devicestatus.h"
+
 #include <QObject>
 #include <QMessageBox>
 #include <QPointer>
@@ -11,16 +13,14 @@ class QWidget;
 
 // Turns the capture side's device reports into message boxes over the main window. A report
 // arrives inside the engine's own signal emission, so it is only queued there; boxes then
-// open one at a time from the event loop, and a report equal to one already shown or waiting
-// is dropped.
+// open one at a time from the event loop. A report about the same device (key and kind) with
+// the same code as one already shown or waiting is dropped, whatever its text: the texts of
+// one failure vary (error numbers, device names) and would otherwise stack up boxes.
 class DeviceStatusQueue : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int Running = 0;
-    static constexpr int Notice = -100;  // for example a sample rate the microphone refused
-
     explicit DeviceStatusQueue(QWidget* window);
 
     // The box on screen, or null.
@@ -28,7 +28,7 @@ public:
     int pendingCount() const { return _pending.size(); }
 
 public slots:
-    void report(const QString& id, int code, const QString& message);
+    void report(const QString& id, nsVideoLM::DeviceKind kind, nsVideoLM::DeviceStatus code, const QString& message);
 
 signals:
     // An error was taken in (before its box shows): running work depending on the device stops.
@@ -39,14 +39,16 @@ signals:
 private:
     struct Status {
         QString id;
-        int code = 0;
+        nsVideoLM::DeviceKind kind = nsVideoLM::DeviceKind::Camera;
+        nsVideoLM::DeviceStatus code = nsVideoLM::DeviceStatus::Running;
         QString message;
-        bool operator==(const Status& other) const
+        bool sameReport(const Status& other) const
         {
-            return id == other.id && code == other.code && message == other.message;
+            return id == other.id && kind == other.kind && code == other.code;
         }
     };
 
+    bool isNotice(const Status& status) const { return status.code == nsVideoLM::DeviceStatus::SampleRateWarning; }
     void take(const Status& status);
     void showNext();
     void boxFinished();

@@ -327,9 +327,10 @@ void MainWindow::clearAllCameras()
         emit engine->releasePipCamera(nsVideoLM::cameraCfgKey(*_pipCamera));
 }
 
-void MainWindow::on_videoDeviceStatus(const QString& id, int code, const QString& message)
+void MainWindow::on_videoDeviceStatus(const QString& id, nsVideoLM::DeviceKind kind, nsVideoLM::DeviceStatus code,
+    const QString& message)
 {
-    _deviceStatus->report(id, code, message);
+    _deviceStatus->report(id, kind, code, message);
 }
 
 void MainWindow::onDeviceFailed()

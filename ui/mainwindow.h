@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/devicestatus.h"
 #include "core/recordstatus.h"
 #include "view/uiservices.h"
 #include "view/widgethelper.h"
@@ -125,7 +126,8 @@ private slots:
 private:
     // Connected to the bus and to the blink timer (not slots, so that the connection by
     // name leaves them alone).
-    void on_videoDeviceStatus(const QString& id, int code, const QString& message);
+    void on_videoDeviceStatus(const QString& id, nsVideoLM::DeviceKind kind, nsVideoLM::DeviceStatus code,
+        const QString& message);
     void on_mainCameraStarted(const QString& cameraId);
     void on_recordStatusChange(const record::RecordStatus& status);
     void on_recordingTimeChange(const QTime& time);

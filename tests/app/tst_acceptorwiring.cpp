@@ -157,8 +157,11 @@ void TestAcceptorWiring::notificationsFollowTheClient_data()
     }) << QByteArray(SIGNAL(pushMimeDataToClipboard(QMimeData*)));
     QTest::newRow("select tool") << Emitter([](AnnotGuiProxyAcceptor& h) { emit h.scene()->activateSelectTool(); })
                                  << QByteArray(SIGNAL(activateSelectTool()));
-    QTest::newRow("device status") << Emitter([](AnnotGuiProxyAcceptor& h) { emit h.videoDeviceStatus("x", -3, "m"); })
-                                   << QByteArray(SIGNAL(videoDeviceStatus(QString, int, QString)));
+    QTest::newRow("device status")
+        << Emitter([](AnnotGuiProxyAcceptor& h) {
+               emit h.videoDeviceStatus("x", nsVideoLM::DeviceKind::Camera, nsVideoLM::DeviceStatus::RuntimeError, "m");
+           })
+        << QByteArray(SIGNAL(videoDeviceStatus(QString, nsVideoLM::DeviceKind, nsVideoLM::DeviceStatus, QString)));
     QTest::newRow("video codecs") << Emitter([](AnnotGuiProxyAcceptor& h) { emit h.enumVideoCodecs({}); })
                                   << QByteArray(SIGNAL(enumVideoCodecs(QList<record::InfoMedia>)));
     QTest::newRow("audio codecs") << Emitter([](AnnotGuiProxyAcceptor& h) { emit h.enumAudioCodecs({}); })

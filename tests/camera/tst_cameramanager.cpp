@@ -5,7 +5,6 @@
 #include "camera/transformmanager.h"
 #include "camera/videoframeprocessing.h"
 #include "capture/audiodatacontainer.h"
-#include "capture/cameraworkerbace.h"
 #include "capture/virtualdevices.h"
 #include "core/engineinterface.h"
 #include "core/guiinterface.h"
@@ -18,6 +17,9 @@
 #include <QSignalSpy>
 
 Q_DECLARE_METATYPE(VirtualDevices::Faults)
+
+using nsVideoLM::DeviceKind;
+using nsVideoLM::DeviceStatus;
 
 namespace {
 
@@ -93,6 +95,8 @@ private slots:
     void mainAndInsetConflicts();
     void commandsReachTheRightHolder();
     void viewStateCarriesOverToReplacement();
+    void cameraOpensAtAnOfferedSize_data();
+    void cameraOpensAtAnOfferedSize();
     void deviceStatusEndsOnlyTheCamera_data();
     void deviceStatusEndsOnlyTheCamera();
     void statusDuringSetUpIsHandledAfterIt();
@@ -269,39 +273,88 @@ void TestCameraManager::viewStateCarriesOverToReplacement()
     QCOMPARE(rig.transforms->cameraResolution(), QSize(1280, 720));
 }
 
+void TestCameraManager::cameraOpensAtAnOfferedSize_data()
+{
+    QTest::addColumn<QSize>("configured");
+    QTest::addColumn<QSize>("opened");
+    QTest::newRow("offered") << QSize(1280, 720) << QSize(1280, 720);
+    QTest::newRow("any size a virtual camera can render") << QSize(1000, 700) << QSize(1000, 700);
+    QTest::newRow("far too large: the nearest offered") << QSize(20000, 20000) << QSize(3840, 2160);
+    QTest::newRow("missing: full HD") << QSize(-1, -1) << QSize(1920, 1080);
+    QTest::newRow("negative: full HD") << QSize(-640, 480) << QSize(1920, 1080);
+}
+
+void TestCameraManager::cameraOpensAtAnOfferedSize()
+{
+    QFETCH(QSize, configured);
+    QFETCH(QSize, opened);
+
+    Rig rig;
+    QSignalSpy statuses(&rig.gui, &GuiInterface::videoDeviceStatus);
+    const nsVideoLM::CameraCfg request = virtualDocumentCamera(configured);
+    QVERIFY(rig.startMain(request));
+    QCOMPARE(rig.manager.mainCamera()->cameraCfg().resolution, opened);
+    QCOMPARE(rig.manager.mianCameraResolution(), opened);
+    QCOMPARE(rig.transforms->cameraResolution(), opened);
+    QTRY_COMPARE(rig.manager.lastMainCameraFrame().size(), opened);
+    for (const QList<QVariant>& status : qAsConst(statuses))
+        QCOMPARE(status.at(2).value<DeviceStatus>(), DeviceStatus::Running);
+
+    // The same request again is the camera that runs.
+    QVERIFY(rig.manager.isMainCameraPresent(request, nsVideoLM::MicCfg()));
+    QVERIFY(!rig.manager.addCamera(nsVideoLM::CameraType::Main, request));
+
+    // An inset camera is sized the same way.
+    QVERIFY(rig.startPip(virtualSecondCamera(configured)));
+    QCOMPARE(rig.manager.findPipCamera(secondKey())->cameraCfg().resolution, opened);
+    QCOMPARE(rig.transforms->pipResolution(), opened);
+}
+
 void TestCameraManager::deviceStatusEndsOnlyTheCamera_data()
 {
     QTest::addColumn<QString>("id");
-    QTest::addColumn<int>("code");
+    QTest::addColumn<DeviceKind>("kind");
+    QTest::addColumn<DeviceStatus>("code");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("ends");
 
-    const QString camera = VirtualDevices::DocumentCameraName;
-    const QString mic = VirtualDevices::MicrophoneName;
-    QTest::newRow("running") << documentKey() << 0 << QString() << false;
-    QTest::newRow("no id") << QString() << -3 << "Capture error code5" << false;
-    QTest::newRow("inset camera") << secondKey() << -3 << "Capture error code5" << false;
-    QTest::newRow("camera missing") << documentKey() << -1 << "Can't find camera " + camera << true;
-    QTest::newRow("camera not opened") << documentKey() << -1 << "Error while get video device " + camera << true;
-    QTest::newRow("camera input refused") << documentKey() << -5 << "Cant add input device " + camera << true;
-    QTest::newRow("camera output refused") << documentKey() << -6 << "Cant set output for device " + camera << true;
-    QTest::newRow("runtime failure") << documentKey() << -3 << "Capture error code19 for device " + camera << true;
-    QTest::newRow("no session") << documentKey() << -7 << "Could not init session for capture video, camera name " + camera
-                                << true;
-    QTest::newRow("start failed") << documentKey() << -8 << "Start Video session error" << true;
-    QTest::newRow("mic missing") << documentKey() << -1 << "Can't find mic " + mic << false;
-    QTest::newRow("mic not opened") << documentKey() << -1 << "Error while get mic device " + mic << false;
-    QTest::newRow("mic input refused") << documentKey() << -5 << "Cant add input device " + mic << false;
-    QTest::newRow("mic output refused") << documentKey() << -6 << "Cant set output for device " + mic << false;
-    QTest::newRow("sample rate") << documentKey() << -100
-                                 << "Cant set sampleRate to 48000 for mic " + mic + ".  Audio may encoded with distortion."
+    // A webcam whose camera and microphone have one name: the texts alone cannot tell them apart.
+    const QString shared = QStringLiteral("USB Webcam");
+    const DeviceKind camera = DeviceKind::Camera;
+    const DeviceKind mic = DeviceKind::Microphone;
+    QTest::newRow("running") << documentKey() << camera << DeviceStatus::Running << QString() << false;
+    QTest::newRow("no id") << QString() << camera << DeviceStatus::RuntimeError << "Capture error code5" << false;
+    QTest::newRow("inset camera") << secondKey() << camera << DeviceStatus::RuntimeError << "Capture error code5"
+                                  << false;
+    QTest::newRow("camera missing") << documentKey() << camera << DeviceStatus::NotFound << "Can't find camera " + shared
+                                    << true;
+    QTest::newRow("camera input refused") << documentKey() << camera << DeviceStatus::InputRefused
+                                          << "Cant add input device " + shared << true;
+    QTest::newRow("camera output refused") << documentKey() << camera << DeviceStatus::OutputRefused
+                                           << "Cant set output for device " + shared << true;
+    QTest::newRow("runtime failure") << documentKey() << camera << DeviceStatus::RuntimeError
+                                     << "Capture error code19 for device " + shared << true;
+    QTest::newRow("no session") << documentKey() << camera << DeviceStatus::NoSession
+                                << "Could not init session for capture video, camera name " + shared << true;
+    QTest::newRow("start failed") << documentKey() << camera << DeviceStatus::StartFailed << "Start Video session error"
+                                  << true;
+    QTest::newRow("mic missing") << documentKey() << mic << DeviceStatus::NotFound << "Can't find mic " + shared
+                                 << false;
+    QTest::newRow("mic input refused, same text as the camera's") << documentKey() << mic << DeviceStatus::InputRefused
+                                                                   << "Cant add input device " + shared << false;
+    QTest::newRow("mic output refused, same text as the camera's")
+        << documentKey() << mic << DeviceStatus::OutputRefused << "Cant set output for device " + shared << false;
+    QTest::newRow("sample rate") << documentKey() << mic << DeviceStatus::SampleRateWarning
+                                 << "Cant set sampleRate to 48000 for mic " + shared
+                                        + ".  Audio may encoded with distortion."
                                  << false;
 }
 
 void TestCameraManager::deviceStatusEndsOnlyTheCamera()
 {
     QFETCH(QString, id);
-    QFETCH(int, code);
+    QFETCH(DeviceKind, kind);
+    QFETCH(DeviceStatus, code);
     QFETCH(QString, message);
     QFETCH(bool, ends);
 
@@ -309,7 +362,7 @@ void TestCameraManager::deviceStatusEndsOnlyTheCamera()
     QVERIFY(rig.manager.addCamera(nsVideoLM::CameraType::Main, virtualDocumentCamera(), virtualMicrophone()));
     QVERIFY(rig.manager.addCamera(nsVideoLM::CameraType::Pip, virtualSecondCamera()));
     QSignalSpy cleared(&rig.manager, &CameraManager::clearCameraConnections);
-    rig.manager.videoDeviceStatus(id, code, message);
+    rig.manager.videoDeviceStatus(id, kind, code, message);
     QCOMPARE(cleared.count(), ends ? 1 : 0);
     QCOMPARE(rig.manager.mainCamera() == nullptr, ends);
 }
@@ -331,8 +384,9 @@ void TestCameraManager::statusDuringSetUpIsHandledAfterIt()
     QCOMPARE(cleared.count(), 1);
     QCOMPARE(statuses.count(), 1);
     QCOMPARE(statuses.first().at(0).toString(), documentKey());
-    QCOMPARE(statuses.first().at(1).toInt(), int(CameraWorkerBace::StatusNotFound));
-    QCOMPARE(statuses.first().at(2).toString(), "Error while get video device " + VirtualDevices::DocumentCameraName);
+    QCOMPARE(statuses.first().at(1).value<DeviceKind>(), DeviceKind::Camera);
+    QCOMPARE(statuses.first().at(2).value<DeviceStatus>(), DeviceStatus::NotFound);
+    QCOMPARE(statuses.first().at(3).toString(), "Error while get video device " + VirtualDevices::DocumentCameraName);
     QTRY_VERIFY(rig.ticker.isTicking());
 
     // A status still on its way from a holder that has been replaced is dropped.
@@ -350,23 +404,28 @@ void TestCameraManager::failuresWhileCapturing_data()
 {
     QTest::addColumn<QString>("device");
     QTest::addColumn<VirtualDevices::Faults>("faults");
-    QTest::addColumn<int>("code");
+    QTest::addColumn<DeviceKind>("kind");
+    QTest::addColumn<DeviceStatus>("code");
     QTest::addColumn<bool>("cameraEnds");
 
     VirtualDevices::Faults vanish;
     vanish.vanishAfter = 5;
     VirtualDevices::Faults sampleRate;
     sampleRate.refuseSampleRate = true;
-    QTest::newRow("camera unplugged") << VirtualDevices::DocumentCameraId << vanish << -3 << true;
-    QTest::newRow("sample rate refused") << VirtualDevices::MicrophoneId << sampleRate << -100 << false;
-    QTest::newRow("microphone unplugged") << VirtualDevices::MicrophoneId << vanish << -1 << false;
+    QTest::newRow("camera unplugged") << VirtualDevices::DocumentCameraId << vanish << DeviceKind::Camera
+                                      << DeviceStatus::RuntimeError << true;
+    QTest::newRow("sample rate refused") << VirtualDevices::MicrophoneId << sampleRate << DeviceKind::Microphone
+                                         << DeviceStatus::SampleRateWarning << false;
+    QTest::newRow("microphone unplugged") << VirtualDevices::MicrophoneId << vanish << DeviceKind::Microphone
+                                          << DeviceStatus::NotFound << false;
 }
 
 void TestCameraManager::failuresWhileCapturing()
 {
     QFETCH(QString, device);
     QFETCH(VirtualDevices::Faults, faults);
-    QFETCH(int, code);
+    QFETCH(DeviceKind, kind);
+    QFETCH(DeviceStatus, code);
     QFETCH(bool, cameraEnds);
 
     Rig rig;
@@ -376,7 +435,7 @@ void TestCameraManager::failuresWhileCapturing()
     QSignalSpy redraws(rig.manager.mainCamera(), &CameraHolderBase::redrawScene);
     const auto reported = [&] {
         for (const QList<QVariant>& status : qAsConst(statuses)) {
-            if (status.at(1).toInt() == code)
+            if (status.at(1).value<DeviceKind>() == kind && status.at(2).value<DeviceStatus>() == code)
                 return true;
         }
         return false;

@@ -4,13 +4,18 @@
 #include "capture/videoframesink.h"
 #include "capture/virtualcamera.h"
 #include "capture/virtualdevices.h"
+#include "core/sharedmetatypes.h"
 
 #include "support/testmain.h"
 
 #include <QImage>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
+
+using nsVideoLM::DeviceKind;
+using nsVideoLM::DeviceStatus;
 
 namespace {
 // The worker only stores its owner; any object stands for the scene.
@@ -39,6 +44,14 @@ private:
     mutable std::mutex m_mutex;
     QImage m_last;
 };
+
+// On the clock the virtual camera stamps its pictures with.
+int64_t microsecondsNow()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 nsVideoLM::CameraCfg cameraCfg(const QString& id = VirtualDevices::DocumentCameraId, const QSize& size = {640, 480})
 {
@@ -92,19 +105,21 @@ struct Rig
         worker->releaseActiveCamera();
     }
     int frameNumber() const { return VirtualCamera::frameNumber(processor.lastFrame()); }
-    bool hasStatus(int code, const QString& message) const
+    bool hasStatus(DeviceKind kind, DeviceStatus code, const QString& message) const
     {
         for (const QList<QVariant>& args : status) {
-            if (args.at(1).toInt() == code && args.at(2).toString() == message)
+            if (args.at(1).value<DeviceKind>() == kind && args.at(2).value<DeviceStatus>() == code
+                && args.at(3).toString() == message)
                 return true;
         }
         return false;
     }
-    int statusCount(int code) const
+    bool isRunning() const { return hasStatus(DeviceKind::Camera, DeviceStatus::Running, QString()); }
+    int statusCount(DeviceStatus code) const
     {
         int n = 0;
         for (const QList<QVariant>& args : status)
-            n += args.at(1).toInt() == code;
+            n += args.at(2).value<DeviceStatus>() == code;
         return n;
     }
 };
@@ -136,8 +151,8 @@ private slots:
     void initTestCase();
     void cleanup();
 
-    void picturesReachProcessorAtConfiguredSize_data();
-    void picturesReachProcessorAtConfiguredSize();
+    void picturesReachProcessorAtOfferedSize_data();
+    void picturesReachProcessorAtOfferedSize();
     void microphoneBlocksOnlyWhileRecording();
     void statusCodes_data();
     void statusCodes();
@@ -150,6 +165,7 @@ void CaptureWorkerTest::initTestCase()
 {
     qputenv("LUMORA_VIRTUAL_DEVICES", "1");
     VirtualDevices::setFramesPerSecond(200);
+    registerSharedMetaTypes();
 }
 
 void CaptureWorkerTest::cleanup()
@@ -158,37 +174,47 @@ void CaptureWorkerTest::cleanup()
     VirtualDevices::setFramesPerSecond(200);
 }
 
-void CaptureWorkerTest::picturesReachProcessorAtConfiguredSize_data()
+void CaptureWorkerTest::picturesReachProcessorAtOfferedSize_data()
 {
     QTest::addColumn<QString>("camera");
+    QTest::addColumn<QSize>("configured");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QColor>("desk");
     const QColor brown(58, 46, 36);
-    QTest::newRow("document camera VGA") << VirtualDevices::DocumentCameraId << QSize(640, 480) << brown;
-    QTest::newRow("second camera 720p") << VirtualDevices::PipCameraId << QSize(1280, 720) << QColor(20, 40, 70);
-    QTest::newRow("document camera 1080p") << VirtualDevices::DocumentCameraId << QSize(1920, 1080) << brown;
+    QTest::newRow("document camera VGA") << VirtualDevices::DocumentCameraId << QSize(640, 480) << QSize(640, 480)
+                                         << brown;
+    QTest::newRow("second camera 720p") << VirtualDevices::PipCameraId << QSize(1280, 720) << QSize(1280, 720)
+                                        << QColor(20, 40, 70);
+    QTest::newRow("document camera 1080p") << VirtualDevices::DocumentCameraId << QSize(1920, 1080)
+                                           << QSize(1920, 1080) << brown;
+    QTest::newRow("no size configured: full HD") << VirtualDevices::DocumentCameraId << QSize(-1, -1)
+                                                 << QSize(1920, 1080) << brown;
 }
 
-void CaptureWorkerTest::picturesReachProcessorAtConfiguredSize()
+void CaptureWorkerTest::picturesReachProcessorAtOfferedSize()
 {
     QFETCH(QString, camera);
+    QFETCH(QSize, configured);
     QFETCH(QSize, size);
     QFETCH(QColor, desk);
     Rig rig;
-    const nsVideoLM::CameraCfg cfg = cameraCfg(camera, size);
+    const nsVideoLM::CameraCfg cfg = cameraCfg(camera, configured);
     QVERIFY(rig.worker->initInputDevices(cfg, noMic()));
     QCOMPARE(rig.sizes.size(), 1);
     QCOMPARE(rig.sizes.first().first().toSize(), size);
+    const int64_t beforeStart = microsecondsNow();
     rig.worker->startCapture();
-    QVERIFY(rig.hasStatus(CameraWorkerBace::StatusRunning, QString()));
+    QVERIFY(rig.isRunning());
     QCOMPARE(rig.status.first().first().toString(), nsVideoLM::cameraCfgKey(cfg));
     QVERIFY(rig.started.size() >= 1);
     QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() >= 2, 3000);
     const QImage picture = rig.processor.lastFrame();
     QCOMPARE(picture.size(), size);
     QCOMPARE(picture.pixelColor(2, 2), desk);  // the desk, in the corner
+    const int64_t taken = VirtualCamera::captureTime(picture.constBits());
+    QVERIFY(taken >= beforeStart && taken <= microsecondsNow());
     rig.worker->startCapture();  // already running: nothing happens
-    QCOMPARE(rig.statusCount(CameraWorkerBace::StatusRunning), 1);
+    QCOMPARE(rig.statusCount(DeviceStatus::Running), 1);
     rig.worker->stopCapture();
     QCOMPARE(rig.stopped.size(), 1);
 }
@@ -236,34 +262,50 @@ void CaptureWorkerTest::microphoneBlocksOnlyWhileRecording()
 void CaptureWorkerTest::statusCodes_data()
 {
     QTest::addColumn<int>("fault");
-    QTest::addColumn<int>("code");
+    QTest::addColumn<DeviceKind>("kind");
+    QTest::addColumn<DeviceStatus>("code");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("picturesFlow");
     const QString cam = VirtualDevices::DocumentCameraName;
     const QString mic = VirtualDevices::MicrophoneName;
-    QTest::newRow("-1 unknown camera") << int(UnknownCamera) << -1 << "Can't find camera Ghost" << false;
-    QTest::newRow("-1 camera input") << int(CameraFailsOpen) << -1 << "Error while get video device " + cam << false;
-    QTest::newRow("-5 camera") << int(CameraRefusesInput) << -5 << "Cant add input device " + cam << false;
-    QTest::newRow("-6 camera") << int(CameraRefusesOutput) << -6 << "Cant set output for device " + cam << false;
-    QTest::newRow("-7") << int(NoSession) << -7 << "Could not init session for capture video, camera name " + cam
+    const DeviceKind camera = DeviceKind::Camera;
+    const DeviceKind microphone = DeviceKind::Microphone;
+    QTest::newRow("-1 unknown camera") << int(UnknownCamera) << camera << DeviceStatus::NotFound
+                                       << "Can't find camera Ghost" << false;
+    QTest::newRow("-1 camera input") << int(CameraFailsOpen) << camera << DeviceStatus::NotFound
+                                     << "Error while get video device " + cam << false;
+    QTest::newRow("-5 camera") << int(CameraRefusesInput) << camera << DeviceStatus::InputRefused
+                               << "Cant add input device " + cam << false;
+    QTest::newRow("-6 camera") << int(CameraRefusesOutput) << camera << DeviceStatus::OutputRefused
+                               << "Cant set output for device " + cam << false;
+    QTest::newRow("-7") << int(NoSession) << camera << DeviceStatus::NoSession
+                        << "Could not init session for capture video, camera name " + cam << false;
+    QTest::newRow("-8") << int(CameraFailsStart) << camera << DeviceStatus::StartFailed << "Start Video session error"
                         << false;
-    QTest::newRow("-8") << int(CameraFailsStart) << -8 << "Start Video session error" << false;
-    QTest::newRow("-3 runtime") << int(CameraVanishes) << -3 << "Capture error code19 for device " + cam << true;
-    QTest::newRow("-3 picture") << int(BrokenPictures) << -3 << "Invalid QImage format" << true;
-    QTest::newRow("-1 unknown mic") << int(UnknownMic) << -1 << "Can't find mic Ghost mic" << true;
-    QTest::newRow("-1 mic input") << int(MicFailsOpen) << -1 << "Error while get mic device " + mic << true;
-    QTest::newRow("-5 mic") << int(MicRefusesInput) << -5 << "Cant add input device " + mic << true;
-    QTest::newRow("-6 mic") << int(MicRefusesOutput) << -6 << "Cant set output for device " + mic << true;
-    QTest::newRow("-100") << int(MicRefusesRate) << -100
+    QTest::newRow("-3 runtime") << int(CameraVanishes) << camera << DeviceStatus::RuntimeError
+                                << "Capture error code19 for device " + cam << true;
+    QTest::newRow("-3 picture") << int(BrokenPictures) << camera << DeviceStatus::RuntimeError
+                                << "Invalid QImage format" << true;
+    QTest::newRow("-1 unknown mic") << int(UnknownMic) << microphone << DeviceStatus::NotFound
+                                    << "Can't find mic Ghost mic" << true;
+    QTest::newRow("-1 mic input") << int(MicFailsOpen) << microphone << DeviceStatus::NotFound
+                                  << "Error while get mic device " + mic << true;
+    QTest::newRow("-5 mic") << int(MicRefusesInput) << microphone << DeviceStatus::InputRefused
+                            << "Cant add input device " + mic << true;
+    QTest::newRow("-6 mic") << int(MicRefusesOutput) << microphone << DeviceStatus::OutputRefused
+                            << "Cant set output for device " + mic << true;
+    QTest::newRow("-100") << int(MicRefusesRate) << microphone << DeviceStatus::SampleRateWarning
                           << "Cant set sampleRate to 48000 for mic " + mic + ".  Audio may encoded with distortion."
                           << true;
-    QTest::newRow("-1 mic unplugged") << int(MicVanishes) << -1 << "Can't find mic " + mic << true;
+    QTest::newRow("-1 mic unplugged") << int(MicVanishes) << microphone << DeviceStatus::NotFound
+                                      << "Can't find mic " + mic << true;
 }
 
 void CaptureWorkerTest::statusCodes()
 {
     QFETCH(int, fault);
-    QFETCH(int, code);
+    QFETCH(DeviceKind, kind);
+    QFETCH(DeviceStatus, code);
     QFETCH(QString, message);
     QFETCH(bool, picturesFlow);
 
@@ -295,7 +337,7 @@ void CaptureWorkerTest::statusCodes()
     rig.worker->setAudioDataContainer(QSharedPointer<audioDataContainer>::create());
     rig.worker->initInputDevices(camera, mic);
     rig.worker->startCapture();
-    QTRY_VERIFY_WITH_TIMEOUT(rig.hasStatus(code, message), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.hasStatus(kind, code, message), 3000);
     for (const QList<QVariant>& args : qAsConst(rig.status))
         QCOMPARE(args.at(0).toString(), nsVideoLM::cameraCfgKey(camera));  // microphone failures too
 
@@ -303,17 +345,17 @@ void CaptureWorkerTest::statusCodes()
         // The camera went on (or, after a runtime failure, had delivered before it).
         QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() >= 0, 3000);
         if (fault != CameraVanishes)
-            QVERIFY(rig.hasStatus(CameraWorkerBace::StatusRunning, QString()));
+            QVERIFY(rig.isRunning());
     } else {
         QTest::qWait(30);
         QVERIFY(rig.processor.lastFrame().isNull());
-        QVERIFY(!rig.hasStatus(CameraWorkerBace::StatusRunning, QString()));
+        QVERIFY(!rig.isRunning());
     }
     if (fault == CameraRefusesInput || fault == CameraRefusesOutput)  // remembered: start fails, not "running"
-        QVERIFY(rig.hasStatus(-8, "Start Video session error"));
+        QVERIFY(rig.hasStatus(DeviceKind::Camera, DeviceStatus::StartFailed, "Start Video session error"));
     if (fault == BrokenPictures) {
         QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() >= 20, 3000);
-        QCOMPARE(rig.statusCount(-3), 1);  // twenty broken pictures, one report
+        QCOMPARE(rig.statusCount(DeviceStatus::RuntimeError), 1);  // twenty broken pictures, one report
     }
     if (fault == CameraVanishes)
         QCOMPARE(rig.stopped.size(), 0);  // the session failed; no ordinary stop notice
@@ -329,7 +371,7 @@ void CaptureWorkerTest::ownerAndRotation()
     QVERIFY(!rig.worker->initInputDevices(cameraCfg(VirtualDevices::DocumentCameraId, {1920, 1080}), noMic()));
     QCOMPARE(rig.sizes.size(), 0);
     rig.worker->startCapture();  // the devices did open
-    QVERIFY(rig.hasStatus(CameraWorkerBace::StatusRunning, QString()));
+    QVERIFY(rig.isRunning());
 
     rig.worker->setOwner(fakeScene());
     rig.worker->setRotation(1);
@@ -375,7 +417,7 @@ void CaptureWorkerTest::stopAndReleaseEndPictures()
     QTest::qWait(60);
     QCOMPARE(rig.frameNumber(), afterRelease);
     rig.worker->startCapture();  // nothing to start after release
-    QCOMPARE(rig.statusCount(CameraWorkerBace::StatusStartFailed), 0);
+    QCOMPARE(rig.statusCount(DeviceStatus::StartFailed), 0);
 }
 
 void CaptureWorkerTest::replaceCameraRepeatedly()
@@ -390,7 +432,7 @@ void CaptureWorkerTest::replaceCameraRepeatedly()
         rig.worker->startCapture();
     }
     QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() >= 0, 3000);
-    QCOMPARE(rig.statusCount(CameraWorkerBace::StatusRunning), 10);
+    QCOMPARE(rig.statusCount(DeviceStatus::Running), 10);
 }
 
 LUMORA_TEST_MAIN(CaptureWorkerTest)

@@ -1,4 +1,5 @@
 #include "capture/audiodevicecfg.h"
+#include "capture/camerasizes.h"
 #include "capture/deviceenumerator.h"
 #include "capture/v4l2formats.h"
 #include "capture/virtualdevices.h"
@@ -24,6 +25,8 @@ private slots:
     void captureFormatChoice();
     void fourCharCode_data();
     void fourCharCode();
+    void cameraSizeChoice_data();
+    void cameraSizeChoice();
 
     void virtualCamerasListed();
     void microphonesListedWithNone();
@@ -136,6 +139,52 @@ void DevicesTest::fourCharCode()
     QFETCH(uint, code);
     QFETCH(QString, text);
     QCOMPARE(DeviceEnumerator::fourCharCodeToString(code), text);
+}
+
+void DevicesTest::cameraSizeChoice_data()
+{
+    QTest::addColumn<QString>("camera");
+    QTest::addColumn<QList<QSize>>("offered");
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QSize>("opened");
+    const QString webcam = QStringLiteral("usb-Corvanta_Document_Camera_1234-video-index0");
+    const QString virtualCamera = VirtualDevices::DocumentCameraId;
+    const QList<QSize> usual{{640, 480}, {1280, 720}, {1920, 1080}};
+    const QList<QSize> small{{640, 480}, {1280, 720}};
+    const QList<QSize> virtualSizes = VirtualDevices::cameraSizes().toList();
+    QTest::newRow("offered") << webcam << usual << QSize(1280, 720) << QSize(1280, 720);
+    QTest::newRow("far too large: the largest") << webcam << usual << QSize(20000, 20000) << QSize(1920, 1080);
+    QTest::newRow("between: the nearest") << webcam << usual << QSize(1000, 700) << QSize(1280, 720);
+    QTest::newRow("as near as another: the larger") << webcam << QList<QSize>{{1000, 700}, {1200, 900}}
+                                                    << QSize(1100, 800) << QSize(1200, 900);
+    QTest::newRow("missing: nearest to full HD") << webcam << small << QSize(-1, -1) << QSize(1280, 720);
+    QTest::newRow("negative: nearest to full HD") << webcam << usual << QSize(-1920, 1080) << QSize(1920, 1080);
+    QTest::newRow("zero width") << webcam << usual << QSize(0, 1080) << QSize(1920, 1080);
+    QTest::newRow("nothing listed: taken as it is") << webcam << QList<QSize>{} << QSize(800, 600) << QSize(800, 600);
+    QTest::newRow("nothing listed, far too large") << webcam << QList<QSize>{} << QSize(20000, 20000)
+                                                   << QSize(1920, 1080);
+    QTest::newRow("virtual: any size it renders") << virtualCamera << virtualSizes << QSize(1000, 700)
+                                                  << QSize(1000, 700);
+    QTest::newRow("virtual: the largest it renders") << virtualCamera << virtualSizes << QSize(4096, 2160)
+                                                     << QSize(4096, 2160);
+    QTest::newRow("virtual: one pixel wider") << virtualCamera << virtualSizes << QSize(4097, 2160)
+                                              << QSize(3840, 2160);
+    QTest::newRow("virtual: far too large") << virtualCamera << virtualSizes << QSize(20000, 20000)
+                                            << QSize(3840, 2160);
+    QTest::newRow("virtual: missing") << virtualCamera << virtualSizes << QSize(-1, -1) << QSize(1920, 1080);
+}
+
+void DevicesTest::cameraSizeChoice()
+{
+    QFETCH(QString, camera);
+    QFETCH(QList<QSize>, offered);
+    QFETCH(QSize, wanted);
+    QFETCH(QSize, opened);
+    nsVideoLM::stUVCCameraProp listed;
+    listed.devUniqueID = camera;
+    for (const QSize& size : offered)
+        listed.formats[size].insert(QStringLiteral("yuvs"));
+    QCOMPARE(CameraSizes::usableSize(listed, wanted), opened);
 }
 
 void DevicesTest::virtualCamerasListed()

@@ -103,6 +103,8 @@ private slots:
     void picturesConvertedToExactSize_data();
     void picturesConvertedToExactSize();
     void interruptionsAndTimeoutsKeepStreaming();
+    void newestWaitingPictureDelivered_data();
+    void newestWaitingPictureDelivered();
     void brokenPicturesDroppedAndCounted();
     void vanishedCameraEndsStream();
     void unusableCamerasRefused();
@@ -178,6 +180,40 @@ void DevicesLinuxTest::interruptionsAndTimeoutsKeepStreaming()
     // A stop from another thread wakes a waiting read at once.
     camera.interrupt();
     QCOMPARE(nextResult(camera, frame), VideoSource::Result::NoFrame);
+}
+
+void DevicesLinuxTest::newestWaitingPictureDelivered_data()
+{
+    QTest::addColumn<int>("waiting");
+    QTest::newRow("one") << 1;
+    QTest::newRow("two") << 2;
+    QTest::newRow("every buffer") << int(V4l2Camera::BufferCount);
+}
+
+void DevicesLinuxTest::newestWaitingPictureDelivered()
+{
+    QFETCH(int, waiting);
+    CaptureFakeV4l2Io io;
+    // Grey levels 40, 80, ...: the picture tells which one it was.
+    QList<QByteArray> pictures;
+    for (int i = 1; i <= waiting; ++i)
+        pictures.append(yuyvPicture({640, 480}, uint8_t(16 + 40 * i), 128, 128));
+    io.addPictures(pictures);
+    io.addPicture(yuyvPicture({640, 480}, 235, 128, 128));
+    V4l2Camera camera(io, "/dev/video0", QStringLiteral("Fake"));
+    QVERIFY(camera.open() && camera.attach() && camera.configureOutput({640, 480}, "yuvs") && camera.startStream());
+
+    VideoSource::Frame frame;
+    QCOMPARE(camera.nextFrame(frame), VideoSource::Result::Frame);
+    const int expected = 40 * waiting * 255 / 219;  // the last one filled, limited to full range
+    QVERIFY2(near(pixelOf(frame, 320, 240).red(), expected, 3), qPrintable(pixelOf(frame, 320, 240).name()));
+    QCOMPARE(io.queuedBuffers(), V4l2Camera::BufferCount);  // the older ones went back unread
+    QCOMPARE(camera.droppedFrames(), uint64_t(0));
+
+    // The picture filled later is the next one, not one of those passed over.
+    QCOMPARE(camera.nextFrame(frame), VideoSource::Result::Frame);
+    QVERIFY(near(pixelOf(frame, 320, 240).red(), 255, 3));
+    QCOMPARE(io.queuedBuffers(), V4l2Camera::BufferCount);
 }
 
 void DevicesLinuxTest::brokenPicturesDroppedAndCounted()

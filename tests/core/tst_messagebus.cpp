@@ -115,7 +115,7 @@ const char* const GuiNotifications[] = {
     "takeSnapshot(QList<QUuid> tags, QImage img)",
     "enumVideoDevices(QVector<nsVideoLM::stUVCCameraProp> camerasList, bool cameraNeeded)",
     "enumAudioDevices(QVector<nsVideoLM::MicCfg> audioList)",
-    "videoDeviceStatus(QString id, int code, QString message)",
+    "videoDeviceStatus(QString id, nsVideoLM::DeviceKind kind, nsVideoLM::DeviceStatus code, QString message)",
     "beginInteraction()",
     "confirmAndDeleteSelectedObject()",
     "sceneObjectsCount(int count)",
@@ -170,7 +170,7 @@ QList<QMetaMethod> declaredSignals(const QMetaObject& interface)
 bool isPlain(const QByteArray& type)
 {
     static const QByteArrayList plain = {"int", "double", "bool", "Qt::Edges", "Qt::MouseButtons",
-        "Qt::KeyboardModifiers", "QMimeData*"};
+        "Qt::KeyboardModifiers", "QMimeData*", "nsVideoLM::DeviceKind", "nsVideoLM::DeviceStatus"};
     return plain.contains(type);
 }
 
@@ -273,7 +273,7 @@ public:
             *static_cast<double*>(m_data) = 1.5 + index;
         else if (m_typeId == QMetaType::Bool)
             *static_cast<bool*>(m_data) = true;
-        else if (base.startsWith("Qt::"))
+        else if (base.startsWith("Qt::") || base.startsWith("nsVideoLM::Device"))
             *static_cast<int*>(m_data) = 4;
     }
     ~Argument()
@@ -487,8 +487,8 @@ void TestMessageBus::omittedArgumentsArriveAsDefaults()
 
     QString message = "unset";
     QObject::connect(&guiServer, &GuiInterface::videoDeviceStatus,
-        [&](const QString&, int, const QString& text) { message = text; });
-    emit guiClient.videoDeviceStatus("cam_1", -3);
+        [&](const QString&, nsVideoLM::DeviceKind, nsVideoLM::DeviceStatus, const QString& text) { message = text; });
+    emit guiClient.videoDeviceStatus("cam_1", nsVideoLM::DeviceKind::Camera, nsVideoLM::DeviceStatus::RuntimeError);
     QVERIFY(message.isEmpty());
 
     // an old-style connection to the short form is reached by the full emit as well

@@ -111,8 +111,9 @@ void TestAcceptorCameras::unknownCameraIsReported()
     QCOMPARE(status.count(), 2);
     for (const QVariantList& report : status) {
         QCOMPARE(report.at(0).toString(), QStringLiteral("Ghost Cam"));
-        QCOMPARE(report.at(1).toInt(), AnnotGuiProxyAcceptor::CameraNotFoundStatus);
-        QCOMPARE(report.at(2).toString(), QStringLiteral("Camera not found: Ghost Cam"));
+        QCOMPARE(report.at(1).value<nsVideoLM::DeviceKind>(), nsVideoLM::DeviceKind::Camera);
+        QCOMPARE(report.at(2).value<nsVideoLM::DeviceStatus>(), AnnotGuiProxyAcceptor::CameraNotFoundStatus);
+        QCOMPARE(report.at(3).toString(), QStringLiteral("Camera not found: Ghost Cam"));
     }
     // The running camera stays.
     QVERIFY(rig->hub->cameraManager()->isMainCameraPresent(virtualDocumentCamera(), rig->hub->micCfg()));

@@ -2,12 +2,14 @@
 
 // A scripted V4L2 camera behind the V4l2Io seam: it offers the formats it is given and
 // answers each poll with the next scripted event (a picture, a time-out, an interrupted call,
-// a vanished device). Header-only so that the benchmarks can use it as well.
+// a vanished device). Pictures scripted together (addPictures) are all waiting at one poll, as
+// when the reader fell behind the camera. Header-only so that the benchmarks can use it as well.
 
 #include "capture/v4l2io.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QSize>
 
 #include <linux/videodev2.h>
@@ -28,6 +30,7 @@ public:
         enum Kind { Picture, Timeout, Interrupted, Vanished } kind = Picture;
         QByteArray bytes;       // the picture as the driver delivers it
         bool flaggedBroken = false;
+        bool withPrevious = false;  // filled right after the picture before it
     };
 
     struct Node
@@ -47,7 +50,15 @@ public:
     static constexpr int Fd = 1000;
 
     void addPicture(const QByteArray& bytes, bool broken = false) { script.push_back({Event::Picture, bytes, broken}); }
+    // Filled one after another, oldest first, before the reader looks again.
+    void addPictures(const QList<QByteArray>& pictures)
+    {
+        for (int i = 0; i < pictures.size(); ++i)
+            script.push_back({Event::Picture, pictures[i], false, i > 0});
+    }
     void add(Event::Kind kind) { script.push_back({kind, {}, false}); }
+    // Buffers the reader has handed back to the driver.
+    int queuedBuffers() const { return int(m_queued.size()); }
 
     int open(const char* path, int) override
     {
@@ -125,7 +136,7 @@ public:
             return m_vanished ? fail(ENODEV) : 0;
         case VIDIOC_DQBUF: return dequeue(static_cast<v4l2_buffer*>(arg));
         case VIDIOC_STREAMON: return 0;
-        case VIDIOC_STREAMOFF: m_queued.clear(); return 0;
+        case VIDIOC_STREAMOFF: m_queued.clear(); m_ready = 0; return 0;
         default: return fail(ENOTTY);
         }
     }
@@ -142,6 +153,10 @@ public:
             fds[i].revents = 0;
         if (count > 1 && ::poll(&fds[1], 1, 0) > 0)
             return 1;  // woken
+        if (m_ready > 0) {
+            fds[0].revents = POLLIN;
+            return 1;
+        }
         if (script.empty() && !(repeatLastPicture && !m_last.bytes.isEmpty()))
             return 0;
         const Event::Kind kind = script.empty() ? Event::Picture : script.front().kind;
@@ -149,7 +164,12 @@ public:
         case Event::Timeout: script.pop_front(); return 0;
         case Event::Interrupted: script.pop_front(); return fail(EINTR);
         case Event::Vanished: fds[0].revents = POLLERR; return 1;
-        case Event::Picture: fds[0].revents = POLLIN; return 1;
+        case Event::Picture:
+            m_ready = 1;
+            while (m_ready < script.size() && script[m_ready].kind == Event::Picture && script[m_ready].withPrevious)
+                ++m_ready;
+            fds[0].revents = POLLIN;
+            return 1;
         }
         return 0;
     }
@@ -178,8 +198,9 @@ private:
             m_vanished = true;
             return fail(ENODEV);
         }
-        if (m_queued.empty())
+        if (m_queued.empty() || m_ready == 0)
             return fail(EAGAIN);
+        --m_ready;
         if (!script.empty()) {
             m_last = script.front();
             script.pop_front();
@@ -206,6 +227,7 @@ private:
     v4l2_pix_format m_format{};
     std::vector<std::unique_ptr<uint8_t[]>> m_buffers;
     std::deque<uint32_t> m_queued;
+    size_t m_ready = 0;  // filled pictures waiting to be dequeued
     Event m_last;
     int m_generation = 0;
     std::vector<int> m_filled;

@@ -1,10 +1,12 @@
 #include "support/applicationfixture.h"
 
 #include "app/corvantaapplication.h"
+#include "camera/cameramanager.h"
 #include "capture/virtualdevices.h"
 #include "core/engineclient.h"
 #include "core/guiserver.h"
 #include "core/settingskeys.h"
+#include "engine/annotguiproxyacceptor.h"
 #include "options/optionsdialog.h"
 #include "ui/devicestatusqueue.h"
 #include "ui/maintoolbarwidget.h"
@@ -14,6 +16,8 @@
 #include <QMessageBox>
 #include <QSettings>
 
+using nsVideoLM::DeviceKind;
+using nsVideoLM::DeviceStatus;
 using testsupport::appSettings;
 using testsupport::EngineCommandLog;
 
@@ -42,10 +46,24 @@ void choosePip(const PipChoice& choice)
         settings->setValue(choice.identifier + QLatin1Char('/') + SKey::MirrorAndRotate, choice.mirror);
 }
 
-void emitDeviceStatus(int code, const QString& message)
+QString documentKey()
 {
-    emit CorvantaApplication::instance()->_guiServer->videoDeviceStatus(VirtualDevices::DocumentCameraId, code, message);
+    return VirtualDevices::DocumentCameraName + QLatin1Char('_') + VirtualDevices::DocumentCameraId;
 }
+
+void emitDeviceStatus(DeviceStatus code, const QString& message, DeviceKind kind = DeviceKind::Camera,
+    const QString& id = documentKey())
+{
+    emit CorvantaApplication::instance()->_guiServer->videoDeviceStatus(id, kind, code, message);
+}
+
+// One device report as the capture side sends it.
+struct Report {
+    QString id;
+    DeviceKind kind;
+    DeviceStatus code;
+    QString message;
+};
 
 // Waits for the window's cameras to start, then lets a recording run with a clean log.
 void recordAfterStart(MainWindow& window, EngineCommandLog* log)
@@ -58,6 +76,7 @@ void recordAfterStart(MainWindow& window, EngineCommandLog* log)
 }  // namespace
 
 Q_DECLARE_METATYPE(PipChoice)
+Q_DECLARE_METATYPE(QList<Report>)
 
 class TestCameraStartup : public QObject
 {
@@ -75,6 +94,10 @@ private slots:
     void pipButtonShowsWhetherTheInsetIsOn();
     void deviceErrorShowsOneBoxStopsRecordingThenOpensOptions();
     void deviceErrorsQueueOneBoxAtATime();
+    void repeatedReportsKnownByDeviceAndCode_data();
+    void repeatedReportsKnownByDeviceAndCode();
+    void cameraStartsWithoutAnOfferedSize_data();
+    void cameraStartsWithoutAnOfferedSize();
     void sampleRateNoticeOnlyInforms();
     void mainCameraStartRestoresView_data();
     void mainCameraStartRestoresView();
@@ -212,11 +235,11 @@ void TestCameraStartup::deviceErrorShowsOneBoxStopsRecordingThenOpensOptions()
     DeviceStatusQueue* statuses = window.deviceStatusQueue();
 
     // The capture side repeats its report; the first one is only queued while it emits.
-    emitDeviceStatus(-7, "Camera vanished");
+    emitDeviceStatus(DeviceStatus::NoSession, "Camera vanished");
     QVERIFY(!statuses->currentBox());
-    emitDeviceStatus(-7, "Camera vanished");
+    emitDeviceStatus(DeviceStatus::NoSession, "Camera vanished");
     QTRY_VERIFY(statuses->currentBox());
-    emitDeviceStatus(-7, "Camera vanished");
+    emitDeviceStatus(DeviceStatus::NoSession, "Camera vanished");
     QTest::qWait(20);
 
     QPointer<QMessageBox> box = statuses->currentBox();
@@ -238,9 +261,9 @@ void TestCameraStartup::deviceErrorsQueueOneBoxAtATime()
 {
     MainWindow window(testsupport::uiServices());
     DeviceStatusQueue* statuses = window.deviceStatusQueue();
-    emitDeviceStatus(-7, "first");
-    emitDeviceStatus(-8, "second");
-    emitDeviceStatus(-7, "first");
+    emitDeviceStatus(DeviceStatus::NoSession, "first");
+    emitDeviceStatus(DeviceStatus::StartFailed, "second");
+    emitDeviceStatus(DeviceStatus::NoSession, "first");
     QTRY_VERIFY(statuses->currentBox());
     QTRY_COMPARE(statuses->pendingCount(), 1);
     QCOMPARE(statuses->currentBox()->text(), QStringLiteral("Error# -7\nfirst"));
@@ -254,6 +277,85 @@ void TestCameraStartup::deviceErrorsQueueOneBoxAtATime()
         options->reject();
 }
 
+void TestCameraStartup::repeatedReportsKnownByDeviceAndCode_data()
+{
+    QTest::addColumn<QList<Report>>("reports");
+    QTest::addColumn<QStringList>("boxes");
+
+    const QString key = documentKey();
+    const QString webcam = QStringLiteral("Cant add input device USB Webcam");
+    QTest::newRow("same camera and code, other text: one box")
+        << QList<Report>{{key, DeviceKind::Camera, DeviceStatus::RuntimeError, "Capture error code5"},
+               {key, DeviceKind::Camera, DeviceStatus::RuntimeError, "Capture error code19"}}
+        << QStringList{"Error# -3\nCapture error code5"};
+    QTest::newRow("a camera and its microphone, one name: two boxes")
+        << QList<Report>{{key, DeviceKind::Camera, DeviceStatus::InputRefused, webcam},
+               {key, DeviceKind::Microphone, DeviceStatus::InputRefused, webcam}}
+        << QStringList{"Error# -5\n" + webcam, "Error# -5\n" + webcam};
+    QTest::newRow("same text, other code: two boxes")
+        << QList<Report>{{key, DeviceKind::Camera, DeviceStatus::NoSession, "Camera vanished"},
+               {key, DeviceKind::Camera, DeviceStatus::StartFailed, "Camera vanished"}}
+        << QStringList{"Error# -7\nCamera vanished", "Error# -8\nCamera vanished"};
+    QTest::newRow("same text and code, other camera: two boxes")
+        << QList<Report>{{key, DeviceKind::Camera, DeviceStatus::RuntimeError, "Capture error code5"},
+               {pipKey(), DeviceKind::Camera, DeviceStatus::RuntimeError, "Capture error code5"}}
+        << QStringList{"Error# -3\nCapture error code5", "Error# -3\nCapture error code5"};
+}
+
+void TestCameraStartup::repeatedReportsKnownByDeviceAndCode()
+{
+    QFETCH(QList<Report>, reports);
+    QFETCH(QStringList, boxes);
+
+    MainWindow window(testsupport::uiServices());
+    DeviceStatusQueue* statuses = window.deviceStatusQueue();
+    // Each report comes twice, the second time while the first one's box is open.
+    for (const Report& report : qAsConst(reports))
+        emitDeviceStatus(report.code, report.message, report.kind, report.id);
+    QTRY_VERIFY(statuses->currentBox());
+    for (const Report& report : qAsConst(reports))
+        emitDeviceStatus(report.code, report.message + " again", report.kind, report.id);
+    QTest::qWait(20);
+
+    QStringList shown;
+    while (QMessageBox* box = statuses->currentBox()) {
+        shown << box->text();
+        box->button(QMessageBox::Ok)->click();
+    }
+    QCOMPARE(shown, boxes);
+    for (OptionsDialog* options : window.findChildren<OptionsDialog*>())
+        options->reject();
+}
+
+void TestCameraStartup::cameraStartsWithoutAnOfferedSize_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QSize>("opened");
+    QTest::newRow("missing") << QVariant() << QSize(1920, 1080);
+    QTest::newRow("negative") << QVariant(QSize(-1, -1)) << QSize(1920, 1080);
+    QTest::newRow("far too large") << QVariant(QSize(20000, 20000)) << QSize(3840, 2160);
+}
+
+void TestCameraStartup::cameraStartsWithoutAnOfferedSize()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QSize, opened);
+
+    const QString resolutionKey = SGroup::MainCamera + QLatin1Char('/') + SKey::Resolution;
+    if (stored.isValid())
+        appSettings()->setValue(resolutionKey, stored);
+    else
+        appSettings()->remove(resolutionKey);
+    QSignalSpy started(CorvantaApplication::instance()->_guiServer, &GuiInterface::mainCameraStarted);
+    MainWindow window(testsupport::uiServices());
+    QVERIFY(started.wait(5000));
+    QTest::qWait(50);
+
+    QCOMPARE(CorvantaApplication::instance()->_acceptor->cameraManager()->mianCameraResolution(), opened);
+    QVERIFY(!window.deviceStatusQueue()->currentBox());
+    QVERIFY(!window.findChild<OptionsDialog*>());
+}
+
 void TestCameraStartup::sampleRateNoticeOnlyInforms()
 {
     MainWindow window(testsupport::uiServices());
@@ -261,8 +363,8 @@ void TestCameraStartup::sampleRateNoticeOnlyInforms()
     recordAfterStart(window, &log);
     DeviceStatusQueue* statuses = window.deviceStatusQueue();
 
-    emitDeviceStatus(0, QString());
-    emitDeviceStatus(DeviceStatusQueue::Notice, "The microphone does not take 44.1 kHz");
+    emitDeviceStatus(DeviceStatus::Running, QString());
+    emitDeviceStatus(DeviceStatus::SampleRateWarning, "The microphone does not take 44.1 kHz", DeviceKind::Microphone);
     QTRY_VERIFY(statuses->currentBox());
     QMessageBox* box = statuses->currentBox();
     QCOMPARE(box->windowTitle(), QStringLiteral("Capture device information"));
