@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -243,11 +244,18 @@ QString AppSettings::fileProblem(const QString& path)
     if (fd < 0)
         return problem;
     ::close(fd);
-    QSettings probe(path, QSettings::IniFormat);
-    probe.allKeys();  // sections are parsed only when read: a format error shows only then
-    if (probe.status() == QSettings::FormatError)
+    QSettings::Status parsed = QSettings::NoError;
+    try {
+        QSettings probe(path, QSettings::IniFormat);
+        probe.allKeys();  // sections are parsed only when read: a format error shows only then
+        parsed = probe.status();
+    } catch (const std::bad_alloc&) {
+        // Qt allocates what a corrupt @Variant() value claims, and throws when that cannot be had
+        return QStringLiteral("cannot be parsed as a settings file (a value claims more memory than there is)");
+    }
+    if (parsed == QSettings::FormatError)
         return QStringLiteral("cannot be parsed as a settings file");
-    if (probe.status() != QSettings::NoError)
+    if (parsed != QSettings::NoError)
         return QStringLiteral("cannot be read");
     return QString();
 }

@@ -23,6 +23,20 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// An allocation that cannot be had fails here as it does without the sanitizer, so that Qt throws.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
+#if defined(__SANITIZE_THREAD__)
+extern "C" const char* __tsan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
+
 namespace {
 
 bool writeFile(const QString& path, const QByteArray& content);
@@ -472,6 +486,8 @@ void TestSettings::settingsFileCases_data()
         garbage[i] = char((i * 7919 + 13) % 256);
     const QString cafe = QString::fromLatin1("Caf\xe9");
     const QByteArray broken = "[pen\nsize=3\n" + others;
+    // found by the fuzzer: Qt's stream reader asks for an allocation of SIZE_MAX bytes and throws
+    const QByteArray endless = "[PictureInPicture]\nfloatingPosition=@Variant(\\0\\0\\0\\#1a\\0\\0\\0\\0\\0)\n";
 
     // A file that QSettings reads without a format error stays, whatever its bytes.
     add("Latin-1 text is read", user, Put::Text, "[text]\nfontFamily=Caf\xe9\n" + others, Earlier::Nothing, none, none,
@@ -481,6 +497,8 @@ void TestSettings::settingsFileCases_data()
     add("unparsable", user, Put::Text, broken, Earlier::Nothing, "cannot be parsed", ".bad", "pen/size", 8);
     add("random bytes", user, Put::Text, garbage + "\n" + others, Earlier::Nothing, "cannot be parsed", ".bad",
         "pen/size", 8);
+    add("a value that claims more memory than there is", user, Put::Text, endless + others, Earlier::Nothing,
+        "claims more memory", ".bad", "pen/size", 8);
     add("a folder", user, Put::Folder, {}, Earlier::Nothing, "is a folder", ".bad", "pen/size", 8);
     add("a link to a folder elsewhere", user, Put::LinkToFolder, {}, Earlier::Nothing, "is a folder", ".bad",
         "pen/size", 8);
@@ -518,6 +536,8 @@ void TestSettings::settingsFileCases_data()
     // defaults.ini: anything but a readable file is ignored, and so is a value out of range.
     add("defaults: unparsable", admin, Put::Text, "[pen\nsize=20\nsize.revision=1\n", Earlier::Nothing,
         "cannot be parsed", none, "pen/size", 8);
+    add("defaults: a value that claims more memory than there is", admin, Put::Text, endless, Earlier::Nothing,
+        "claims more memory", none, "pen/size", 8);
     add("defaults: a folder", admin, Put::Folder, {}, Earlier::Nothing, "is a folder", none, "pen/size", 8);
     add("defaults: larger than the limit", admin, Put::Oversized, {}, Earlier::Nothing, "is larger than", none,
         "pen/size", 8);
