@@ -8,9 +8,11 @@
 #include "core/settingsdefaults.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -59,28 +61,41 @@ void checkEverySettingFits(const AppSettings& settings, const char* when)
     }
 }
 
+// A value as its text, or its stored bytes where it has no text: the same before and after it
+// went through the file, and equal to itself even when it holds a NaN.
+QString fingerprint(const QVariant& value)
+{
+    QVariant text = value;
+    if (value.userType() != QMetaType::QByteArray && text.convert(QMetaType::QString))
+        return QStringLiteral("text ") + text.toString();
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << value;
+    return QStringLiteral("bytes ") + QString::fromLatin1(bytes.toHex());
+}
+
 // Every setting but those written at every start, which an administrator's value replaces for
 // one start only.
-QVariantMap lasting(const AppSettings& settings)
+QMap<QString, QString> lasting(const AppSettings& settings)
 {
     static const QStringList writtenAlways{"global/version", "mask/size", "mask/enabled"};
-    QVariantMap values;
+    QMap<QString, QString> values;
     const QStringList keys = settings.settings()->allKeys();
     for (const QString& key : keys) {
         if (!writtenAlways.contains(key))
-            values.insert(key, settings.settings()->value(key));
+            values.insert(key, fingerprint(settings.settings()->value(key)));
     }
     return values;
 }
 
-QString differences(const QVariantMap& before, const QVariantMap& after)
+QString differences(const QMap<QString, QString>& before, const QMap<QString, QString>& after)
 {
     QStringList lines;
     QStringList keys = before.keys() + after.keys();
     keys.removeDuplicates();
     for (const QString& key : keys) {
         if (before.value(key) != after.value(key))
-            lines << QStringLiteral("%1: \"%2\" -> \"%3\"").arg(key, settingValueText(before.value(key)), settingValueText(after.value(key)));
+            lines << QStringLiteral("%1: %2 -> %3").arg(key, before.value(key).left(200), after.value(key).left(200));
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -98,7 +113,7 @@ void start(const QByteArray& ini, bool asAdministrator)
 
     auto settings = AppSettings::initialize(configFolder, legacyFolder, defaultsFile, nullptr);
     checkEverySettingFits(*settings, "first start");
-    const QVariantMap afterFirst = lasting(*settings);
+    const auto afterFirst = lasting(*settings);
     settings.reset();
     const QString aside = userFile + QStringLiteral(".bad");
     if (!asAdministrator && QFileInfo::exists(aside) && readFile(aside) != ini)
@@ -111,7 +126,7 @@ void start(const QByteArray& ini, bool asAdministrator)
         fail("set-up", QStringLiteral("cannot copy %1").arg(defaultsFile));
     settings = AppSettings::initialize(configFolder, legacyFolder, defaultsAgain, nullptr);
     checkEverySettingFits(*settings, "second start");
-    const QVariantMap afterSecond = lasting(*settings);
+    const auto afterSecond = lasting(*settings);
     settings.reset();
     if (afterSecond != afterFirst)
         fail("second start", QStringLiteral("changed settings again:\n") + differences(afterFirst, afterSecond));
