@@ -616,7 +616,7 @@ void TestSettings::boundedReaders_data()
     QTest::newRow("absent") << QByteArray() << -7 << -7.0;
     QTest::newRow("within") << QByteArray("7") << 7 << 7.0;
     QTest::newRow("the upper end") << QByteArray("10") << 10 << 10.0;
-    QTest::newRow("the lower ends") << QByteArray("0.5") << -7 << 0.5;
+    QTest::newRow("the lower end of the real range") << QByteArray("0.5") << -7 << 0.5;
     QTest::newRow("below") << QByteArray("-1") << -7 << -7.0;
     QTest::newRow("above") << QByteArray("11") << -7 << -7.0;
     QTest::newRow("a fraction") << QByteArray("2.5") << -7 << 2.5;
