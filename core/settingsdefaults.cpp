@@ -203,7 +203,10 @@ bool fits(const SettingDefault& entry, const QVariant& value)
             || text == QLatin1String("0");
     }
     case QMetaType::QColor:
-        return value.userType() == QMetaType::QColor ? isPlainColour(value) : value.value<QColor>().isValid();
+        // other types (a brush, say) convert into colours that may carry any spec as well
+        if (value.userType() == QMetaType::QString)
+            return QColor::isValidColor(value.toString());
+        return value.userType() == QMetaType::QColor && isPlainColour(value);
     case QMetaType::QPointF: {
         if (value.userType() == QMetaType::QPoint)
             return true;

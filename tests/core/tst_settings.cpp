@@ -532,6 +532,12 @@ void TestSettings::settingsFileCases_data()
         "PictureInPicture/size holds \"2.5\"", none, "PictureInPicture/size", 0.5);
     add("no colour", user, Put::Text, "[pen]\ncolor=#zz\n" + others, Earlier::Nothing, "pen/color holds \"#zz\"", none,
         "pen/color", QColor(Qt::blue));
+    add("a brush where a colour belongs", user, Put::Text,
+        "[text]\ncolor=@Variant(\\0\\0\\0\\x42\\x1\\xff\\xff\\0\\0\\0\\0\\0\\0\\0\\0)\n" + others, Earlier::Nothing,
+        "text/color holds", none, "text/color", QColor(Qt::black));
+    add("a colour of no known spec", user, Put::Text,
+        "[text]\ncolor=@Variant(\\0\\0\\0\\x43\\x9\\xff\\xff\\0\\0\\0\\0\\0\\0\\0\\0)\n" + others, Earlier::Nothing,
+        "text/color holds", none, "text/color", QColor(Qt::black));
 
     // defaults.ini: anything but a readable file is ignored, and so is a value out of range.
     add("defaults: unparsable", admin, Put::Text, "[pen\nsize=20\nsize.revision=1\n", Earlier::Nothing,
