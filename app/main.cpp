@@ -7,7 +7,8 @@ int main(int argc, char** argv)
         qInstallMessageHandler(txtMessageOutput);
 
     QCoreApplication::setOrganizationName(QStringLiteral("CorvantaUSA"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("corvantausa.com"));
+    // a reserved name that can never be a real site
+    QCoreApplication::setOrganizationDomain(QStringLiteral("corvantausa.invalid"));
     QCoreApplication::setApplicationName(QStringLiteral("Lumora HD Viewer"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);

@@ -8,7 +8,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTextCodec>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 const QString AppSettings::ConfigFileName = QStringLiteral("config2.ini");
 const QString AppSettings::DefaultsFileName = QStringLiteral("defaults.ini");
@@ -28,24 +37,68 @@ bool hasTextForm(const QVariant& value)
     return text.convert(QMetaType::QString);
 }
 
-int revisionOf(const QVariant& value)
+QString errorText(int error)
 {
-    bool ok = false;
-    const int revision = value.toInt(&ok);
-    return ok ? revision : 0;
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
-void moveAside(const QString& path, const QString& problem)
+// Renames from to to unless something is there already, a dangling link included; links are
+// never followed. Returns 0 or the errno value.
+int renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
 {
-    const QString aside = path + QStringLiteral(".bad");
-    qWarning().noquote() << "Settings file" << path << problem << "- starting from the defaults; the old file is kept as"
-                         << aside;
-    if (QFileInfo(aside).isDir())
-        QDir(aside).removeRecursively();
-    else if (QFile::exists(aside))
-        QFile::remove(aside);
-    if (!QDir().rename(path, aside))
-        qWarning().noquote() << "Could not move" << path << "aside; settings are kept in memory only";
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // a file system without RENAME_NOREPLACE: look first, without following a link
+    struct stat status;
+    if (::lstat(to.constData(), &status) == 0)
+        return EEXIST;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+// Moves path to the first free name of path.bad, path.bad.1, ...; an earlier copy is never
+// replaced. Returns the new name, or an empty string with error set.
+QString moveAside(const QString& path, QString* error)
+{
+    const QByteArray from = QFile::encodeName(path);
+    for (int copy = 0; copy < AppSettings::MaxAsideCopies; ++copy) {
+        QString aside = path + QStringLiteral(".bad");
+        if (copy > 0)
+            aside += QLatin1Char('.') + QString::number(copy);
+        const int result = renameWithoutReplacing(from, QFile::encodeName(aside));
+        if (result == 0)
+            return aside;
+        if (result != EEXIST && result != ENOTEMPTY) {
+            *error = errorText(result);
+            return QString();
+        }
+    }
+    *error = QStringLiteral("%1 earlier copies are in the way").arg(AppSettings::MaxAsideCopies);
+    return QString();
+}
+
+// Opens path only when it is a regular file, never waiting for a FIFO's writer or a device.
+// Returns the descriptor, or -1 with problem set.
+int openRegularFile(const QString& path, QString* problem)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *problem = QStringLiteral("cannot be read (%1)").arg(errorText(errno));
+        return -1;
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
+        *problem = QStringLiteral("cannot be read (%1)").arg(errorText(errno));
+    } else if (!S_ISREG(status.st_mode)) {
+        *problem = QStringLiteral("is not a regular file");
+    } else if (status.st_size > AppSettings::MaxFileSize) {
+        *problem = QStringLiteral("is larger than %1 bytes").arg(AppSettings::MaxFileSize);
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
 }
 
 }  // namespace
@@ -53,12 +106,25 @@ void moveAside(const QString& path, const QString& problem)
 
 AppSettings::AppSettings(const QString& path, QSettings::Format format, QObject* parent)
 {
+    QString usable = path;
     if (format == QSettings::IniFormat) {
         const QString problem = fileProblem(path);
-        if (!problem.isEmpty())
-            __internal::moveAside(path, problem);
+        if (!problem.isEmpty()) {
+            QString error;
+            const QString aside = __internal::moveAside(path, &error);
+            if (!aside.isEmpty()) {
+                qWarning().noquote() << QStringLiteral("Settings file %1 %2 - it was moved to %3; starting from the defaults")
+                                            .arg(path, problem, aside);
+            } else {
+                qWarning().noquote()
+                    << QStringLiteral("Settings file %1 %2 and could not be moved aside (%3) - starting from the defaults; "
+                                      "the settings of this run are not saved")
+                           .arg(path, problem, error);
+                usable.clear();  // a QSettings without a file keeps its values in memory
+            }
+        }
     }
-    _qsettings = new QSettings(path, format, parent);
+    _qsettings = new QSettings(usable, format, parent);
 }
 
 AppSettings::~AppSettings()
@@ -75,6 +141,7 @@ void AppSettings::setDefaultValue(const QString& key, const QVariant& value)
 void AppSettings::applyDefaults(QSettings& defaults)
 {
     using __internal::RevisionSuffix;
+    constexpr int MaxRevision = std::numeric_limits<int>::max();
     const QStringList groups = defaults.childGroups();
     for (const QString& group : groups) {
         defaults.beginGroup(group);
@@ -84,11 +151,10 @@ void AppSettings::applyDefaults(QSettings& defaults)
             if (key.endsWith(RevisionSuffix))
                 continue;
             const QVariant adminValue = defaults.value(key);
-            const QVariant builtIn = builtInSettingDefault(group, key);
-            if (!settingValueFits(adminValue, builtIn)) {
-                qWarning().noquote() << "Administrator default" << group + QLatin1Char('/') + key << "holds"
-                                     << adminValue.toString() << "which does not read as"
-                                     << QMetaType::typeName(builtIn.userType()) << "- ignored";
+            const QString problem = settingValueProblem(group, key, adminValue);
+            if (!problem.isEmpty()) {
+                qWarning().noquote() << QStringLiteral("Administrator default %1/%2 holds \"%3\", which %4 - ignored")
+                                            .arg(group, key, settingValueText(adminValue), problem);
                 continue;
             }
             const QVariant userValue = _qsettings->value(key);
@@ -97,8 +163,8 @@ void AppSettings::applyDefaults(QSettings& defaults)
             const bool same = asText ? value.toString() == userValue.toString() : value == userValue;
             if (same)
                 continue;
-            const int adminRevision = __internal::revisionOf(defaults.value(key + RevisionSuffix));
-            const int userRevision = __internal::revisionOf(_qsettings->value(key + RevisionSuffix));
+            const int adminRevision = intValue(defaults, key + RevisionSuffix, 0, MaxRevision, 0);
+            const int userRevision = intValue(*_qsettings, key + RevisionSuffix, 0, MaxRevision, 0);
             if (adminRevision > userRevision) {
                 _qsettings->setValue(key, value);
                 _qsettings->setValue(key + RevisionSuffix, adminRevision);
@@ -121,7 +187,7 @@ std::unique_ptr<AppSettings> AppSettings::initialize(const QString& configFolder
     qDebug().noquote() << "Reading settingsDefaults at: " + defaultsFile;
     const QString problem = fileProblem(defaultsFile);
     if (!problem.isEmpty()) {
-        qWarning().noquote() << "Administrator defaults" << defaultsFile << problem << "- ignored";
+        qWarning().noquote() << QStringLiteral("Administrator defaults %1 %2 - ignored").arg(defaultsFile, problem);
         return settings;
     }
     QSettings defaults(defaultsFile, QSettings::IniFormat);
@@ -163,25 +229,49 @@ QString AppSettings::defaultsFilePath()
 
 QString AppSettings::fileProblem(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QString();
-    if (info.isDir())
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        if (errno == ENOENT)
+            return QString();  // missing, or a link to nothing: a new file is started
+        return QStringLiteral("cannot be read (%1)").arg(__internal::errorText(errno));
+    }
+    if (S_ISDIR(status.st_mode))
         return QStringLiteral("is a folder");
-    if (info.size() > MaxFileSize)
-        return QStringLiteral("is larger than %1 bytes").arg(MaxFileSize);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot be read (%1)").arg(file.errorString());
-    const QByteArray content = file.read(MaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return QStringLiteral("cannot be read (%1)").arg(file.errorString());
-    QTextCodec::ConverterState state;
-    QTextCodec::codecForName("UTF-8")->toUnicode(content.constData(), content.size(), &state);
-    if (content.contains('\0') || state.invalidChars > 0)
-        return QStringLiteral("is not text");
-    QSettings probe(path, QSettings::IniFormat);
-    if (probe.status() != QSettings::NoError)
-        return QStringLiteral("is not a valid settings file");
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("is not a regular file");
+    QString problem;
+    const int fd = __internal::openRegularFile(path, &problem);
+    if (fd < 0)
+        return problem;
+    ::close(fd);
+    QSettings::Status parsed = QSettings::NoError;
+    try {
+        QSettings probe(path, QSettings::IniFormat);
+        probe.allKeys();  // sections are parsed only when read: a format error shows only then
+        parsed = probe.status();
+    } catch (const std::bad_alloc&) {
+        // Qt allocates what a corrupt @Variant() value claims, and throws when that cannot be had
+        return QStringLiteral("cannot be parsed as a settings file (a value claims more memory than there is)");
+    }
+    if (parsed == QSettings::FormatError)
+        return QStringLiteral("cannot be parsed as a settings file");
+    if (parsed != QSettings::NoError)
+        return QStringLiteral("cannot be read");
     return QString();
+}
+
+int AppSettings::intValue(const QSettings& settings, const QString& key, int min, int max, int fallback)
+{
+    bool ok = false;
+    const double number = settings.value(key).toDouble(&ok);
+    if (!ok || !std::isfinite(number) || number != std::trunc(number) || number < min || number > max)
+        return fallback;
+    return int(number);
+}
+
+double AppSettings::realValue(const QSettings& settings, const QString& key, double min, double max, double fallback)
+{
+    bool ok = false;
+    const double number = settings.value(key).toDouble(&ok);
+    return ok && std::isfinite(number) && number >= min && number <= max ? number : fallback;
 }

@@ -19,9 +19,13 @@ public:
     // A settings file is a few kilobytes; anything above this is not one of ours.
     static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
 
+    // Earlier copies moved aside are kept under new names, up to this many.
+    static constexpr int MaxAsideCopies = 1000;
+
     // Opens path; parent becomes the parent of the QSettings object, not of this one. A file
-    // that cannot be read or is not a settings file is moved aside to path + ".bad" with a
-    // warning, and a new one is started.
+    // that cannot be used (see fileProblem) is moved aside to the first free name of
+    // path + ".bad", ".bad.1", ".bad.2", ... with a warning, and a new one is started; when it
+    // cannot be moved, the settings of the run are kept in memory only.
     AppSettings(const QString& path, QSettings::Format format, QObject* parent);
     ~AppSettings() override;
 
@@ -51,9 +55,16 @@ public:
     static QString legacyFolder();  // where older versions kept config2.ini
     static QString defaultsFilePath();  // defaults.ini beside the executable
 
-    // Why path cannot be used as a settings file (unreadable, too large, not text, not INI),
-    // or an empty string when it can or does not exist.
+    // Why path cannot be used as a settings file (a folder, no regular file, larger than
+    // MaxFileSize, unreadable, or a format error for QSettings), as the end of a sentence, or
+    // an empty string when it can or does not exist. Never blocks on a FIFO or a device.
     static QString fileProblem(const QString& path);
+
+    // The value of key (relative to the current group) when it is a whole number from min to
+    // max, else fallback. For readers of keys that have no built-in default.
+    static int intValue(const QSettings& settings, const QString& key, int min, int max, int fallback);
+    // The same for a finite number from min to max.
+    static double realValue(const QSettings& settings, const QString& key, double min, double max, double fallback);
 
 private:
     QPointer<QSettings> _qsettings;

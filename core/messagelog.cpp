@@ -1,38 +1,89 @@
 #include "core/messagelog.h"
 
 #include <QDateTime>
-#include <QMutexLocker>
+#include <QDir>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-MessageLog::MessageLog(const QString& folder)
+MessageLog::MessageLog(const QString& folder, const QString& fallbackFolder, Echo echo)
     : _folder(folder)
+    , _fallbackFolder(fallbackFolder)
+    , _echo(std::move(echo))
 {
 }
 
 void MessageLog::write(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    QMutexLocker lock(&_mutex);
+    std::lock_guard<std::mutex> lock(_mutex);
     if (!_openAttempted) {
         _openAttempted = true;
-        _fileName = _folder + QStringLiteral("/lumora_")
-            + QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-hhmmss")) + QStringLiteral(".txt");
-        _file.setFileName(_fileName);
-        if (_file.open(QIODevice::WriteOnly))
-            _stream.setDevice(&_file);
+        open();
     }
-    if (!_file.isOpen())
+    writeLine(formatLine(type, context, message));
+}
+
+void MessageLog::open()
+{
+    const QString name = QStringLiteral("lumora_")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-hhmmss")) + QStringLiteral(".txt");
+    QString error;
+    if (openIn(_folder, name, &error)) {
+        writeLine(formatLine(QtInfoMsg, QMessageLogContext(), QStringLiteral("Log file: ") + _fileName));
         return;
-    _stream << formatLine(type, context, message);
-    _stream.flush();
+    }
+    _echoing = true;
+    const QString reason = QStringLiteral("No log could be written in %1 (%2)").arg(_folder, error);
+    if (openIn(_fallbackFolder, name, &error)) {
+        writeLine(formatLine(QtInfoMsg, QMessageLogContext(), reason + QStringLiteral("; log file: ") + _fileName));
+        return;
+    }
+    writeLine(formatLine(QtInfoMsg, QMessageLogContext(),
+        reason + QStringLiteral(" nor in %1 (%2); messages go to stderr only").arg(_fallbackFolder, error)));
+}
+
+bool MessageLog::openIn(const QString& folder, const QString& name, QString* error)
+{
+    if (folder.isEmpty()) {
+        *error = QStringLiteral("no such folder");
+        return false;
+    }
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("the folder cannot be created");
+        return false;
+    }
+    _file.setFileName(folder + QLatin1Char('/') + name);
+    if (!_file.open(QIODevice::WriteOnly)) {
+        *error = _file.errorString();
+        return false;
+    }
+    _fileName = _file.fileName();
+    _stream.setDevice(&_file);
+    return true;
+}
+
+void MessageLog::writeLine(const QString& line)
+{
+    if (_file.isOpen()) {
+        _stream << line;
+        _stream.flush();
+    }
+    if (_echoing && _echo)
+        _echo(line.chopped(2));  // without CR LF
 }
 
 QString MessageLog::fileName() const
 {
-    QMutexLocker lock(&_mutex);
+    std::lock_guard<std::mutex> lock(_mutex);
     return _fileName;
+}
+
+void MessageLog::writeToStderr(const QString& line)
+{
+    std::fputs(line.toLocal8Bit().append('\n').constData(), stderr);
+    std::fflush(stderr);
 }
 
 QString MessageLog::formatLine(QtMsgType type, const QMessageLogContext& context, const QString& message)
@@ -78,7 +129,7 @@ bool isLogRequested(int argc, const char* const* argv)
 void txtMessageOutput(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     // Never destroyed: messages may still come from static destructors at exit.
-    static MessageLog* const log =
-        new MessageLog(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    static MessageLog* const log = new MessageLog(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     log->write(type, context, message);
 }

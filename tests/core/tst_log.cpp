@@ -12,6 +12,16 @@
 #include <thread>
 #include <vector>
 
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
 class TestLog : public QObject
 {
     Q_OBJECT
@@ -22,9 +32,10 @@ private slots:
     void lineFormat_data();
     void lineFormat();
     void fileNamedAfterFirstMessageAndTruncated();
-    void missingFolderDropsEveryMessageOfTheRun();
+    void logGoesWhereItCan_data();
+    void logGoesWhereItCan();
     void linesStayWholeUnderConcurrentLogging();
-    void handlerWritesIntoDocumentsFolder();
+    void handlerCreatesDocumentsFolder();
 };
 
 void TestLog::logSwitch_data()
@@ -106,7 +117,8 @@ void TestLog::fileNamedAfterFirstMessageAndTruncated()
         old.write("an older run's lines\r\n");
     }
 
-    MessageLog log(folder.path());
+    QStringList echoed;
+    MessageLog log(folder.path(), folder.filePath("fallback"), [&echoed](const QString& line) { echoed << line; });
     QVERIFY(log.fileName().isEmpty());
     log.write(QtInfoMsg, QMessageLogContext(), QStringLiteral("first"));
     log.write(QtDebugMsg, QMessageLogContext(), QStringLiteral("second"));
@@ -115,29 +127,64 @@ void TestLog::fileNamedAfterFirstMessageAndTruncated()
     QCOMPARE(info.absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
     QVERIFY2(QRegularExpression("^lumora_\\d{6}-\\d{6}\\.txt$").match(info.fileName()).hasMatch(),
         qPrintable(info.fileName()));
-    QFile file(log.fileName());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("first(?,0,?)\r\nDebug   : second(?,0,?)\r\n"));
+    QCOMPARE(readAll(log.fileName()),
+        "Log file: " + log.fileName().toUtf8() + "(?,0,?)\r\nfirst(?,0,?)\r\nDebug   : second(?,0,?)\r\n");
+    QVERIFY2(echoed.isEmpty(), qPrintable(echoed.join('\n')));
+    QVERIFY(!QFileInfo::exists(folder.filePath("fallback")));
 }
 
-void TestLog::missingFolderDropsEveryMessageOfTheRun()
+void TestLog::logGoesWhereItCan_data()
 {
-    QTemporaryDir parent;
-    const QString folder = parent.filePath("Documents");
-    MessageLog log(folder);
-    log.write(QtWarningMsg, QMessageLogContext(), QStringLiteral("lost"));
-    QVERIFY(!log.fileName().isEmpty());
+    QTest::addColumn<bool>("documentsCanBeMade");
+    QTest::addColumn<bool>("fallbackCanBeMade");
 
-    // The open is not retried once the folder appears.
-    QVERIFY(QDir().mkpath(folder));
-    log.write(QtWarningMsg, QMessageLogContext(), QStringLiteral("also lost"));
-    QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+    QTest::newRow("missing documents folder is created") << true << true;
+    QTest::newRow("documents folder cannot be made: data folder and stderr") << false << true;
+    QTest::newRow("no folder can be made: stderr only") << false << false;
+}
+
+void TestLog::logGoesWhereItCan()
+{
+    QFETCH(bool, documentsCanBeMade);
+    QFETCH(bool, fallbackCanBeMade);
+
+    QTemporaryDir parent;
+    QVERIFY(QFile(parent.filePath("file")).open(QIODevice::WriteOnly));  // no folder can be made below a file
+    const QString documents = parent.filePath(documentsCanBeMade ? "home/Documents" : "file/Documents");
+    const QString fallback = parent.filePath(fallbackCanBeMade ? "data/lumora" : "file/data");
+    QStringList echoed;
+    MessageLog log(documents, fallback, [&echoed](const QString& line) { echoed << line; });
+    log.write(QtWarningMsg, QMessageLogContext(), QStringLiteral("kept"));
+    log.write(QtInfoMsg, QMessageLogContext(), QStringLiteral("also kept"));
+
+    const QString expectedFolder = documentsCanBeMade ? documents : fallbackCanBeMade ? fallback : QString();
+    if (expectedFolder.isEmpty())
+        QCOMPARE(log.fileName(), QString());
+    else
+        QCOMPARE(QFileInfo(log.fileName()).path(), expectedFolder);
+    const QStringList messages{"Warning : kept(?,0,?)", "also kept(?,0,?)"};
+    if (!log.fileName().isEmpty()) {
+        const QStringList lines = QString::fromUtf8(readAll(log.fileName())).split("\r\n");
+        QCOMPARE(lines.size(), 4);  // the location, both messages, nothing after the last CR LF
+        QVERIFY2(lines[0].startsWith("Log file: ") || lines[0].contains("; log file: "), qPrintable(lines[0]));
+        QVERIFY2(lines[0].contains(log.fileName()), qPrintable(lines[0]));
+        QCOMPARE(lines.mid(1, 2), messages);
+    }
+    if (documentsCanBeMade) {
+        QVERIFY2(echoed.isEmpty(), qPrintable(echoed.join('\n')));
+    } else {
+        // stderr hears why and where, then every message
+        QCOMPARE(echoed.size(), 3);
+        QVERIFY2(echoed[0].contains(documents), qPrintable(echoed[0]));
+        QVERIFY2(echoed[0].contains(fallbackCanBeMade ? log.fileName() : QString("stderr only")), qPrintable(echoed[0]));
+        QCOMPARE(echoed.mid(1), messages);
+    }
 }
 
 void TestLog::linesStayWholeUnderConcurrentLogging()
 {
     QTemporaryDir folder;
-    MessageLog log(folder.path());
+    MessageLog log(folder.path(), folder.filePath("fallback"));
     constexpr int Threads = 8;
     constexpr int LinesPerThread = 400;
     const QString filler(120, QLatin1Char('x'));
@@ -152,11 +199,10 @@ void TestLog::linesStayWholeUnderConcurrentLogging()
     for (std::thread& thread : threads)
         thread.join();
 
-    QFile file(log.fileName());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray content = file.readAll();
+    const QByteArray content = readAll(log.fileName());
     QVERIFY(content.endsWith("\r\n"));
-    const QList<QByteArray> lines = content.chopped(1).split('\n');
+    QList<QByteArray> lines = content.chopped(1).split('\n');
+    QVERIFY(lines.takeFirst().startsWith("Log file: "));
     QCOMPARE(lines.size(), Threads * LinesPerThread);
     const QRegularExpression whole(
         QStringLiteral("^Debug   : t(\\d) n(\\d+) %1\\(\\?,0,\\?\\)\\r$").arg(filler));
@@ -169,20 +215,20 @@ void TestLog::linesStayWholeUnderConcurrentLogging()
     QCOMPARE(seen.size(), Threads * LinesPerThread);
 }
 
-void TestLog::handlerWritesIntoDocumentsFolder()
+void TestLog::handlerCreatesDocumentsFolder()
 {
-    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    QVERIFY(documents.exists());
+    QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QVERIFY(documents.removeRecursively());
     const QtMessageHandler previous = qInstallMessageHandler(txtMessageOutput);
     qWarning("from the handler");
     qInstallMessageHandler(previous);
 
     const QStringList logs = documents.entryList({"lumora_*.txt"}, QDir::Files);
     QCOMPARE(logs.size(), 1);
-    QFile file(documents.filePath(logs.first()));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray content = file.readAll();
-    QVERIFY2(content.startsWith("Warning : from the handler(") && content.endsWith(")\r\n"), content.constData());
+    const QList<QByteArray> lines = readAll(documents.filePath(logs.first())).split('\n');
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], "Log file: " + QFile::encodeName(documents.filePath(logs.first())) + "(?,0,?)\r");
+    QVERIFY2(lines[1].startsWith("Warning : from the handler(") && lines[1].endsWith(")\r"), lines[1].constData());
 }
 
 LUMORA_TEST_MAIN(TestLog)

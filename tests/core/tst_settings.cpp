@@ -4,14 +4,70 @@
 #include "support/testmain.h"
 
 #include <QColor>
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QPointF>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// An allocation that cannot be had fails here as it does without the sanitizer, so that Qt throws.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
+#if defined(__SANITIZE_THREAD__)
+extern "C" const char* __tsan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
 
 namespace {
+
+bool writeFile(const QString& path, const QByteArray& content);
+QByteArray readFile(const QString& path);
+
+// What stands in the place of config2.ini or defaults.ini.
+enum class Put { Text, Folder, LinkToFolder, Oversized, Fifo, Socket, DeviceLink };
+// What an earlier start left beside config2.ini.
+enum class Earlier { Nothing, LinkToFolder, TwoCopies, DanglingLink };
+
+// The file type bits of path itself (a link is not followed); 0 when nothing is there.
+mode_t fileType(const QString& path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
+bool makeSocket(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (name.size() >= int(sizeof(address.sun_path)))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
+}
 
 // A start-up in a temporary folder: the user's configuration folder, the older documents
 // location and the administrator file beside the executable.
@@ -28,7 +84,121 @@ struct SettingsFixture {
         return AppSettings::initialize(configFolder(), legacyFolder(), defaultsFile(), nullptr);
     }
     QVariant stored(const QString& key) const { return QSettings(userFile(), QSettings::IniFormat).value(key); }
+
+    // A folder beside the settings, with a file, that links may point at.
+    QString outsideFolder() const { return dir.path() + "/outside"; }
+
+    static QByteArray otherUserSettings() { return "[eraser]\nsize=33\n[snapshots]\nfileNamePrefix=lesson\n"; }
+
+    bool put(Put what, const QString& path, const QByteArray& content) const
+    {
+        if (!QDir().mkpath(QFileInfo(path).path()) || !writeFile(outsideFolder() + "/keep.txt", "keep me\n"))
+            return false;
+        switch (what) {
+        case Put::Text:
+            return writeFile(path, content);
+        case Put::Folder:
+            return QDir().mkpath(path) && writeFile(path + "/inside.txt", "inside\n");
+        case Put::LinkToFolder:
+            return QFile::link(outsideFolder(), path);
+        case Put::Oversized:
+            return writeFile(path, QByteArray()) && QFile(path).resize(AppSettings::MaxFileSize + 1);
+        case Put::Fifo:
+            return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+        case Put::Socket:
+            return makeSocket(path);
+        case Put::DeviceLink:
+            return QFile::link("/dev/zero", path);
+        }
+        return false;
+    }
+
+    bool leaveEarlier(Earlier what) const
+    {
+        const QString bad = userFile() + ".bad";
+        switch (what) {
+        case Earlier::Nothing:
+            return true;
+        case Earlier::LinkToFolder:
+            return QFile::link(outsideFolder(), bad);
+        case Earlier::TwoCopies:
+            return writeFile(bad, "first copy\n") && writeFile(bad + ".1", "second copy\n");
+        case Earlier::DanglingLink:
+            return QFile::link(dir.path() + "/nowhere", bad);
+        }
+        return false;
+    }
+
+    // Every entry under the temporary folder but those named, with its type and content.
+    QStringList treeExcept(const QStringList& skipped) const
+    {
+        QStringList entries;
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (std::any_of(skipped.begin(), skipped.end(), [&path](const QString& skip) {
+                    return !skip.isEmpty() && (path == skip || path.startsWith(skip + '/'));
+                }))
+                continue;
+            const QFileInfo info = it.fileInfo();
+            QString entry = QDir(dir.path()).relativeFilePath(path);
+            if (info.isSymLink())
+                entry += " -> " + info.symLinkTarget();
+            else if (info.isDir())
+                entry += "/";
+            else if (info.isFile())
+                entry += " " + QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha1).toHex();
+            else
+                entry += QStringLiteral(" type %1").arg(fileType(path));
+            entries << entry;
+        }
+        entries.sort();
+        return entries;
+    }
 };
+
+struct Start {
+    std::unique_ptr<AppSettings> settings;
+    QStringList warnings;
+};
+
+std::mutex warningsMutex;
+QStringList* collectedWarnings = nullptr;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    std::lock_guard<std::mutex> lock(warningsMutex);
+    if (type != QtDebugMsg && type != QtInfoMsg && collectedWarnings)
+        collectedWarnings->append(message);
+}
+
+// Starts on a thread of its own and collects the warnings; a start that has not finished after
+// a generous while hangs (on a FIFO, say) and ends the whole run rather than stall it.
+Start startGuarded(const SettingsFixture& fx)
+{
+    Start start;
+    {
+        std::lock_guard<std::mutex> lock(warningsMutex);
+        collectedWarnings = &start.warnings;
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    QThread* const testThread = QThread::currentThread();
+    auto running = std::async(std::launch::async, [&fx, testThread] {
+        auto settings = fx.start();
+        settings->settings()->moveToThread(testThread);
+        settings->moveToThread(testThread);
+        return settings;
+    });
+    const bool finished = running.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    qInstallMessageHandler(previous);
+    if (!finished)
+        qFatal("The settings start-up hangs");
+    start.settings = running.get();
+    std::lock_guard<std::mutex> lock(warningsMutex);
+    collectedWarnings = nullptr;
+    return start;
+}
 
 bool writeFile(const QString& path, const QByteArray& content)
 {
@@ -56,8 +226,10 @@ private slots:
     void administratorRevisionRule_data();
     void administratorRevisionRule();
     void administratorValueImposedOncePerRevision();
-    void badFileNeverStopsTheStart_data();
-    void badFileNeverStopsTheStart();
+    void settingsFileCases_data();
+    void settingsFileCases();
+    void boundedReaders_data();
+    void boundedReaders();
 };
 
 void TestSettings::freshStartWritesEveryBuiltInDefault()
@@ -256,7 +428,7 @@ void TestSettings::administratorRevisionRule()
         QVERIFY(writeFile(fx.userFile(), user));
     QVERIFY(writeFile(fx.defaultsFile(), admin));
     if (admin.contains("big"))
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Administrator default pen/size holds big"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Administrator default pen/size holds \"big\""));
     fx.start();
 
     const QVariant stored = fx.stored(key);
@@ -291,64 +463,191 @@ void TestSettings::administratorValueImposedOncePerRevision()
     QCOMPARE(fx.stored("pen/size.revision").toInt(), 2);
 }
 
-void TestSettings::badFileNeverStopsTheStart_data()
+void TestSettings::settingsFileCases_data()
 {
-    QTest::addColumn<bool>("adminFile");  // which file is broken: defaults.ini or config2.ini
-    QTest::addColumn<QByteArray>("content");  // empty: a folder in its place
-    QTest::addColumn<qint64>("sparseSize");  // > 0: a file of that many zero bytes
-    QTest::addColumn<QString>("warning");
-    QTest::addColumn<bool>("keptAside");
+    QTest::addColumn<QString>("file");  // which file is odd: config2.ini or defaults.ini
+    QTest::addColumn<int>("put");  // Put: what stands in its place
+    QTest::addColumn<QByteArray>("content");  // for Put::Text
+    QTest::addColumn<int>("earlier");  // Earlier: what an earlier start left beside config2.ini
+    QTest::addColumn<QString>("warning");  // the one warning expected; empty: none
+    QTest::addColumn<QString>("aside");  // the name config2.ini was moved to; empty: it stays
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("expected");  // key's value after the start
 
+    const QString user("config2.ini"), admin("defaults.ini");
+    const QString none;
+    const QByteArray others = SettingsFixture::otherUserSettings();
+    const auto add = [](const char* name, const QString& file, Put put, const QByteArray& content, Earlier earlier,
+                         const QString& warning, const QString& aside, const QString& key, const QVariant& expected) {
+        QTest::newRow(name) << file << int(put) << content << int(earlier) << warning << aside << key << expected;
+    };
     QByteArray garbage(3000, '\0');
     for (int i = 0; i < garbage.size(); ++i)
         garbage[i] = char((i * 7919 + 13) % 256);
-    const qint64 huge = AppSettings::MaxFileSize + 1;
+    const QString cafe = QString::fromLatin1("Caf\xe9");
+    const QByteArray broken = "[pen\nsize=3\n" + others;
+    // found by the fuzzer: Qt's stream reader asks for an allocation of SIZE_MAX bytes and throws
+    const QByteArray endless = "[PictureInPicture]\nfloatingPosition=@Variant(\\0\\0\\0\\#1a\\0\\0\\0\\0\\0)\n";
 
-    QTest::newRow("settings: garbage bytes") << false << garbage << qint64(0) << "is not text" << true;
-    QTest::newRow("settings: not UTF-8") << false << QByteArray("[pen]\nsize=\xe9\xff\n") << qint64(0) << "is not text" << true;
-    QTest::newRow("settings: broken section") << false << QByteArray("[pen\nsize=3\n") << qint64(0)
-                                              << "is not a valid settings file" << true;
-    QTest::newRow("settings: a folder, unreadable") << false << QByteArray() << qint64(0) << "is a folder" << true;
-    QTest::newRow("settings: huge") << false << QByteArray() << huge << "is larger than" << true;
-    QTest::newRow("settings: a word where a number belongs")
-        << false << QByteArray("[pen]\nsize=eight\n") << qint64(0) << "pen/size holds eight" << false;
-    QTest::newRow("defaults: garbage bytes") << true << garbage << qint64(0) << "is not text" << false;
-    QTest::newRow("defaults: a folder, unreadable") << true << QByteArray() << qint64(0) << "is a folder" << false;
-    QTest::newRow("defaults: huge") << true << QByteArray() << huge << "is larger than" << false;
+    // A file that QSettings reads without a format error stays, whatever its bytes.
+    add("Latin-1 text is read", user, Put::Text, "[text]\nfontFamily=Caf\xe9\n" + others, Earlier::Nothing, none, none,
+        "text/fontFamily", cafe);
+
+    // Anything else in the place of config2.ini is moved aside, never followed or opened blocking.
+    add("unparsable", user, Put::Text, broken, Earlier::Nothing, "cannot be parsed", ".bad", "pen/size", 8);
+    add("random bytes", user, Put::Text, garbage + "\n" + others, Earlier::Nothing, "cannot be parsed", ".bad",
+        "pen/size", 8);
+    add("a value that claims more memory than there is", user, Put::Text, endless + others, Earlier::Nothing,
+        "claims more memory", ".bad", "pen/size", 8);
+    add("a folder", user, Put::Folder, {}, Earlier::Nothing, "is a folder", ".bad", "pen/size", 8);
+    add("a link to a folder elsewhere", user, Put::LinkToFolder, {}, Earlier::Nothing, "is a folder", ".bad",
+        "pen/size", 8);
+    add("larger than the limit", user, Put::Oversized, {}, Earlier::Nothing, "is larger than", ".bad", "pen/size", 8);
+    add("a FIFO", user, Put::Fifo, {}, Earlier::Nothing, "is not a regular file", ".bad", "pen/size", 8);
+    add("a socket", user, Put::Socket, {}, Earlier::Nothing, "is not a regular file", ".bad", "pen/size", 8);
+    add("a link to a device", user, Put::DeviceLink, {}, Earlier::Nothing, "is not a regular file", ".bad",
+        "pen/size", 8);
+
+    // What earlier starts moved aside is never deleted, replaced or followed.
+    add("earlier copy is a link to a folder", user, Put::Text, broken, Earlier::LinkToFolder, "cannot be parsed",
+        ".bad.1", "pen/size", 8);
+    add("two earlier copies", user, Put::Text, broken, Earlier::TwoCopies, "cannot be parsed", ".bad.2", "pen/size", 8);
+    add("earlier copy is a dangling link", user, Put::Text, broken, Earlier::DanglingLink, "cannot be parsed", ".bad.1",
+        "pen/size", 8);
+
+    // A value that is not of its setting's type and range falls back to the built-in default.
+    add("size=inf", user, Put::Text, "[pen]\nsize=inf\n" + others, Earlier::Nothing, "pen/size holds \"inf\"", none,
+        "pen/size", 8);
+    add("zoom=nan", user, Put::Text, "[mainWindow]\nzoom=nan\n" + others, Earlier::Nothing,
+        "mainWindow/zoom holds \"nan\"", none, "mainWindow/zoom", 1);
+    add("a negative size", user, Put::Text, "[laser]\nsize=-2147483648\n" + others, Earlier::Nothing,
+        "laser/size holds \"-2147483648\"", none, "laser/size", 10);
+    add("a huge number", user, Put::Text, "[recording]\nlimitRecod=99999999999\n" + others, Earlier::Nothing,
+        "recording/limitRecod holds", none, "recording/limitRecod", 10);
+    add("a word where a number belongs", user, Put::Text, "[pen]\nsize=eight\n" + others, Earlier::Nothing,
+        "pen/size holds \"eight\"", none, "pen/size", 8);
+    add("a fraction where a whole number belongs", user, Put::Text, "[spotlight]\nopacity=59.5\n" + others,
+        Earlier::Nothing, "spotlight/opacity holds \"59.5\"", none, "spotlight/opacity", 60);
+    add("a fraction above 1", user, Put::Text, "[PictureInPicture]\nsize=2.5\n" + others, Earlier::Nothing,
+        "PictureInPicture/size holds \"2.5\"", none, "PictureInPicture/size", 0.5);
+    add("no colour", user, Put::Text, "[pen]\ncolor=#zz\n" + others, Earlier::Nothing, "pen/color holds \"#zz\"", none,
+        "pen/color", QColor(Qt::blue));
+    add("a brush where a colour belongs", user, Put::Text,
+        "[text]\ncolor=@Variant(\\0\\0\\0\\x42\\x1\\xff\\xff\\0\\0\\0\\0\\0\\0\\0\\0)\n" + others, Earlier::Nothing,
+        "text/color holds", none, "text/color", QColor(Qt::black));
+    add("a colour of no known spec", user, Put::Text,
+        "[text]\ncolor=@Variant(\\0\\0\\0\\x43\\x9\\xff\\xff\\0\\0\\0\\0\\0\\0\\0\\0)\n" + others, Earlier::Nothing,
+        "text/color holds", none, "text/color", QColor(Qt::black));
+
+    // defaults.ini: anything but a readable file is ignored, and so is a value out of range.
+    add("defaults: unparsable", admin, Put::Text, "[pen\nsize=20\nsize.revision=1\n", Earlier::Nothing,
+        "cannot be parsed", none, "pen/size", 8);
+    add("defaults: a value that claims more memory than there is", admin, Put::Text, endless, Earlier::Nothing,
+        "claims more memory", none, "pen/size", 8);
+    add("defaults: a folder", admin, Put::Folder, {}, Earlier::Nothing, "is a folder", none, "pen/size", 8);
+    add("defaults: larger than the limit", admin, Put::Oversized, {}, Earlier::Nothing, "is larger than", none,
+        "pen/size", 8);
+    add("defaults: a FIFO", admin, Put::Fifo, {}, Earlier::Nothing, "is not a regular file", none, "pen/size", 8);
+    add("defaults: a socket", admin, Put::Socket, {}, Earlier::Nothing, "is not a regular file", none, "pen/size", 8);
+    add("defaults: a link to a device", admin, Put::DeviceLink, {}, Earlier::Nothing, "is not a regular file", none,
+        "pen/size", 8);
+    add("defaults: size=inf", admin, Put::Text, "[pen]\nsize=inf\nsize.revision=1\n", Earlier::Nothing,
+        "Administrator default pen/size holds \"inf\"", none, "pen/size", 8);
+    add("defaults: zoom=nan", admin, Put::Text, "[mainWindow]\nzoom=nan\nzoom.revision=1\n", Earlier::Nothing,
+        "Administrator default mainWindow/zoom holds \"nan\"", none, "mainWindow/zoom", 1);
+    add("defaults: a negative size", admin, Put::Text, "[laser]\nsize=-2147483648\nsize.revision=1\n",
+        Earlier::Nothing, "Administrator default laser/size holds", none, "laser/size", 10);
+    add("defaults: Latin-1 text is applied", admin, Put::Text, "[text]\nfontFamily=Caf\xe9\nfontFamily.revision=1\n",
+        Earlier::Nothing, none, none, "text/fontFamily", cafe);
 }
 
-void TestSettings::badFileNeverStopsTheStart()
+void TestSettings::settingsFileCases()
 {
-    QFETCH(bool, adminFile);
+    QFETCH(QString, file);
+    QFETCH(int, put);
     QFETCH(QByteArray, content);
-    QFETCH(qint64, sparseSize);
+    QFETCH(int, earlier);
     QFETCH(QString, warning);
-    QFETCH(bool, keptAside);
+    QFETCH(QString, aside);
+    QFETCH(QString, key);
+    QFETCH(QVariant, expected);
 
     SettingsFixture fx;
-    const QString broken = adminFile ? fx.defaultsFile() : fx.userFile();
-    if (sparseSize > 0) {
-        QVERIFY(writeFile(broken, QByteArray()));
-        QVERIFY(QFile(broken).resize(sparseSize));
-    } else if (content.isEmpty()) {
-        QVERIFY(QDir().mkpath(broken));
+    const bool userFileIsOdd = file == QLatin1String("config2.ini");
+    if (!userFileIsOdd)
+        QVERIFY(writeFile(fx.userFile(), SettingsFixture::otherUserSettings()));
+    const QString odd = userFileIsOdd ? fx.userFile() : fx.defaultsFile();
+    QVERIFY(fx.put(Put(put), odd, content));
+    QVERIFY(fx.leaveEarlier(Earlier(earlier)));
+    const QString asidePath = aside.isEmpty() ? QString() : fx.userFile() + aside;
+    const QStringList before = fx.treeExcept({fx.userFile()});
+    const mode_t oddType = fileType(odd);
+
+    Start start = startGuarded(fx);
+    if (warning.isEmpty()) {
+        QVERIFY2(start.warnings.isEmpty(), qPrintable(start.warnings.join('\n')));
     } else {
-        QVERIFY(writeFile(broken, content));
+        QVERIFY2(start.warnings.size() == 1, qPrintable(start.warnings.join('\n')));
+        QVERIFY2(start.warnings.first().contains(warning), qPrintable(start.warnings.first()));
+        if (!asidePath.isEmpty())
+            QVERIFY2(start.warnings.first().contains(asidePath), qPrintable(start.warnings.first()));
     }
+    QCOMPARE(start.settings->settings()->value(key).toString(), expected.toString());
+    start.settings->settings()->setValue("pen/opacity", 55);
+    start.settings.reset();
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
-    auto settings = fx.start();
-    QVERIFY(settings);
-    QCOMPARE(settings->settings()->value("pen/size").toInt(), 8);
-    settings->settings()->setValue("pen/opacity", 55);
-    settings.reset();
-
+    // The new or kept config2.ini is a usable settings file that holds what this run wrote.
+    QCOMPARE(fileType(fx.userFile()), mode_t(S_IFREG));
     QCOMPARE(AppSettings::fileProblem(fx.userFile()), QString());
-    QCOMPARE(fx.stored("pen/size").toInt(), 8);
+    QCOMPARE(fx.stored(key).toString(), expected.toString());
     QCOMPARE(fx.stored("pen/opacity").toInt(), 55);
-    QCOMPARE(QFileInfo::exists(fx.userFile() + ".bad"), keptAside);
-    if (keptAside && !content.isEmpty())
-        QCOMPARE(readFile(fx.userFile() + ".bad"), content);
+    if (asidePath.isEmpty()) {
+        QCOMPARE(fx.stored("eraser/size").toInt(), 33);
+        QCOMPARE(fx.stored("snapshots/fileNamePrefix").toString(), QString("lesson"));
+    } else {
+        QCOMPARE(fileType(asidePath), oddType);
+        if (Put(put) == Put::Text)
+            QCOMPARE(readFile(asidePath), content);
+    }
+    // Nothing else changed: earlier copies, the folders they link to, defaults.ini.
+    QCOMPARE(fx.treeExcept({fx.userFile(), asidePath}), before);
+}
+
+void TestSettings::boundedReaders_data()
+{
+    QTest::addColumn<QByteArray>("stored");  // the value's text in the file; empty: absent
+    QTest::addColumn<int>("expectedInt");  // intValue(key, 0, 10, -7)
+    QTest::addColumn<double>("expectedReal");  // realValue(key, 0.5, 10, -7)
+
+    QTest::newRow("absent") << QByteArray() << -7 << -7.0;
+    QTest::newRow("within") << QByteArray("7") << 7 << 7.0;
+    QTest::newRow("the upper end") << QByteArray("10") << 10 << 10.0;
+    QTest::newRow("the lower end of the real range") << QByteArray("0.5") << -7 << 0.5;
+    QTest::newRow("below") << QByteArray("-1") << -7 << -7.0;
+    QTest::newRow("above") << QByteArray("11") << -7 << -7.0;
+    QTest::newRow("a fraction") << QByteArray("2.5") << -7 << 2.5;
+    QTest::newRow("a whole number written as a fraction") << QByteArray("3.0") << 3 << 3.0;
+    QTest::newRow("inf") << QByteArray("inf") << -7 << -7.0;
+    QTest::newRow("-inf") << QByteArray("-inf") << -7 << -7.0;
+    QTest::newRow("nan") << QByteArray("nan") << -7 << -7.0;
+    QTest::newRow("huge") << QByteArray("1e300") << -7 << -7.0;
+    QTest::newRow("beyond int") << QByteArray("4294967303") << -7 << -7.0;
+    QTest::newRow("a word") << QByteArray("seven") << -7 << -7.0;
+    QTest::newRow("a list") << QByteArray("1,2") << -7 << -7.0;
+}
+
+void TestSettings::boundedReaders()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, expectedInt);
+    QFETCH(double, expectedReal);
+
+    SettingsFixture fx;
+    QVERIFY(writeFile(fx.userFile(), stored.isEmpty() ? QByteArray("[g]\n") : "[g]\nk=" + stored + "\n"));
+    QSettings settings(fx.userFile(), QSettings::IniFormat);
+    settings.beginGroup("g");
+    QCOMPARE(AppSettings::intValue(settings, "k", 0, 10, -7), expectedInt);
+    QCOMPARE(AppSettings::realValue(settings, "k", 0.5, 10, -7), expectedReal);
 }
 
 LUMORA_TEST_MAIN(TestSettings)
