@@ -70,12 +70,44 @@ nsVideoLM::MicCfg noMic()
     return mic;
 }
 
+// The status reports, which come from the main thread and from the capture threads (a
+// QSignalSpy would be filled on the emitting thread without a lock).
+class StatusLog
+{
+public:
+    struct Report
+    {
+        QString id;
+        int code;
+        QString message;
+    };
+
+    explicit StatusLog(CameraWorkerBace* worker)
+    {
+        QObject::connect(worker, &CameraWorkerBace::videoDeviceStatus, worker,
+                         [this](const QString& id, int code, const QString& message) {
+                             std::lock_guard<std::mutex> lock(m_mutex);
+                             m_reports.append({id, code, message});
+                         },
+                         Qt::DirectConnection);
+    }
+    QList<Report> reports() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_reports;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QList<Report> m_reports;
+};
+
 // A worker with a frame processor, as a camera holder wires it.
 struct Rig
 {
     std::unique_ptr<CameraWorkerBace> worker{ObjectFactory::getCameraWorker()};
     FrameKeeper processor;
-    QSignalSpy status{worker.get(), &CameraWorkerBace::videoDeviceStatus};
+    StatusLog status{worker.get()};
     QSignalSpy started{worker.get(), &CameraWorkerBace::cameraStarted};
     QSignalSpy stopped{worker.get(), &CameraWorkerBace::cameraStopped};
     QSignalSpy sizes{worker.get(), &CameraWorkerBace::changeVideoSize};
@@ -94,8 +126,8 @@ struct Rig
     int frameNumber() const { return VirtualCamera::frameNumber(processor.lastFrame()); }
     bool hasStatus(int code, const QString& message) const
     {
-        for (const QList<QVariant>& args : status) {
-            if (args.at(1).toInt() == code && args.at(2).toString() == message)
+        for (const StatusLog::Report& report : status.reports()) {
+            if (report.code == code && report.message == message)
                 return true;
         }
         return false;
@@ -103,8 +135,8 @@ struct Rig
     int statusCount(int code) const
     {
         int n = 0;
-        for (const QList<QVariant>& args : status)
-            n += args.at(1).toInt() == code;
+        for (const StatusLog::Report& report : status.reports())
+            n += report.code == code;
         return n;
     }
 };
@@ -181,7 +213,7 @@ void CaptureWorkerTest::picturesReachProcessorAtConfiguredSize()
     QCOMPARE(rig.sizes.first().first().toSize(), size);
     rig.worker->startCapture();
     QVERIFY(rig.hasStatus(CameraWorkerBace::StatusRunning, QString()));
-    QCOMPARE(rig.status.first().first().toString(), nsVideoLM::cameraCfgKey(cfg));
+    QCOMPARE(rig.status.reports().first().id, nsVideoLM::cameraCfgKey(cfg));
     QVERIFY(rig.started.size() >= 1);
     QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() >= 2, 3000);
     const QImage picture = rig.processor.lastFrame();
@@ -296,8 +328,8 @@ void CaptureWorkerTest::statusCodes()
     rig.worker->initInputDevices(camera, mic);
     rig.worker->startCapture();
     QTRY_VERIFY_WITH_TIMEOUT(rig.hasStatus(code, message), 3000);
-    for (const QList<QVariant>& args : qAsConst(rig.status))
-        QCOMPARE(args.at(0).toString(), nsVideoLM::cameraCfgKey(camera));  // microphone failures too
+    for (const StatusLog::Report& report : rig.status.reports())
+        QCOMPARE(report.id, nsVideoLM::cameraCfgKey(camera));  // microphone failures too
 
     if (picturesFlow) {
         // The camera went on (or, after a runtime failure, had delivered before it).
