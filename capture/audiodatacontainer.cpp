@@ -11,7 +11,7 @@ void audioDataContainer::setAccept(bool accept)
     if (accept)
         return;
     // A stopped recording leaves nothing behind for the next one.
-    std::lock_guard<std::recursive_timed_mutex> lock(mutex);
+    std::lock_guard<TimedMutex> lock(mutex);
     m_chunks.clear();
     m_queuedBytes = 0;
 }
@@ -20,21 +20,32 @@ void audioDataContainer::recordFormat(const audioSampleParams& params)
 {
     if (isFormatKnown())
         return;
+    // A clear lets the capture side write the format again while the encoder may still be
+    // reading the previous one.
+    std::lock_guard<std::mutex> lock(m_formatMutex);
+    if (isFormatKnown())
+        return;
     m_format = params;
     if (params.sampleRate != 0.0 && params.samplesCount != 0)
         m_formatKnown.store(true, std::memory_order_release);
 }
 
+audioSampleParams audioDataContainer::format() const
+{
+    std::lock_guard<std::mutex> lock(m_formatMutex);
+    return m_format;
+}
+
 int audioDataContainer::queuedChunks() const
 {
-    auto& self = const_cast<audioDataContainer&>(*this);
-    std::lock_guard<std::recursive_timed_mutex> lock(self.mutex);
+    std::lock_guard<TimedMutex> lock(mutex);
     return int(m_chunks.size());
 }
 
 quint64 audioDataContainer::maxQueuedBytes() const
 {
-    const double bytesPerSecond = m_format.sampleRate * m_format.bytesPerSample;
+    const audioSampleParams current = format();
+    const double bytesPerSecond = current.sampleRate * current.bytesPerSample;
     return bytesPerSecond > 0 ? quint64(bytesPerSecond * MaxQueuedSeconds) : 0;
 }
 
@@ -53,7 +64,7 @@ void pushAudioChunk(audioDataContainer& container, const void* source, const aud
     if (params.byteLength)
         std::memcpy(chunk.data.get(), source, params.byteLength);
 
-    std::lock_guard<std::recursive_timed_mutex> lock(container.mutex);
+    std::lock_guard<TimedMutex> lock(container.mutex);
     const quint64 maxBytes = container.maxQueuedBytes();
     quint64 dropped = 0;
     while (!container.m_chunks.empty()
@@ -77,7 +88,7 @@ uint8_t* popAudioChunk(audioDataContainer& container, audioDataParams& out, int 
 {
     if (!container.isFormatKnown())
         return nullptr;
-    std::unique_lock<std::recursive_timed_mutex> lock(container.mutex, std::defer_lock);
+    std::unique_lock<TimedMutex> lock(container.mutex, std::defer_lock);
     if (!lock.try_lock_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs)))
         return nullptr;
     out = audioDataParams();
@@ -93,7 +104,7 @@ uint8_t* popAudioChunk(audioDataContainer& container, audioDataParams& out, int 
 
 void clearAudioChunks(audioDataContainer& container)
 {
-    std::lock_guard<std::recursive_timed_mutex> lock(container.mutex);
+    std::lock_guard<TimedMutex> lock(container.mutex);
     container.m_chunks.clear();
     container.m_queuedBytes = 0;
     container.m_formatKnown.store(false, std::memory_order_release);

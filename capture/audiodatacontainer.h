@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/timedmutex.h"
+
 #include <QtGlobal>
 
 #include <atomic>
@@ -49,9 +51,9 @@ struct AudioChunk
 };
 
 // The queue of microphone blocks between the capture thread (push), the encoder thread (pop)
-// and the main thread (accept, clear). The queue and the popped block are guarded by `mutex`;
-// `accept`, `formatKnown` and the format are published through atomics: the format is written
-// while formatKnown is false and becomes visible with the release store that sets it.
+// and the main thread (accept, clear). The queue and the popped block are guarded by `mutex`,
+// which the encoder waits for at most 1 ms, hence a timed one; the format has a lock of its own
+// so that recording it never waits for the queue. `accept` and `formatKnown` are atomics.
 class audioDataContainer
 {
 public:
@@ -73,12 +75,12 @@ public:
     // rate and the sample count are not 0.
     void recordFormat(const audioSampleParams& params);
     // Valid once isFormatKnown() is true.
-    audioSampleParams format() const { return m_format; }
+    audioSampleParams format() const;
 
     int queuedChunks() const;
     quint64 droppedChunks() const { return m_droppedChunks.load(std::memory_order_relaxed); }
 
-    std::recursive_timed_mutex mutex;
+    mutable TimedMutex mutex;
 
 private:
     friend void pushAudioChunk(audioDataContainer&, const void*, const audioDataParams&);
@@ -92,6 +94,7 @@ private:
     quint64 m_queuedBytes = 0;
     std::atomic<bool> m_accept{false};
     std::atomic<bool> m_formatKnown{false};
+    mutable std::mutex m_formatMutex;  // guards m_format; taken after `mutex`, never before
     audioSampleParams m_format;
     std::atomic<quint64> m_droppedChunks{0};
 };

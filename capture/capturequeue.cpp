@@ -19,6 +19,9 @@ void CaptureQueue::stop()
     if (m_wake)
         m_wake();
     wait();
+    // Pairs with the release at the end of run(): QThread::wait orders the thread's work before
+    // the caller through a lock ThreadSanitizer cannot see, so the order is made visible here.
+    m_ended.load(std::memory_order_acquire);
 }
 
 void CaptureQueue::run()
@@ -27,4 +30,5 @@ void CaptureQueue::run()
         if (!m_step())
             break;
     }
+    m_ended.store(true, std::memory_order_release);
 }

@@ -24,4 +24,5 @@ private:
     std::function<bool()> m_step;
     std::function<void()> m_wake;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_ended{false};
 };

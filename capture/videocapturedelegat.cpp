@@ -268,13 +268,13 @@ void VideoCaptureDelegat::setRotateImage(int rotation)
 
 void VideoCaptureDelegat::setAudioContainer(const QSharedPointer<audioDataContainer>& container)
 {
-    QMutexLocker lock(&m_containerMutex);
+    std::lock_guard<std::mutex> lock(m_containerMutex);
     m_audioDataContainer = container;
 }
 
 QSharedPointer<audioDataContainer> VideoCaptureDelegat::audioContainer() const
 {
-    QMutexLocker lock(&m_containerMutex);
+    std::lock_guard<std::mutex> lock(m_containerMutex);
     return m_audioDataContainer;
 }
 
@@ -365,7 +365,7 @@ void VideoCaptureDelegat::audioBlock(const AudioSource::Block& block)
         container->recordFormat(format);
     }
     {
-        std::lock_guard<std::recursive_timed_mutex> lock(container->mutex);
+        std::lock_guard<TimedMutex> lock(container->mutex);
         if (!container->accepts())
             return;
     }

@@ -7,13 +7,13 @@
 #include "core/miccfg.h"
 #include "core/stuvccameraprop.h"
 
-#include <QMutex>
 #include <QSharedPointer>
 #include <QString>
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 
 class CameraWorkerLinux;
 class CaptureSession;
@@ -81,7 +81,7 @@ private:
     int rotationOrtho = 0;
     int rotationMode = 1;
     // Set on the main thread, read on the microphone queue.
-    mutable QMutex m_containerMutex;
+    mutable std::mutex m_containerMutex;
     QSharedPointer<audioDataContainer> m_audioDataContainer;
 
     // Notice subscriptions; a runtime failure (capture queue) removes them.

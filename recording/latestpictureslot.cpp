@@ -1,10 +1,8 @@
 #include "recording/latestpictureslot.h"
 
-#include <QMutexLocker>
-
 bool LatestPictureSlot::put(const QImage& picture)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const bool wasEmpty = !m_waiting;
     if (m_waiting)
         ++m_replaced;
@@ -15,7 +13,7 @@ bool LatestPictureSlot::put(const QImage& picture)
 
 QImage LatestPictureSlot::take()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_waiting = false;
     QImage picture;
     picture.swap(m_picture);
@@ -24,7 +22,7 @@ QImage LatestPictureSlot::take()
 
 int LatestPictureSlot::takeReplacedCount()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const int replaced = m_replaced;
     m_replaced = 0;
     return replaced;

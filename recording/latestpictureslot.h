@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QImage>
-#include <QMutex>
+
+#include <mutex>
 
 // Hands composed pictures from the main thread to the encoder thread. Holds only the newest
 // picture: one that arrives before the encoder took the previous replaces it, so a slow
@@ -17,7 +18,7 @@ public:
     int takeReplacedCount();
 
 private:
-    QMutex m_mutex;  // guards the three members below
+    std::mutex m_mutex;  // guards the three members below
     QImage m_picture;
     bool m_waiting = false;
     int m_replaced = 0;

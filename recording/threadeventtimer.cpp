@@ -56,6 +56,10 @@ void ThreadEventTimer::stop()
     m_runLock.unlock();
     m_thread->quit();
     m_thread->wait();
+    // The ticker's last step is releasing the run lock; taking it back orders that step before
+    // the deletes below in a way ThreadSanitizer sees (QThread::wait uses a lock it cannot see).
+    m_runLock.lock();
+    m_runLock.unlock();
     // The thread has ended, so both objects can go at once rather than through deleteLater.
     delete m_waiter;
     m_waiter = nullptr;

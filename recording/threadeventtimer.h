@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/timedmutex.h"
+
 #include <QObject>
 
 #include <chrono>
-#include <mutex>
 
 class QThread;
 class ThreadEventTimerPrivate;
@@ -37,6 +38,6 @@ private:
     ThreadEventTimerPrivate* m_waiter = nullptr;
     std::chrono::microseconds m_period{0};
     // Held from start() to stop(); the ticker thread's wait on it ends when it is released.
-    std::timed_mutex m_runLock;
+    TimedMutex m_runLock;
     QThread* m_thread = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "recording/threadeventtimerprivate.h"
 
+#include "core/timedmutex.h"
+
 namespace {
 // Ticks missed while the ticker thread could not run are made up, up to this much time.
 constexpr std::chrono::milliseconds MaxCatchUp(1000);
@@ -10,7 +12,7 @@ ThreadEventTimerPrivate::ThreadEventTimerPrivate(QObject* parent)
 {
 }
 
-void ThreadEventTimerPrivate::init(const std::chrono::microseconds& period, std::timed_mutex* lock)
+void ThreadEventTimerPrivate::init(const std::chrono::microseconds& period, TimedMutex* lock)
 {
     m_basePeriod = period;
     m_periodUs.store(period.count());

@@ -4,7 +4,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
+
+class TimedMutex;
 
 // The waiting half of ThreadEventTimer. Lives in the ticker thread: waits on the owner's run
 // lock until the next deadline, one period after the previous one, and emits timeOut() after
@@ -15,7 +16,7 @@ class ThreadEventTimerPrivate : public QObject
 public:
     explicit ThreadEventTimerPrivate(QObject* parent = nullptr);
 
-    void init(const std::chrono::microseconds& period, std::timed_mutex* lock);
+    void init(const std::chrono::microseconds& period, TimedMutex* lock);
     // Adds the correction to the current period; a period that would not stay positive
     // goes back to the one given to init(). Called from the owner's thread.
     void setTimeCorrection(const std::chrono::microseconds& correction);
@@ -32,5 +33,5 @@ private:
     // Written by the owner's thread, read by the ticker thread at each wait.
     std::atomic<std::int64_t> m_periodUs{0};
     std::chrono::microseconds m_basePeriod{0};
-    std::timed_mutex* m_runLock = nullptr;
+    TimedMutex* m_runLock = nullptr;
 };

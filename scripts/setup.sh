@@ -31,6 +31,7 @@ lumora_configure() {
     find "$dir" -path '*_autogen/timestamp' -delete
 }
 
+# Parallel jobs: LUMORA_JOBS when set (on a shared machine), else every core this process may use.
 lumora_jobs() {
-    nproc 2>/dev/null || echo 2
+    echo "${LUMORA_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 }

@@ -81,7 +81,7 @@ void AudioQueueTest::popNeedsFormatAndAccept()
     std::mutex gate;
     gate.lock();
     std::thread holder([&] {
-        std::lock_guard<std::recursive_timed_mutex> lock(container.mutex);
+        std::lock_guard<TimedMutex> lock(container.mutex);
         std::lock_guard<std::mutex> wait(gate);
     });
     while (container.mutex.try_lock()) {  // until the holder has it

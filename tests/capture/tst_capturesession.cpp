@@ -6,17 +6,17 @@
 
 #include "support/testmain.h"
 
-#include <QMutex>
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace {
 // What the capture threads saw; written on them, read by the test.
 struct Seen
 {
-    QMutex mutex;
+    std::mutex mutex;
     QStringList videoThreads;
     QStringList audioThreads;
     QList<QSize> sizes;
@@ -37,7 +37,7 @@ std::unique_ptr<CaptureSession> sessionWith(const QSize& size, bool withMicropho
         return nullptr;
     session->addVideoOutput("Doc_" + VirtualDevices::DocumentCameraId, [&seen, onFrame](const VideoSource::Frame& frame) {
         {
-            QMutexLocker lock(&seen.mutex);
+            std::lock_guard<std::mutex> lock(seen.mutex);
             seen.videoThreads.append(QThread::currentThread()->objectName());
             seen.sizes.append(QSize(frame.width, frame.height));
             seen.numbers.append(VirtualCamera::frameNumber(frame.data));
@@ -53,7 +53,7 @@ std::unique_ptr<CaptureSession> sessionWith(const QSize& size, bool withMicropho
         if (!session->canAddAudioOutput(2) || !session->setAudioSampleRate(48000))
             return nullptr;
         session->addAudioOutput("Mic_queue", [&seen](const AudioSource::Block& block) {
-            QMutexLocker lock(&seen.mutex);
+            std::lock_guard<std::mutex> lock(seen.mutex);
             seen.audioThreads.append(QThread::currentThread()->objectName());
             seen.stamps.append(block.ptsValue);
             seen.blockFrames = block.frames;
@@ -64,13 +64,13 @@ std::unique_ptr<CaptureSession> sessionWith(const QSize& size, bool withMicropho
 
 int count(Seen& seen)
 {
-    QMutexLocker lock(&seen.mutex);
+    std::lock_guard<std::mutex> lock(seen.mutex);
     return seen.numbers.size();
 }
 
 int blockCount(Seen& seen)
 {
-    QMutexLocker lock(&seen.mutex);
+    std::lock_guard<std::mutex> lock(seen.mutex);
     return seen.stamps.size();
 }
 }  // namespace
@@ -105,7 +105,7 @@ void CaptureSessionTest::callbacksRunOnNamedQueues()
     QTRY_VERIFY_WITH_TIMEOUT(blockCount(seen) >= 3, 3000);
     session->stopRunning();
 
-    QMutexLocker lock(&seen.mutex);
+    std::lock_guard<std::mutex> lock(seen.mutex);
     for (const QString& name : qAsConst(seen.videoThreads))
         QCOMPARE(name, "Doc_" + VirtualDevices::DocumentCameraId);
     for (const QString& name : qAsConst(seen.audioThreads))

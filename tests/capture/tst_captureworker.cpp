@@ -83,12 +83,45 @@ nsVideoLM::MicCfg noMic()
     return mic;
 }
 
+// The status reports, which come from the main thread and from the capture threads (a
+// QSignalSpy would be filled on the emitting thread without a lock).
+class StatusLog
+{
+public:
+    struct Report
+    {
+        QString id;
+        DeviceKind kind;
+        DeviceStatus code;
+        QString message;
+    };
+
+    explicit StatusLog(CameraWorkerBace* worker)
+    {
+        QObject::connect(worker, &CameraWorkerBace::videoDeviceStatus, worker,
+                         [this](const QString& id, DeviceKind kind, DeviceStatus code, const QString& message) {
+                             std::lock_guard<std::mutex> lock(m_mutex);
+                             m_reports.append({id, kind, code, message});
+                         },
+                         Qt::DirectConnection);
+    }
+    QList<Report> reports() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_reports;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QList<Report> m_reports;
+};
+
 // A worker with a frame processor, as a camera holder wires it.
 struct Rig
 {
     std::unique_ptr<CameraWorkerBace> worker{ObjectFactory::getCameraWorker()};
     FrameKeeper processor;
-    QSignalSpy status{worker.get(), &CameraWorkerBace::videoDeviceStatus};
+    StatusLog status{worker.get()};
     QSignalSpy started{worker.get(), &CameraWorkerBace::cameraStarted};
     QSignalSpy stopped{worker.get(), &CameraWorkerBace::cameraStopped};
     QSignalSpy sizes{worker.get(), &CameraWorkerBace::changeVideoSize};
@@ -107,9 +140,8 @@ struct Rig
     int frameNumber() const { return VirtualCamera::frameNumber(processor.lastFrame()); }
     bool hasStatus(DeviceKind kind, DeviceStatus code, const QString& message) const
     {
-        for (const QList<QVariant>& args : status) {
-            if (args.at(1).value<DeviceKind>() == kind && args.at(2).value<DeviceStatus>() == code
-                && args.at(3).toString() == message)
+        for (const StatusLog::Report& report : status.reports()) {
+            if (report.kind == kind && report.code == code && report.message == message)
                 return true;
         }
         return false;
@@ -118,8 +150,8 @@ struct Rig
     int statusCount(DeviceStatus code) const
     {
         int n = 0;
-        for (const QList<QVariant>& args : status)
-            n += args.at(2).value<DeviceStatus>() == code;
+        for (const StatusLog::Report& report : status.reports())
+            n += report.code == code;
         return n;
     }
 };
@@ -205,7 +237,7 @@ void CaptureWorkerTest::picturesReachProcessorAtOfferedSize()
     const int64_t beforeStart = microsecondsNow();
     rig.worker->startCapture();
     QVERIFY(rig.isRunning());
-    QCOMPARE(rig.status.first().first().toString(), nsVideoLM::cameraCfgKey(cfg));
+    QCOMPARE(rig.status.reports().first().id, nsVideoLM::cameraCfgKey(cfg));
     QVERIFY(rig.started.size() >= 1);
     QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() >= 2, 3000);
     const QImage picture = rig.processor.lastFrame();
@@ -338,8 +370,8 @@ void CaptureWorkerTest::statusCodes()
     rig.worker->initInputDevices(camera, mic);
     rig.worker->startCapture();
     QTRY_VERIFY_WITH_TIMEOUT(rig.hasStatus(kind, code, message), 3000);
-    for (const QList<QVariant>& args : qAsConst(rig.status))
-        QCOMPARE(args.at(0).toString(), nsVideoLM::cameraCfgKey(camera));  // microphone failures too
+    for (const StatusLog::Report& report : rig.status.reports())
+        QCOMPARE(report.id, nsVideoLM::cameraCfgKey(camera));  // microphone failures too
 
     if (picturesFlow) {
         // The camera went on (or, after a runtime failure, had delivered before it).

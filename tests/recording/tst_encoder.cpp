@@ -123,11 +123,13 @@ void runRecording(RecordingRun& run, const record::RecordOptions& options, int f
     audio.stop();
     // Two ticks without new pictures, so the last picture fed is surely encoded.
     QTest::qWait(int(2000 * FramePeriod));
-    if (wall.isValid()) {
+    if (wall.isValid())
         run.wallSinceStatus = wall.nsecsElapsed() / 1e9;
-        run.wallSinceFirstPicture = sinceFirstPicture.nsecsElapsed() / 1e9;
-    }
     encoder.stopRecord();
+    // The encoder makes up the ticks due until the stop reached its thread, so the upper bound
+    // is read once the stop has returned (on a slow machine that is well after the line above).
+    if (wall.isValid())
+        run.wallSinceFirstPicture = sinceFirstPicture.nsecsElapsed() / 1e9;
     run.samplesPushed = tone.samplesPushed();
     QCoreApplication::processEvents();
 }
@@ -403,6 +405,9 @@ void TestEncoder::audioFailureKeepsVideoAndTrailer()
     QVERIFY(encoder.init(optionsFor(path, AV_CODEC_ID_MPEG4, "mpeg4", AV_CODEC_ID_AAC, 48.0f, 64, 1)));
     encoder.setAudioDataContainer(container);
     encoder.startRecord();
+    // The recording starts with the first picture the worker takes, once its output is open.
+    encoder.addVideoFrame(testsupport::encodingPicture(encoder.size(), false));
+    QTRY_VERIFY_WITH_TIMEOUT(!statuses.isEmpty(), 5000);
     for (int i = 0; i < 15; ++i) {
         tone.pushBlock();
         encoder.addAudioFrame();

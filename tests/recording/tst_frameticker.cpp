@@ -1,5 +1,6 @@
 #include "support/testmain.h"
 
+#include "core/timedmutex.h"
 #include "recording/threadeventtimer.h"
 #include "recording/threadeventtimerprivate.h"
 #include "recording/videofpstimecorrection.h"
@@ -88,7 +89,7 @@ void TestFrameTicker::correctionAdjustsWaiterPeriod()
     QFETCH(QList<qint64>, corrections);
     QFETCH(qint64, periodUs);
     ThreadEventTimerPrivate waiter;
-    std::timed_mutex lock;
+    TimedMutex lock;
     waiter.init(40000us, &lock);
     for (qint64 c : corrections)
         waiter.setTimeCorrection(microseconds(c));

@@ -145,13 +145,14 @@ void TestRecordFormats::recordsCrossAQueuedConnectionIntact()
     connect(&sender, &RecordSender::codecs, &receiver, [&](QList<record::InfoMedia> l) { receivedCodecs = l; ++received; }, Qt::QueuedConnection);
     connect(&sender, &RecordSender::audioChoices, &receiver, [&](const record::audioCodecParamList& l) { receivedChoices = l; ++received; },
         Qt::QueuedConnection);
-    encoderThread.start();
+    // Posted before the thread starts: its start then orders the call after everything above.
     QMetaObject::invokeMethod(&sender, [&] {
         emit sender.options(options);
         emit sender.status(status);
         emit sender.codecs(codecs);
         emit sender.audioChoices(choices);
     });
+    encoderThread.start();
     QTRY_COMPARE(received, 4);
     encoderThread.quit();
     encoderThread.wait();
