@@ -52,11 +52,8 @@ constexpr int kEraserUpdateMs = 20;
 constexpr int kZoomSelectionDelayMs = 280;
 constexpr int kSmoothingDelayMs = 50;
 constexpr int kCreateImageDelayMs = 100;
-constexpr int kPictureKind = 9;
-constexpr int kTextKind = 8;
 constexpr double kHitBoxSize = 40.0;
 constexpr int kRecordEveryNthPartial = 3;
-constexpr int kTimeStampTool = 1;
 const QPointF kInvalidPoint(INT_MIN, INT_MIN);
 
 bool isInvalidPoint(const QPointF& point)
@@ -76,7 +73,7 @@ bool applyIfChanged(ItemInterface* item, const Value& value, Current current, Ap
 
 bool isFreehandKind(int kind)
 {
-    return kind == 3 || kind == 4;
+    return kind == ItemInterface::PenKind || kind == ItemInterface::HighlighterKind;
 }
 
 double rotationAngleFor(int rotation)
@@ -654,7 +651,7 @@ void DrawEngineScene::prepareRenderResult(const QRectF& rect)
             painter.restore();
         }
         if (m_presenterManager) {
-            if (PresenterInterface* timeStamp = m_presenterManager->getToolByType(kTimeStampTool))
+            if (PresenterInterface* timeStamp = m_presenterManager->getToolByType(PresenterToolType::TimeStamp))
                 timeStamp->drawOnRecordFrame(painter);
         }
     }
@@ -904,7 +901,7 @@ void DrawEngineScene::mousePress(QPointF pos, Qt::MouseButtons buttons, Qt::Keyb
             strokePoints[id] = QVector<QPointF>{pos};
         }
         closeTextEdit();
-        if (prototypeItem && prototypeItem->typeItem() == kPictureKind) {
+        if (prototypeItem && prototypeItem->typeItem() == ItemInterface::ImageKind) {
             // A click places the picture when the debounce fires; a drag creates it on the first move.
             m_pendingPicturePos = worldPos;
             m_createImageDebounce->startIfIdle();
@@ -1191,7 +1188,7 @@ ItemInterface* DrawEngineScene::createNewItemAtPos(const QPointF& worldPos, cons
         item->setBrushItem(brush);
     if (item->penItem() != QPen(Qt::NoPen))
         item->setPenItem(pen);
-    if (item->typeItem() == 8)
+    if (item->typeItem() == ItemInterface::TextKind)
         item->setDefaultOpacity(textOpacity);
     item->setFontItem(font);
     item->setTextColor(textColor);
@@ -1260,7 +1257,7 @@ bool DrawEngineScene::finishShape(int id, const QPointF& worldPos)
         if (item->isEmpty()) {
             delete item;
         } else {
-            const bool recorded = item->typeItem() != 8;
+            const bool recorded = item->typeItem() != ItemInterface::TextKind;
             if (recorded)
                 pushStateHelper(SceneAction::ActionAdd, item, nullptr, SceneAction::SkipOnRedo, {});
             addItem(item);
@@ -1462,7 +1459,7 @@ QImage DrawEngineScene::renderSnapshot()
         painter.fillRect(m_mask.maskRect, m_mask.color);
     }
     if (m_presenterManager) {
-        if (PresenterInterface* timeStamp = m_presenterManager->getToolByType(kTimeStampTool))
+        if (PresenterInterface* timeStamp = m_presenterManager->getToolByType(PresenterToolType::TimeStamp))
             timeStamp->renderSnapshot(painter);
     }
     return picture;
@@ -1587,7 +1584,7 @@ void DrawEngineScene::setMirrorToScene(bool on)
 void DrawEngineScene::updateText(int idText, QString newText)
 {
     for (ItemInterface* item : items) {
-        if (item->id() == idText && item->typeItem() == kTextKind) {
+        if (item->id() == idText && item->typeItem() == ItemInterface::TextKind) {
             if (auto* text = dynamic_cast<SimpleAnnotText*>(item))
                 text->setText(newText);
             break;
