@@ -8,6 +8,7 @@
 #include "engine/presentermanager.h"
 #include "engine/scenecamerapainter.h"
 #include "engine/sceneeraser.h"
+#include "engine/sceneitems.h"
 #include "engine/simpleannotimage.h"
 #include "engine/simpleannottext.h"
 #include "recording/recordhelper.h"
@@ -52,7 +53,6 @@ constexpr int kEraserUpdateMs = 20;
 constexpr int kZoomSelectionDelayMs = 280;
 constexpr int kSmoothingDelayMs = 50;
 constexpr int kCreateImageDelayMs = 100;
-constexpr double kHitBoxSize = 40.0;
 constexpr int kRecordEveryNthPartial = 3;
 const QPointF kInvalidPoint(INT_MIN, INT_MIN);
 
@@ -93,6 +93,7 @@ double rotationAngleFor(int rotation)
 
 DrawEngineScene::DrawEngineScene(QObject* parent)
     : CameraScene(parent)
+    , m_items(std::make_unique<SceneItems>())
     , m_gridBox(std::make_unique<AnnotTransformGridBox>(this))
     , m_zoomSelectionDebounce(new Debounce(kZoomSelectionDelayMs, this))
     , m_smoothingDebounce(new Debounce(kSmoothingDelayMs, this))
@@ -131,9 +132,7 @@ DrawEngineScene::~DrawEngineScene()
     for (auto& stroke : activeStrokes)
         delete stroke.second;
     activeStrokes.clear();
-    for (ItemInterface* item : items)
-        delete item;
-    items.clear();
+    m_items->deleteAll();
 }
 
 // ---- Collaborators -------------------------------------------------------------------------
@@ -248,52 +247,40 @@ bool DrawEngineScene::presenterIntercepts() const
 
 void DrawEngineScene::addItem(ItemInterface* item)
 {
-    if (!item || findIndexByItem(item) != -1)
+    if (!m_items->append(item))
         return;
-    items.push_back(item);
-    const int last = static_cast<int>(items.size()) - 1;
+    const int last = m_items->count() - 1;
     m_layers.drawItemsRange(m_layers.above(), last, last, layerContext());
 }
 
 ItemInterface* DrawEngineScene::itemAt(const QPointF& worldPos) const
 {
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        ItemInterface* item = *it;
-        if (item && item->isVisible() && item->isEnabled() && item->intersectionApprox(worldPos, kHitBoxSize))
-            return item;
-    }
-    return nullptr;
+    return m_items->topmostAt(worldPos);
 }
 
 bool DrawEngineScene::itemsAt(const QPointF& worldPos, std::vector<ItemInterface*>& out) const
 {
-    for (ItemInterface* item : items) {
-        if (item && item->isVisible() && item->boundingRect().contains(worldPos))
-            out.push_back(item);
-    }
-    return out.empty();
+    return m_items->allAt(worldPos, out);
 }
 
 int DrawEngineScene::findIndexByItem(const ItemInterface* item) const
 {
-    if (!item)
-        return -1;
-    const auto it = std::find(items.begin(), items.end(), item);
-    return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+    return m_items->indexOf(item);
+}
+
+const std::vector<ItemInterface*>& DrawEngineScene::sceneItems() const
+{
+    return m_items->list();
 }
 
 QSet<int> DrawEngineScene::itemsListId() const
 {
-    QSet<int> ids;
-    for (const ItemInterface* item : items)
-        ids.insert(item->id());
-    return ids;
+    return m_items->ids();
 }
 
 void DrawEngineScene::showEgg(bool show)
 {
-    for (ItemInterface* item : items)
-        item->showEgg(show);
+    m_items->showEgg(show);
 }
 
 QRectF DrawEngineScene::getSceneRect() const
@@ -321,7 +308,7 @@ QImage DrawEngineScene::lastFrame() const
     QPainter painter(&frame);
     painter.setRenderHints(RenderHintsForPainter);
     const QTransform toCamera = m_transformManager->cameraToAnnotationScale();
-    for (const ItemInterface* item : items)
+    for (const ItemInterface* item : m_items->list())
         item->draw(&painter, toCamera);
     return frame;
 }
@@ -334,7 +321,7 @@ void DrawEngineScene::annotationsCash(QImage& resalt) const
 
 void DrawEngineScene::getSceneObjectsCount()
 {
-    emit sceneObjectsCount(static_cast<int>(items.size()));
+    emit sceneObjectsCount(m_items->count());
 }
 
 void DrawEngineScene::showTransformCursor(const CursorTypes& cursor, const TransformParameter& region, int d,
@@ -347,11 +334,11 @@ void DrawEngineScene::showTransformCursor(const CursorTypes& cursor, const Trans
 
 void DrawEngineScene::selectItem(int itemIndex)
 {
-    if (itemIndex < 0 || itemIndex >= static_cast<int>(items.size()))
+    if (itemIndex < 0 || itemIndex >= m_items->count())
         return;
     hideObjectToolBarIfShown();
     m_layers.selectedIndex = itemIndex;
-    m_gridBox->setTargetItem(items[itemIndex]);
+    m_gridBox->setTargetItem(m_items->at(itemIndex));
     updateLayerCaches(SceneLayers::SelectionMoved);
 }
 
@@ -391,12 +378,10 @@ void DrawEngineScene::deleteItemHelper(ItemInterface* item)
     }
     pushStateHelper(SceneAction::ActionAdd, item, item->getMemento(), SceneAction::SkipOnRedo, {});
     pushStateHelper(SceneAction::ActionRemove, item, nullptr, SceneAction::SkipOnUndo, {});
-    const int index = findIndexByItem(item);
-    if (index != -1) {
+    if (m_items->indexOf(item) != -1) {
         if (m_gridBox->targetItem() == item)
             m_gridBox->setTargetItem(nullptr);
-        items.erase(items.begin() + index);
-        delete item;
+        m_items->erase(item);
     }
     invalidateAllCache();
 }
@@ -434,7 +419,7 @@ void DrawEngineScene::pushStateHelper(SceneAction::ActionType type, ItemInterfac
             qDebug() << "try to pushStateHelper for null object";
         }
     } else if (type == SceneAction::ActionWholeScene) {
-        entry->setGroupEntries(QVector<ItemInterface*>(items.begin(), items.end()));
+        entry->setGroupEntries(QVector<ItemInterface*>(m_items->list().begin(), m_items->list().end()));
     }
     if (memento && skip != SceneAction::SkipNone)
         entry->memento = std::make_unique<ItemMemento>(*memento);
@@ -500,10 +485,8 @@ void DrawEngineScene::redrawPartial(QRect rect)
 void DrawEngineScene::redrawBuffer(bool updateItems)
 {
     m_drawOffset = QPointF();
-    if (updateItems) {
-        for (ItemInterface* item : items)
-            item->update(QRectF());
-    }
+    if (updateItems)
+        m_items->updateAll();
     m_invalidateTimer.stop();
     updateLayerCaches(SceneLayers::Rebuild);
     onUpdateTimer();
@@ -553,7 +536,7 @@ void DrawEngineScene::updateBuffeerSmootDebounce()
 SceneLayers::Context DrawEngineScene::layerContext() const
 {
     SceneLayers::Context context;
-    context.items = &items;
+    context.items = &m_items->list();
     context.worldToFrame = worldToFrame();
     context.smooth = m_smoothRendering;
     context.selectMode = m_workMode == Select;
@@ -573,7 +556,7 @@ void DrawEngineScene::updateLayerCaches(int mode, int index)
     if (context.targetIndex != -1) {
         QPainter painter(m_layers.active());
         painter.setRenderHints(RenderHintsForPainter);
-        items[context.targetIndex]->draw(&painter, context.worldToFrame);
+        m_items->at(context.targetIndex)->draw(&painter, context.worldToFrame);
     }
 }
 
@@ -856,7 +839,7 @@ void DrawEngineScene::drawMagnifierAnnotations(QPoint centerPos, QImage* buffer,
         QPainter painter(buffer);
         if (useSmooth)
             painter.setRenderHints(RenderHintsForPainter);
-        for (ItemInterface* item : items) {
+        for (ItemInterface* item : m_items->list()) {
             if (item->intersection(visibleWorld))
                 item->draw(&painter, worldToBuffer);
         }
@@ -1102,17 +1085,13 @@ void DrawEngineScene::mouseDoubleClick(QPointF pos, Qt::MouseButtons buttons, Qt
     if (!modifiers.testFlag(Qt::ControlModifier))
         return;
     // Cycle down through the items stacked under the point.
-    int start = static_cast<int>(items.size());
+    int start = m_items->count();
     ItemInterface* selected = m_gridBox->targetItem();
     if (selected && selected->contains(worldPos))
         start = findIndexByItem(selected);
-    for (int i = start - 1; i >= 0; --i) {
-        ItemInterface* item = items[i];
-        if (item->isVisible() && item->isEnabled() && item->contains(worldPos)) {
-            selectItem(i);
-            return;
-        }
-    }
+    const int below = m_items->nextBelowContaining(worldPos, start);
+    if (below != -1)
+        selectItem(below);
 }
 
 void DrawEngineScene::drawItemTypeChange(const ItemInterface* it, WorkMode mode)
@@ -1140,9 +1119,7 @@ void DrawEngineScene::clearAllItems()
 {
     pushStateHelper(SceneAction::ActionWholeScene, nullptr, nullptr, SceneAction::SkipOnRedo, {});
     deselectItemsHelper(false);
-    for (ItemInterface* item : items)
-        delete item;
-    items.clear();
+    m_items->deleteAll();
     pushStateHelper(SceneAction::ActionClear, nullptr, nullptr, SceneAction::SkipOnUndo, {});
     invalidateAllCache();
     if (m_presenterManager)
@@ -1345,11 +1322,7 @@ void DrawEngineScene::erasePathFromObjects()
     qDebug() << "DrawEngineScene::erasePathFromObjects";
     const QPainterPath outline = m_eraser->worldOutline(actualEraserPen(), viewToAnnotationTransform());
     const QRectF area = outline.controlPointRect();
-    QVector<ItemInterface*> affected;
-    for (ItemInterface* item : items) {
-        if (item->boundingRect().intersects(area))
-            affected.append(item);
-    }
+    const QVector<ItemInterface*> affected = m_items->meeting(area);
     pushStateHelperChangeGroupItems(affected, SceneAction::SkipOnRedo);
     for (ItemInterface* item : affected)
         item->erasePath(outline);
@@ -1576,14 +1549,13 @@ void DrawEngineScene::setMirrorToScene(bool on)
 {
     deselectItemsHelper(false);
     m_mirrored = on;
-    for (ItemInterface* item : items)
-        item->setMirror(on, SCENE_SIZE);
+    m_items->setMirror(on, SCENE_SIZE);
     invalidateAllCache();
 }
 
 void DrawEngineScene::updateText(int idText, QString newText)
 {
-    for (ItemInterface* item : items) {
+    for (ItemInterface* item : m_items->list()) {
         if (item->id() == idText && item->typeItem() == ItemInterface::TextKind) {
             if (auto* text = dynamic_cast<SimpleAnnotText*>(item))
                 text->setText(newText);

@@ -38,6 +38,7 @@ class PresenterManager;
 class RecordHelper;
 class SceneCameraPainter;
 class SceneEraser;
+class SceneItems;
 class SnapShotDrawer;
 class TransformManager;
 
@@ -90,7 +91,7 @@ public:
     ItemInterface* itemAt(const QPointF& worldPos) const;
     bool itemsAt(const QPointF& worldPos, std::vector<ItemInterface*>& out) const;
     int findIndexByItem(const ItemInterface* item) const;
-    const std::vector<ItemInterface*>& sceneItems() const { return items; }
+    const std::vector<ItemInterface*>& sceneItems() const;
     QSet<int> itemsListId() const;
     void showEgg(bool show);
     QRectF getSceneRect() const;
@@ -277,7 +278,7 @@ private:
     QPen actualEraserPen();
     bool presenterIntercepts() const;
 
-    std::vector<ItemInterface*> items;
+    std::unique_ptr<SceneItems> m_items;
     WorkMode m_workMode = None;
     WorkMode m_savedMode = None;
     const ItemInterface* prototypeItem = nullptr;
