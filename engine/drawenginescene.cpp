@@ -7,6 +7,7 @@
 #include "engine/presenterinterface.h"
 #include "engine/presentermanager.h"
 #include "engine/scenecamerapainter.h"
+#include "engine/scenecomposition.h"
 #include "engine/sceneeraser.h"
 #include "engine/sceneitems.h"
 #include "engine/simpleannotimage.h"
@@ -46,12 +47,8 @@ private:
 }  // namespace __internal
 
 namespace {
-constexpr int kUpdateDelayMs = 5;
-constexpr int kVideoRenderIntervalMs = 40;
-constexpr int kInvalidateDelayMs = 1;
 constexpr int kEraserUpdateMs = 20;
 constexpr int kZoomSelectionDelayMs = 280;
-constexpr int kSmoothingDelayMs = 50;
 constexpr int kCreateImageDelayMs = 100;
 constexpr int kRecordEveryNthPartial = 3;
 const QPointF kInvalidPoint(INT_MIN, INT_MIN);
@@ -94,9 +91,9 @@ double rotationAngleFor(int rotation)
 DrawEngineScene::DrawEngineScene(QObject* parent)
     : CameraScene(parent)
     , m_items(std::make_unique<SceneItems>())
+    , m_composition(std::make_unique<SceneComposition>(*this))
     , m_gridBox(std::make_unique<AnnotTransformGridBox>(this))
     , m_zoomSelectionDebounce(new Debounce(kZoomSelectionDelayMs, this))
-    , m_smoothingDebounce(new Debounce(kSmoothingDelayMs, this))
     , m_eraser(std::make_unique<SceneEraser>())
 {
     m_snapshotDebounce = new Debounce(0, this);
@@ -108,24 +105,14 @@ DrawEngineScene::DrawEngineScene(QObject* parent)
     connect(m_snapshotRectDebounce, &Debounce::timeout, this, &DrawEngineScene::returnSnapshotRect);
     connect(m_snapshotPolyDebounce, &Debounce::timeout, this, &DrawEngineScene::returnSnapshotPoly);
     connect(m_createImageDebounce, &Debounce::timeout, this, &DrawEngineScene::onCreateImageDebounce);
-    m_updateTimer.setInterval(kUpdateDelayMs);
-    m_videoRenderTimer.setInterval(kVideoRenderIntervalMs);
-    m_invalidateTimer.setInterval(kInvalidateDelayMs);
     m_eraserUpdateTimer.setInterval(kEraserUpdateMs);
-    connect(&m_updateTimer, &QTimer::timeout, this, &DrawEngineScene::onUpdateTimer);
-    connect(&m_videoRenderTimer, &QTimer::timeout, this, &DrawEngineScene::onVideoRenderTimer);
-    connect(&m_invalidateTimer, &QTimer::timeout, this, &DrawEngineScene::onInvalidateAllchache);
     connect(&m_eraserUpdateTimer, &QTimer::timeout, this, &DrawEngineScene::onEraserUpdateTimer);
     connect(m_zoomSelectionDebounce, &Debounce::timeout, this, &DrawEngineScene::selectedUpdateAfterZoom);
-    connect(m_smoothingDebounce, &Debounce::timeout, this, &DrawEngineScene::updateBuffeerSmootDebounce);
-    m_layers.onRoughPaint = [this]() { m_smoothingDebounce->restart(); };
 }
 
 DrawEngineScene::~DrawEngineScene()
 {
-    m_updateTimer.stop();
-    m_videoRenderTimer.stop();
-    m_invalidateTimer.stop();
+    m_composition->stopTimers();
     m_eraserUpdateTimer.stop();
     disconnectTransformManager();
     m_gridBox->setTargetItem(nullptr);
@@ -249,8 +236,7 @@ void DrawEngineScene::addItem(ItemInterface* item)
 {
     if (!m_items->append(item))
         return;
-    const int last = m_items->count() - 1;
-    m_layers.drawItemsRange(m_layers.above(), last, last, layerContext());
+    m_composition->drawTopItem();
 }
 
 ItemInterface* DrawEngineScene::itemAt(const QPointF& worldPos) const
@@ -316,7 +302,8 @@ QImage DrawEngineScene::lastFrame() const
 void DrawEngineScene::annotationsCash(QImage& resalt) const
 {
     // Before the first frame size there is no annotation picture: a null image.
-    resalt = m_layers.annotation() ? m_layers.annotation()->copy() : QImage();
+    const QImage* annotation = m_composition->layers().annotation();
+    resalt = annotation ? annotation->copy() : QImage();
 }
 
 void DrawEngineScene::getSceneObjectsCount()
@@ -337,9 +324,9 @@ void DrawEngineScene::selectItem(int itemIndex)
     if (itemIndex < 0 || itemIndex >= m_items->count())
         return;
     hideObjectToolBarIfShown();
-    m_layers.selectedIndex = itemIndex;
+    m_composition->layers().selectedIndex = itemIndex;
     m_gridBox->setTargetItem(m_items->at(itemIndex));
-    updateLayerCaches(SceneLayers::SelectionMoved);
+    m_composition->updateLayerCaches(SceneLayers::SelectionMoved);
 }
 
 void DrawEngineScene::selectItem(ItemInterface* item)
@@ -358,7 +345,7 @@ void DrawEngineScene::deselectItemsHelper(bool noCommit)
     if (!hadTarget)
         return;
     m_gridBox->setDefaultCursor();
-    updateLayerCaches(SceneLayers::MergeDeselected);
+    m_composition->updateLayerCaches(SceneLayers::MergeDeselected);
     scheduleUpdate();
 }
 
@@ -441,81 +428,66 @@ void DrawEngineScene::pushStateHelperChangeGroupItems(const QVector<ItemInterfac
         emit pushState(entry.release(), 0);
 }
 
-// ---- Redraw requests and layers ------------------------------------------------------------
+// ---- Redraw requests and composition -------------------------------------------------------
+
+const SceneLayers& DrawEngineScene::layers() const
+{
+    return m_composition->layers();
+}
+
+const QImage* DrawEngineScene::resultImage() const
+{
+    return m_composition->resultImage();
+}
+
+bool DrawEngineScene::smoothRendering() const
+{
+    return m_composition->smoothRendering();
+}
+
+QPointF DrawEngineScene::drawOffset() const
+{
+    return m_composition->drawOffset();
+}
 
 void DrawEngineScene::scheduleUpdate()
 {
-    dirtyRegion = QPainterPath();
-    m_videoRenderTimer.stop();
-    if (!m_updateTimer.isActive())
-        m_updateTimer.start();
-}
-
-void DrawEngineScene::rebuildLayers()
-{
-    m_drawOffset = QPointF();
-    m_invalidateTimer.stop();
-    updateLayerCaches(SceneLayers::Rebuild);
-    onUpdateTimer();
+    m_composition->scheduleUpdate();
 }
 
 void DrawEngineScene::redraw()
 {
-    if (m_needFullRebuild) {
-        rebuildLayers();
-        m_needFullRebuild = false;
-    }
-    scheduleUpdate();
+    m_composition->redraw();
 }
 
 void DrawEngineScene::redrawForce()
 {
-    if (m_needFullRebuild) {
-        rebuildLayers();
-        m_needFullRebuild = false;
-    }
-    prepareRenderResult(QRectF());
+    m_composition->redrawForce();
 }
 
 void DrawEngineScene::redrawPartial(QRect rect)
 {
-    prepareRenderResult(m_updateTimer.isActive() ? QRectF() : QRectF(rect));
+    m_composition->redrawPartial(rect);
 }
 
 void DrawEngineScene::redrawBuffer(bool updateItems)
 {
-    m_drawOffset = QPointF();
-    if (updateItems)
-        m_items->updateAll();
-    m_invalidateTimer.stop();
-    updateLayerCaches(SceneLayers::Rebuild);
-    onUpdateTimer();
+    m_composition->redrawBuffer(updateItems);
 }
 
 void DrawEngineScene::update(const QRectF& rect)
 {
-    if (rect.width() <= 0 || rect.height() <= 0) {
-        scheduleUpdate();
-        return;
-    }
-    // Items report world rectangles; the dirty region is in frame pixels.
-    dirtyRegion.addRect(worldToFrame().mapRect(rect).toAlignedRect());
-    m_videoRenderTimer.stop();
-    if (!m_updateTimer.isActive())
-        m_updateTimer.start();
+    m_composition->update(rect);
 }
 
 void DrawEngineScene::invalidateAllCache()
 {
-    if (!m_invalidateTimer.isActive())
-        m_invalidateTimer.start();
+    m_composition->invalidateAllCache();
 }
 
 void DrawEngineScene::onInvalidateAllchache()
 {
-    m_invalidateTimer.stop();
-    updateLayerCaches(SceneLayers::Rebuild);
-    onUpdateTimer();
+    m_composition->onInvalidateAllCache();
 }
 
 void DrawEngineScene::updateRequestTransformManager()
@@ -527,120 +499,17 @@ void DrawEngineScene::updateRequestTransformManager()
 
 void DrawEngineScene::updateBuffeerSmootDebounce()
 {
-    m_smoothRendering = true;
-    m_invalidateTimer.stop();
-    updateLayerCaches(SceneLayers::Rebuild);
-    onUpdateTimer();
+    m_composition->onSmoothingDebounce();
 }
-
-SceneLayers::Context DrawEngineScene::layerContext() const
-{
-    SceneLayers::Context context;
-    context.items = &m_items->list();
-    context.worldToFrame = worldToFrame();
-    context.smooth = m_smoothRendering;
-    context.selectMode = m_workMode == Select;
-    context.hasTarget = m_gridBox->hasTarget();
-    context.targetIndex = findIndexByItem(m_gridBox->targetItem());
-    return context;
-}
-
-void DrawEngineScene::updateLayerCaches(int mode, int index)
-{
-    const SceneLayers::Context context = layerContext();
-    m_layers.update(mode, index, context);
-    if (m_workMode != Select || !m_layers.exists())
-        return;
-    m_layers.checkCreateActive(m_drawOffset);
-    m_layers.clearActive();
-    if (context.targetIndex != -1) {
-        QPainter painter(m_layers.active());
-        painter.setRenderHints(RenderHintsForPainter);
-        m_items->at(context.targetIndex)->draw(&painter, context.worldToFrame);
-    }
-}
-
-void DrawEngineScene::composeAnnotationLayers()
-{
-    m_layers.compose(m_workMode == Draw);
-    if (!m_gridBox->hasTarget() || !m_layers.annotation())
-        return;
-    const QPainterPath frame = worldToFrame().map(m_gridBox->drawPath());
-    QPainter painter(m_layers.annotation());
-    painter.setRenderHints(RenderHintsForPainter);
-    painter.strokePath(frame, m_gridBox->getBoundingSizeGripRectPen());
-    painter.strokePath(frame, m_gridBox->getBoundingSizeGripRectPenDOT());
-}
-
-// ---- Composition ---------------------------------------------------------------------------
 
 void DrawEngineScene::onVideoRenderTimer()
 {
-    onUpdateTimer();
+    m_composition->onUpdateTimer();
 }
 
 void DrawEngineScene::onUpdateTimer()
 {
-    m_updateTimer.stop();
-    if (!m_layers.annotation() || !m_resultImage)
-        return;
-    // The eraser and freehand strokes preview straight in the annotation picture.
-    const bool previewing = m_eraser->erasing() || (m_freehandStroke && m_drawing);
-    if (!previewing) {
-        updateLayerCaches(SceneLayers::Refresh);
-        composeAnnotationLayers();
-    }
-    prepareRenderResult(dirtyRegion.boundingRect());
-    dirtyRegion = QPainterPath();
-}
-
-void DrawEngineScene::prepareRenderResult(const QRectF& rect)
-{
-    m_updateTimer.stop();
-    if (!m_resultImage)
-        return;
-    const bool whole = rect.width() <= 0 || rect.height() <= 0;
-    const bool masked = m_mask.isShown();
-    if (whole)
-        m_resultImage->fill(FillBackgroundColor);
-    {
-        QPainter painter(m_resultImage.get());
-        if (!whole) {
-            painter.fillRect(rect.toRect(), FillBackgroundColor);
-            painter.setClipRect(rect.toRect());
-        }
-        if (masked) {
-            painter.fillRect(m_mask.maskRect, m_mask.color);
-            painter.setClipRect(m_mask.clipRect, Qt::IntersectClip);
-        }
-        paintCameraAndAnnotations(painter, QPoint(qRound(m_drawOffset.x()), qRound(m_drawOffset.y())));
-        painter.setTransform(viewToFrame());
-        if (m_presenterManager)
-            m_presenterManager->drawOnFrame(painter);
-        if (m_view) {
-            if (whole) {
-                m_view->update();
-            } else {
-                const QRect viewRect = frameToViewTransform().mapRect(rect).toRect();
-                const qreal ratio = m_view->devicePixelRatioF();
-                m_view->update(QTransform::fromScale(1 / ratio, 1 / ratio).mapRect(viewRect));
-            }
-        }
-        if (masked) {
-            painter.save();
-            painter.setClipping(false);
-            painter.resetTransform();
-            painter.fillRect(m_mask.maskRect, m_mask.color);
-            painter.restore();
-        }
-        if (m_presenterManager) {
-            if (PresenterInterface* timeStamp = m_presenterManager->getToolByType(PresenterToolType::TimeStamp))
-                timeStamp->drawOnRecordFrame(painter);
-        }
-    }
-    handOverRecordFrame(rect);
-    if (!m_videoRenderTimer.isActive())
-        m_videoRenderTimer.start();
+    m_composition->onUpdateTimer();
 }
 
 void DrawEngineScene::handOverRecordFrame(const QRectF& rect)
@@ -653,7 +522,7 @@ void DrawEngineScene::handOverRecordFrame(const QRectF& rect)
     m_partialsSinceRecordFrame = 0;
     // The recorder gets a shared copy; the next composition detaches from it before painting,
     // so the frame it holds never changes under it.
-    emit recordFrame(*m_resultImage);
+    emit recordFrame(*m_composition->resultImage());
 }
 
 // ---- View geometry -------------------------------------------------------------------------
@@ -674,7 +543,7 @@ void DrawEngineScene::changeView(QSize viewSize)
     m_viewSize = viewSize;
     emit viewTransformChange();
     recalcMaskClip();
-    rebuildLayers();
+    m_composition->rebuildLayers();
 }
 
 void DrawEngineScene::changeVideoFrameSize(QSizeF)
@@ -691,16 +560,12 @@ void DrawEngineScene::changeVideoResolutionNoRotation(QSize newSize)
 void DrawEngineScene::bufferSizeChange(QSize size)
 {
     m_frameSize = size;
-    if (!m_resultImage || m_resultImage->size() != size) {
-        m_resultImage = std::make_unique<QImage>(size, ImageCreateFormat);
-        m_resultImage->fill(FillBackgroundColor);
-    }
-    m_layers.resize(size);
+    m_composition->resize(size);
     emit viewSizeChangeToCam(size);
     if (m_gridBox->hasTarget())
         deselectItemsHelper(false);
     recalcMaskClip();
-    m_needFullRebuild = true;
+    m_composition->requestFullRebuild();
     scheduleUpdate();
 }
 
@@ -708,11 +573,7 @@ void DrawEngineScene::changeBufferSize(QSize bufferSize, QPoint offset)
 {
     m_bufferSize = bufferSize;
     m_bufferOffset = offset;
-    if (!m_resultImage || m_resultImage->size() != bufferSize) {
-        m_resultImage = std::make_unique<QImage>(bufferSize, ImageCreateFormat);
-        m_resultImage->fill(FillBackgroundColor);
-    }
-    m_layers.resize(bufferSize);
+    m_composition->resize(bufferSize);
     if (m_gridBox->hasTarget())
         deselectItemsHelper(false);
 }
@@ -768,8 +629,8 @@ void DrawEngineScene::setZoom(double zoomFactor, QPointF)
         hideObjectToolBarIfShown();
     m_inverseZoom = 1.0 / zoomFactor;
     emit viewTransformChange();
-    m_smoothRendering = false;
-    rebuildLayers();
+    m_composition->roughenRendering();
+    m_composition->rebuildLayers();
 }
 
 void DrawEngineScene::setZoomDebounce()
@@ -798,7 +659,7 @@ void DrawEngineScene::panScene(QPointF delta)
     if (!m_inputEnabled || m_workMode != Pan)
         return;
     const QTransform viewToFrameScale = m_transformManager ? m_transformManager->viewToFrameScale() : QTransform();
-    m_drawOffset += viewToFrameScale.map(delta);
+    m_composition->moveDrawOffset(viewToFrameScale.map(delta));
     scheduleUpdate();
 }
 
@@ -809,7 +670,7 @@ void DrawEngineScene::endPan()
         return;
     m_workMode = m_savedMode;
     m_savedMode = None;
-    m_needFullRebuild = true;
+    m_composition->requestFullRebuild();
     scheduleUpdate();
 }
 
@@ -1001,7 +862,7 @@ void DrawEngineScene::moveFreehandStrokes(const std::unordered_map<int, std::vec
     const QRectF widthInView = viewToAnnotationTransform().inverted().mapRect(QRectF(0, 0, worldWidth, worldWidth));
     pen.setWidthF((widthInView.width() + widthInView.height()) / 2);
 
-    QImage* annotation = m_layers.annotation();
+    QImage* annotation = m_composition->layers().annotation();
     const QTransform viewToFrameTransform = viewToFrame();
     for (int key : keys) {
         const auto last = lastTouchPoints.find(key);
@@ -1023,7 +884,7 @@ void DrawEngineScene::moveFreehandStrokes(const std::unordered_map<int, std::vec
     if (dirty.elementCount() > 1) {
         const int w = pen.width();
         const QRectF r = dirty.controlPointRect().adjusted(-w, -w, w, w);
-        prepareRenderResult(viewToFrameTransform.mapRect(r));
+        m_composition->prepareRenderResult(viewToFrameTransform.mapRect(r));
     }
 }
 
@@ -1041,7 +902,7 @@ void DrawEngineScene::moveShapes(const std::unordered_map<int, std::vector<QPoin
         drawn = true;
     }
     if (drawn)
-        updateLayerCaches(SceneLayers::Refresh);
+        m_composition->updateLayerCaches(SceneLayers::Refresh);
 }
 
 void DrawEngineScene::mouseRelease(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int id)
@@ -1134,9 +995,9 @@ void DrawEngineScene::createItemHelper(const QPointF& worldPos, const ItemInterf
     if (!item)
         return;
     m_drawing = true;
-    m_layers.checkCreateActive(m_drawOffset);
+    m_composition->layers().checkCreateActive(m_composition->drawOffset());
     if (!item->clearCacheBeforeDraw())
-        m_layers.clearActive();
+        m_composition->layers().clearActive();
     activeStrokes[id] = item;
     drawItem(item);
 }
@@ -1177,14 +1038,14 @@ ItemInterface* DrawEngineScene::createNewItemAtPos(const QPointF& worldPos, cons
 
 void DrawEngineScene::drawItem(ItemInterface* item)
 {
-    if (!item || !m_drawing || !m_layers.active()) {
+    if (!item || !m_drawing || !m_composition->layers().active()) {
         qDebug() << "_drawning && _itemDrawning => false";
         return;
     }
     if (item->clearCacheBeforeDraw())
-        m_layers.clearActive();
+        m_composition->layers().clearActive();
     {
-        QPainter painter(m_layers.active());
+        QPainter painter(m_composition->layers().active());
         painter.setRenderHints(RenderHintsForPainter);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         item->draw(&painter, worldToFrame());
@@ -1213,7 +1074,7 @@ void DrawEngineScene::finishFreehandStroke(int id, const QPointF& worldPos)
     if (activeStrokes.empty()) {
         m_freehandStroke = false;
         m_drawing = false;
-        m_layers.deleteActive();
+        m_composition->layers().deleteActive();
     }
     lastTouchPoints.erase(id);
     strokePoints.erase(id);
@@ -1249,7 +1110,7 @@ bool DrawEngineScene::finishShape(int id, const QPointF& worldPos)
     }
     if (activeStrokes.empty()) {
         m_drawing = false;
-        m_layers.deleteActive();
+        m_composition->layers().deleteActive();
     }
     return true;
 }
@@ -1292,7 +1153,7 @@ QPen DrawEngineScene::actualEraserPen()
 
 void DrawEngineScene::eraseMouseMove(const QPointF& pos)
 {
-    m_eraser->paintPreview(m_layers.annotation(), viewToFrame(), m_drawOffset, pos);
+    m_eraser->paintPreview(m_composition->layers().annotation(), viewToFrame(), m_composition->drawOffset(), pos);
     eraserUpdateView();
 }
 
@@ -1305,7 +1166,7 @@ void DrawEngineScene::eraserUpdateView()
 void DrawEngineScene::onEraserUpdateTimer()
 {
     m_eraserUpdateTimer.stop();
-    prepareRenderResult(QRectF());
+    m_composition->prepareRenderResult(QRectF());
 }
 
 void DrawEngineScene::finishErase()
@@ -1396,26 +1257,12 @@ void DrawEngineScene::returnSnapshotPoly()
     emit snapshotToGui(ids, picture);
 }
 
-// The main camera, the inset and the annotations in the order the inset setting asks for.
-void DrawEngineScene::paintCameraAndAnnotations(QPainter& painter, const QPoint& cameraOffset)
-{
-    const bool pipUnderAnnotations = m_cameraPainter && m_cameraPainter->drawAnnotationsOverPip();
-    if (m_cameraPainter) {
-        m_cameraPainter->drawMainCamera(painter, cameraOffset);
-        if (pipUnderAnnotations)
-            m_cameraPainter->drawPip(painter);
-    }
-    if (m_layers.annotation() && !m_layers.annotation()->isNull())
-        painter.drawImage(m_drawOffset, *m_layers.annotation());
-    if (m_cameraPainter && !pipUnderAnnotations)
-        m_cameraPainter->drawPip(painter);
-}
-
 QImage DrawEngineScene::renderSnapshot()
 {
-    if (!m_resultImage)
+    const QImage* result = m_composition->resultImage();
+    if (!result)
         return QImage();
-    QImage picture(m_resultImage->size(), ImageCreateFormat);
+    QImage picture(result->size(), ImageCreateFormat);
     picture.fill(FillBackgroundColor);
     QPainter painter(&picture);
     const bool masked = m_mask.isShown() && m_mask.maskRect.width() > 0 && m_mask.maskRect.height() > 0
@@ -1424,7 +1271,7 @@ QImage DrawEngineScene::renderSnapshot()
         painter.fillRect(m_mask.maskRect, m_mask.color);
         painter.setClipRect(m_mask.clipRect, Qt::ReplaceClip);
     }
-    paintCameraAndAnnotations(painter, QPoint(0, 0));
+    m_composition->paintCameraAndAnnotations(painter, QPoint(0, 0));
     if (m_presenterManager)
         m_presenterManager->renderSnapshot(painter);
     if (masked) {
@@ -1441,17 +1288,13 @@ QImage DrawEngineScene::renderSnapshot()
 void DrawEngineScene::recordStarted(QSize)
 {
     recalcMaskClip();
-    if (!m_invalidateTimer.isActive())
-        m_invalidateTimer.start();
-    dirtyRegion = QPainterPath();
-    m_videoRenderTimer.stop();
-    if (!m_updateTimer.isActive())
-        m_updateTimer.start();
+    m_composition->invalidateAllCache();
+    m_composition->scheduleUpdate();
 }
 
 void DrawEngineScene::recordStopped()
 {
-    m_videoRenderTimer.stop();
+    m_composition->stopVideoRender();
     recalcMaskClip();
 }
 

@@ -37,6 +37,7 @@ class Debounce;
 class PresenterManager;
 class RecordHelper;
 class SceneCameraPainter;
+class SceneComposition;
 class SceneEraser;
 class SceneItems;
 class SnapShotDrawer;
@@ -98,17 +99,17 @@ public:
 
     WorkMode workMode() const { return m_workMode; }
     bool inputEnabled() const { return m_inputEnabled; }
-    bool smoothRendering() const { return m_smoothRendering; }
+    bool smoothRendering() const;
     QSize viewSize() const { return m_viewSize; }
     QSize frameSize() const { return m_frameSize; }
-    QPointF drawOffset() const { return m_drawOffset; }
+    QPointF drawOffset() const;
     double inverseZoom() const { return m_inverseZoom; }
     OrthogonalRotation rotation() const { return m_rotation; }
     double rotationAngle() const { return m_rotationAngle; }
     bool isMirrored() const { return m_mirrored; }
     const EdgeMask& edgeMask() const { return m_mask; }
-    const SceneLayers& layers() const { return m_layers; }
-    const QImage* resultImage() const { return m_resultImage.get(); }
+    const SceneLayers& layers() const;
+    const QImage* resultImage() const;
     const AnnotTransformGridBox* selectionFrame() const { return m_gridBox.get(); }
     ItemInterface* selectedItem() const;
 
@@ -242,16 +243,12 @@ protected slots:
     void onCreateImageDebounce();
 
 private:
-    void paintCameraAndAnnotations(QPainter& painter, const QPoint& cameraOffset);
+    friend class SceneComposition;
+
     void scheduleUpdate();
-    void rebuildLayers();
-    void updateLayerCaches(int mode, int index = -1);
-    void composeAnnotationLayers();
-    void prepareRenderResult(const QRectF& rect);
     void handOverRecordFrame(const QRectF& rect);
     void recalcMaskClip();
     QSize viewWidgetDeviceSize() const;
-    SceneLayers::Context layerContext() const;
     void connectTransformManager();
     void disconnectTransformManager();
     void hideObjectToolBarIfShown();
@@ -279,28 +276,23 @@ private:
     bool presenterIntercepts() const;
 
     std::unique_ptr<SceneItems> m_items;
+    std::unique_ptr<SceneComposition> m_composition;
     WorkMode m_workMode = None;
     WorkMode m_savedMode = None;
     const ItemInterface* prototypeItem = nullptr;
     bool m_inputEnabled = true;
-    bool m_smoothRendering = true;
-    bool m_needFullRebuild = false;
     QSize m_viewSize{-1, -1};
     QSize m_frameSize{-1, -1};
     QSize m_videoResolutionNoRotation;
     QSize m_bufferSize;
     QPoint m_bufferOffset;
-    QPointF m_drawOffset;
     double m_inverseZoom = 1.0;
     double m_magnifierZoom = 1.0;
     OrthogonalRotation m_rotation;
     double m_rotationAngle = 0.0;
     bool m_mirrored = false;
 
-    std::unique_ptr<QImage> m_resultImage;
-    SceneLayers m_layers;
     int m_partialsSinceRecordFrame = 0;
-    QPainterPath dirtyRegion;
     EdgeMask m_mask;
     std::unique_ptr<AnnotTransformGridBox> m_gridBox;
 
@@ -330,12 +322,8 @@ private:
     bool m_textEditActive = false;
     int m_editedTextId = -1;
 
-    QTimer m_updateTimer;
-    QTimer m_videoRenderTimer;
-    QTimer m_invalidateTimer;
     QTimer m_eraserUpdateTimer;
     Debounce* m_zoomSelectionDebounce = nullptr;
-    Debounce* m_smoothingDebounce = nullptr;
 
     // Input state.
     std::unordered_map<int, ItemInterface*> activeStrokes;
