@@ -10,6 +10,7 @@
 #include "engine/scenecomposition.h"
 #include "engine/sceneeraser.h"
 #include "engine/sceneitems.h"
+#include "engine/sceneviewgeometry.h"
 #include "engine/simpleannotimage.h"
 #include "engine/simpleannottext.h"
 #include "recording/recordhelper.h"
@@ -48,7 +49,6 @@ private:
 
 namespace {
 constexpr int kEraserUpdateMs = 20;
-constexpr int kZoomSelectionDelayMs = 280;
 constexpr int kCreateImageDelayMs = 100;
 constexpr int kRecordEveryNthPartial = 3;
 const QPointF kInvalidPoint(INT_MIN, INT_MIN);
@@ -73,19 +73,6 @@ bool isFreehandKind(int kind)
     return kind == ItemInterface::PenKind || kind == ItemInterface::HighlighterKind;
 }
 
-double rotationAngleFor(int rotation)
-{
-    switch (rotation) {
-    case 1:
-        return 270.0;
-    case 2:
-        return 180.0;
-    case 3:
-        return 90.0;
-    default:
-        return 0.0;
-    }
-}
 }  // namespace
 
 DrawEngineScene::DrawEngineScene(QObject* parent)
@@ -93,7 +80,7 @@ DrawEngineScene::DrawEngineScene(QObject* parent)
     , m_items(std::make_unique<SceneItems>())
     , m_composition(std::make_unique<SceneComposition>(*this))
     , m_gridBox(std::make_unique<AnnotTransformGridBox>(this))
-    , m_zoomSelectionDebounce(new Debounce(kZoomSelectionDelayMs, this))
+    , m_geometry(std::make_unique<SceneViewGeometry>(*this))
     , m_eraser(std::make_unique<SceneEraser>())
 {
     m_snapshotDebounce = new Debounce(0, this);
@@ -107,7 +94,6 @@ DrawEngineScene::DrawEngineScene(QObject* parent)
     connect(m_createImageDebounce, &Debounce::timeout, this, &DrawEngineScene::onCreateImageDebounce);
     m_eraserUpdateTimer.setInterval(kEraserUpdateMs);
     connect(&m_eraserUpdateTimer, &QTimer::timeout, this, &DrawEngineScene::onEraserUpdateTimer);
-    connect(m_zoomSelectionDebounce, &Debounce::timeout, this, &DrawEngineScene::selectedUpdateAfterZoom);
 }
 
 DrawEngineScene::~DrawEngineScene()
@@ -128,7 +114,7 @@ void DrawEngineScene::setView(QWidget* view)
 {
     m_view = view;
     if (view)
-        changeView(viewWidgetDeviceSize());
+        changeView(m_geometry->viewWidgetDeviceSize());
 }
 
 void DrawEngineScene::setTransformManager(const QSharedPointer<TransformManager>& manager)
@@ -215,14 +201,6 @@ QTransform DrawEngineScene::worldToFrame() const
 QTransform DrawEngineScene::viewToFrame() const
 {
     return frameToViewTransform().inverted();
-}
-
-QSize DrawEngineScene::viewWidgetDeviceSize() const
-{
-    if (!m_view)
-        return QSize(-1, -1);
-    const qreal ratio = m_view->devicePixelRatioF();
-    return QSize(qRound(m_view->width() * ratio), qRound(m_view->height() * ratio));
 }
 
 bool DrawEngineScene::presenterIntercepts() const
@@ -527,23 +505,50 @@ void DrawEngineScene::handOverRecordFrame(const QRectF& rect)
 
 // ---- View geometry -------------------------------------------------------------------------
 
+QSize DrawEngineScene::viewSize() const
+{
+    return m_geometry->viewSize();
+}
+
+QSize DrawEngineScene::frameSize() const
+{
+    return m_geometry->frameSize();
+}
+
+double DrawEngineScene::inverseZoom() const
+{
+    return m_geometry->inverseZoom();
+}
+
+OrthogonalRotation DrawEngineScene::rotation() const
+{
+    return m_geometry->rotation();
+}
+
+double DrawEngineScene::rotationAngle() const
+{
+    return m_geometry->rotationAngle();
+}
+
+bool DrawEngineScene::isMirrored() const
+{
+    return m_geometry->isMirrored();
+}
+
+const EdgeMask& DrawEngineScene::edgeMask() const
+{
+    return m_geometry->edgeMask();
+}
+
 void DrawEngineScene::onStartApp()
 {
     if (m_view)
-        changeView(viewWidgetDeviceSize());
+        changeView(m_geometry->viewWidgetDeviceSize());
 }
 
 void DrawEngineScene::changeView(QSize viewSize)
 {
-    if (viewSize.width() < 0 || viewSize.height() < 0) {
-        if (!m_view)
-            return;
-        viewSize = viewWidgetDeviceSize();
-    }
-    m_viewSize = viewSize;
-    emit viewTransformChange();
-    recalcMaskClip();
-    m_composition->rebuildLayers();
+    m_geometry->changeView(viewSize);
 }
 
 void DrawEngineScene::changeVideoFrameSize(QSizeF)
@@ -553,159 +558,87 @@ void DrawEngineScene::changeVideoFrameSize(QSizeF)
 
 void DrawEngineScene::changeVideoResolutionNoRotation(QSize newSize)
 {
-    m_videoResolutionNoRotation = newSize;
-    changeView();
+    m_geometry->changeVideoResolutionNoRotation(newSize);
 }
 
 void DrawEngineScene::bufferSizeChange(QSize size)
 {
-    m_frameSize = size;
-    m_composition->resize(size);
-    emit viewSizeChangeToCam(size);
-    if (m_gridBox->hasTarget())
-        deselectItemsHelper(false);
-    recalcMaskClip();
-    m_composition->requestFullRebuild();
-    scheduleUpdate();
+    m_geometry->bufferSizeChange(size);
 }
 
 void DrawEngineScene::changeBufferSize(QSize bufferSize, QPoint offset)
 {
-    m_bufferSize = bufferSize;
-    m_bufferOffset = offset;
-    m_composition->resize(bufferSize);
-    if (m_gridBox->hasTarget())
-        deselectItemsHelper(false);
+    m_geometry->changeBufferSize(bufferSize, offset);
 }
 
 void DrawEngineScene::sceneRotation(OrthogonalRotation value)
 {
-    hideObjectToolBarIfShown();
-    closeTextEdit();
-    m_rotation = value;
-    m_rotationAngle = rotationAngleFor(value);
-    changeView();
-}
-
-void DrawEngineScene::recalcMaskClip()
-{
-    const QSize frame = m_transformManager ? m_transformManager->outputFrameSize() : m_frameSize;
-    const QSize view = m_view ? viewWidgetDeviceSize() : m_viewSize;
-    m_mask.recalc(frame, frameToViewTransform(), view);
+    m_geometry->sceneRotation(value);
 }
 
 void DrawEngineScene::setenableMask(bool on)
 {
-    m_mask.enabled = on;
-    recalcMaskClip();
-    update(QRectF());
+    m_geometry->setMaskEnabled(on);
 }
 
 void DrawEngineScene::setmaskEdges(Qt::Edges edges)
 {
-    m_mask.edges = edges;
-    recalcMaskClip();
-    update(QRectF());
+    m_geometry->setMaskEdges(edges);
 }
 
 void DrawEngineScene::setmaskColor(QColor color)
 {
-    m_mask.color = color;
-    update(QRectF());
+    m_geometry->setMaskColor(color);
 }
 
 void DrawEngineScene::setmaskSize(double value, double minSizePx)
 {
-    m_mask.size = value;
-    m_mask.minSizePx = minSizePx;
-    recalcMaskClip();
-    update(QRectF());
+    m_geometry->setMaskSize(value, minSizePx);
 }
 
 void DrawEngineScene::setZoom(double zoomFactor, QPointF)
 {
-    m_zoomSelectionDebounce->restart();
-    if (m_gridBox->hasTarget())
-        hideObjectToolBarIfShown();
-    m_inverseZoom = 1.0 / zoomFactor;
-    emit viewTransformChange();
-    m_composition->roughenRendering();
-    m_composition->rebuildLayers();
+    m_geometry->setZoom(zoomFactor);
 }
 
 void DrawEngineScene::setZoomDebounce()
 {
-    setZoom(1.0 / m_inverseZoom);
+    setZoom(1.0 / m_geometry->inverseZoom());
 }
 
 void DrawEngineScene::selectedUpdateAfterZoom()
 {
-    if (!m_gridBox->hasTarget())
-        return;
-    emit viewTransformChange();
-    scheduleUpdate();
+    m_geometry->selectedUpdateAfterZoom();
 }
 
 void DrawEngineScene::beginPan(QPointF)
 {
-    if (!m_inputEnabled)
-        return;
-    m_savedMode = m_workMode;
-    m_workMode = Pan;
+    m_geometry->beginPan();
 }
 
 void DrawEngineScene::panScene(QPointF delta)
 {
-    if (!m_inputEnabled || m_workMode != Pan)
-        return;
-    const QTransform viewToFrameScale = m_transformManager ? m_transformManager->viewToFrameScale() : QTransform();
-    m_composition->moveDrawOffset(viewToFrameScale.map(delta));
-    scheduleUpdate();
+    m_geometry->panScene(delta);
 }
 
 void DrawEngineScene::endPan()
 {
-    // Only a running pan drag hands the tool back; a stray end must not reset it.
-    if (!m_inputEnabled || m_workMode != Pan)
-        return;
-    m_workMode = m_savedMode;
-    m_savedMode = None;
-    m_composition->requestFullRebuild();
-    scheduleUpdate();
+    m_geometry->endPan();
 }
 
 void DrawEngineScene::zoomMagnifier(double zoom, QPointF)
 {
-    m_magnifierZoom = zoom;
+    m_geometry->zoomMagnifier(zoom);
 }
 
 void DrawEngineScene::drawMagnifierAnnotations(QPoint centerPos, QImage* buffer, bool useSmooth)
 {
-    if (!buffer)
-        return;
-    const QPointF c(centerPos);
-    const QTransform toBuffer =
-        QTransform::fromTranslate(-(c.x() - buffer->width() / 2), -(c.y() - buffer->height() / 2));
-    buffer->fill(Qt::transparent);
-    if (std::abs(m_magnifierZoom - 1.0) <= std::numeric_limits<double>::epsilon()) {
-        emit magnifiedAnnotations(buffer);
-        return;
-    }
-    const QTransform zoom = QTransform::fromTranslate(-c.x(), -c.y()) *
-                            QTransform::fromScale(m_magnifierZoom, m_magnifierZoom) *
-                            QTransform::fromTranslate(c.x(), c.y());
-    const QTransform worldToBuffer = viewToAnnotationTransform().inverted() * zoom * toBuffer;
-    const QRectF visibleWorld = worldToBuffer.inverted().mapRect(QRectF(buffer->rect()));
-    {
-        QPainter painter(buffer);
-        if (useSmooth)
-            painter.setRenderHints(RenderHintsForPainter);
-        for (ItemInterface* item : m_items->list()) {
-            if (item->intersection(visibleWorld))
-                item->draw(&painter, worldToBuffer);
-        }
-    }
-    emit magnifiedAnnotations(buffer);
+    m_geometry->drawMagnifierAnnotations(centerPos, buffer, useSmooth);
+}
+
+void DrawEngineScene::setMirrorToScene(bool on)
+{
+    m_geometry->setMirrorToScene(on);
 }
 
 void DrawEngineScene::setFullScreenMode(bool)
@@ -1265,18 +1198,19 @@ QImage DrawEngineScene::renderSnapshot()
     QImage picture(result->size(), ImageCreateFormat);
     picture.fill(FillBackgroundColor);
     QPainter painter(&picture);
-    const bool masked = m_mask.isShown() && m_mask.maskRect.width() > 0 && m_mask.maskRect.height() > 0
-        && m_mask.clipRect.width() > 0 && m_mask.clipRect.height() > 0;
+    const EdgeMask& mask = m_geometry->edgeMask();
+    const bool masked = mask.isShown() && mask.maskRect.width() > 0 && mask.maskRect.height() > 0
+        && mask.clipRect.width() > 0 && mask.clipRect.height() > 0;
     if (masked) {
-        painter.fillRect(m_mask.maskRect, m_mask.color);
-        painter.setClipRect(m_mask.clipRect, Qt::ReplaceClip);
+        painter.fillRect(mask.maskRect, mask.color);
+        painter.setClipRect(mask.clipRect, Qt::ReplaceClip);
     }
     m_composition->paintCameraAndAnnotations(painter, QPoint(0, 0));
     if (m_presenterManager)
         m_presenterManager->renderSnapshot(painter);
     if (masked) {
         painter.setClipping(false);
-        painter.fillRect(m_mask.maskRect, m_mask.color);
+        painter.fillRect(mask.maskRect, mask.color);
     }
     if (m_presenterManager) {
         if (PresenterInterface* timeStamp = m_presenterManager->getToolByType(PresenterToolType::TimeStamp))
@@ -1287,7 +1221,7 @@ QImage DrawEngineScene::renderSnapshot()
 
 void DrawEngineScene::recordStarted(QSize)
 {
-    recalcMaskClip();
+    m_geometry->recalcMaskClip();
     m_composition->invalidateAllCache();
     m_composition->scheduleUpdate();
 }
@@ -1295,7 +1229,7 @@ void DrawEngineScene::recordStarted(QSize)
 void DrawEngineScene::recordStopped()
 {
     m_composition->stopVideoRender();
-    recalcMaskClip();
+    m_geometry->recalcMaskClip();
 }
 
 void DrawEngineScene::onCreateImageDebounce()
@@ -1372,7 +1306,8 @@ void DrawEngineScene::insertItemToScene(ItemInterface* item, ObjectPosition posi
     if (position == ObjectPosition::DropPoint) {
         item->setPos(viewToAnnotationTransform().map(rc.topLeft()));
     } else if (position == ObjectPosition::ViewCenter) {
-        const QPointF viewCentre(m_viewSize.width() / 2, m_viewSize.height() / 2);
+        const QSize viewSize = m_geometry->viewSize();
+        const QPointF viewCentre(viewSize.width() / 2, viewSize.height() / 2);
         item->setPos(viewToAnnotationTransform().map(viewCentre) - item->boundingRect().center());
     }
     pushStateHelper(SceneAction::ActionAdd, item, nullptr, SceneAction::SkipOnRedo, {});
@@ -1386,14 +1321,6 @@ void DrawEngineScene::insertItemToScene(ItemInterface* item, ObjectPosition posi
 void DrawEngineScene::applyState(const SceneAction&, int)
 {
     // Restoring history entries comes with the undo history itself.
-}
-
-void DrawEngineScene::setMirrorToScene(bool on)
-{
-    deselectItemsHelper(false);
-    m_mirrored = on;
-    m_items->setMirror(on, SCENE_SIZE);
-    invalidateAllCache();
 }
 
 void DrawEngineScene::updateText(int idText, QString newText)

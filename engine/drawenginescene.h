@@ -40,6 +40,7 @@ class SceneCameraPainter;
 class SceneComposition;
 class SceneEraser;
 class SceneItems;
+class SceneViewGeometry;
 class SnapShotDrawer;
 class TransformManager;
 
@@ -100,14 +101,14 @@ public:
     WorkMode workMode() const { return m_workMode; }
     bool inputEnabled() const { return m_inputEnabled; }
     bool smoothRendering() const;
-    QSize viewSize() const { return m_viewSize; }
-    QSize frameSize() const { return m_frameSize; }
+    QSize viewSize() const;
+    QSize frameSize() const;
     QPointF drawOffset() const;
-    double inverseZoom() const { return m_inverseZoom; }
-    OrthogonalRotation rotation() const { return m_rotation; }
-    double rotationAngle() const { return m_rotationAngle; }
-    bool isMirrored() const { return m_mirrored; }
-    const EdgeMask& edgeMask() const { return m_mask; }
+    double inverseZoom() const;
+    OrthogonalRotation rotation() const;
+    double rotationAngle() const;
+    bool isMirrored() const;
+    const EdgeMask& edgeMask() const;
     const SceneLayers& layers() const;
     const QImage* resultImage() const;
     const AnnotTransformGridBox* selectionFrame() const { return m_gridBox.get(); }
@@ -244,11 +245,10 @@ protected slots:
 
 private:
     friend class SceneComposition;
+    friend class SceneViewGeometry;
 
     void scheduleUpdate();
     void handOverRecordFrame(const QRectF& rect);
-    void recalcMaskClip();
-    QSize viewWidgetDeviceSize() const;
     void connectTransformManager();
     void disconnectTransformManager();
     void hideObjectToolBarIfShown();
@@ -281,20 +281,10 @@ private:
     WorkMode m_savedMode = None;
     const ItemInterface* prototypeItem = nullptr;
     bool m_inputEnabled = true;
-    QSize m_viewSize{-1, -1};
-    QSize m_frameSize{-1, -1};
-    QSize m_videoResolutionNoRotation;
-    QSize m_bufferSize;
-    QPoint m_bufferOffset;
-    double m_inverseZoom = 1.0;
-    double m_magnifierZoom = 1.0;
-    OrthogonalRotation m_rotation;
-    double m_rotationAngle = 0.0;
-    bool m_mirrored = false;
 
     int m_partialsSinceRecordFrame = 0;
-    EdgeMask m_mask;
     std::unique_ptr<AnnotTransformGridBox> m_gridBox;
+    std::unique_ptr<SceneViewGeometry> m_geometry;
 
     QPointer<QWidget> m_view;
     QSharedPointer<PresenterManager> m_presenterManager;
@@ -323,7 +313,6 @@ private:
     int m_editedTextId = -1;
 
     QTimer m_eraserUpdateTimer;
-    Debounce* m_zoomSelectionDebounce = nullptr;
 
     // Input state.
     std::unordered_map<int, ItemInterface*> activeStrokes;

@@ -8,6 +8,7 @@
 #include "engine/scenecamerapainter.h"
 #include "engine/sceneeraser.h"
 #include "engine/sceneitems.h"
+#include "engine/sceneviewgeometry.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -210,7 +211,7 @@ void SceneComposition::prepareRenderResult(const QRectF& rect)
     m_updateTimer.stop();
     if (!m_resultImage)
         return;
-    const EdgeMask& mask = m_scene.m_mask;
+    const EdgeMask& mask = m_scene.m_geometry->edgeMask();
     PresenterManager* presenterManager = m_scene.m_presenterManager.data();
     QWidget* view = m_scene.m_view;
     const bool whole = rect.width() <= 0 || rect.height() <= 0;
