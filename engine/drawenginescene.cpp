@@ -10,6 +10,7 @@
 #include "engine/scenecomposition.h"
 #include "engine/sceneeraser.h"
 #include "engine/sceneitems.h"
+#include "engine/sceneselection.h"
 #include "engine/sceneviewgeometry.h"
 #include "engine/simpleannotimage.h"
 #include "engine/simpleannottext.h"
@@ -58,16 +59,6 @@ bool isInvalidPoint(const QPointF& point)
     return point == kInvalidPoint;
 }
 
-// Gives the item a style value through `apply` unless `current` already answers it.
-template <typename Value, typename Current, typename Apply>
-bool applyIfChanged(ItemInterface* item, const Value& value, Current current, Apply apply)
-{
-    if (!item || (item->*current)() == value)
-        return false;
-    apply(*item);
-    return true;
-}
-
 bool isFreehandKind(int kind)
 {
     return kind == ItemInterface::PenKind || kind == ItemInterface::HighlighterKind;
@@ -79,7 +70,7 @@ DrawEngineScene::DrawEngineScene(QObject* parent)
     : CameraScene(parent)
     , m_items(std::make_unique<SceneItems>())
     , m_composition(std::make_unique<SceneComposition>(*this))
-    , m_gridBox(std::make_unique<AnnotTransformGridBox>(this))
+    , m_selection(std::make_unique<SceneSelection>(*this))
     , m_geometry(std::make_unique<SceneViewGeometry>(*this))
     , m_eraser(std::make_unique<SceneEraser>())
 {
@@ -101,7 +92,7 @@ DrawEngineScene::~DrawEngineScene()
     m_composition->stopTimers();
     m_eraserUpdateTimer.stop();
     disconnectTransformManager();
-    m_gridBox->setTargetItem(nullptr);
+    m_selection->frame().setTargetItem(nullptr);
     for (auto& stroke : activeStrokes)
         delete stroke.second;
     activeStrokes.clear();
@@ -252,9 +243,14 @@ QRectF DrawEngineScene::getSceneRect() const
     return QRectF(-SCENE_SIZE.width() / 2, -SCENE_SIZE.height() / 2, SCENE_SIZE.width(), SCENE_SIZE.height());
 }
 
+const AnnotTransformGridBox* DrawEngineScene::selectionFrame() const
+{
+    return &m_selection->frame();
+}
+
 ItemInterface* DrawEngineScene::selectedItem() const
 {
-    return m_gridBox->targetItem();
+    return m_selection->selectedItem();
 }
 
 ItemInterface* DrawEngineScene::drawingMouseItem() const
@@ -299,32 +295,17 @@ void DrawEngineScene::showTransformCursor(const CursorTypes& cursor, const Trans
 
 void DrawEngineScene::selectItem(int itemIndex)
 {
-    if (itemIndex < 0 || itemIndex >= m_items->count())
-        return;
-    hideObjectToolBarIfShown();
-    m_composition->layers().selectedIndex = itemIndex;
-    m_gridBox->setTargetItem(m_items->at(itemIndex));
-    m_composition->updateLayerCaches(SceneLayers::SelectionMoved);
+    m_selection->selectItem(itemIndex);
 }
 
 void DrawEngineScene::selectItem(ItemInterface* item)
 {
-    selectItem(findIndexByItem(item));
+    m_selection->selectItem(item);
 }
 
 void DrawEngineScene::deselectItemsHelper(bool noCommit)
 {
-    if (!noCommit)
-        commitObjectState();
-    hideObjectToolBarIfShown();
-    closeTextEdit();
-    const bool hadTarget = m_gridBox->hasTarget();
-    m_gridBox->setTargetItem(nullptr);
-    if (!hadTarget)
-        return;
-    m_gridBox->setDefaultCursor();
-    m_composition->updateLayerCaches(SceneLayers::MergeDeselected);
-    scheduleUpdate();
+    m_selection->deselectItemsHelper(noCommit);
 }
 
 void DrawEngineScene::commitObjectState(int)
@@ -335,36 +316,47 @@ void DrawEngineScene::commitObjectState(int)
 
 void DrawEngineScene::deleteItemHelper(ItemInterface* item)
 {
-    if (!item) {
-        item = m_gridBox->targetItem();
-        deselectItemsHelper(false);
-        if (!item)
-            return;
-    }
-    pushStateHelper(SceneAction::ActionAdd, item, item->getMemento(), SceneAction::SkipOnRedo, {});
-    pushStateHelper(SceneAction::ActionRemove, item, nullptr, SceneAction::SkipOnUndo, {});
-    if (m_items->indexOf(item) != -1) {
-        if (m_gridBox->targetItem() == item)
-            m_gridBox->setTargetItem(nullptr);
-        m_items->erase(item);
-    }
-    invalidateAllCache();
+    m_selection->deleteItemHelper(item);
 }
 
-void DrawEngineScene::hideObjectToolBarIfShown()
+void DrawEngineScene::deleteSelectedItem()
 {
-    if (m_objectToolBarShown)
-        emit hideObjectToolBar();
-    m_objectToolBarShown = false;
+    deleteItemHelper(nullptr);
 }
 
-void DrawEngineScene::closeTextEdit()
+void DrawEngineScene::deselectItems()
 {
-    if (!m_textEditActive)
-        return;
-    emit hideEditText(m_editedTextId, true);
-    m_editedTextId = -1;
-    m_textEditActive = false;
+    deselectItemsHelper(false);
+}
+
+void DrawEngineScene::changeSelectedItemFont(QFont newFont)
+{
+    m_selection->changeSelectedItemFont(newFont);
+}
+
+void DrawEngineScene::changeSelectedItemColor(QColor newColor)
+{
+    m_selection->changeSelectedItemColor(newColor);
+}
+
+void DrawEngineScene::changeSelectedItempenWidth(double newWidth)
+{
+    m_selection->changeSelectedItempenWidth(newWidth);
+}
+
+void DrawEngineScene::changeSelectedItemPenOpacity(double newOpacity)
+{
+    m_selection->changeSelectedItemPenOpacity(newOpacity);
+}
+
+void DrawEngineScene::copySelectedObject()
+{
+    m_selection->copySelectedObject();
+}
+
+void DrawEngineScene::insertItemToScene(ItemInterface* item, ObjectPosition position, QRectF rc, bool)
+{
+    m_selection->insertItemToScene(item, position, rc);
 }
 
 // ---- History -------------------------------------------------------------------------------
@@ -677,7 +669,7 @@ void DrawEngineScene::mousePress(QPointF pos, Qt::MouseButtons buttons, Qt::Keyb
             lastTouchPoints[id] = pos;
             strokePoints[id] = QVector<QPointF>{pos};
         }
-        closeTextEdit();
+        m_selection->closeTextEdit();
         if (prototypeItem && prototypeItem->typeItem() == ItemInterface::ImageKind) {
             // A click places the picture when the debounce fires; a drag creates it on the first move.
             m_pendingPicturePos = worldPos;
@@ -728,8 +720,8 @@ void DrawEngineScene::mouseMoveMulti2(std::unordered_map<int, std::vector<QPoint
     const QPointF worldPos = mouseValid ? viewToAnnotationTransform().map(mousePos) : kInvalidPoint;
 
     if (!(buttons & Qt::LeftButton)) {
-        if (m_gridBox->hasTarget())
-            m_gridBox->hoverMoveForTransform(worldPos, true);
+        if (m_selection->frame().hasTarget())
+            m_selection->frame().hoverMoveForTransform(worldPos, true);
         return;
     }
     switch (m_workMode) {
@@ -740,11 +732,11 @@ void DrawEngineScene::mouseMoveMulti2(std::unordered_map<int, std::vector<QPoint
         }
         break;
     case Select:
-        if (m_gridBox->hasTarget()) {
-            m_gridBox->hoverMoveForTransform(worldPos, true);
-            m_gridBox->mouseMove(worldPos, buttons, modifiers);
+        if (m_selection->frame().hasTarget()) {
+            m_selection->frame().hoverMoveForTransform(worldPos, true);
+            m_selection->frame().mouseMove(worldPos, buttons, modifiers);
         }
-        hideObjectToolBarIfShown();
+        m_selection->hideObjectToolBarIfShown();
         break;
     case Draw:
         if (m_freehandStroke) {
@@ -880,7 +872,7 @@ void DrawEngineScene::mouseDoubleClick(QPointF pos, Qt::MouseButtons buttons, Qt
         return;
     // Cycle down through the items stacked under the point.
     int start = m_items->count();
-    ItemInterface* selected = m_gridBox->targetItem();
+    ItemInterface* selected = m_selection->frame().targetItem();
     if (selected && selected->contains(worldPos))
         start = findIndexByItem(selected);
     const int below = m_items->nextBelowContaining(worldPos, start);
@@ -901,7 +893,7 @@ void DrawEngineScene::drawItemTypeChange(const ItemInterface* it, WorkMode mode)
     m_workMode = mode;
     if (!it)
         m_freehandStroke = false;
-    closeTextEdit();
+    m_selection->closeTextEdit();
     if (mode == Select)
         return;
     deselectItemsHelper(false);
@@ -1251,72 +1243,7 @@ void DrawEngineScene::onCreateImageDebounce()
     mouseRelease(viewToAnnotationTransform().inverted().map(worldPos), Qt::NoButton, Qt::NoModifier, 0);
 }
 
-// ---- Selected item -------------------------------------------------------------------------
-
-void DrawEngineScene::deleteSelectedItem()
-{
-    deleteItemHelper(nullptr);
-}
-
-void DrawEngineScene::deselectItems()
-{
-    deselectItemsHelper(false);
-}
-
-void DrawEngineScene::changeSelectedItemFont(QFont newFont)
-{
-    if (ItemInterface* item = selectedItem()) {
-        item->setFontItem(newFont);
-        scheduleUpdate();
-    }
-}
-
-void DrawEngineScene::changeSelectedItemColor(QColor newColor)
-{
-    if (applyIfChanged(selectedItem(), newColor, &ItemInterface::defaultColor,
-                       [&](ItemInterface& item) { item.setDefaultColor(newColor); }))
-        scheduleUpdate();
-}
-
-void DrawEngineScene::changeSelectedItempenWidth(double newWidth)
-{
-    if (applyIfChanged(selectedItem(), newWidth, &ItemInterface::defaultSize,
-                       [&](ItemInterface& item) { item.setDefaultSize(static_cast<int>(newWidth)); }))
-        scheduleUpdate();
-}
-
-void DrawEngineScene::changeSelectedItemPenOpacity(double newOpacity)
-{
-    if (applyIfChanged(selectedItem(), newOpacity, &ItemInterface::defaultOpacity,
-                       [&](ItemInterface& item) { item.setDefaultOpacity(newOpacity); }))
-        scheduleUpdate();
-}
-
-void DrawEngineScene::copySelectedObject()
-{
-    if (ItemInterface* item = selectedItem())
-        emit copyObjectToClipboard(item);
-}
-
-void DrawEngineScene::insertItemToScene(ItemInterface* item, ObjectPosition position, QRectF rc, bool)
-{
-    if (!item)
-        return;
-    item->setScene(this);
-    if (position == ObjectPosition::DropPoint) {
-        item->setPos(viewToAnnotationTransform().map(rc.topLeft()));
-    } else if (position == ObjectPosition::ViewCenter) {
-        const QSize viewSize = m_geometry->viewSize();
-        const QPointF viewCentre(viewSize.width() / 2, viewSize.height() / 2);
-        item->setPos(viewToAnnotationTransform().map(viewCentre) - item->boundingRect().center());
-    }
-    pushStateHelper(SceneAction::ActionAdd, item, nullptr, SceneAction::SkipOnRedo, {});
-    addItem(item);
-    pushStateHelper(SceneAction::ActionAdd, item, nullptr, SceneAction::SkipOnUndo, {});
-    emit activateSelectTool();
-    selectItem(item);
-    scheduleUpdate();
-}
+// ---- Text ----------------------------------------------------------------------------------
 
 void DrawEngineScene::applyState(const SceneAction&, int)
 {

@@ -40,6 +40,7 @@ class SceneCameraPainter;
 class SceneComposition;
 class SceneEraser;
 class SceneItems;
+class SceneSelection;
 class SceneViewGeometry;
 class SnapShotDrawer;
 class TransformManager;
@@ -111,7 +112,7 @@ public:
     const EdgeMask& edgeMask() const;
     const SceneLayers& layers() const;
     const QImage* resultImage() const;
-    const AnnotTransformGridBox* selectionFrame() const { return m_gridBox.get(); }
+    const AnnotTransformGridBox* selectionFrame() const;
     ItemInterface* selectedItem() const;
 
     QImage lastFrame() const;
@@ -245,14 +246,13 @@ protected slots:
 
 private:
     friend class SceneComposition;
+    friend class SceneSelection;
     friend class SceneViewGeometry;
 
     void scheduleUpdate();
     void handOverRecordFrame(const QRectF& rect);
     void connectTransformManager();
     void disconnectTransformManager();
-    void hideObjectToolBarIfShown();
-    void closeTextEdit();
 
     // Input.
     void createItemHelper(const QPointF& worldPos, const ItemInterface::DrawType& type, int id);
@@ -283,7 +283,7 @@ private:
     bool m_inputEnabled = true;
 
     int m_partialsSinceRecordFrame = 0;
-    std::unique_ptr<AnnotTransformGridBox> m_gridBox;
+    std::unique_ptr<SceneSelection> m_selection;
     std::unique_ptr<SceneViewGeometry> m_geometry;
 
     QPointer<QWidget> m_view;
@@ -307,10 +307,6 @@ private:
     QPointF m_pendingPicturePos;
     Debounce* m_createImageDebounce = nullptr;
     TextMirrorWriteMode m_textMirrorWriteMode;
-
-    bool m_objectToolBarShown = false;
-    bool m_textEditActive = false;
-    int m_editedTextId = -1;
 
     QTimer m_eraserUpdateTimer;
 

@@ -8,6 +8,7 @@
 #include "engine/scenecamerapainter.h"
 #include "engine/sceneeraser.h"
 #include "engine/sceneitems.h"
+#include "engine/sceneselection.h"
 #include "engine/sceneviewgeometry.h"
 
 #include <QPainter>
@@ -144,7 +145,7 @@ void SceneComposition::onSmoothingDebounce()
 
 SceneLayers::Context SceneComposition::layerContext() const
 {
-    const AnnotTransformGridBox* frame = m_scene.m_gridBox.get();
+    const AnnotTransformGridBox* frame = &m_scene.m_selection->frame();
     SceneLayers::Context context;
     context.items = &m_scene.m_items->list();
     context.worldToFrame = m_scene.worldToFrame();
@@ -178,7 +179,7 @@ void SceneComposition::drawTopItem()
 
 void SceneComposition::composeAnnotationLayers()
 {
-    const AnnotTransformGridBox* gridBox = m_scene.m_gridBox.get();
+    const AnnotTransformGridBox* gridBox = &m_scene.m_selection->frame();
     m_layers.compose(m_scene.workMode() == DrawEngineScene::Draw);
     if (!gridBox->hasTarget() || !m_layers.annotation())
         return;

@@ -2,10 +2,10 @@
 
 #include "camera/transformmanager.h"
 #include "core/debounce.h"
-#include "engine/annottransformgridbox.h"
 #include "engine/drawenginescene.h"
 #include "engine/scenecomposition.h"
 #include "engine/sceneitems.h"
+#include "engine/sceneselection.h"
 
 #include <QImage>
 #include <QPainter>
@@ -74,8 +74,8 @@ void SceneViewGeometry::bufferSizeChange(const QSize& size)
     m_frameSize = size;
     m_scene.m_composition->resize(size);
     emit m_scene.viewSizeChangeToCam(size);
-    if (m_scene.m_gridBox->hasTarget())
-        m_scene.deselectItemsHelper(false);
+    if (m_scene.m_selection->hasSelection())
+        m_scene.m_selection->deselectItemsHelper(false);
     recalcMaskClip();
     m_scene.m_composition->requestFullRebuild();
     m_scene.m_composition->scheduleUpdate();
@@ -86,14 +86,14 @@ void SceneViewGeometry::changeBufferSize(const QSize& bufferSize, const QPoint& 
     m_bufferSize = bufferSize;
     m_bufferOffset = offset;
     m_scene.m_composition->resize(bufferSize);
-    if (m_scene.m_gridBox->hasTarget())
-        m_scene.deselectItemsHelper(false);
+    if (m_scene.m_selection->hasSelection())
+        m_scene.m_selection->deselectItemsHelper(false);
 }
 
 void SceneViewGeometry::sceneRotation(OrthogonalRotation value)
 {
-    m_scene.hideObjectToolBarIfShown();
-    m_scene.closeTextEdit();
+    m_scene.m_selection->hideObjectToolBarIfShown();
+    m_scene.m_selection->closeTextEdit();
     m_rotation = value;
     m_rotationAngle = rotationAngleFor(value);
     changeView(QSize(-1, -1));
@@ -142,8 +142,8 @@ void SceneViewGeometry::setMaskSize(double value, double minSizePx)
 void SceneViewGeometry::setZoom(double zoomFactor)
 {
     m_zoomSelectionDebounce->restart();
-    if (m_scene.m_gridBox->hasTarget())
-        m_scene.hideObjectToolBarIfShown();
+    if (m_scene.m_selection->hasSelection())
+        m_scene.m_selection->hideObjectToolBarIfShown();
     m_inverseZoom = 1.0 / zoomFactor;
     emit m_scene.viewTransformChange();
     m_scene.m_composition->roughenRendering();
@@ -152,7 +152,7 @@ void SceneViewGeometry::setZoom(double zoomFactor)
 
 void SceneViewGeometry::selectedUpdateAfterZoom()
 {
-    if (!m_scene.m_gridBox->hasTarget())
+    if (!m_scene.m_selection->hasSelection())
         return;
     emit m_scene.viewTransformChange();
     m_scene.m_composition->scheduleUpdate();
@@ -218,7 +218,7 @@ void SceneViewGeometry::drawMagnifierAnnotations(const QPoint& centerPos, QImage
 
 void SceneViewGeometry::setMirrorToScene(bool on)
 {
-    m_scene.deselectItemsHelper(false);
+    m_scene.m_selection->deselectItemsHelper(false);
     m_mirrored = on;
     m_scene.m_items->setMirror(on, DrawEngineScene::SCENE_SIZE);
     m_scene.m_composition->invalidateAllCache();
