@@ -8,11 +8,10 @@
 #include "engine/presentermanager.h"
 #include "engine/scenecamerapainter.h"
 #include "engine/scenecomposition.h"
-#include "engine/sceneeraser.h"
+#include "engine/sceneinput.h"
 #include "engine/sceneitems.h"
 #include "engine/sceneselection.h"
 #include "engine/sceneviewgeometry.h"
-#include "engine/simpleannotimage.h"
 #include "engine/simpleannottext.h"
 #include "recording/recordhelper.h"
 #include "snapshots/snapshotdrawer.h"
@@ -20,10 +19,6 @@
 #include <QDebug>
 #include <QMetaMethod>
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
-#include <limits>
 #include <utility>
 
 const QSizeF DrawEngineScene::SCENE_SIZE(4000, 3000);
@@ -49,21 +44,7 @@ private:
 }  // namespace __internal
 
 namespace {
-constexpr int kEraserUpdateMs = 20;
-constexpr int kCreateImageDelayMs = 100;
 constexpr int kRecordEveryNthPartial = 3;
-const QPointF kInvalidPoint(INT_MIN, INT_MIN);
-
-bool isInvalidPoint(const QPointF& point)
-{
-    return point == kInvalidPoint;
-}
-
-bool isFreehandKind(int kind)
-{
-    return kind == ItemInterface::PenKind || kind == ItemInterface::HighlighterKind;
-}
-
 }  // namespace
 
 DrawEngineScene::DrawEngineScene(QObject* parent)
@@ -72,30 +53,24 @@ DrawEngineScene::DrawEngineScene(QObject* parent)
     , m_composition(std::make_unique<SceneComposition>(*this))
     , m_selection(std::make_unique<SceneSelection>(*this))
     , m_geometry(std::make_unique<SceneViewGeometry>(*this))
-    , m_eraser(std::make_unique<SceneEraser>())
+    , m_input(std::make_unique<SceneInput>(*this))
 {
     m_snapshotDebounce = new Debounce(0, this);
     m_snapshotRectDebounce = new Debounce(0, this);
     m_snapshotPolyDebounce = new Debounce(0, this);
-    m_createImageDebounce = new Debounce(kCreateImageDelayMs, this);
-    m_pendingPicturePos = kInvalidPoint;
     connect(m_snapshotDebounce, &Debounce::timeout, this, &DrawEngineScene::returnSnapshotSimple);
     connect(m_snapshotRectDebounce, &Debounce::timeout, this, &DrawEngineScene::returnSnapshotRect);
     connect(m_snapshotPolyDebounce, &Debounce::timeout, this, &DrawEngineScene::returnSnapshotPoly);
-    connect(m_createImageDebounce, &Debounce::timeout, this, &DrawEngineScene::onCreateImageDebounce);
-    m_eraserUpdateTimer.setInterval(kEraserUpdateMs);
-    connect(&m_eraserUpdateTimer, &QTimer::timeout, this, &DrawEngineScene::onEraserUpdateTimer);
 }
 
 DrawEngineScene::~DrawEngineScene()
 {
     m_composition->stopTimers();
-    m_eraserUpdateTimer.stop();
+    m_input->stopTimers();
     disconnectTransformManager();
     m_selection->frame().setTargetItem(nullptr);
-    for (auto& stroke : activeStrokes)
-        delete stroke.second;
-    activeStrokes.clear();
+    // Items still being drawn go first, then the items of the scene.
+    m_input.reset();
     m_items->deleteAll();
 }
 
@@ -194,11 +169,6 @@ QTransform DrawEngineScene::viewToFrame() const
     return frameToViewTransform().inverted();
 }
 
-bool DrawEngineScene::presenterIntercepts() const
-{
-    return m_presenterManager && m_presenterManager->interceptMouseMove();
-}
-
 // ---- Items ---------------------------------------------------------------------------------
 
 void DrawEngineScene::addItem(ItemInterface* item)
@@ -251,12 +221,6 @@ const AnnotTransformGridBox* DrawEngineScene::selectionFrame() const
 ItemInterface* DrawEngineScene::selectedItem() const
 {
     return m_selection->selectedItem();
-}
-
-ItemInterface* DrawEngineScene::drawingMouseItem() const
-{
-    const auto it = activeStrokes.find(0);
-    return it == activeStrokes.end() ? nullptr : it->second;
 }
 
 QImage DrawEngineScene::lastFrame() const
@@ -649,49 +613,7 @@ void DrawEngineScene::drawAnnotationsAllow(bool on)
 
 void DrawEngineScene::mousePress(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int id)
 {
-    if (!m_inputEnabled)
-        return;
-    if (presenterIntercepts()) {
-        m_presenterManager->mousePress(pos, buttons, modifiers);
-        return;
-    }
-    if (!(buttons & Qt::LeftButton))
-        return;
-    const QPointF worldPos = viewToAnnotationTransform().map(pos);
-    emit beginInteraction();
-    switch (m_workMode) {
-    case Draw:
-        // A stroke still open under this id lost its release: finish it before starting anew.
-        if (activeStrokes.count(id))
-            finishOpenStroke(id);
-        m_freehandStroke = prototypeItem && isFreehandKind(prototypeItem->typeItem());
-        if (m_freehandStroke) {
-            lastTouchPoints[id] = pos;
-            strokePoints[id] = QVector<QPointF>{pos};
-        }
-        m_selection->closeTextEdit();
-        if (prototypeItem && prototypeItem->typeItem() == ItemInterface::ImageKind) {
-            // A click places the picture when the debounce fires; a drag creates it on the first move.
-            m_pendingPicturePos = worldPos;
-            m_createImageDebounce->startIfIdle();
-            m_drawing = true;
-            break;
-        }
-        createItemHelper(worldPos, ItemInterface::DrawnByDrag, id);
-        break;
-    case Erase:
-        if (m_eraser->erasing())
-            finishErase();
-        qDebug() << "DrawEngineScene::_erasePoint";
-        m_eraser->begin(pos, actualEraserPen());
-        break;
-    case DeleteByClick:
-        if (ItemInterface* hit = itemAt(worldPos))
-            deleteItemHelper(hit);
-        break;
-    default:
-        break;
-    }
+    m_input->mousePress(pos, buttons, modifiers, id);
 }
 
 void DrawEngineScene::mouseMove(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
@@ -702,417 +624,37 @@ void DrawEngineScene::mouseMove(QPointF pos, Qt::MouseButtons buttons, Qt::Keybo
 void DrawEngineScene::mouseMoveMulti2(std::unordered_map<int, std::vector<QPointF>> locations,
                                       Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
-    if (!m_inputEnabled)
-        return;
-    const auto mouse = locations.find(0);
-    const QPointF mousePos = mouse != locations.end() && !mouse->second.empty() ? mouse->second.front() : kInvalidPoint;
-    const bool mouseValid = !isInvalidPoint(mousePos);
-    if (mouseValid && presenterIntercepts()) {
-        m_presenterManager->mouseChange(mousePos, buttons, modifiers);
-        return;
-    }
-    // Touch ids in ascending order, so that several fingers are handled in a fixed order.
-    std::vector<int> keys;
-    keys.reserve(locations.size());
-    for (const auto& location : locations)
-        keys.push_back(location.first);
-    std::sort(keys.begin(), keys.end());
-    const QPointF worldPos = mouseValid ? viewToAnnotationTransform().map(mousePos) : kInvalidPoint;
-
-    if (!(buttons & Qt::LeftButton)) {
-        if (m_selection->frame().hasTarget())
-            m_selection->frame().hoverMoveForTransform(worldPos, true);
-        return;
-    }
-    switch (m_workMode) {
-    case Erase:
-        if (m_eraser->erasing() && mouseValid) {
-            eraseMouseMove(mousePos);
-            m_eraser->extendTo(mousePos);
-        }
-        break;
-    case Select:
-        if (m_selection->frame().hasTarget()) {
-            m_selection->frame().hoverMoveForTransform(worldPos, true);
-            m_selection->frame().mouseMove(worldPos, buttons, modifiers);
-        }
-        m_selection->hideObjectToolBarIfShown();
-        break;
-    case Draw:
-        if (m_freehandStroke) {
-            moveFreehandStrokes(locations, keys);
-            break;
-        }
-        if (!activeStrokes.count(0) && m_createImageDebounce->isPending()) {
-            m_createImageDebounce->cancel();
-            createItemHelper(m_pendingPicturePos, ItemInterface::DrawnByDrag, 0);
-            if (ItemInterface* picture = drawingMouseItem())
-                picture->setDrawType(ItemInterface::DrawnByDrag);
-            else
-                qDebug() << "Error while create image by drag";
-            m_pendingPicturePos = kInvalidPoint;
-        }
-        moveShapes(locations, keys, modifiers.testFlag(Qt::ShiftModifier));
-        break;
-    default:
-        break;
-    }
-}
-
-void DrawEngineScene::moveFreehandStrokes(const std::unordered_map<int, std::vector<QPointF>>& locations,
-                                          const std::vector<int>& keys)
-{
-    // All touches of one call are previewed with the pen of the first one that draws.
-    ItemInterface* first = nullptr;
-    for (int key : keys) {
-        const auto stroke = activeStrokes.find(key);
-        if (stroke != activeStrokes.end()) {
-            first = stroke->second;
-            break;
-        }
-    }
-    if (!first)
-        return;
-    QPainterPath dirty;
-    dirty.moveTo(0, 0);
-    for (int key : keys) {
-        const auto last = lastTouchPoints.find(key);
-        if (last != lastTouchPoints.end() && !isInvalidPoint(last->second)) {
-            dirty.moveTo(last->second);
-            break;
-        }
-    }
-    QPen pen = first->penItem();
-    const int worldWidth = pen.width();
-    const QRectF widthInView = viewToAnnotationTransform().inverted().mapRect(QRectF(0, 0, worldWidth, worldWidth));
-    pen.setWidthF((widthInView.width() + widthInView.height()) / 2);
-
-    QImage* annotation = m_composition->layers().annotation();
-    const QTransform viewToFrameTransform = viewToFrame();
-    for (int key : keys) {
-        const auto last = lastTouchPoints.find(key);
-        if (last == lastTouchPoints.end() || !annotation)
-            continue;
-        QPainter painter(annotation);
-        painter.setRenderHints(RenderHintsForPainter);
-        painter.setTransform(viewToFrameTransform);
-        painter.setPen(pen);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        QVector<QPointF>& points = strokePoints[key];
-        for (const QPointF& point : locations.at(key)) {
-            painter.drawLine(last->second, point);
-            last->second = point;
-            points.append(point);
-            dirty.lineTo(point);
-        }
-    }
-    if (dirty.elementCount() > 1) {
-        const int w = pen.width();
-        const QRectF r = dirty.controlPointRect().adjusted(-w, -w, w, w);
-        m_composition->prepareRenderResult(viewToFrameTransform.mapRect(r));
-    }
-}
-
-void DrawEngineScene::moveShapes(const std::unordered_map<int, std::vector<QPointF>>& locations,
-                                 const std::vector<int>& keys, bool square)
-{
-    bool drawn = false;
-    for (int key : keys) {
-        const auto stroke = activeStrokes.find(key);
-        const std::vector<QPointF>& points = locations.at(key);
-        if (stroke == activeStrokes.end() || points.empty())
-            continue;
-        stroke->second->continueDrawByMouse(viewToAnnotationTransform().map(points.front()), square);
-        drawItem(stroke->second);
-        drawn = true;
-    }
-    if (drawn)
-        m_composition->updateLayerCaches(SceneLayers::Refresh);
+    m_input->mouseMoveMulti2(locations, buttons, modifiers);
 }
 
 void DrawEngineScene::mouseRelease(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int id)
 {
-    if (!m_inputEnabled)
-        return;
-    if (presenterIntercepts()) {
-        m_presenterManager->mouseRelease(pos, buttons, modifiers);
-        return;
-    }
-    const QPointF worldPos = viewToAnnotationTransform().map(pos);
-    switch (m_workMode) {
-    case Draw:
-        if (m_freehandStroke) {
-            if (id != -1 && lastTouchPoints.count(id) && strokePoints.count(id))
-                finishFreehandStroke(id, worldPos);
-        } else if (!finishShape(id, worldPos)) {
-            return;
-        }
-        scheduleUpdate();
-        break;
-    case Erase:
-        finishErase();
-        break;
-    default:
-        break;
-    }
+    m_input->mouseRelease(pos, buttons, modifiers, id);
 }
 
 void DrawEngineScene::mouseDoubleClick(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
-    if (!m_inputEnabled)
-        return;
-    if (presenterIntercepts()) {
-        m_presenterManager->mouseDoubleClick(pos, buttons, modifiers);
-        return;
-    }
-    if (!(buttons & Qt::LeftButton) || m_workMode != Select)
-        return;
-    const QPointF worldPos = viewToAnnotationTransform().map(pos);
-    if (!modifiers.testFlag(Qt::ControlModifier))
-        return;
-    // Cycle down through the items stacked under the point.
-    int start = m_items->count();
-    ItemInterface* selected = m_selection->frame().targetItem();
-    if (selected && selected->contains(worldPos))
-        start = findIndexByItem(selected);
-    const int below = m_items->nextBelowContaining(worldPos, start);
-    if (below != -1)
-        selectItem(below);
+    m_input->mouseDoubleClick(pos, buttons, modifiers);
 }
 
 void DrawEngineScene::drawItemTypeChange(const ItemInterface* it, WorkMode mode)
 {
-    // Strokes and eraser drags still open (a lost release) end before the tool changes.
-    finishAllOpenStrokes();
-    if (m_eraser->erasing())
-        finishErase();
-    // A picture press still waiting for its click belongs to the tool being left.
-    m_createImageDebounce->cancel();
-    m_pendingPicturePos = kInvalidPoint;
-    prototypeItem = it;
-    m_workMode = mode;
-    if (!it)
-        m_freehandStroke = false;
-    m_selection->closeTextEdit();
-    if (mode == Select)
-        return;
-    deselectItemsHelper(false);
-    if (mode == ClearAll)
-        clearAllItems();
+    m_input->drawItemTypeChange(it, mode);
 }
 
-void DrawEngineScene::clearAllItems()
+ItemInterface* DrawEngineScene::drawingMouseItem() const
 {
-    pushStateHelper(SceneAction::ActionWholeScene, nullptr, nullptr, SceneAction::SkipOnRedo, {});
-    deselectItemsHelper(false);
-    m_items->deleteAll();
-    pushStateHelper(SceneAction::ActionClear, nullptr, nullptr, SceneAction::SkipOnUndo, {});
-    invalidateAllCache();
-    if (m_presenterManager)
-        m_presenterManager->updateTools();
-}
-
-void DrawEngineScene::createItemHelper(const QPointF& worldPos, const ItemInterface::DrawType& type, int id)
-{
-    if (activeStrokes.count(id))
-        return;
-    ItemInterface* item = createNewItemAtPos(worldPos, type);
-    if (!item)
-        return;
-    m_drawing = true;
-    m_composition->layers().checkCreateActive(m_composition->drawOffset());
-    if (!item->clearCacheBeforeDraw())
-        m_composition->layers().clearActive();
-    activeStrokes[id] = item;
-    drawItem(item);
-}
-
-ItemInterface* DrawEngineScene::createNewItemAtPos(const QPointF& worldPos, const ItemInterface::DrawType& type)
-{
-    qDebug() << "DrawEngineScene::createNewItemAtPos";
-    if (!prototypeItem)
-        return nullptr;
-    ItemInterface* item = prototypeItem->clone();
-    if (!item)
-        return nullptr;
-    item->setDrawType(type);
-    // The hub answers at once; an unanswered request keeps the prototype's value.
-    QBrush brush = item->brushItem();
-    QPen pen = item->penItem();
-    QFont font = item->fontItem();
-    QColor textColor;
-    qreal textOpacity = 100.0;
-    emit getActualBrush(brush, item->typeItem());
-    emit getActualPen(pen, item->typeItem());
-    emit getActualFont(font);
-    emit getActualTextColor(textColor);
-    emit getActualTextOpacity(textOpacity);
-    if (item->brushItem() != QBrush(Qt::NoBrush))
-        item->setBrushItem(brush);
-    if (item->penItem() != QPen(Qt::NoPen))
-        item->setPenItem(pen);
-    if (item->typeItem() == ItemInterface::TextKind)
-        item->setDefaultOpacity(textOpacity);
-    item->setFontItem(font);
-    item->setTextColor(textColor);
-    item->setScene(this);
-    item->setPos(worldPos);
-    item->beginDrawByMouse(worldPos);
-    return item;
-}
-
-void DrawEngineScene::drawItem(ItemInterface* item)
-{
-    if (!item || !m_drawing || !m_composition->layers().active()) {
-        qDebug() << "_drawning && _itemDrawning => false";
-        return;
-    }
-    if (item->clearCacheBeforeDraw())
-        m_composition->layers().clearActive();
-    {
-        QPainter painter(m_composition->layers().active());
-        painter.setRenderHints(RenderHintsForPainter);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        item->draw(&painter, worldToFrame());
-    }
-    scheduleUpdate();
-}
-
-void DrawEngineScene::finishFreehandStroke(int id, const QPointF& worldPos)
-{
-    const auto stroke = activeStrokes.find(id);
-    const auto points = strokePoints.find(id);
-    if (stroke != activeStrokes.end() && points != strokePoints.end() && !points->second.isEmpty()) {
-        ItemInterface* item = stroke->second;
-        activeStrokes.erase(stroke);
-        item->continueDrawByMouse(points->second, false);
-        if (item->isEmpty()) {
-            qDebug() << "empty pen!!!!!!!!!!!!!" << item->drawPath() << item->id();
-            delete item;
-        } else {
-            item->endDrawByMouse(worldPos);
-            pushStateHelper(SceneAction::ActionAdd, item, nullptr, SceneAction::SkipOnRedo, {});
-            addItem(item);
-            pushStateHelper(SceneAction::ActionAdd, item, nullptr, SceneAction::SkipOnUndo, {});
-        }
-    }
-    if (activeStrokes.empty()) {
-        m_freehandStroke = false;
-        m_drawing = false;
-        m_composition->layers().deleteActive();
-    }
-    lastTouchPoints.erase(id);
-    strokePoints.erase(id);
-}
-
-bool DrawEngineScene::finishShape(int id, const QPointF& worldPos)
-{
-    const auto stroke = activeStrokes.find(id);
-    if (stroke == activeStrokes.end())
-        return false;
-    ItemInterface* item = stroke->second;
-    activeStrokes.erase(stroke);
-    if (findIndexByItem(item) != -1) {
-        // Already on the scene: only forget the stroke; the item stays owned by the list.
-        qDebug() << "lost focus inder OSX - try add one object several times" << item->id();
-    } else {
-        item->endDrawByMouse(worldPos);
-        if (item->isEmpty()) {
-            delete item;
-        } else {
-            const bool recorded = item->typeItem() != ItemInterface::TextKind;
-            if (recorded)
-                pushStateHelper(SceneAction::ActionAdd, item, nullptr, SceneAction::SkipOnRedo, {});
-            addItem(item);
-            if (recorded)
-                pushStateHelper(SceneAction::ActionAdd, item, nullptr, SceneAction::SkipOnUndo, {});
-            if (item->selectAfterCreate()) {
-                drawItemTypeChange(nullptr, Select);
-                emit activateSelectTool();
-                selectItem(item);
-            }
-        }
-    }
-    if (activeStrokes.empty()) {
-        m_drawing = false;
-        m_composition->layers().deleteActive();
-    }
-    return true;
-}
-
-void DrawEngineScene::finishOpenStroke(int id)
-{
-    const auto stroke = activeStrokes.find(id);
-    if (stroke == activeStrokes.end())
-        return;
-    if (m_freehandStroke) {
-        const auto last = lastTouchPoints.find(id);
-        const QPointF lastPos = last != lastTouchPoints.end() ? last->second : QPointF();
-        finishFreehandStroke(id, viewToAnnotationTransform().map(lastPos));
-    } else {
-        finishShape(id, stroke->second->lastPoint());
-    }
-}
-
-void DrawEngineScene::finishAllOpenStrokes()
-{
-    if (activeStrokes.empty())
-        return;
-    std::vector<int> ids;
-    for (const auto& stroke : activeStrokes)
-        ids.push_back(stroke.first);
-    std::sort(ids.begin(), ids.end());
-    for (int id : ids)
-        finishOpenStroke(id);
-    lastTouchPoints.clear();
-    strokePoints.clear();
-    scheduleUpdate();
-}
-
-QPen DrawEngineScene::actualEraserPen()
-{
-    QPen pen;
-    emit getActualEraser(pen);
-    return pen;
-}
-
-void DrawEngineScene::eraseMouseMove(const QPointF& pos)
-{
-    m_eraser->paintPreview(m_composition->layers().annotation(), viewToFrame(), m_composition->drawOffset(), pos);
-    eraserUpdateView();
-}
-
-void DrawEngineScene::eraserUpdateView()
-{
-    if (!m_eraserUpdateTimer.isActive())
-        m_eraserUpdateTimer.start();
+    return m_input->drawingMouseItem();
 }
 
 void DrawEngineScene::onEraserUpdateTimer()
 {
-    m_eraserUpdateTimer.stop();
-    m_composition->prepareRenderResult(QRectF());
+    m_input->onEraserUpdateTimer();
 }
 
-void DrawEngineScene::finishErase()
+void DrawEngineScene::onCreateImageDebounce()
 {
-    m_eraser->finishDrag();
-    m_eraserUpdateTimer.stop();
-    erasePathFromObjects();
-    m_eraser->reset();
-    invalidateAllCache();
-}
-
-void DrawEngineScene::erasePathFromObjects()
-{
-    qDebug() << "DrawEngineScene::erasePathFromObjects";
-    const QPainterPath outline = m_eraser->worldOutline(actualEraserPen(), viewToAnnotationTransform());
-    const QRectF area = outline.controlPointRect();
-    const QVector<ItemInterface*> affected = m_items->meeting(area);
-    pushStateHelperChangeGroupItems(affected, SceneAction::SkipOnRedo);
-    for (ItemInterface* item : affected)
-        item->erasePath(outline);
-    pushStateHelperChangeGroupItems(affected, SceneAction::SkipOnUndo);
+    m_input->onCreateImageDebounce();
 }
 
 // ---- Snapshots and recording ---------------------------------------------------------------
@@ -1222,25 +764,6 @@ void DrawEngineScene::recordStopped()
 {
     m_composition->stopVideoRender();
     m_geometry->recalcMaskClip();
-}
-
-void DrawEngineScene::onCreateImageDebounce()
-{
-    if (isInvalidPoint(m_pendingPicturePos) || activeStrokes.count(0))
-        return;
-    const QPointF worldPos = std::exchange(m_pendingPicturePos, kInvalidPoint);
-    createItemHelper(worldPos, ItemInterface::PlacedByClick, 0);
-    ItemInterface* item = drawingMouseItem();
-    if (!item)
-        return;
-    if (auto* picture = dynamic_cast<SimpleAnnotImage*>(item)) {
-        const QSize viewSize = m_view ? QSize(m_view->width(), m_view->height()) : QSize(-1, -1);
-        const QPointF framePos = frameToViewTransform().inverted().map(viewToAnnotationTransform().inverted().map(worldPos));
-        picture->setViewSize(viewSize, framePos);
-    }
-    qDebug() << "_drawning && _itemDrawning => false";
-    // The release takes view pixels.
-    mouseRelease(viewToAnnotationTransform().inverted().map(worldPos), Qt::NoButton, Qt::NoModifier, 0);
 }
 
 // ---- Text ----------------------------------------------------------------------------------

@@ -38,7 +38,7 @@ class PresenterManager;
 class RecordHelper;
 class SceneCameraPainter;
 class SceneComposition;
-class SceneEraser;
+class SceneInput;
 class SceneItems;
 class SceneSelection;
 class SceneViewGeometry;
@@ -246,6 +246,7 @@ protected slots:
 
 private:
     friend class SceneComposition;
+    friend class SceneInput;
     friend class SceneSelection;
     friend class SceneViewGeometry;
 
@@ -254,32 +255,10 @@ private:
     void connectTransformManager();
     void disconnectTransformManager();
 
-    // Input.
-    void createItemHelper(const QPointF& worldPos, const ItemInterface::DrawType& type, int id);
-    ItemInterface* createNewItemAtPos(const QPointF& worldPos, const ItemInterface::DrawType& type);
-    void drawItem(ItemInterface* item);
-    void moveFreehandStrokes(const std::unordered_map<int, std::vector<QPointF>>& locations,
-                             const std::vector<int>& keys);
-    void moveShapes(const std::unordered_map<int, std::vector<QPointF>>& locations, const std::vector<int>& keys,
-                    bool square);
-    void finishFreehandStroke(int id, const QPointF& worldPos);
-    // False when no shape was open under `id`.
-    bool finishShape(int id, const QPointF& worldPos);
-    void finishOpenStroke(int id);
-    void finishAllOpenStrokes();
-    void finishErase();
-    void clearAllItems();
-    void eraseMouseMove(const QPointF& pos);
-    void erasePathFromObjects();
-    void eraserUpdateView();
-    QPen actualEraserPen();
-    bool presenterIntercepts() const;
-
     std::unique_ptr<SceneItems> m_items;
     std::unique_ptr<SceneComposition> m_composition;
     WorkMode m_workMode = None;
     WorkMode m_savedMode = None;
-    const ItemInterface* prototypeItem = nullptr;
     bool m_inputEnabled = true;
 
     int m_partialsSinceRecordFrame = 0;
@@ -303,18 +282,7 @@ private:
     QPolygonF m_snapshotPolygon;
     QList<QUuid> m_snapshotPolyTags;
     Debounce* m_snapshotPolyDebounce = nullptr;
-    // World position of a press with the image tool, waiting for a click or a drag.
-    QPointF m_pendingPicturePos;
-    Debounce* m_createImageDebounce = nullptr;
     TextMirrorWriteMode m_textMirrorWriteMode;
 
-    QTimer m_eraserUpdateTimer;
-
-    // Input state.
-    std::unordered_map<int, ItemInterface*> activeStrokes;
-    std::unordered_map<int, QPointF> lastTouchPoints;
-    std::unordered_map<int, QVector<QPointF>> strokePoints;
-    bool m_freehandStroke = false;
-    bool m_drawing = false;
-    std::unique_ptr<SceneEraser> m_eraser;
+    std::unique_ptr<SceneInput> m_input;
 };

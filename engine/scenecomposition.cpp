@@ -6,7 +6,7 @@
 #include "engine/presenterinterface.h"
 #include "engine/presentermanager.h"
 #include "engine/scenecamerapainter.h"
-#include "engine/sceneeraser.h"
+#include "engine/sceneinput.h"
 #include "engine/sceneitems.h"
 #include "engine/sceneselection.h"
 #include "engine/sceneviewgeometry.h"
@@ -198,8 +198,7 @@ void SceneComposition::onUpdateTimer()
     if (!m_layers.annotation() || !m_resultImage)
         return;
     // The eraser and freehand strokes preview straight in the annotation picture.
-    const bool previewing = m_scene.m_eraser->erasing() || (m_scene.m_freehandStroke && m_scene.m_drawing);
-    if (!previewing) {
+    if (!m_scene.m_input->previewing()) {
         updateLayerCaches(SceneLayers::Refresh);
         composeAnnotationLayers();
     }
