@@ -2,15 +2,14 @@
 
 #include "camera/cameramanager.h"
 #include "camera/transformmanager.h"
-#include "core/debounce.h"
 #include "engine/annottransformgridbox.h"
-#include "engine/presenterinterface.h"
 #include "engine/presentermanager.h"
 #include "engine/scenecamerapainter.h"
 #include "engine/scenecomposition.h"
 #include "engine/sceneinput.h"
 #include "engine/sceneitems.h"
 #include "engine/sceneselection.h"
+#include "engine/scenesnapshots.h"
 #include "engine/sceneviewgeometry.h"
 #include "engine/simpleannottext.h"
 #include "recording/recordhelper.h"
@@ -43,24 +42,15 @@ private:
 };
 }  // namespace __internal
 
-namespace {
-constexpr int kRecordEveryNthPartial = 3;
-}  // namespace
-
 DrawEngineScene::DrawEngineScene(QObject* parent)
     : CameraScene(parent)
     , m_items(std::make_unique<SceneItems>())
     , m_composition(std::make_unique<SceneComposition>(*this))
     , m_selection(std::make_unique<SceneSelection>(*this))
     , m_geometry(std::make_unique<SceneViewGeometry>(*this))
+    , m_snapshots(std::make_unique<SceneSnapshots>(*this))
     , m_input(std::make_unique<SceneInput>(*this))
 {
-    m_snapshotDebounce = new Debounce(0, this);
-    m_snapshotRectDebounce = new Debounce(0, this);
-    m_snapshotPolyDebounce = new Debounce(0, this);
-    connect(m_snapshotDebounce, &Debounce::timeout, this, &DrawEngineScene::returnSnapshotSimple);
-    connect(m_snapshotRectDebounce, &Debounce::timeout, this, &DrawEngineScene::returnSnapshotRect);
-    connect(m_snapshotPolyDebounce, &Debounce::timeout, this, &DrawEngineScene::returnSnapshotPoly);
 }
 
 DrawEngineScene::~DrawEngineScene()
@@ -225,23 +215,12 @@ ItemInterface* DrawEngineScene::selectedItem() const
 
 QImage DrawEngineScene::lastFrame() const
 {
-    if (!m_transformManager)
-        return QImage();
-    QImage frame(m_transformManager->cameraResolution(), ImageCreateFormat);
-    frame.fill(Qt::transparent);
-    QPainter painter(&frame);
-    painter.setRenderHints(RenderHintsForPainter);
-    const QTransform toCamera = m_transformManager->cameraToAnnotationScale();
-    for (const ItemInterface* item : m_items->list())
-        item->draw(&painter, toCamera);
-    return frame;
+    return m_snapshots->lastFrame();
 }
 
 void DrawEngineScene::annotationsCash(QImage& resalt) const
 {
-    // Before the first frame size there is no annotation picture: a null image.
-    const QImage* annotation = m_composition->layers().annotation();
-    resalt = annotation ? annotation->copy() : QImage();
+    m_snapshots->annotationsCash(resalt);
 }
 
 void DrawEngineScene::getSceneObjectsCount()
@@ -446,19 +425,6 @@ void DrawEngineScene::onUpdateTimer()
     m_composition->onUpdateTimer();
 }
 
-void DrawEngineScene::handOverRecordFrame(const QRectF& rect)
-{
-    if (!m_recordHelper)
-        return;
-    const bool whole = rect.width() <= 0 || rect.height() <= 0;
-    if (!whole && ++m_partialsSinceRecordFrame < kRecordEveryNthPartial)
-        return;
-    m_partialsSinceRecordFrame = 0;
-    // The recorder gets a shared copy; the next composition detaches from it before painting,
-    // so the frame it holds never changes under it.
-    emit recordFrame(*m_composition->resultImage());
-}
-
 // ---- View geometry -------------------------------------------------------------------------
 
 QSize DrawEngineScene::viewSize() const
@@ -661,110 +627,49 @@ void DrawEngineScene::onCreateImageDebounce()
 
 void DrawEngineScene::getSnapshot(QUuid uuid)
 {
-    m_snapshotTags.append(uuid);
-    m_snapshotDebounce->startIfIdle();
+    m_snapshots->getSnapshot(uuid);
 }
 
 void DrawEngineScene::getSnapshotRect(QUuid tag, QRectF rect)
 {
-    m_snapshotRect = rect;
-    m_snapshotRectTags.append(tag);
-    m_snapshotRectDebounce->startIfIdle();
+    m_snapshots->getSnapshotRect(tag, rect);
 }
 
 void DrawEngineScene::getSnapshotFree(QUuid tag, QPolygonF poly)
 {
-    m_snapshotPolygon = poly;
-    m_snapshotPolyTags.append(tag);
-    m_snapshotPolyDebounce->startIfIdle();
+    m_snapshots->getSnapshotFree(tag, poly);
 }
 
 void DrawEngineScene::returnSnapshotSimple()
 {
-    const QList<QUuid> ids = std::exchange(m_snapshotTags, {});
-    emit snapshotToGui(ids, renderSnapshot());
+    m_snapshots->returnSnapshotSimple();
 }
 
 void DrawEngineScene::returnSnapshotRect()
 {
-    // An empty region is not answered: its ids wait for a request with a usable one.
-    if (m_snapshotRect.width() <= 0 || m_snapshotRect.height() <= 0)
-        return;
-    const QList<QUuid> ids = std::exchange(m_snapshotRectTags, {});
-    const QRectF area = frameToViewTransform().adjoint().mapRect(m_snapshotRect);
-    QImage picture(qRound(area.width()), qRound(area.height()), ImageCreateFormat);
-    picture.fill(Qt::transparent);
-    const QImage whole = renderSnapshot();
-    if (!whole.isNull()) {
-        QPainter painter(&picture);
-        painter.drawImage(QPointF(0, 0), whole, area);
-    }
-    emit snapshotToGui(ids, picture);
+    m_snapshots->returnSnapshotRect();
 }
 
 void DrawEngineScene::returnSnapshotPoly()
 {
-    if (m_snapshotPolygon.isEmpty())
-        return;
-    const QList<QUuid> ids = std::exchange(m_snapshotPolyTags, {});
-    const QPolygonF shape = frameToViewTransform().adjoint().map(m_snapshotPolygon);
-    const QRectF area = shape.boundingRect();
-    QImage picture(qRound(area.width()), qRound(area.height()), ImageCreateFormat);
-    picture.fill(Qt::transparent);
-    const QImage whole = renderSnapshot();
-    if (!whole.isNull()) {
-        QPainterPath clip;
-        clip.addPolygon(shape);
-        clip.closeSubpath();
-        clip.translate(-clip.boundingRect().topLeft());
-        QPainter painter(&picture);
-        painter.setClipPath(clip, Qt::ReplaceClip);
-        painter.drawImage(QPointF(0, 0), whole, area);
-    }
-    emit snapshotToGui(ids, picture);
+    m_snapshots->returnSnapshotPoly();
 }
 
 QImage DrawEngineScene::renderSnapshot()
 {
-    const QImage* result = m_composition->resultImage();
-    if (!result)
-        return QImage();
-    QImage picture(result->size(), ImageCreateFormat);
-    picture.fill(FillBackgroundColor);
-    QPainter painter(&picture);
-    const EdgeMask& mask = m_geometry->edgeMask();
-    const bool masked = mask.isShown() && mask.maskRect.width() > 0 && mask.maskRect.height() > 0
-        && mask.clipRect.width() > 0 && mask.clipRect.height() > 0;
-    if (masked) {
-        painter.fillRect(mask.maskRect, mask.color);
-        painter.setClipRect(mask.clipRect, Qt::ReplaceClip);
-    }
-    m_composition->paintCameraAndAnnotations(painter, QPoint(0, 0));
-    if (m_presenterManager)
-        m_presenterManager->renderSnapshot(painter);
-    if (masked) {
-        painter.setClipping(false);
-        painter.fillRect(mask.maskRect, mask.color);
-    }
-    if (m_presenterManager) {
-        if (PresenterInterface* timeStamp = m_presenterManager->getToolByType(PresenterToolType::TimeStamp))
-            timeStamp->renderSnapshot(painter);
-    }
-    return picture;
+    return m_snapshots->renderSnapshot();
 }
 
 void DrawEngineScene::recordStarted(QSize)
 {
-    m_geometry->recalcMaskClip();
-    m_composition->invalidateAllCache();
-    m_composition->scheduleUpdate();
+    m_snapshots->recordStarted();
 }
 
 void DrawEngineScene::recordStopped()
 {
-    m_composition->stopVideoRender();
-    m_geometry->recalcMaskClip();
+    m_snapshots->recordStopped();
 }
+
 
 // ---- Text ----------------------------------------------------------------------------------
 

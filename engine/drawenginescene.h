@@ -41,6 +41,7 @@ class SceneComposition;
 class SceneInput;
 class SceneItems;
 class SceneSelection;
+class SceneSnapshots;
 class SceneViewGeometry;
 class SnapShotDrawer;
 class TransformManager;
@@ -248,10 +249,10 @@ private:
     friend class SceneComposition;
     friend class SceneInput;
     friend class SceneSelection;
+    friend class SceneSnapshots;
     friend class SceneViewGeometry;
 
     void scheduleUpdate();
-    void handOverRecordFrame(const QRectF& rect);
     void connectTransformManager();
     void disconnectTransformManager();
 
@@ -260,8 +261,6 @@ private:
     WorkMode m_workMode = None;
     WorkMode m_savedMode = None;
     bool m_inputEnabled = true;
-
-    int m_partialsSinceRecordFrame = 0;
     std::unique_ptr<SceneSelection> m_selection;
     std::unique_ptr<SceneViewGeometry> m_geometry;
 
@@ -273,16 +272,8 @@ private:
     QSharedPointer<RecordHelper> m_recordHelper;
     QSharedPointer<SnapShotDrawer> m_snapShotDrawer;
 
-    // Pending snapshot requests by kind, answered when their debounce fires.
-    QList<QUuid> m_snapshotTags;
-    Debounce* m_snapshotDebounce = nullptr;
-    QRectF m_snapshotRect{0, 0, 0, 0};
-    QList<QUuid> m_snapshotRectTags;
-    Debounce* m_snapshotRectDebounce = nullptr;
-    QPolygonF m_snapshotPolygon;
-    QList<QUuid> m_snapshotPolyTags;
-    Debounce* m_snapshotPolyDebounce = nullptr;
     TextMirrorWriteMode m_textMirrorWriteMode;
 
+    std::unique_ptr<SceneSnapshots> m_snapshots;
     std::unique_ptr<SceneInput> m_input;
 };

@@ -9,6 +9,7 @@
 #include "engine/sceneinput.h"
 #include "engine/sceneitems.h"
 #include "engine/sceneselection.h"
+#include "engine/scenesnapshots.h"
 #include "engine/sceneviewgeometry.h"
 
 #include <QPainter>
@@ -253,7 +254,7 @@ void SceneComposition::prepareRenderResult(const QRectF& rect)
                 timeStamp->drawOnRecordFrame(painter);
         }
     }
-    m_scene.handOverRecordFrame(rect);
+    m_scene.m_snapshots->handOverRecordFrame(rect);
     if (!m_videoRenderTimer.isActive())
         m_videoRenderTimer.start();
 }
