@@ -363,11 +363,6 @@ QPointF DrawEngineScene::drawOffset() const
     return m_composition->drawOffset();
 }
 
-void DrawEngineScene::scheduleUpdate()
-{
-    m_composition->scheduleUpdate();
-}
-
 void DrawEngineScene::redraw()
 {
     m_composition->redraw();
@@ -572,7 +567,7 @@ void DrawEngineScene::setFullScreenMode(bool)
 void DrawEngineScene::drawAnnotationsAllow(bool on)
 {
     m_inputEnabled = !on;
-    scheduleUpdate();
+    m_composition->scheduleUpdate();
 }
 
 // ---- Input ---------------------------------------------------------------------------------
@@ -687,7 +682,7 @@ void DrawEngineScene::updateText(int idText, QString newText)
             break;
         }
     }
-    scheduleUpdate();
+    m_composition->scheduleUpdate();
 }
 
 void DrawEngineScene::setTextMirrorWriteMode(const TextMirrorWriteMode& mode)

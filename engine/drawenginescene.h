@@ -53,6 +53,12 @@ class TransformManager;
 //
 // Coordinate spaces: view pixels (device pixels of the view; every pointer position), the
 // annotation world of SCENE_SIZE (item geometry) and frame pixels (the composed frame).
+//
+// The scene is the face of its concerns, each a class of its own that the scene owns: the item
+// store (SceneItems), layer caches and composition (SceneComposition), input and strokes
+// (SceneInput), selection (SceneSelection), view geometry (SceneViewGeometry), and snapshots and
+// record frames (SceneSnapshots). Its slots are the one way in; the concerns reach each other
+// through the scene.
 class DrawEngineScene : public CameraScene
 {
     Q_OBJECT
@@ -252,17 +258,22 @@ private:
     friend class SceneSnapshots;
     friend class SceneViewGeometry;
 
-    void scheduleUpdate();
     void connectTransformManager();
     void disconnectTransformManager();
 
     std::unique_ptr<SceneItems> m_items;
     std::unique_ptr<SceneComposition> m_composition;
-    WorkMode m_workMode = None;
-    WorkMode m_savedMode = None;
-    bool m_inputEnabled = true;
     std::unique_ptr<SceneSelection> m_selection;
     std::unique_ptr<SceneViewGeometry> m_geometry;
+    std::unique_ptr<SceneSnapshots> m_snapshots;
+    std::unique_ptr<SceneInput> m_input;
+
+    WorkMode m_workMode = None;
+    // The tool to hand back when a pan drag ends.
+    WorkMode m_savedMode = None;
+    // False while the inset camera is being placed: pointer input, pan and double clicks are ignored.
+    bool m_inputEnabled = true;
+    TextMirrorWriteMode m_textMirrorWriteMode;
 
     QPointer<QWidget> m_view;
     QSharedPointer<PresenterManager> m_presenterManager;
@@ -271,9 +282,4 @@ private:
     std::shared_ptr<SceneCameraPainter> m_cameraPainter;
     QSharedPointer<RecordHelper> m_recordHelper;
     QSharedPointer<SnapShotDrawer> m_snapShotDrawer;
-
-    TextMirrorWriteMode m_textMirrorWriteMode;
-
-    std::unique_ptr<SceneSnapshots> m_snapshots;
-    std::unique_ptr<SceneInput> m_input;
 };
