@@ -5,7 +5,6 @@
 #include "camera/transformmanager.h"
 #include "capture/audiodatacontainer.h"
 #include "capture/deviceenumerator.h"
-#include "core/appsettings.h"
 #include "core/engineserver.h"
 #include "core/guiclient.h"
 #include "core/settingskeys.h"
@@ -77,6 +76,7 @@ using namespace __internal;
 AnnotGuiProxyAcceptor::AnnotGuiProxyAcceptor(AppSettings* settings, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
+    , m_style(settings)
 {
     m_scene = new DrawEngineScene();
     m_mimeDataManager = QSharedPointer<MimeDataManager>::create();
@@ -435,7 +435,7 @@ void AnnotGuiProxyAcceptor::clearCameraConnections()
 
 void AnnotGuiProxyAcceptor::chooseOutlineShape(ItemInterface* tool)
 {
-    tool->setPenItem(penOfGroup(m_currentGroup));
+    tool->setPenItem(m_style.pen(m_currentGroup));
     tool->setBrushItem(QBrush());
     emit drawItemChange(tool, DrawEngineScene::Draw);
 }
@@ -443,7 +443,7 @@ void AnnotGuiProxyAcceptor::chooseOutlineShape(ItemInterface* tool)
 void AnnotGuiProxyAcceptor::chooseFilledShape(ItemInterface* tool)
 {
     tool->setPenItem(QPen(Qt::NoPen));
-    tool->setBrushItem(QBrush(colorOfGroup(m_currentGroup), Qt::SolidPattern));
+    tool->setBrushItem(m_style.solidBrush(m_currentGroup));
     emit drawItemChange(tool, DrawEngineScene::Draw);
 }
 
@@ -451,7 +451,7 @@ void AnnotGuiProxyAcceptor::choosePenTool(SimpleAnnotPen* tool, const QString& g
 {
     m_currentGroup = group;
     tool->setBrushItem(QBrush(Qt::NoBrush));
-    tool->setPenItem(penOfGroup(group));
+    tool->setPenItem(m_style.pen(group));
     emit drawItemChange(tool, DrawEngineScene::Draw);
 }
 
@@ -462,13 +462,13 @@ void AnnotGuiProxyAcceptor::chooseMode(DrawEngineScene::WorkMode mode)
 
 void AnnotGuiProxyAcceptor::lineSelected_toEngine(int)
 {
-    m_lineTool->setPenItem(penOfGroup(m_currentGroup));
+    m_lineTool->setPenItem(m_style.pen(m_currentGroup));
     emit drawItemChange(m_lineTool, DrawEngineScene::Draw);
 }
 
 void AnnotGuiProxyAcceptor::arrowSelected_toEngine(int)
 {
-    m_arrowTool->setPenItem(penOfGroup(m_currentGroup));
+    m_arrowTool->setPenItem(m_style.pen(m_currentGroup));
     emit drawItemChange(m_arrowTool, DrawEngineScene::Draw);
 }
 
@@ -651,75 +651,34 @@ QString AnnotGuiProxyAcceptor::groupForKind(int type) const
     return m_currentGroup;
 }
 
-QColor AnnotGuiProxyAcceptor::colorOfGroup(const QString& group) const
-{
-    QColor color;
-    QSettings* store = m_settings ? m_settings->settings() : nullptr;
-    if (!store)
-        return color;
-    store->beginGroup(group);
-    color = store->value(SKey::Color).value<QColor>();
-    const int opacity = store->value(SKey::Opacity).toInt();
-    store->endGroup();
-    color.setAlpha(int(opacity * OpacityFactor));
-    return color;
-}
-
-QPen AnnotGuiProxyAcceptor::penOfGroup(const QString& group) const
-{
-    QPen pen;
-    pen.setJoinStyle(Qt::RoundJoin);
-    pen.setCapStyle(Qt::RoundCap);
-    if (QSettings* store = m_settings ? m_settings->settings() : nullptr) {
-        store->beginGroup(group);
-        const int size = store->value(SKey::Size).toInt();
-        store->endGroup();
-        pen.setWidth(int((size == 0 ? 1 : size) * DrawEngineScene::PenWidthMultipayer));
-    }
-    pen.setColor(colorOfGroup(group));
-    return pen;
-}
-
 void AnnotGuiProxyAcceptor::getActualPen(QPen& pen, int type)
 {
-    pen = penOfGroup(groupForKind(type));
+    pen = m_style.pen(groupForKind(type));
 }
 
 void AnnotGuiProxyAcceptor::getActualBrush(QBrush& brush, int type)
 {
-    brush = QBrush(colorOfGroup(groupForKind(type)), Qt::SolidPattern);
+    brush = m_style.solidBrush(groupForKind(type));
 }
 
 void AnnotGuiProxyAcceptor::getActualEraser(QPen& pen)
 {
-    pen = penOfGroup(SGroup::Eraser);
+    pen = m_style.eraserPen();
 }
 
 void AnnotGuiProxyAcceptor::getActualFont(QFont& font)
 {
-    QSettings* store = m_settings ? m_settings->settings() : nullptr;
-    if (!store) {
-        font = QFont();
-        return;
-    }
-    store->beginGroup(SGroup::Text);
-    font = QFont(store->value(SKey::FontFamily).toString(), store->value(SKey::Size).toInt(), -1, false);
-    font.setItalic(store->value(SKey::Italic).toBool());
-    font.setWeight(store->value(SKey::Bold).toBool() ? 75 : 50);
-    font.setUnderline(store->value(SKey::Underline).toBool());
-    store->endGroup();
+    font = m_style.font();
 }
 
 void AnnotGuiProxyAcceptor::getActualTextColor(QColor& color)
 {
-    QSettings* store = m_settings ? m_settings->settings() : nullptr;
-    color = store ? store->value(SGroup::Text + QLatin1Char('/') + SKey::Color).value<QColor>() : QColor();
+    color = m_style.textColor();
 }
 
 void AnnotGuiProxyAcceptor::getActualTextOpacity(qreal& opacity)
 {
-    QSettings* store = m_settings ? m_settings->settings() : nullptr;
-    opacity = store ? store->value(SGroup::Text + QLatin1Char('/') + SKey::Opacity).toDouble() : 0.0;
+    opacity = m_style.textOpacity();
 }
 
 // ---- Cameras, devices, codecs and recording ------------------------------------------------

@@ -10,6 +10,7 @@
 #include "core/stuvccameraprop.h"
 #include "core/videorotationmode.h"
 #include "engine/drawenginescene.h"
+#include "engine/drawingstylereader.h"
 #include "engine/sceneview.h"
 
 #include <QBrush>
@@ -69,7 +70,7 @@ public:
     // A picture that announces more than this many times the maximum is not read at all.
     static constexpr int RefusedPictureFactor = 4;
     static constexpr int DefaultVideoCodecId = 27;  // AV_CODEC_ID_H264
-    static constexpr double OpacityFactor = 2.55;  // alpha per percent of opacity
+    static constexpr double OpacityFactor = DrawingStyleReader::OpacityFactor;
     static constexpr int CameraNotFoundStatus = -3;
 
     // `settings` may be null: every settings answer then falls back to its default.
@@ -227,8 +228,6 @@ private:
     void makeConstructorConnections();
 
     QString groupForKind(int type) const;
-    QPen penOfGroup(const QString& group) const;
-    QColor colorOfGroup(const QString& group) const;
     void chooseOutlineShape(ItemInterface* tool);
     void chooseFilledShape(ItemInterface* tool);
     void choosePenTool(SimpleAnnotPen* tool, const QString& group);
@@ -237,6 +236,7 @@ private:
     nsVideoLM::MicCfg m_micCfg;
     record::RecordOptions m_recordOptions;
     AppSettings* m_settings = nullptr;
+    DrawingStyleReader m_style;
     DrawEngineScene* m_scene = nullptr;
     QPointer<SceneView> m_view;
     QSharedPointer<MimeDataManager> m_mimeDataManager;
