@@ -30,10 +30,13 @@
 #include <QUuid>
 #include <QVector>
 
+#include <memory>
+
 class AppSettings;
 class CameraManager;
 class CountdownRecordDrawer;
 class CursorSetHelper;
+class EngineBusWiring;
 class EngineServer;
 class FakeCamera;
 class GuiClient;
@@ -263,9 +266,6 @@ private:
     SimpleAnnotPen* m_highlighterTool = nullptr;
     SimpleAnnotImage* m_imageTool = nullptr;
 
-    // Exactly the connections made on the server and the client, so that detaching removes
-    // those and no others.
-    QList<QMetaObject::Connection> m_serverConnections;
-    QList<QMetaObject::Connection> m_guiConnections;
+    std::unique_ptr<EngineBusWiring> m_busWiring;
     QMetaObject::Connection m_drawItemChangeConnection;
 };
