@@ -60,7 +60,8 @@ class audioDataContainer;
 // The engine hub: builds, owns and wires the whole engine side (scene, cameras, presenter
 // tools, snapshot overlay, recording, history, clipboard, tool prototypes) and turns the
 // commands of the bus into engine calls. Main thread only; every connection it makes is
-// direct, which the requests that fill a reference rely on.
+// direct, which the requests that fill a reference rely on. Its bus connections are kept by
+// EngineBusWiring; the drawing style comes from the settings through DrawingStyleReader.
 class AnnotGuiProxyAcceptor : public QObject
 {
     Q_OBJECT
