@@ -5,11 +5,11 @@
 #include "camera/transformmanager.h"
 #include "capture/audiodatacontainer.h"
 #include "capture/deviceenumerator.h"
-#include "core/appsettings.h"
 #include "core/engineserver.h"
 #include "core/guiclient.h"
 #include "core/settingskeys.h"
 #include "engine/cursorsethelper.h"
+#include "engine/enginebuswiring.h"
 #include "engine/historymanager.h"
 #include "engine/lasertool.h"
 #include "engine/magnifytool.h"
@@ -77,6 +77,8 @@ using namespace __internal;
 AnnotGuiProxyAcceptor::AnnotGuiProxyAcceptor(AppSettings* settings, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
+    , m_style(settings)
+    , m_busWiring(std::make_unique<EngineBusWiring>(*this))
 {
     m_scene = new DrawEngineScene();
     m_mimeDataManager = QSharedPointer<MimeDataManager>::create();
@@ -248,141 +250,24 @@ void AnnotGuiProxyAcceptor::setGuiClient(GuiClient* client)
 
 void AnnotGuiProxyAcceptor::connectServer()
 {
-    EngineServer* server = m_engineServer;
-    if (!server)
-        return;
-    m_presenterManager->connectServer(server);
-    m_snapShotDrawer->connectServer(server);
-    m_cameraManager->setEngineIterface(server);
-    m_cursorSetHelper->setEngineInterface(server);
-    m_transformManager->connectServer(server);
-
-    using E = EngineInterface;
-    using H = AnnotGuiProxyAcceptor;
-    DrawEngineScene* scene = m_scene;
-    QList<QMetaObject::Connection>& c = m_serverConnections;
-    c << connect(server, &E::lineSelected, this, &H::lineSelected_toEngine);
-    c << connect(server, &E::arrowSelected, this, &H::arrowSelected_toEngine);
-    c << connect(server, &E::rectSelected, this, &H::rectSelected_toEngine);
-    c << connect(server, &E::rectFilledSelected, this, &H::rectFilledSelected_toEngine);
-    c << connect(server, &E::trangleSelected, this, &H::trangleSelected_toEngine);
-    c << connect(server, &E::trangleFilledSelected, this, &H::trangleFilledSelected_toEngine);
-    c << connect(server, &E::ellipseSelected, this, &H::ellipseSelected_toEngine);
-    c << connect(server, &E::ellipseFilledSelected, this, &H::ellipseFilledSelected_toEngine);
-    c << connect(server, &E::selectionTools, this, &H::selectionTools_toEngine);
-    c << connect(server, &E::penSelected, this, &H::penSelected_toEngine);
-    c << connect(server, &E::highlighterSelected, this, &H::highlighterSelected_toEngine);
-    c << connect(server, &E::fontChange, this, &H::fontChange_toEngine);
-    c << connect(server, &E::colorChange, this, &H::colorChange_toEngine);
-    c << connect(server, &E::penWidthChange, this, &H::penWidthChange_toEngine);
-    c << connect(server, &E::opacityChanged, this, &H::penOpacitychange_toEngine);
-    c << connect(server, &E::deleteObject, this, &H::deleteSelectedItem_toEngine);
-    c << connect(server, &E::copyObjectToClipboard, scene, &DrawEngineScene::copySelectedObject);
-    c << connect(server, &E::deselectObject, this, &H::deselectObject_toEngine);
-    c << connect(server, &E::noneSelected, this, &H::noneSelected_toEngine);
-    c << connect(server, &E::textSelected, this, &H::textSelected_toEngine);
-    c << connect(server, &E::eraseallSelectedTEST, this, &H::eraseAllSelected_toEngine);
-    c << connect(server, &E::eraseobjectSelectedTEST, this, &H::eraseItemSelected_toEngine);
-    c << connect(server, &E::eraseSelectedTEST, this, &H::eraserPathSelected);
-    c << connect(server, &E::imageSelected, this, &H::imageSelected_toEngine);
-    c << connect(server, &E::getSnapshot, this, &H::getSnapshot_fromGui);
-    c << connect(server, &E::getSnapshotRect, this, &H::getSnapshotRect_fromGui);
-    c << connect(server, &E::getSnapshotFree, this, &H::getSnapshotFree_fromGui);
-    c << connect(server, &E::setMainCamera, this, &H::setMainCamera);
-    c << connect(server, &E::setPipCamera, this, &H::setPipCamera);
-    c << connect(server, &E::enumVideoDevices, this, &H::enumVideoDevices_toEngine);
-    c << connect(server, &E::enumAudioDevices, this, &H::enumAudioDevices_toEngine);
-    c << connect(server, &E::setMirrorScene, scene, &DrawEngineScene::setMirrorToScene);
-    c << connect(server, &E::setZoom, scene, &DrawEngineScene::setZoom);
-    c << connect(server, &E::setSceneRotation, this, &H::setSceneRotation_toEngine);
-    c << connect(server, &E::beginPanViewport, scene, &DrawEngineScene::beginPan);
-    c << connect(server, &E::panViewportBy, scene, &DrawEngineScene::panScene);
-    c << connect(server, &E::endPanViewport, scene, &DrawEngineScene::endPan);
-    c << connect(server, &E::updateText, scene, &DrawEngineScene::updateText);
-    c << connect(server, &E::getSceneObjectsCount, scene, &DrawEngineScene::getSceneObjectsCount);
-    c << connect(server, &E::annotationsCash, scene, &DrawEngineScene::annotationsCash);
-    c << connect(server, &E::addObject, m_mimeDataManager.data(), &MimeDataManager::addObject);
-    c << connect(server, &E::undoCommand, m_historyManager, &HistoryManager::undoCommand);
-    c << connect(server, &E::redoCommand, m_historyManager, &HistoryManager::redoCommand);
-    c << connect(server, &E::mouseDoubleClick, scene, &DrawEngineScene::mouseDoubleClick);
-    c << connect(server, &E::setFullScreenMode, scene, &DrawEngineScene::setFullScreenMode);
-    c << connect(server, &E::setTextMirrorWriteMode, scene, &DrawEngineScene::setTextMirrorWriteMode);
-    c << connect(server, &E::releaseMainCamera, this, &H::releaseMainCamera);
-    c << connect(server, &E::commitObjectState, scene, &DrawEngineScene::commitObjectState);
-    c << connect(server, &E::enableMask, scene, &DrawEngineScene::setenableMask);
-    c << connect(server, &E::maskEdges, scene, &DrawEngineScene::setmaskEdges);
-    c << connect(server, &E::maskColor, scene, &DrawEngineScene::setmaskColor);
-    c << connect(server, &E::maskSize, scene, &DrawEngineScene::setmaskSize);
-    c << connect(server, &E::setVideoRotationMode, this, &H::setVideoRotationMode);
-    c << connect(server, &E::startRecord, this, &H::startRecordProxy);
-    c << connect(server, &E::stopRecord, this, &H::stopRecord);
-    c << connect(server, &E::stopRecord, m_recordHelper.data(), &RecordHelper::stopRecord);
-    c << connect(server, &E::enumVideoCodecs, this, &H::getEnumVideoCodecs);
-    c << connect(server, &E::enumAudioCodecs, this, &H::getEnumAudioCodecs);
-    c << connect(server, &E::getAudioCodecParam, this, &H::getAudioCodecParam);
-    c << connect(server, &E::getDefaultVideoCodecID, this, &H::getDefaultCodecID);
-    c << connect(server, &E::countdownStarted, m_countdownRecordDrawer.data(),
-                 &CountdownRecordDrawer::startRecordTimeOut);
-    c << connect(server, &E::countdownStoped, m_countdownRecordDrawer.data(), &CountdownRecordDrawer::stopRecordTimeOut);
-    c << connect(server, &E::enableLaser, m_cursorSetHelper.data(), &CursorSetHelper::forbitChangeCursor);
+    if (m_engineServer)
+        m_busWiring->connectServer(m_engineServer);
 }
 
 void AnnotGuiProxyAcceptor::disconnectServer()
 {
-    EngineServer* server = m_engineServer;
-    if (!server)
-        return;
-    m_presenterManager->disconnectServer(server);
-    m_snapShotDrawer->disconnectServer(server);
-    m_transformManager->disconnectServer(server);
-    m_cameraManager->setEngineIterface(nullptr);
-    m_cursorSetHelper->setEngineInterface(nullptr);
-    for (const QMetaObject::Connection& connection : qAsConst(m_serverConnections))
-        disconnect(connection);
-    m_serverConnections.clear();
+    if (m_engineServer)
+        m_busWiring->disconnectServer(m_engineServer);
 }
 
 void AnnotGuiProxyAcceptor::connectGuiClient()
 {
-    GuiClient* client = m_guiClient;
-    m_presenterManager->connectGui(client);
-    m_cameraManager->setGuiInterface(client);
-    m_snapShotDrawer->connectGui(client);
-    m_cursorSetHelper->setGuiInterface(client);
-
-    using G = GuiInterface;
-    using H = AnnotGuiProxyAcceptor;
-    DrawEngineScene* scene = m_scene;
-    QList<QMetaObject::Connection>& c = m_guiConnections;
-    c << connect(this, &H::hideObjectToolBar_fromEngine, client, &G::hideObjectToolBar);
-    c << connect(this, &H::showObjectToolBar_fromEngine, client, &G::showObjectToolBar);
-    c << connect(this, &H::enumVideoDevices, client, &G::enumVideoDevices);
-    c << connect(this, &H::enumAudioDevices, client, &G::enumAudioDevices);
-    c << connect(this, &H::snapshot_formEngine, client, &G::takeSnapshot);
-    c << connect(this, &H::beginInteractionToGui, client, &G::beginInteraction);
-    c << connect(scene, &DrawEngineScene::showEditText, client, &G::showEditText);
-    c << connect(scene, &DrawEngineScene::hideEditText, client, &G::hideEditText);
-    c << connect(scene, &DrawEngineScene::sceneObjectsCount, client, &G::sceneObjectsCount);
-    c << connect(m_mimeDataManager.data(), &MimeDataManager::pushMimeDataToClipboard, client,
-                 &G::pushMimeDataToClipboard);
-    c << connect(scene, &DrawEngineScene::activateSelectTool, client, &G::activateSelectTool);
-    c << connect(this, &H::videoDeviceStatus, client, &G::videoDeviceStatus);
-    c << connect(this, &H::enumVideoCodecs, client, &G::enumVideoCodecs);
-    c << connect(this, &H::enumAudioCodecs, client, &G::enumAudioCodecs);
-    c << connect(m_recordHelper.data(), &RecordHelper::recordStatusChange, client, &G::recordStatusChange);
-    c << connect(m_recordHelper.data(), &RecordHelper::recordingTimeChange, client, &G::recordingTimeChange);
+    m_busWiring->connectGuiClient(m_guiClient);
 }
 
 void AnnotGuiProxyAcceptor::disconnectGuiClient()
 {
-    GuiClient* client = m_guiClient;
-    m_presenterManager->disconnectGui(client);
-    m_cameraManager->setGuiInterface(nullptr);
-    m_snapShotDrawer->disconnectGui(client);
-    m_cursorSetHelper->setGuiInterface(nullptr);
-    for (const QMetaObject::Connection& connection : qAsConst(m_guiConnections))
-        disconnect(connection);
-    m_guiConnections.clear();
+    m_busWiring->disconnectGuiClient(m_guiClient);
 }
 
 void AnnotGuiProxyAcceptor::setView(SceneView* view)
@@ -435,7 +320,7 @@ void AnnotGuiProxyAcceptor::clearCameraConnections()
 
 void AnnotGuiProxyAcceptor::chooseOutlineShape(ItemInterface* tool)
 {
-    tool->setPenItem(penOfGroup(m_currentGroup));
+    tool->setPenItem(m_style.pen(m_currentGroup));
     tool->setBrushItem(QBrush());
     emit drawItemChange(tool, DrawEngineScene::Draw);
 }
@@ -443,7 +328,7 @@ void AnnotGuiProxyAcceptor::chooseOutlineShape(ItemInterface* tool)
 void AnnotGuiProxyAcceptor::chooseFilledShape(ItemInterface* tool)
 {
     tool->setPenItem(QPen(Qt::NoPen));
-    tool->setBrushItem(QBrush(colorOfGroup(m_currentGroup), Qt::SolidPattern));
+    tool->setBrushItem(m_style.solidBrush(m_currentGroup));
     emit drawItemChange(tool, DrawEngineScene::Draw);
 }
 
@@ -451,7 +336,7 @@ void AnnotGuiProxyAcceptor::choosePenTool(SimpleAnnotPen* tool, const QString& g
 {
     m_currentGroup = group;
     tool->setBrushItem(QBrush(Qt::NoBrush));
-    tool->setPenItem(penOfGroup(group));
+    tool->setPenItem(m_style.pen(group));
     emit drawItemChange(tool, DrawEngineScene::Draw);
 }
 
@@ -462,13 +347,13 @@ void AnnotGuiProxyAcceptor::chooseMode(DrawEngineScene::WorkMode mode)
 
 void AnnotGuiProxyAcceptor::lineSelected_toEngine(int)
 {
-    m_lineTool->setPenItem(penOfGroup(m_currentGroup));
+    m_lineTool->setPenItem(m_style.pen(m_currentGroup));
     emit drawItemChange(m_lineTool, DrawEngineScene::Draw);
 }
 
 void AnnotGuiProxyAcceptor::arrowSelected_toEngine(int)
 {
-    m_arrowTool->setPenItem(penOfGroup(m_currentGroup));
+    m_arrowTool->setPenItem(m_style.pen(m_currentGroup));
     emit drawItemChange(m_arrowTool, DrawEngineScene::Draw);
 }
 
@@ -651,75 +536,34 @@ QString AnnotGuiProxyAcceptor::groupForKind(int type) const
     return m_currentGroup;
 }
 
-QColor AnnotGuiProxyAcceptor::colorOfGroup(const QString& group) const
-{
-    QColor color;
-    QSettings* store = m_settings ? m_settings->settings() : nullptr;
-    if (!store)
-        return color;
-    store->beginGroup(group);
-    color = store->value(SKey::Color).value<QColor>();
-    const int opacity = store->value(SKey::Opacity).toInt();
-    store->endGroup();
-    color.setAlpha(int(opacity * OpacityFactor));
-    return color;
-}
-
-QPen AnnotGuiProxyAcceptor::penOfGroup(const QString& group) const
-{
-    QPen pen;
-    pen.setJoinStyle(Qt::RoundJoin);
-    pen.setCapStyle(Qt::RoundCap);
-    if (QSettings* store = m_settings ? m_settings->settings() : nullptr) {
-        store->beginGroup(group);
-        const int size = store->value(SKey::Size).toInt();
-        store->endGroup();
-        pen.setWidth(int((size == 0 ? 1 : size) * DrawEngineScene::PenWidthMultipayer));
-    }
-    pen.setColor(colorOfGroup(group));
-    return pen;
-}
-
 void AnnotGuiProxyAcceptor::getActualPen(QPen& pen, int type)
 {
-    pen = penOfGroup(groupForKind(type));
+    pen = m_style.pen(groupForKind(type));
 }
 
 void AnnotGuiProxyAcceptor::getActualBrush(QBrush& brush, int type)
 {
-    brush = QBrush(colorOfGroup(groupForKind(type)), Qt::SolidPattern);
+    brush = m_style.solidBrush(groupForKind(type));
 }
 
 void AnnotGuiProxyAcceptor::getActualEraser(QPen& pen)
 {
-    pen = penOfGroup(SGroup::Eraser);
+    pen = m_style.eraserPen();
 }
 
 void AnnotGuiProxyAcceptor::getActualFont(QFont& font)
 {
-    QSettings* store = m_settings ? m_settings->settings() : nullptr;
-    if (!store) {
-        font = QFont();
-        return;
-    }
-    store->beginGroup(SGroup::Text);
-    font = QFont(store->value(SKey::FontFamily).toString(), store->value(SKey::Size).toInt(), -1, false);
-    font.setItalic(store->value(SKey::Italic).toBool());
-    font.setWeight(store->value(SKey::Bold).toBool() ? 75 : 50);
-    font.setUnderline(store->value(SKey::Underline).toBool());
-    store->endGroup();
+    font = m_style.font();
 }
 
 void AnnotGuiProxyAcceptor::getActualTextColor(QColor& color)
 {
-    QSettings* store = m_settings ? m_settings->settings() : nullptr;
-    color = store ? store->value(SGroup::Text + QLatin1Char('/') + SKey::Color).value<QColor>() : QColor();
+    color = m_style.textColor();
 }
 
 void AnnotGuiProxyAcceptor::getActualTextOpacity(qreal& opacity)
 {
-    QSettings* store = m_settings ? m_settings->settings() : nullptr;
-    opacity = store ? store->value(SGroup::Text + QLatin1Char('/') + SKey::Opacity).toDouble() : 0.0;
+    opacity = m_style.textOpacity();
 }
 
 // ---- Cameras, devices, codecs and recording ------------------------------------------------

@@ -11,6 +11,7 @@
 #include "core/stuvccameraprop.h"
 #include "core/videorotationmode.h"
 #include "engine/drawenginescene.h"
+#include "engine/drawingstylereader.h"
 #include "engine/sceneview.h"
 
 #include <QBrush>
@@ -30,10 +31,13 @@
 #include <QUuid>
 #include <QVector>
 
+#include <memory>
+
 class AppSettings;
 class CameraManager;
 class CountdownRecordDrawer;
 class CursorSetHelper;
+class EngineBusWiring;
 class EngineServer;
 class FakeCamera;
 class GuiClient;
@@ -57,7 +61,8 @@ class audioDataContainer;
 // The engine hub: builds, owns and wires the whole engine side (scene, cameras, presenter
 // tools, snapshot overlay, recording, history, clipboard, tool prototypes) and turns the
 // commands of the bus into engine calls. Main thread only; every connection it makes is
-// direct, which the requests that fill a reference rely on.
+// direct, which the requests that fill a reference rely on. Its bus connections are kept by
+// EngineBusWiring; the drawing style comes from the settings through DrawingStyleReader.
 class AnnotGuiProxyAcceptor : public QObject
 {
     Q_OBJECT
@@ -70,7 +75,7 @@ public:
     // A picture that announces more than this many times the maximum is not read at all.
     static constexpr int RefusedPictureFactor = 4;
     static constexpr int DefaultVideoCodecId = 27;  // AV_CODEC_ID_H264
-    static constexpr double OpacityFactor = 2.55;  // alpha per percent of opacity
+    static constexpr double OpacityFactor = DrawingStyleReader::OpacityFactor;
     static constexpr nsVideoLM::DeviceStatus CameraNotFoundStatus = nsVideoLM::DeviceStatus::RuntimeError;
 
     // `settings` may be null: every settings answer then falls back to its default.
@@ -228,8 +233,6 @@ private:
     void makeConstructorConnections();
 
     QString groupForKind(int type) const;
-    QPen penOfGroup(const QString& group) const;
-    QColor colorOfGroup(const QString& group) const;
     void chooseOutlineShape(ItemInterface* tool);
     void chooseFilledShape(ItemInterface* tool);
     void choosePenTool(SimpleAnnotPen* tool, const QString& group);
@@ -238,6 +241,7 @@ private:
     nsVideoLM::MicCfg m_micCfg;
     record::RecordOptions m_recordOptions;
     AppSettings* m_settings = nullptr;
+    DrawingStyleReader m_style;
     DrawEngineScene* m_scene = nullptr;
     QPointer<SceneView> m_view;
     QSharedPointer<MimeDataManager> m_mimeDataManager;
@@ -264,9 +268,6 @@ private:
     SimpleAnnotPen* m_highlighterTool = nullptr;
     SimpleAnnotImage* m_imageTool = nullptr;
 
-    // Exactly the connections made on the server and the client, so that detaching removes
-    // those and no others.
-    QList<QMetaObject::Connection> m_serverConnections;
-    QList<QMetaObject::Connection> m_guiConnections;
+    std::unique_ptr<EngineBusWiring> m_busWiring;
     QMetaObject::Connection m_drawItemChangeConnection;
 };

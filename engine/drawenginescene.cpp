@@ -2,13 +2,15 @@
 
 #include "camera/cameramanager.h"
 #include "camera/transformmanager.h"
-#include "core/debounce.h"
 #include "engine/annottransformgridbox.h"
-#include "engine/presenterinterface.h"
 #include "engine/presentermanager.h"
 #include "engine/scenecamerapainter.h"
-#include "engine/sceneeraser.h"
-#include "engine/simpleannotimage.h"
+#include "engine/scenecomposition.h"
+#include "engine/sceneinput.h"
+#include "engine/sceneitems.h"
+#include "engine/sceneselection.h"
+#include "engine/scenesnapshots.h"
+#include "engine/sceneviewgeometry.h"
 #include "engine/simpleannottext.h"
 #include "recording/recordhelper.h"
 #include "snapshots/snapshotdrawer.h"
@@ -16,10 +18,6 @@
 #include <QDebug>
 #include <QMetaMethod>
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
-#include <limits>
 #include <utility>
 
 const QSizeF DrawEngineScene::SCENE_SIZE(4000, 3000);
@@ -44,99 +42,26 @@ private:
 };
 }  // namespace __internal
 
-namespace {
-constexpr int kUpdateDelayMs = 5;
-constexpr int kVideoRenderIntervalMs = 40;
-constexpr int kInvalidateDelayMs = 1;
-constexpr int kEraserUpdateMs = 20;
-constexpr int kZoomSelectionDelayMs = 280;
-constexpr int kSmoothingDelayMs = 50;
-constexpr int kCreateImageDelayMs = 100;
-constexpr int kPictureKind = 9;
-constexpr int kTextKind = 8;
-constexpr double kHitBoxSize = 40.0;
-constexpr int kRecordEveryNthPartial = 3;
-constexpr int kTimeStampTool = 1;
-const QPointF kInvalidPoint(INT_MIN, INT_MIN);
-
-bool isInvalidPoint(const QPointF& point)
-{
-    return point == kInvalidPoint;
-}
-
-// Gives the item a style value through `apply` unless `current` already answers it.
-template <typename Value, typename Current, typename Apply>
-bool applyIfChanged(ItemInterface* item, const Value& value, Current current, Apply apply)
-{
-    if (!item || (item->*current)() == value)
-        return false;
-    apply(*item);
-    return true;
-}
-
-bool isFreehandKind(int kind)
-{
-    return kind == 3 || kind == 4;
-}
-
-double rotationAngleFor(int rotation)
-{
-    switch (rotation) {
-    case 1:
-        return 270.0;
-    case 2:
-        return 180.0;
-    case 3:
-        return 90.0;
-    default:
-        return 0.0;
-    }
-}
-}  // namespace
-
 DrawEngineScene::DrawEngineScene(QObject* parent)
     : CameraScene(parent)
-    , m_gridBox(std::make_unique<AnnotTransformGridBox>(this))
-    , m_zoomSelectionDebounce(new Debounce(kZoomSelectionDelayMs, this))
-    , m_smoothingDebounce(new Debounce(kSmoothingDelayMs, this))
-    , m_eraser(std::make_unique<SceneEraser>())
+    , m_items(std::make_unique<SceneItems>())
+    , m_composition(std::make_unique<SceneComposition>(*this))
+    , m_selection(std::make_unique<SceneSelection>(*this))
+    , m_geometry(std::make_unique<SceneViewGeometry>(*this))
+    , m_snapshots(std::make_unique<SceneSnapshots>(*this))
+    , m_input(std::make_unique<SceneInput>(*this))
 {
-    m_snapshotDebounce = new Debounce(0, this);
-    m_snapshotRectDebounce = new Debounce(0, this);
-    m_snapshotPolyDebounce = new Debounce(0, this);
-    m_createImageDebounce = new Debounce(kCreateImageDelayMs, this);
-    m_pendingPicturePos = kInvalidPoint;
-    connect(m_snapshotDebounce, &Debounce::timeout, this, &DrawEngineScene::returnSnapshotSimple);
-    connect(m_snapshotRectDebounce, &Debounce::timeout, this, &DrawEngineScene::returnSnapshotRect);
-    connect(m_snapshotPolyDebounce, &Debounce::timeout, this, &DrawEngineScene::returnSnapshotPoly);
-    connect(m_createImageDebounce, &Debounce::timeout, this, &DrawEngineScene::onCreateImageDebounce);
-    m_updateTimer.setInterval(kUpdateDelayMs);
-    m_videoRenderTimer.setInterval(kVideoRenderIntervalMs);
-    m_invalidateTimer.setInterval(kInvalidateDelayMs);
-    m_eraserUpdateTimer.setInterval(kEraserUpdateMs);
-    connect(&m_updateTimer, &QTimer::timeout, this, &DrawEngineScene::onUpdateTimer);
-    connect(&m_videoRenderTimer, &QTimer::timeout, this, &DrawEngineScene::onVideoRenderTimer);
-    connect(&m_invalidateTimer, &QTimer::timeout, this, &DrawEngineScene::onInvalidateAllchache);
-    connect(&m_eraserUpdateTimer, &QTimer::timeout, this, &DrawEngineScene::onEraserUpdateTimer);
-    connect(m_zoomSelectionDebounce, &Debounce::timeout, this, &DrawEngineScene::selectedUpdateAfterZoom);
-    connect(m_smoothingDebounce, &Debounce::timeout, this, &DrawEngineScene::updateBuffeerSmootDebounce);
-    m_layers.onRoughPaint = [this]() { m_smoothingDebounce->restart(); };
 }
 
 DrawEngineScene::~DrawEngineScene()
 {
-    m_updateTimer.stop();
-    m_videoRenderTimer.stop();
-    m_invalidateTimer.stop();
-    m_eraserUpdateTimer.stop();
+    m_composition->stopTimers();
+    m_input->stopTimers();
     disconnectTransformManager();
-    m_gridBox->setTargetItem(nullptr);
-    for (auto& stroke : activeStrokes)
-        delete stroke.second;
-    activeStrokes.clear();
-    for (ItemInterface* item : items)
-        delete item;
-    items.clear();
+    m_selection->frame().setTargetItem(nullptr);
+    // Items still being drawn go first, then the items of the scene.
+    m_input.reset();
+    m_items->deleteAll();
 }
 
 // ---- Collaborators -------------------------------------------------------------------------
@@ -145,7 +70,7 @@ void DrawEngineScene::setView(QWidget* view)
 {
     m_view = view;
     if (view)
-        changeView(viewWidgetDeviceSize());
+        changeView(m_geometry->viewWidgetDeviceSize());
 }
 
 void DrawEngineScene::setTransformManager(const QSharedPointer<TransformManager>& manager)
@@ -234,69 +159,43 @@ QTransform DrawEngineScene::viewToFrame() const
     return frameToViewTransform().inverted();
 }
 
-QSize DrawEngineScene::viewWidgetDeviceSize() const
-{
-    if (!m_view)
-        return QSize(-1, -1);
-    const qreal ratio = m_view->devicePixelRatioF();
-    return QSize(qRound(m_view->width() * ratio), qRound(m_view->height() * ratio));
-}
-
-bool DrawEngineScene::presenterIntercepts() const
-{
-    return m_presenterManager && m_presenterManager->interceptMouseMove();
-}
-
 // ---- Items ---------------------------------------------------------------------------------
 
 void DrawEngineScene::addItem(ItemInterface* item)
 {
-    if (!item || findIndexByItem(item) != -1)
+    if (!m_items->append(item))
         return;
-    items.push_back(item);
-    const int last = static_cast<int>(items.size()) - 1;
-    m_layers.drawItemsRange(m_layers.above(), last, last, layerContext());
+    m_composition->drawTopItem();
 }
 
 ItemInterface* DrawEngineScene::itemAt(const QPointF& worldPos) const
 {
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        ItemInterface* item = *it;
-        if (item && item->isVisible() && item->isEnabled() && item->intersectionApprox(worldPos, kHitBoxSize))
-            return item;
-    }
-    return nullptr;
+    return m_items->topmostAt(worldPos);
 }
 
 bool DrawEngineScene::itemsAt(const QPointF& worldPos, std::vector<ItemInterface*>& out) const
 {
-    for (ItemInterface* item : items) {
-        if (item && item->isVisible() && item->boundingRect().contains(worldPos))
-            out.push_back(item);
-    }
-    return out.empty();
+    return m_items->allAt(worldPos, out);
 }
 
 int DrawEngineScene::findIndexByItem(const ItemInterface* item) const
 {
-    if (!item)
-        return -1;
-    const auto it = std::find(items.begin(), items.end(), item);
-    return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+    return m_items->indexOf(item);
+}
+
+const std::vector<ItemInterface*>& DrawEngineScene::sceneItems() const
+{
+    return m_items->list();
 }
 
 QSet<int> DrawEngineScene::itemsListId() const
 {
-    QSet<int> ids;
-    for (const ItemInterface* item : items)
-        ids.insert(item->id());
-    return ids;
+    return m_items->ids();
 }
 
 void DrawEngineScene::showEgg(bool show)
 {
-    for (ItemInterface* item : items)
-        item->showEgg(show);
+    m_items->showEgg(show);
 }
 
 QRectF DrawEngineScene::getSceneRect() const
@@ -304,40 +203,29 @@ QRectF DrawEngineScene::getSceneRect() const
     return QRectF(-SCENE_SIZE.width() / 2, -SCENE_SIZE.height() / 2, SCENE_SIZE.width(), SCENE_SIZE.height());
 }
 
-ItemInterface* DrawEngineScene::selectedItem() const
+const AnnotTransformGridBox* DrawEngineScene::selectionFrame() const
 {
-    return m_gridBox->targetItem();
+    return &m_selection->frame();
 }
 
-ItemInterface* DrawEngineScene::drawingMouseItem() const
+ItemInterface* DrawEngineScene::selectedItem() const
 {
-    const auto it = activeStrokes.find(0);
-    return it == activeStrokes.end() ? nullptr : it->second;
+    return m_selection->selectedItem();
 }
 
 QImage DrawEngineScene::lastFrame() const
 {
-    if (!m_transformManager)
-        return QImage();
-    QImage frame(m_transformManager->cameraResolution(), ImageCreateFormat);
-    frame.fill(Qt::transparent);
-    QPainter painter(&frame);
-    painter.setRenderHints(RenderHintsForPainter);
-    const QTransform toCamera = m_transformManager->cameraToAnnotationScale();
-    for (const ItemInterface* item : items)
-        item->draw(&painter, toCamera);
-    return frame;
+    return m_snapshots->lastFrame();
 }
 
 void DrawEngineScene::annotationsCash(QImage& resalt) const
 {
-    // Before the first frame size there is no annotation picture: a null image.
-    resalt = m_layers.annotation() ? m_layers.annotation()->copy() : QImage();
+    m_snapshots->annotationsCash(resalt);
 }
 
 void DrawEngineScene::getSceneObjectsCount()
 {
-    emit sceneObjectsCount(static_cast<int>(items.size()));
+    emit sceneObjectsCount(m_items->count());
 }
 
 void DrawEngineScene::showTransformCursor(const CursorTypes& cursor, const TransformParameter& region, int d,
@@ -350,32 +238,17 @@ void DrawEngineScene::showTransformCursor(const CursorTypes& cursor, const Trans
 
 void DrawEngineScene::selectItem(int itemIndex)
 {
-    if (itemIndex < 0 || itemIndex >= static_cast<int>(items.size()))
-        return;
-    hideObjectToolBarIfShown();
-    m_layers.selectedIndex = itemIndex;
-    m_gridBox->setTargetItem(items[itemIndex]);
-    updateLayerCaches(SceneLayers::SelectionMoved);
+    m_selection->selectItem(itemIndex);
 }
 
 void DrawEngineScene::selectItem(ItemInterface* item)
 {
-    selectItem(findIndexByItem(item));
+    m_selection->selectItem(item);
 }
 
 void DrawEngineScene::deselectItemsHelper(bool noCommit)
 {
-    if (!noCommit)
-        commitObjectState();
-    hideObjectToolBarIfShown();
-    closeTextEdit();
-    const bool hadTarget = m_gridBox->hasTarget();
-    m_gridBox->setTargetItem(nullptr);
-    if (!hadTarget)
-        return;
-    m_gridBox->setDefaultCursor();
-    updateLayerCaches(SceneLayers::MergeDeselected);
-    scheduleUpdate();
+    m_selection->deselectItemsHelper(noCommit);
 }
 
 void DrawEngineScene::commitObjectState(int)
@@ -386,38 +259,47 @@ void DrawEngineScene::commitObjectState(int)
 
 void DrawEngineScene::deleteItemHelper(ItemInterface* item)
 {
-    if (!item) {
-        item = m_gridBox->targetItem();
-        deselectItemsHelper(false);
-        if (!item)
-            return;
-    }
-    pushStateHelper(SceneAction::ActionAdd, item, item->getMemento(), SceneAction::SkipOnRedo, {});
-    pushStateHelper(SceneAction::ActionRemove, item, nullptr, SceneAction::SkipOnUndo, {});
-    const int index = findIndexByItem(item);
-    if (index != -1) {
-        if (m_gridBox->targetItem() == item)
-            m_gridBox->setTargetItem(nullptr);
-        items.erase(items.begin() + index);
-        delete item;
-    }
-    invalidateAllCache();
+    m_selection->deleteItemHelper(item);
 }
 
-void DrawEngineScene::hideObjectToolBarIfShown()
+void DrawEngineScene::deleteSelectedItem()
 {
-    if (m_objectToolBarShown)
-        emit hideObjectToolBar();
-    m_objectToolBarShown = false;
+    deleteItemHelper(nullptr);
 }
 
-void DrawEngineScene::closeTextEdit()
+void DrawEngineScene::deselectItems()
 {
-    if (!m_textEditActive)
-        return;
-    emit hideEditText(m_editedTextId, true);
-    m_editedTextId = -1;
-    m_textEditActive = false;
+    deselectItemsHelper(false);
+}
+
+void DrawEngineScene::changeSelectedItemFont(QFont newFont)
+{
+    m_selection->changeSelectedItemFont(newFont);
+}
+
+void DrawEngineScene::changeSelectedItemColor(QColor newColor)
+{
+    m_selection->changeSelectedItemColor(newColor);
+}
+
+void DrawEngineScene::changeSelectedItempenWidth(double newWidth)
+{
+    m_selection->changeSelectedItempenWidth(newWidth);
+}
+
+void DrawEngineScene::changeSelectedItemPenOpacity(double newOpacity)
+{
+    m_selection->changeSelectedItemPenOpacity(newOpacity);
+}
+
+void DrawEngineScene::copySelectedObject()
+{
+    m_selection->copySelectedObject();
+}
+
+void DrawEngineScene::insertItemToScene(ItemInterface* item, ObjectPosition position, QRectF rc, bool)
+{
+    m_selection->insertItemToScene(item, position, rc);
 }
 
 // ---- History -------------------------------------------------------------------------------
@@ -437,7 +319,7 @@ void DrawEngineScene::pushStateHelper(SceneAction::ActionType type, ItemInterfac
             qDebug() << "try to pushStateHelper for null object";
         }
     } else if (type == SceneAction::ActionWholeScene) {
-        entry->setGroupEntries(QVector<ItemInterface*>(items.begin(), items.end()));
+        entry->setGroupEntries(QVector<ItemInterface*>(m_items->list().begin(), m_items->list().end()));
     }
     if (memento && skip != SceneAction::SkipNone)
         entry->memento = std::make_unique<ItemMemento>(*memento);
@@ -459,83 +341,61 @@ void DrawEngineScene::pushStateHelperChangeGroupItems(const QVector<ItemInterfac
         emit pushState(entry.release(), 0);
 }
 
-// ---- Redraw requests and layers ------------------------------------------------------------
+// ---- Redraw requests and composition -------------------------------------------------------
 
-void DrawEngineScene::scheduleUpdate()
+const SceneLayers& DrawEngineScene::layers() const
 {
-    dirtyRegion = QPainterPath();
-    m_videoRenderTimer.stop();
-    if (!m_updateTimer.isActive())
-        m_updateTimer.start();
+    return m_composition->layers();
 }
 
-void DrawEngineScene::rebuildLayers()
+const QImage* DrawEngineScene::resultImage() const
 {
-    m_drawOffset = QPointF();
-    m_invalidateTimer.stop();
-    updateLayerCaches(SceneLayers::Rebuild);
-    onUpdateTimer();
+    return m_composition->resultImage();
+}
+
+bool DrawEngineScene::smoothRendering() const
+{
+    return m_composition->smoothRendering();
+}
+
+QPointF DrawEngineScene::drawOffset() const
+{
+    return m_composition->drawOffset();
 }
 
 void DrawEngineScene::redraw()
 {
-    if (m_needFullRebuild) {
-        rebuildLayers();
-        m_needFullRebuild = false;
-    }
-    scheduleUpdate();
+    m_composition->redraw();
 }
 
 void DrawEngineScene::redrawForce()
 {
-    if (m_needFullRebuild) {
-        rebuildLayers();
-        m_needFullRebuild = false;
-    }
-    prepareRenderResult(QRectF());
+    m_composition->redrawForce();
 }
 
 void DrawEngineScene::redrawPartial(QRect rect)
 {
-    prepareRenderResult(m_updateTimer.isActive() ? QRectF() : QRectF(rect));
+    m_composition->redrawPartial(rect);
 }
 
 void DrawEngineScene::redrawBuffer(bool updateItems)
 {
-    m_drawOffset = QPointF();
-    if (updateItems) {
-        for (ItemInterface* item : items)
-            item->update(QRectF());
-    }
-    m_invalidateTimer.stop();
-    updateLayerCaches(SceneLayers::Rebuild);
-    onUpdateTimer();
+    m_composition->redrawBuffer(updateItems);
 }
 
 void DrawEngineScene::update(const QRectF& rect)
 {
-    if (rect.width() <= 0 || rect.height() <= 0) {
-        scheduleUpdate();
-        return;
-    }
-    // Items report world rectangles; the dirty region is in frame pixels.
-    dirtyRegion.addRect(worldToFrame().mapRect(rect).toAlignedRect());
-    m_videoRenderTimer.stop();
-    if (!m_updateTimer.isActive())
-        m_updateTimer.start();
+    m_composition->update(rect);
 }
 
 void DrawEngineScene::invalidateAllCache()
 {
-    if (!m_invalidateTimer.isActive())
-        m_invalidateTimer.start();
+    m_composition->invalidateAllCache();
 }
 
 void DrawEngineScene::onInvalidateAllchache()
 {
-    m_invalidateTimer.stop();
-    updateLayerCaches(SceneLayers::Rebuild);
-    onUpdateTimer();
+    m_composition->onInvalidateAllCache();
 }
 
 void DrawEngineScene::updateRequestTransformManager()
@@ -547,155 +407,65 @@ void DrawEngineScene::updateRequestTransformManager()
 
 void DrawEngineScene::updateBuffeerSmootDebounce()
 {
-    m_smoothRendering = true;
-    m_invalidateTimer.stop();
-    updateLayerCaches(SceneLayers::Rebuild);
-    onUpdateTimer();
+    m_composition->onSmoothingDebounce();
 }
-
-SceneLayers::Context DrawEngineScene::layerContext() const
-{
-    SceneLayers::Context context;
-    context.items = &items;
-    context.worldToFrame = worldToFrame();
-    context.smooth = m_smoothRendering;
-    context.selectMode = m_workMode == Select;
-    context.hasTarget = m_gridBox->hasTarget();
-    context.targetIndex = findIndexByItem(m_gridBox->targetItem());
-    return context;
-}
-
-void DrawEngineScene::updateLayerCaches(int mode, int index)
-{
-    const SceneLayers::Context context = layerContext();
-    m_layers.update(mode, index, context);
-    if (m_workMode != Select || !m_layers.exists())
-        return;
-    m_layers.checkCreateActive(m_drawOffset);
-    m_layers.clearActive();
-    if (context.targetIndex != -1) {
-        QPainter painter(m_layers.active());
-        painter.setRenderHints(RenderHintsForPainter);
-        items[context.targetIndex]->draw(&painter, context.worldToFrame);
-    }
-}
-
-void DrawEngineScene::composeAnnotationLayers()
-{
-    m_layers.compose(m_workMode == Draw);
-    if (!m_gridBox->hasTarget() || !m_layers.annotation())
-        return;
-    const QPainterPath frame = worldToFrame().map(m_gridBox->drawPath());
-    QPainter painter(m_layers.annotation());
-    painter.setRenderHints(RenderHintsForPainter);
-    painter.strokePath(frame, m_gridBox->getBoundingSizeGripRectPen());
-    painter.strokePath(frame, m_gridBox->getBoundingSizeGripRectPenDOT());
-}
-
-// ---- Composition ---------------------------------------------------------------------------
 
 void DrawEngineScene::onVideoRenderTimer()
 {
-    onUpdateTimer();
+    m_composition->onUpdateTimer();
 }
 
 void DrawEngineScene::onUpdateTimer()
 {
-    m_updateTimer.stop();
-    if (!m_layers.annotation() || !m_resultImage)
-        return;
-    // The eraser and freehand strokes preview straight in the annotation picture.
-    const bool previewing = m_eraser->erasing() || (m_freehandStroke && m_drawing);
-    if (!previewing) {
-        updateLayerCaches(SceneLayers::Refresh);
-        composeAnnotationLayers();
-    }
-    prepareRenderResult(dirtyRegion.boundingRect());
-    dirtyRegion = QPainterPath();
-}
-
-void DrawEngineScene::prepareRenderResult(const QRectF& rect)
-{
-    m_updateTimer.stop();
-    // Until the first view or frame size is known the result is a null image.
-    if (!m_resultImage || m_resultImage->isNull())
-        return;
-    const bool whole = rect.width() <= 0 || rect.height() <= 0;
-    const bool masked = m_mask.isShown();
-    if (whole)
-        m_resultImage->fill(FillBackgroundColor);
-    {
-        QPainter painter(m_resultImage.get());
-        if (!whole) {
-            painter.fillRect(rect.toRect(), FillBackgroundColor);
-            painter.setClipRect(rect.toRect());
-        }
-        if (masked) {
-            painter.fillRect(m_mask.maskRect, m_mask.color);
-            painter.setClipRect(m_mask.clipRect, Qt::IntersectClip);
-        }
-        paintCameraAndAnnotations(painter, QPoint(qRound(m_drawOffset.x()), qRound(m_drawOffset.y())));
-        painter.setTransform(viewToFrame());
-        if (m_presenterManager)
-            m_presenterManager->drawOnFrame(painter);
-        if (m_view) {
-            if (whole) {
-                m_view->update();
-            } else {
-                const QRect viewRect = frameToViewTransform().mapRect(rect).toRect();
-                const qreal ratio = m_view->devicePixelRatioF();
-                m_view->update(QTransform::fromScale(1 / ratio, 1 / ratio).mapRect(viewRect));
-            }
-        }
-        if (masked) {
-            painter.save();
-            painter.setClipping(false);
-            painter.resetTransform();
-            painter.fillRect(m_mask.maskRect, m_mask.color);
-            painter.restore();
-        }
-        if (m_presenterManager) {
-            if (PresenterInterface* timeStamp = m_presenterManager->getToolByType(kTimeStampTool))
-                timeStamp->drawOnRecordFrame(painter);
-        }
-    }
-    handOverRecordFrame(rect);
-    if (!m_videoRenderTimer.isActive())
-        m_videoRenderTimer.start();
-}
-
-void DrawEngineScene::handOverRecordFrame(const QRectF& rect)
-{
-    if (!m_recordHelper)
-        return;
-    const bool whole = rect.width() <= 0 || rect.height() <= 0;
-    if (!whole && ++m_partialsSinceRecordFrame < kRecordEveryNthPartial)
-        return;
-    m_partialsSinceRecordFrame = 0;
-    // The recorder gets a shared copy; the next composition detaches from it before painting,
-    // so the frame it holds never changes under it.
-    emit recordFrame(*m_resultImage);
+    m_composition->onUpdateTimer();
 }
 
 // ---- View geometry -------------------------------------------------------------------------
 
+QSize DrawEngineScene::viewSize() const
+{
+    return m_geometry->viewSize();
+}
+
+QSize DrawEngineScene::frameSize() const
+{
+    return m_geometry->frameSize();
+}
+
+double DrawEngineScene::inverseZoom() const
+{
+    return m_geometry->inverseZoom();
+}
+
+OrthogonalRotation DrawEngineScene::rotation() const
+{
+    return m_geometry->rotation();
+}
+
+double DrawEngineScene::rotationAngle() const
+{
+    return m_geometry->rotationAngle();
+}
+
+bool DrawEngineScene::isMirrored() const
+{
+    return m_geometry->isMirrored();
+}
+
+const EdgeMask& DrawEngineScene::edgeMask() const
+{
+    return m_geometry->edgeMask();
+}
+
 void DrawEngineScene::onStartApp()
 {
     if (m_view)
-        changeView(viewWidgetDeviceSize());
+        changeView(m_geometry->viewWidgetDeviceSize());
 }
 
 void DrawEngineScene::changeView(QSize viewSize)
 {
-    if (viewSize.width() < 0 || viewSize.height() < 0) {
-        if (!m_view)
-            return;
-        viewSize = viewWidgetDeviceSize();
-    }
-    m_viewSize = viewSize;
-    emit viewTransformChange();
-    recalcMaskClip();
-    rebuildLayers();
+    m_geometry->changeView(viewSize);
 }
 
 void DrawEngineScene::changeVideoFrameSize(QSizeF)
@@ -705,167 +475,87 @@ void DrawEngineScene::changeVideoFrameSize(QSizeF)
 
 void DrawEngineScene::changeVideoResolutionNoRotation(QSize newSize)
 {
-    m_videoResolutionNoRotation = newSize;
-    changeView();
+    m_geometry->changeVideoResolutionNoRotation(newSize);
 }
 
 void DrawEngineScene::bufferSizeChange(QSize size)
 {
-    m_frameSize = size;
-    if (!m_resultImage || m_resultImage->size() != size) {
-        m_resultImage = std::make_unique<QImage>(size, ImageCreateFormat);
-        m_resultImage->fill(FillBackgroundColor);
-    }
-    m_layers.resize(size);
-    emit viewSizeChangeToCam(size);
-    if (m_gridBox->hasTarget())
-        deselectItemsHelper(false);
-    recalcMaskClip();
-    m_needFullRebuild = true;
-    scheduleUpdate();
+    m_geometry->bufferSizeChange(size);
 }
 
 void DrawEngineScene::changeBufferSize(QSize bufferSize, QPoint offset)
 {
-    m_bufferSize = bufferSize;
-    m_bufferOffset = offset;
-    if (!m_resultImage || m_resultImage->size() != bufferSize) {
-        m_resultImage = std::make_unique<QImage>(bufferSize, ImageCreateFormat);
-        m_resultImage->fill(FillBackgroundColor);
-    }
-    m_layers.resize(bufferSize);
-    if (m_gridBox->hasTarget())
-        deselectItemsHelper(false);
+    m_geometry->changeBufferSize(bufferSize, offset);
 }
 
 void DrawEngineScene::sceneRotation(OrthogonalRotation value)
 {
-    hideObjectToolBarIfShown();
-    closeTextEdit();
-    m_rotation = value;
-    m_rotationAngle = rotationAngleFor(value);
-    changeView();
-}
-
-void DrawEngineScene::recalcMaskClip()
-{
-    const QSize frame = m_transformManager ? m_transformManager->outputFrameSize() : m_frameSize;
-    const QSize view = m_view ? viewWidgetDeviceSize() : m_viewSize;
-    m_mask.recalc(frame, frameToViewTransform(), view);
+    m_geometry->sceneRotation(value);
 }
 
 void DrawEngineScene::setenableMask(bool on)
 {
-    m_mask.enabled = on;
-    recalcMaskClip();
-    update(QRectF());
+    m_geometry->setMaskEnabled(on);
 }
 
 void DrawEngineScene::setmaskEdges(Qt::Edges edges)
 {
-    m_mask.edges = edges;
-    recalcMaskClip();
-    update(QRectF());
+    m_geometry->setMaskEdges(edges);
 }
 
 void DrawEngineScene::setmaskColor(QColor color)
 {
-    m_mask.color = color;
-    update(QRectF());
+    m_geometry->setMaskColor(color);
 }
 
 void DrawEngineScene::setmaskSize(double value, double minSizePx)
 {
-    m_mask.size = value;
-    m_mask.minSizePx = minSizePx;
-    recalcMaskClip();
-    update(QRectF());
+    m_geometry->setMaskSize(value, minSizePx);
 }
 
 void DrawEngineScene::setZoom(double zoomFactor, QPointF)
 {
-    m_zoomSelectionDebounce->restart();
-    if (m_gridBox->hasTarget())
-        hideObjectToolBarIfShown();
-    m_inverseZoom = 1.0 / zoomFactor;
-    emit viewTransformChange();
-    m_smoothRendering = false;
-    rebuildLayers();
+    m_geometry->setZoom(zoomFactor);
 }
 
 void DrawEngineScene::setZoomDebounce()
 {
-    setZoom(1.0 / m_inverseZoom);
+    setZoom(1.0 / m_geometry->inverseZoom());
 }
 
 void DrawEngineScene::selectedUpdateAfterZoom()
 {
-    if (!m_gridBox->hasTarget())
-        return;
-    emit viewTransformChange();
-    scheduleUpdate();
+    m_geometry->selectedUpdateAfterZoom();
 }
 
 void DrawEngineScene::beginPan(QPointF)
 {
-    if (!m_inputEnabled)
-        return;
-    m_savedMode = m_workMode;
-    m_workMode = Pan;
+    m_geometry->beginPan();
 }
 
 void DrawEngineScene::panScene(QPointF delta)
 {
-    if (!m_inputEnabled || m_workMode != Pan)
-        return;
-    const QTransform viewToFrameScale = m_transformManager ? m_transformManager->viewToFrameScale() : QTransform();
-    m_drawOffset += viewToFrameScale.map(delta);
-    scheduleUpdate();
+    m_geometry->panScene(delta);
 }
 
 void DrawEngineScene::endPan()
 {
-    // Only a running pan drag hands the tool back; a stray end must not reset it.
-    if (!m_inputEnabled || m_workMode != Pan)
-        return;
-    m_workMode = m_savedMode;
-    m_savedMode = None;
-    m_needFullRebuild = true;
-    scheduleUpdate();
+    m_geometry->endPan();
 }
 
 void DrawEngineScene::zoomMagnifier(double zoom, QPointF)
 {
-    m_magnifierZoom = zoom;
+    m_geometry->zoomMagnifier(zoom);
 }
 
 void DrawEngineScene::drawMagnifierAnnotations(QPoint centerPos, QImage* buffer, bool useSmooth)
 {
-    if (!buffer)
-        return;
-    const QPointF c(centerPos);
-    const QTransform toBuffer =
-        QTransform::fromTranslate(-(c.x() - buffer->width() / 2), -(c.y() - buffer->height() / 2));
-    buffer->fill(Qt::transparent);
-    if (std::abs(m_magnifierZoom - 1.0) <= std::numeric_limits<double>::epsilon()) {
-        emit magnifiedAnnotations(buffer);
-        return;
-    }
-    const QTransform zoom = QTransform::fromTranslate(-c.x(), -c.y()) *
-                            QTransform::fromScale(m_magnifierZoom, m_magnifierZoom) *
-                            QTransform::fromTranslate(c.x(), c.y());
-    const QTransform worldToBuffer = viewToAnnotationTransform().inverted() * zoom * toBuffer;
-    const QRectF visibleWorld = worldToBuffer.inverted().mapRect(QRectF(buffer->rect()));
-    {
-        QPainter painter(buffer);
-        if (useSmooth)
-            painter.setRenderHints(RenderHintsForPainter);
-        for (ItemInterface* item : items) {
-            if (item->intersection(visibleWorld))
-                item->draw(&painter, worldToBuffer);
-        }
-    }
-    emit magnifiedAnnotations(buffer);
+    m_geometry->drawMagnifierAnnotations(centerPos, buffer, useSmooth);
+}
+
+void DrawEngineScene::setMirrorToScene(bool on)
+{
+    m_geometry->setMirrorToScene(on);
 }
 
 void DrawEngineScene::setFullScreenMode(bool)
@@ -877,56 +567,14 @@ void DrawEngineScene::setFullScreenMode(bool)
 void DrawEngineScene::drawAnnotationsAllow(bool on)
 {
     m_inputEnabled = !on;
-    scheduleUpdate();
+    m_composition->scheduleUpdate();
 }
 
 // ---- Input ---------------------------------------------------------------------------------
 
 void DrawEngineScene::mousePress(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int id)
 {
-    if (!m_inputEnabled)
-        return;
-    if (presenterIntercepts()) {
-        m_presenterManager->mousePress(pos, buttons, modifiers);
-        return;
-    }
-    if (!(buttons & Qt::LeftButton))
-        return;
-    const QPointF worldPos = viewToAnnotationTransform().map(pos);
-    emit beginInteraction();
-    switch (m_workMode) {
-    case Draw:
-        // A stroke still open under this id lost its release: finish it before starting anew.
-        if (activeStrokes.count(id))
-            finishOpenStroke(id);
-        m_freehandStroke = prototypeItem && isFreehandKind(prototypeItem->typeItem());
-        if (m_freehandStroke) {
-            lastTouchPoints[id] = pos;
-            strokePoints[id] = QVector<QPointF>{pos};
-        }
-        closeTextEdit();
-        if (prototypeItem && prototypeItem->typeItem() == kPictureKind) {
-            // A click places the picture when the debounce fires; a drag creates it on the first move.
-            m_pendingPicturePos = worldPos;
-            m_createImageDebounce->startIfIdle();
-            m_drawing = true;
-            break;
-        }
-        createItemHelper(worldPos, ItemInterface::DrawnByDrag, id);
-        break;
-    case Erase:
-        if (m_eraser->erasing())
-            finishErase();
-        qDebug() << "DrawEngineScene::_erasePoint";
-        m_eraser->begin(pos, actualEraserPen());
-        break;
-    case DeleteByClick:
-        if (ItemInterface* hit = itemAt(worldPos))
-            deleteItemHelper(hit);
-        break;
-    default:
-        break;
-    }
+    m_input->mousePress(pos, buttons, modifiers, id);
 }
 
 void DrawEngineScene::mouseMove(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
@@ -937,664 +585,104 @@ void DrawEngineScene::mouseMove(QPointF pos, Qt::MouseButtons buttons, Qt::Keybo
 void DrawEngineScene::mouseMoveMulti2(std::unordered_map<int, std::vector<QPointF>> locations,
                                       Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
-    if (!m_inputEnabled)
-        return;
-    const auto mouse = locations.find(0);
-    const QPointF mousePos = mouse != locations.end() && !mouse->second.empty() ? mouse->second.front() : kInvalidPoint;
-    const bool mouseValid = !isInvalidPoint(mousePos);
-    if (mouseValid && presenterIntercepts()) {
-        m_presenterManager->mouseChange(mousePos, buttons, modifiers);
-        return;
-    }
-    // Touch ids in ascending order, so that several fingers are handled in a fixed order.
-    std::vector<int> keys;
-    keys.reserve(locations.size());
-    for (const auto& location : locations)
-        keys.push_back(location.first);
-    std::sort(keys.begin(), keys.end());
-    const QPointF worldPos = mouseValid ? viewToAnnotationTransform().map(mousePos) : kInvalidPoint;
-
-    if (!(buttons & Qt::LeftButton)) {
-        if (m_gridBox->hasTarget())
-            m_gridBox->hoverMoveForTransform(worldPos, true);
-        return;
-    }
-    switch (m_workMode) {
-    case Erase:
-        if (m_eraser->erasing() && mouseValid) {
-            eraseMouseMove(mousePos);
-            m_eraser->extendTo(mousePos);
-        }
-        break;
-    case Select:
-        if (m_gridBox->hasTarget()) {
-            m_gridBox->hoverMoveForTransform(worldPos, true);
-            m_gridBox->mouseMove(worldPos, buttons, modifiers);
-        }
-        hideObjectToolBarIfShown();
-        break;
-    case Draw:
-        if (m_freehandStroke) {
-            moveFreehandStrokes(locations, keys);
-            break;
-        }
-        if (!activeStrokes.count(0) && m_createImageDebounce->isPending()) {
-            m_createImageDebounce->cancel();
-            createItemHelper(m_pendingPicturePos, ItemInterface::DrawnByDrag, 0);
-            if (ItemInterface* picture = drawingMouseItem())
-                picture->setDrawType(ItemInterface::DrawnByDrag);
-            else
-                qDebug() << "Error while create image by drag";
-            m_pendingPicturePos = kInvalidPoint;
-        }
-        moveShapes(locations, keys, modifiers.testFlag(Qt::ShiftModifier));
-        break;
-    default:
-        break;
-    }
-}
-
-void DrawEngineScene::moveFreehandStrokes(const std::unordered_map<int, std::vector<QPointF>>& locations,
-                                          const std::vector<int>& keys)
-{
-    // All touches of one call are previewed with the pen of the first one that draws.
-    ItemInterface* first = nullptr;
-    for (int key : keys) {
-        const auto stroke = activeStrokes.find(key);
-        if (stroke != activeStrokes.end()) {
-            first = stroke->second;
-            break;
-        }
-    }
-    if (!first)
-        return;
-    QPainterPath dirty;
-    dirty.moveTo(0, 0);
-    for (int key : keys) {
-        const auto last = lastTouchPoints.find(key);
-        if (last != lastTouchPoints.end() && !isInvalidPoint(last->second)) {
-            dirty.moveTo(last->second);
-            break;
-        }
-    }
-    QPen pen = first->penItem();
-    const int worldWidth = pen.width();
-    const QRectF widthInView = viewToAnnotationTransform().inverted().mapRect(QRectF(0, 0, worldWidth, worldWidth));
-    pen.setWidthF((widthInView.width() + widthInView.height()) / 2);
-
-    QImage* annotation = m_layers.annotation();
-    const QTransform viewToFrameTransform = viewToFrame();
-    for (int key : keys) {
-        const auto last = lastTouchPoints.find(key);
-        if (last == lastTouchPoints.end() || !annotation)
-            continue;
-        QPainter painter(annotation);
-        painter.setRenderHints(RenderHintsForPainter);
-        painter.setTransform(viewToFrameTransform);
-        painter.setPen(pen);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        QVector<QPointF>& points = strokePoints[key];
-        for (const QPointF& point : locations.at(key)) {
-            painter.drawLine(last->second, point);
-            last->second = point;
-            points.append(point);
-            dirty.lineTo(point);
-        }
-    }
-    if (dirty.elementCount() > 1) {
-        const int w = pen.width();
-        const QRectF r = dirty.controlPointRect().adjusted(-w, -w, w, w);
-        prepareRenderResult(viewToFrameTransform.mapRect(r));
-    }
-}
-
-void DrawEngineScene::moveShapes(const std::unordered_map<int, std::vector<QPointF>>& locations,
-                                 const std::vector<int>& keys, bool square)
-{
-    bool drawn = false;
-    for (int key : keys) {
-        const auto stroke = activeStrokes.find(key);
-        const std::vector<QPointF>& points = locations.at(key);
-        if (stroke == activeStrokes.end() || points.empty())
-            continue;
-        stroke->second->continueDrawByMouse(viewToAnnotationTransform().map(points.front()), square);
-        drawItem(stroke->second);
-        drawn = true;
-    }
-    if (drawn)
-        updateLayerCaches(SceneLayers::Refresh);
+    m_input->mouseMoveMulti2(locations, buttons, modifiers);
 }
 
 void DrawEngineScene::mouseRelease(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int id)
 {
-    if (!m_inputEnabled)
-        return;
-    if (presenterIntercepts()) {
-        m_presenterManager->mouseRelease(pos, buttons, modifiers);
-        return;
-    }
-    const QPointF worldPos = viewToAnnotationTransform().map(pos);
-    switch (m_workMode) {
-    case Draw:
-        if (m_freehandStroke) {
-            if (id != -1 && lastTouchPoints.count(id) && strokePoints.count(id))
-                finishFreehandStroke(id, worldPos);
-        } else if (!finishShape(id, worldPos)) {
-            return;
-        }
-        scheduleUpdate();
-        break;
-    case Erase:
-        finishErase();
-        break;
-    default:
-        break;
-    }
+    m_input->mouseRelease(pos, buttons, modifiers, id);
 }
 
 void DrawEngineScene::mouseDoubleClick(QPointF pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
-    if (!m_inputEnabled)
-        return;
-    if (presenterIntercepts()) {
-        m_presenterManager->mouseDoubleClick(pos, buttons, modifiers);
-        return;
-    }
-    if (!(buttons & Qt::LeftButton) || m_workMode != Select)
-        return;
-    const QPointF worldPos = viewToAnnotationTransform().map(pos);
-    if (!modifiers.testFlag(Qt::ControlModifier))
-        return;
-    // Cycle down through the items stacked under the point.
-    int start = static_cast<int>(items.size());
-    ItemInterface* selected = m_gridBox->targetItem();
-    if (selected && selected->contains(worldPos))
-        start = findIndexByItem(selected);
-    for (int i = start - 1; i >= 0; --i) {
-        ItemInterface* item = items[i];
-        if (item->isVisible() && item->isEnabled() && item->contains(worldPos)) {
-            selectItem(i);
-            return;
-        }
-    }
+    m_input->mouseDoubleClick(pos, buttons, modifiers);
 }
 
 void DrawEngineScene::drawItemTypeChange(const ItemInterface* it, WorkMode mode)
 {
-    // Strokes and eraser drags still open (a lost release) end before the tool changes.
-    finishAllOpenStrokes();
-    if (m_eraser->erasing())
-        finishErase();
-    // A picture press still waiting for its click belongs to the tool being left.
-    m_createImageDebounce->cancel();
-    m_pendingPicturePos = kInvalidPoint;
-    prototypeItem = it;
-    m_workMode = mode;
-    if (!it)
-        m_freehandStroke = false;
-    closeTextEdit();
-    if (mode == Select)
-        return;
-    deselectItemsHelper(false);
-    if (mode == ClearAll)
-        clearAllItems();
+    m_input->drawItemTypeChange(it, mode);
 }
 
-void DrawEngineScene::clearAllItems()
+ItemInterface* DrawEngineScene::drawingMouseItem() const
 {
-    pushStateHelper(SceneAction::ActionWholeScene, nullptr, nullptr, SceneAction::SkipOnRedo, {});
-    deselectItemsHelper(false);
-    for (ItemInterface* item : items)
-        delete item;
-    items.clear();
-    pushStateHelper(SceneAction::ActionClear, nullptr, nullptr, SceneAction::SkipOnUndo, {});
-    invalidateAllCache();
-    if (m_presenterManager)
-        m_presenterManager->updateTools();
-}
-
-void DrawEngineScene::createItemHelper(const QPointF& worldPos, const ItemInterface::DrawType& type, int id)
-{
-    if (activeStrokes.count(id))
-        return;
-    ItemInterface* item = createNewItemAtPos(worldPos, type);
-    if (!item)
-        return;
-    m_drawing = true;
-    m_layers.checkCreateActive(m_drawOffset);
-    if (!item->clearCacheBeforeDraw())
-        m_layers.clearActive();
-    activeStrokes[id] = item;
-    drawItem(item);
-}
-
-ItemInterface* DrawEngineScene::createNewItemAtPos(const QPointF& worldPos, const ItemInterface::DrawType& type)
-{
-    qDebug() << "DrawEngineScene::createNewItemAtPos";
-    if (!prototypeItem)
-        return nullptr;
-    ItemInterface* item = prototypeItem->clone();
-    if (!item)
-        return nullptr;
-    item->setDrawType(type);
-    // The hub answers at once; an unanswered request keeps the prototype's value.
-    QBrush brush = item->brushItem();
-    QPen pen = item->penItem();
-    QFont font = item->fontItem();
-    QColor textColor;
-    qreal textOpacity = 100.0;
-    emit getActualBrush(brush, item->typeItem());
-    emit getActualPen(pen, item->typeItem());
-    emit getActualFont(font);
-    emit getActualTextColor(textColor);
-    emit getActualTextOpacity(textOpacity);
-    if (item->brushItem() != QBrush(Qt::NoBrush))
-        item->setBrushItem(brush);
-    if (item->penItem() != QPen(Qt::NoPen))
-        item->setPenItem(pen);
-    if (item->typeItem() == 8)
-        item->setDefaultOpacity(textOpacity);
-    item->setFontItem(font);
-    item->setTextColor(textColor);
-    item->setScene(this);
-    item->setPos(worldPos);
-    item->beginDrawByMouse(worldPos);
-    return item;
-}
-
-void DrawEngineScene::drawItem(ItemInterface* item)
-{
-    if (!item || !m_drawing || !m_layers.active()) {
-        qDebug() << "_drawning && _itemDrawning => false";
-        return;
-    }
-    if (item->clearCacheBeforeDraw())
-        m_layers.clearActive();
-    {
-        QPainter painter(m_layers.active());
-        painter.setRenderHints(RenderHintsForPainter);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        item->draw(&painter, worldToFrame());
-    }
-    scheduleUpdate();
-}
-
-void DrawEngineScene::finishFreehandStroke(int id, const QPointF& worldPos)
-{
-    const auto stroke = activeStrokes.find(id);
-    const auto points = strokePoints.find(id);
-    if (stroke != activeStrokes.end() && points != strokePoints.end() && !points->second.isEmpty()) {
-        ItemInterface* item = stroke->second;
-        activeStrokes.erase(stroke);
-        item->continueDrawByMouse(points->second, false);
-        if (item->isEmpty()) {
-            qDebug() << "empty pen!!!!!!!!!!!!!" << item->drawPath() << item->id();
-            delete item;
-        } else {
-            item->endDrawByMouse(worldPos);
-            pushStateHelper(SceneAction::ActionAdd, item, nullptr, SceneAction::SkipOnRedo, {});
-            addItem(item);
-            pushStateHelper(SceneAction::ActionAdd, item, nullptr, SceneAction::SkipOnUndo, {});
-        }
-    }
-    if (activeStrokes.empty()) {
-        m_freehandStroke = false;
-        m_drawing = false;
-        m_layers.deleteActive();
-    }
-    lastTouchPoints.erase(id);
-    strokePoints.erase(id);
-}
-
-bool DrawEngineScene::finishShape(int id, const QPointF& worldPos)
-{
-    const auto stroke = activeStrokes.find(id);
-    if (stroke == activeStrokes.end())
-        return false;
-    ItemInterface* item = stroke->second;
-    activeStrokes.erase(stroke);
-    if (findIndexByItem(item) != -1) {
-        // Already on the scene: only forget the stroke; the item stays owned by the list.
-        qDebug() << "lost focus inder OSX - try add one object several times" << item->id();
-    } else {
-        item->endDrawByMouse(worldPos);
-        if (item->isEmpty()) {
-            delete item;
-        } else {
-            const bool recorded = item->typeItem() != 8;
-            if (recorded)
-                pushStateHelper(SceneAction::ActionAdd, item, nullptr, SceneAction::SkipOnRedo, {});
-            addItem(item);
-            if (recorded)
-                pushStateHelper(SceneAction::ActionAdd, item, nullptr, SceneAction::SkipOnUndo, {});
-            if (item->selectAfterCreate()) {
-                drawItemTypeChange(nullptr, Select);
-                emit activateSelectTool();
-                selectItem(item);
-            }
-        }
-    }
-    if (activeStrokes.empty()) {
-        m_drawing = false;
-        m_layers.deleteActive();
-    }
-    return true;
-}
-
-void DrawEngineScene::finishOpenStroke(int id)
-{
-    const auto stroke = activeStrokes.find(id);
-    if (stroke == activeStrokes.end())
-        return;
-    if (m_freehandStroke) {
-        const auto last = lastTouchPoints.find(id);
-        const QPointF lastPos = last != lastTouchPoints.end() ? last->second : QPointF();
-        finishFreehandStroke(id, viewToAnnotationTransform().map(lastPos));
-    } else {
-        finishShape(id, stroke->second->lastPoint());
-    }
-}
-
-void DrawEngineScene::finishAllOpenStrokes()
-{
-    if (activeStrokes.empty())
-        return;
-    std::vector<int> ids;
-    for (const auto& stroke : activeStrokes)
-        ids.push_back(stroke.first);
-    std::sort(ids.begin(), ids.end());
-    for (int id : ids)
-        finishOpenStroke(id);
-    lastTouchPoints.clear();
-    strokePoints.clear();
-    scheduleUpdate();
-}
-
-QPen DrawEngineScene::actualEraserPen()
-{
-    QPen pen;
-    emit getActualEraser(pen);
-    return pen;
-}
-
-void DrawEngineScene::eraseMouseMove(const QPointF& pos)
-{
-    m_eraser->paintPreview(m_layers.annotation(), viewToFrame(), m_drawOffset, pos);
-    eraserUpdateView();
-}
-
-void DrawEngineScene::eraserUpdateView()
-{
-    if (!m_eraserUpdateTimer.isActive())
-        m_eraserUpdateTimer.start();
+    return m_input->drawingMouseItem();
 }
 
 void DrawEngineScene::onEraserUpdateTimer()
 {
-    m_eraserUpdateTimer.stop();
-    prepareRenderResult(QRectF());
+    m_input->onEraserUpdateTimer();
 }
 
-void DrawEngineScene::finishErase()
+void DrawEngineScene::onCreateImageDebounce()
 {
-    m_eraser->finishDrag();
-    m_eraserUpdateTimer.stop();
-    erasePathFromObjects();
-    m_eraser->reset();
-    invalidateAllCache();
-}
-
-void DrawEngineScene::erasePathFromObjects()
-{
-    qDebug() << "DrawEngineScene::erasePathFromObjects";
-    const QPainterPath outline = m_eraser->worldOutline(actualEraserPen(), viewToAnnotationTransform());
-    const QRectF area = outline.controlPointRect();
-    QVector<ItemInterface*> affected;
-    for (ItemInterface* item : items) {
-        if (item->boundingRect().intersects(area))
-            affected.append(item);
-    }
-    pushStateHelperChangeGroupItems(affected, SceneAction::SkipOnRedo);
-    for (ItemInterface* item : affected)
-        item->erasePath(outline);
-    pushStateHelperChangeGroupItems(affected, SceneAction::SkipOnUndo);
+    m_input->onCreateImageDebounce();
 }
 
 // ---- Snapshots and recording ---------------------------------------------------------------
 
 void DrawEngineScene::getSnapshot(QUuid uuid)
 {
-    m_snapshotTags.append(uuid);
-    m_snapshotDebounce->startIfIdle();
+    m_snapshots->getSnapshot(uuid);
 }
 
 void DrawEngineScene::getSnapshotRect(QUuid tag, QRectF rect)
 {
-    m_snapshotRect = rect;
-    m_snapshotRectTags.append(tag);
-    m_snapshotRectDebounce->startIfIdle();
+    m_snapshots->getSnapshotRect(tag, rect);
 }
 
 void DrawEngineScene::getSnapshotFree(QUuid tag, QPolygonF poly)
 {
-    m_snapshotPolygon = poly;
-    m_snapshotPolyTags.append(tag);
-    m_snapshotPolyDebounce->startIfIdle();
+    m_snapshots->getSnapshotFree(tag, poly);
 }
 
 void DrawEngineScene::returnSnapshotSimple()
 {
-    const QList<QUuid> ids = std::exchange(m_snapshotTags, {});
-    emit snapshotToGui(ids, renderSnapshot());
+    m_snapshots->returnSnapshotSimple();
 }
 
 void DrawEngineScene::returnSnapshotRect()
 {
-    // An empty region is not answered: its ids wait for a request with a usable one.
-    if (m_snapshotRect.width() <= 0 || m_snapshotRect.height() <= 0)
-        return;
-    const QList<QUuid> ids = std::exchange(m_snapshotRectTags, {});
-    const QRectF area = frameToViewTransform().adjoint().mapRect(m_snapshotRect);
-    QImage picture(qRound(area.width()), qRound(area.height()), ImageCreateFormat);
-    picture.fill(Qt::transparent);
-    const QImage whole = renderSnapshot();
-    if (!whole.isNull()) {
-        QPainter painter(&picture);
-        painter.drawImage(QPointF(0, 0), whole, area);
-    }
-    emit snapshotToGui(ids, picture);
+    m_snapshots->returnSnapshotRect();
 }
 
 void DrawEngineScene::returnSnapshotPoly()
 {
-    if (m_snapshotPolygon.isEmpty())
-        return;
-    const QList<QUuid> ids = std::exchange(m_snapshotPolyTags, {});
-    const QPolygonF shape = frameToViewTransform().adjoint().map(m_snapshotPolygon);
-    const QRectF area = shape.boundingRect();
-    QImage picture(qRound(area.width()), qRound(area.height()), ImageCreateFormat);
-    picture.fill(Qt::transparent);
-    const QImage whole = renderSnapshot();
-    if (!whole.isNull()) {
-        QPainterPath clip;
-        clip.addPolygon(shape);
-        clip.closeSubpath();
-        clip.translate(-clip.boundingRect().topLeft());
-        QPainter painter(&picture);
-        painter.setClipPath(clip, Qt::ReplaceClip);
-        painter.drawImage(QPointF(0, 0), whole, area);
-    }
-    emit snapshotToGui(ids, picture);
-}
-
-// The main camera, the inset and the annotations in the order the inset setting asks for.
-void DrawEngineScene::paintCameraAndAnnotations(QPainter& painter, const QPoint& cameraOffset)
-{
-    const bool pipUnderAnnotations = m_cameraPainter && m_cameraPainter->drawAnnotationsOverPip();
-    if (m_cameraPainter) {
-        m_cameraPainter->drawMainCamera(painter, cameraOffset);
-        if (pipUnderAnnotations)
-            m_cameraPainter->drawPip(painter);
-    }
-    if (m_layers.annotation() && !m_layers.annotation()->isNull())
-        painter.drawImage(m_drawOffset, *m_layers.annotation());
-    if (m_cameraPainter && !pipUnderAnnotations)
-        m_cameraPainter->drawPip(painter);
+    m_snapshots->returnSnapshotPoly();
 }
 
 QImage DrawEngineScene::renderSnapshot()
 {
-    if (!m_resultImage)
-        return QImage();
-    QImage picture(m_resultImage->size(), ImageCreateFormat);
-    picture.fill(FillBackgroundColor);
-    QPainter painter(&picture);
-    const bool masked = m_mask.isShown() && m_mask.maskRect.width() > 0 && m_mask.maskRect.height() > 0
-        && m_mask.clipRect.width() > 0 && m_mask.clipRect.height() > 0;
-    if (masked) {
-        painter.fillRect(m_mask.maskRect, m_mask.color);
-        painter.setClipRect(m_mask.clipRect, Qt::ReplaceClip);
-    }
-    paintCameraAndAnnotations(painter, QPoint(0, 0));
-    if (m_presenterManager)
-        m_presenterManager->renderSnapshot(painter);
-    if (masked) {
-        painter.setClipping(false);
-        painter.fillRect(m_mask.maskRect, m_mask.color);
-    }
-    if (m_presenterManager) {
-        if (PresenterInterface* timeStamp = m_presenterManager->getToolByType(kTimeStampTool))
-            timeStamp->renderSnapshot(painter);
-    }
-    return picture;
+    return m_snapshots->renderSnapshot();
 }
 
 void DrawEngineScene::recordStarted(QSize)
 {
-    recalcMaskClip();
-    if (!m_invalidateTimer.isActive())
-        m_invalidateTimer.start();
-    dirtyRegion = QPainterPath();
-    m_videoRenderTimer.stop();
-    if (!m_updateTimer.isActive())
-        m_updateTimer.start();
+    m_snapshots->recordStarted();
 }
 
 void DrawEngineScene::recordStopped()
 {
-    m_videoRenderTimer.stop();
-    recalcMaskClip();
+    m_snapshots->recordStopped();
 }
 
-void DrawEngineScene::onCreateImageDebounce()
-{
-    if (isInvalidPoint(m_pendingPicturePos) || activeStrokes.count(0))
-        return;
-    const QPointF worldPos = std::exchange(m_pendingPicturePos, kInvalidPoint);
-    createItemHelper(worldPos, ItemInterface::PlacedByClick, 0);
-    ItemInterface* item = drawingMouseItem();
-    if (!item)
-        return;
-    if (auto* picture = dynamic_cast<SimpleAnnotImage*>(item)) {
-        const QSize viewSize = m_view ? QSize(m_view->width(), m_view->height()) : QSize(-1, -1);
-        const QPointF framePos = frameToViewTransform().inverted().map(viewToAnnotationTransform().inverted().map(worldPos));
-        picture->setViewSize(viewSize, framePos);
-    }
-    qDebug() << "_drawning && _itemDrawning => false";
-    // The release takes view pixels.
-    mouseRelease(viewToAnnotationTransform().inverted().map(worldPos), Qt::NoButton, Qt::NoModifier, 0);
-}
 
-// ---- Selected item -------------------------------------------------------------------------
-
-void DrawEngineScene::deleteSelectedItem()
-{
-    deleteItemHelper(nullptr);
-}
-
-void DrawEngineScene::deselectItems()
-{
-    deselectItemsHelper(false);
-}
-
-void DrawEngineScene::changeSelectedItemFont(QFont newFont)
-{
-    if (ItemInterface* item = selectedItem()) {
-        item->setFontItem(newFont);
-        scheduleUpdate();
-    }
-}
-
-void DrawEngineScene::changeSelectedItemColor(QColor newColor)
-{
-    if (applyIfChanged(selectedItem(), newColor, &ItemInterface::defaultColor,
-                       [&](ItemInterface& item) { item.setDefaultColor(newColor); }))
-        scheduleUpdate();
-}
-
-void DrawEngineScene::changeSelectedItempenWidth(double newWidth)
-{
-    if (applyIfChanged(selectedItem(), newWidth, &ItemInterface::defaultSize,
-                       [&](ItemInterface& item) { item.setDefaultSize(static_cast<int>(newWidth)); }))
-        scheduleUpdate();
-}
-
-void DrawEngineScene::changeSelectedItemPenOpacity(double newOpacity)
-{
-    if (applyIfChanged(selectedItem(), newOpacity, &ItemInterface::defaultOpacity,
-                       [&](ItemInterface& item) { item.setDefaultOpacity(newOpacity); }))
-        scheduleUpdate();
-}
-
-void DrawEngineScene::copySelectedObject()
-{
-    if (ItemInterface* item = selectedItem())
-        emit copyObjectToClipboard(item);
-}
-
-void DrawEngineScene::insertItemToScene(ItemInterface* item, ObjectPosition position, QRectF rc, bool)
-{
-    if (!item)
-        return;
-    item->setScene(this);
-    if (position == ObjectPosition::DropPoint) {
-        item->setPos(viewToAnnotationTransform().map(rc.topLeft()));
-    } else if (position == ObjectPosition::ViewCenter) {
-        const QPointF viewCentre(m_viewSize.width() / 2, m_viewSize.height() / 2);
-        item->setPos(viewToAnnotationTransform().map(viewCentre) - item->boundingRect().center());
-    }
-    pushStateHelper(SceneAction::ActionAdd, item, nullptr, SceneAction::SkipOnRedo, {});
-    addItem(item);
-    pushStateHelper(SceneAction::ActionAdd, item, nullptr, SceneAction::SkipOnUndo, {});
-    emit activateSelectTool();
-    selectItem(item);
-    scheduleUpdate();
-}
+// ---- Text ----------------------------------------------------------------------------------
 
 void DrawEngineScene::applyState(const SceneAction&, int)
 {
     // Restoring history entries comes with the undo history itself.
 }
 
-void DrawEngineScene::setMirrorToScene(bool on)
-{
-    deselectItemsHelper(false);
-    m_mirrored = on;
-    for (ItemInterface* item : items)
-        item->setMirror(on, SCENE_SIZE);
-    invalidateAllCache();
-}
-
 void DrawEngineScene::updateText(int idText, QString newText)
 {
-    for (ItemInterface* item : items) {
-        if (item->id() == idText && item->typeItem() == kTextKind) {
+    for (ItemInterface* item : m_items->list()) {
+        if (item->id() == idText && item->typeItem() == ItemInterface::TextKind) {
             if (auto* text = dynamic_cast<SimpleAnnotText*>(item))
                 text->setText(newText);
             break;
         }
     }
-    scheduleUpdate();
+    m_composition->scheduleUpdate();
 }
 
 void DrawEngineScene::setTextMirrorWriteMode(const TextMirrorWriteMode& mode)

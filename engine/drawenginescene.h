@@ -37,7 +37,12 @@ class Debounce;
 class PresenterManager;
 class RecordHelper;
 class SceneCameraPainter;
-class SceneEraser;
+class SceneComposition;
+class SceneInput;
+class SceneItems;
+class SceneSelection;
+class SceneSnapshots;
+class SceneViewGeometry;
 class SnapShotDrawer;
 class TransformManager;
 
@@ -48,6 +53,12 @@ class TransformManager;
 //
 // Coordinate spaces: view pixels (device pixels of the view; every pointer position), the
 // annotation world of SCENE_SIZE (item geometry) and frame pixels (the composed frame).
+//
+// The scene is the face of its concerns, each a class of its own that the scene owns: the item
+// store (SceneItems), layer caches and composition (SceneComposition), input and strokes
+// (SceneInput), selection (SceneSelection), view geometry (SceneViewGeometry), and snapshots and
+// record frames (SceneSnapshots). Its slots are the one way in; the concerns reach each other
+// through the scene.
 class DrawEngineScene : public CameraScene
 {
     Q_OBJECT
@@ -90,25 +101,25 @@ public:
     ItemInterface* itemAt(const QPointF& worldPos) const;
     bool itemsAt(const QPointF& worldPos, std::vector<ItemInterface*>& out) const;
     int findIndexByItem(const ItemInterface* item) const;
-    const std::vector<ItemInterface*>& sceneItems() const { return items; }
+    const std::vector<ItemInterface*>& sceneItems() const;
     QSet<int> itemsListId() const;
     void showEgg(bool show);
     QRectF getSceneRect() const;
 
     WorkMode workMode() const { return m_workMode; }
     bool inputEnabled() const { return m_inputEnabled; }
-    bool smoothRendering() const { return m_smoothRendering; }
-    QSize viewSize() const { return m_viewSize; }
-    QSize frameSize() const { return m_frameSize; }
-    QPointF drawOffset() const { return m_drawOffset; }
-    double inverseZoom() const { return m_inverseZoom; }
-    OrthogonalRotation rotation() const { return m_rotation; }
-    double rotationAngle() const { return m_rotationAngle; }
-    bool isMirrored() const { return m_mirrored; }
-    const EdgeMask& edgeMask() const { return m_mask; }
-    const SceneLayers& layers() const { return m_layers; }
-    const QImage* resultImage() const { return m_resultImage.get(); }
-    const AnnotTransformGridBox* selectionFrame() const { return m_gridBox.get(); }
+    bool smoothRendering() const;
+    QSize viewSize() const;
+    QSize frameSize() const;
+    QPointF drawOffset() const;
+    double inverseZoom() const;
+    OrthogonalRotation rotation() const;
+    double rotationAngle() const;
+    bool isMirrored() const;
+    const EdgeMask& edgeMask() const;
+    const SceneLayers& layers() const;
+    const QImage* resultImage() const;
+    const AnnotTransformGridBox* selectionFrame() const;
     ItemInterface* selectedItem() const;
 
     QImage lastFrame() const;
@@ -241,67 +252,28 @@ protected slots:
     void onCreateImageDebounce();
 
 private:
-    void paintCameraAndAnnotations(QPainter& painter, const QPoint& cameraOffset);
-    void scheduleUpdate();
-    void rebuildLayers();
-    void updateLayerCaches(int mode, int index = -1);
-    void composeAnnotationLayers();
-    void prepareRenderResult(const QRectF& rect);
-    void handOverRecordFrame(const QRectF& rect);
-    void recalcMaskClip();
-    QSize viewWidgetDeviceSize() const;
-    SceneLayers::Context layerContext() const;
+    friend class SceneComposition;
+    friend class SceneInput;
+    friend class SceneSelection;
+    friend class SceneSnapshots;
+    friend class SceneViewGeometry;
+
     void connectTransformManager();
     void disconnectTransformManager();
-    void hideObjectToolBarIfShown();
-    void closeTextEdit();
 
-    // Input.
-    void createItemHelper(const QPointF& worldPos, const ItemInterface::DrawType& type, int id);
-    ItemInterface* createNewItemAtPos(const QPointF& worldPos, const ItemInterface::DrawType& type);
-    void drawItem(ItemInterface* item);
-    void moveFreehandStrokes(const std::unordered_map<int, std::vector<QPointF>>& locations,
-                             const std::vector<int>& keys);
-    void moveShapes(const std::unordered_map<int, std::vector<QPointF>>& locations, const std::vector<int>& keys,
-                    bool square);
-    void finishFreehandStroke(int id, const QPointF& worldPos);
-    // False when no shape was open under `id`.
-    bool finishShape(int id, const QPointF& worldPos);
-    void finishOpenStroke(int id);
-    void finishAllOpenStrokes();
-    void finishErase();
-    void clearAllItems();
-    void eraseMouseMove(const QPointF& pos);
-    void erasePathFromObjects();
-    void eraserUpdateView();
-    QPen actualEraserPen();
-    bool presenterIntercepts() const;
+    std::unique_ptr<SceneItems> m_items;
+    std::unique_ptr<SceneComposition> m_composition;
+    std::unique_ptr<SceneSelection> m_selection;
+    std::unique_ptr<SceneViewGeometry> m_geometry;
+    std::unique_ptr<SceneSnapshots> m_snapshots;
+    std::unique_ptr<SceneInput> m_input;
 
-    std::vector<ItemInterface*> items;
     WorkMode m_workMode = None;
+    // The tool to hand back when a pan drag ends.
     WorkMode m_savedMode = None;
-    const ItemInterface* prototypeItem = nullptr;
+    // False while the inset camera is being placed: pointer input, pan and double clicks are ignored.
     bool m_inputEnabled = true;
-    bool m_smoothRendering = true;
-    bool m_needFullRebuild = false;
-    QSize m_viewSize{-1, -1};
-    QSize m_frameSize{-1, -1};
-    QSize m_videoResolutionNoRotation;
-    QSize m_bufferSize;
-    QPoint m_bufferOffset;
-    QPointF m_drawOffset;
-    double m_inverseZoom = 1.0;
-    double m_magnifierZoom = 1.0;
-    OrthogonalRotation m_rotation;
-    double m_rotationAngle = 0.0;
-    bool m_mirrored = false;
-
-    std::unique_ptr<QImage> m_resultImage;
-    SceneLayers m_layers;
-    int m_partialsSinceRecordFrame = 0;
-    QPainterPath dirtyRegion;
-    EdgeMask m_mask;
-    std::unique_ptr<AnnotTransformGridBox> m_gridBox;
+    TextMirrorWriteMode m_textMirrorWriteMode;
 
     QPointer<QWidget> m_view;
     QSharedPointer<PresenterManager> m_presenterManager;
@@ -310,37 +282,4 @@ private:
     std::shared_ptr<SceneCameraPainter> m_cameraPainter;
     QSharedPointer<RecordHelper> m_recordHelper;
     QSharedPointer<SnapShotDrawer> m_snapShotDrawer;
-
-    // Pending snapshot requests by kind, answered when their debounce fires.
-    QList<QUuid> m_snapshotTags;
-    Debounce* m_snapshotDebounce = nullptr;
-    QRectF m_snapshotRect{0, 0, 0, 0};
-    QList<QUuid> m_snapshotRectTags;
-    Debounce* m_snapshotRectDebounce = nullptr;
-    QPolygonF m_snapshotPolygon;
-    QList<QUuid> m_snapshotPolyTags;
-    Debounce* m_snapshotPolyDebounce = nullptr;
-    // World position of a press with the image tool, waiting for a click or a drag.
-    QPointF m_pendingPicturePos;
-    Debounce* m_createImageDebounce = nullptr;
-    TextMirrorWriteMode m_textMirrorWriteMode;
-
-    bool m_objectToolBarShown = false;
-    bool m_textEditActive = false;
-    int m_editedTextId = -1;
-
-    QTimer m_updateTimer;
-    QTimer m_videoRenderTimer;
-    QTimer m_invalidateTimer;
-    QTimer m_eraserUpdateTimer;
-    Debounce* m_zoomSelectionDebounce = nullptr;
-    Debounce* m_smoothingDebounce = nullptr;
-
-    // Input state.
-    std::unordered_map<int, ItemInterface*> activeStrokes;
-    std::unordered_map<int, QPointF> lastTouchPoints;
-    std::unordered_map<int, QVector<QPointF>> strokePoints;
-    bool m_freehandStroke = false;
-    bool m_drawing = false;
-    std::unique_ptr<SceneEraser> m_eraser;
 };

@@ -17,6 +17,23 @@ class ItemInterface
 {
 public:
     enum DrawType { PlacedByClick = 1, DrawnByDrag = 2 };
+    // The kind number: part of the clipboard MIME type and of history entries, so the values
+    // never change and a new kind goes at the end. A highlighter is a pen item switched to its
+    // kind; it keeps the pen's kind name.
+    enum ItemKind : int {
+        NoKind = -1,
+        TriangleKind = 1,
+        RectKind = 2,
+        PenKind = 3,
+        HighlighterKind = 4,
+        LineKind = 5,
+        ArrowKind = 6,
+        EllipseKind = 7,
+        TextKind = 8,
+        ImageKind = 9,
+    };
+    // Which edit toolbar the scene asks for when the item is selected (`typeOpt`).
+    enum OptionKind : int { ShapeOptions = 0, PictureOptions = 1, TextOptions = 2 };
 
     static const QString MIME_TYPE_PREFIX;
 
@@ -124,8 +141,8 @@ protected:
     double m_scaleFactor = 1.0;
     bool m_enabled = true;
     bool m_visible = true;
-    int m_typeItem = -1;
-    int m_typeOpt = 0;
+    int m_typeItem = NoKind;
+    int m_typeOpt = ShapeOptions;
     QString m_typeName;
     bool m_editMode = false;
     QRectF m_dragRect;

@@ -7,7 +7,7 @@
 SimpleAnnotArrow::SimpleAnnotArrow(DrawEngineScene* scene, int id)
     : ItemInterface(scene, id)
 {
-    m_typeItem = 6;
+    m_typeItem = ArrowKind;
     m_typeName = QStringLiteral("SIMPLE_ARROW");
 }
 

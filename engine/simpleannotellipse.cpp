@@ -5,7 +5,7 @@
 SimpleAnnotEllipse::SimpleAnnotEllipse(DrawEngineScene* scene, int id)
     : ItemInterface(scene, id)
 {
-    m_typeItem = 7;
+    m_typeItem = EllipseKind;
     m_typeName = QStringLiteral("SIMPLE_ELLIPSE");
 }
 

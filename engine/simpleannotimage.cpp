@@ -5,8 +5,8 @@
 SimpleAnnotImage::SimpleAnnotImage(DrawEngineScene* scene, int id)
     : ItemInterface(scene, id)
 {
-    m_typeItem = 9;
-    m_typeOpt = 1;
+    m_typeItem = ImageKind;
+    m_typeOpt = PictureOptions;
     m_typeName = QStringLiteral("SIMPLE_IMAGE");
     memento->pen = QPen(Qt::NoPen);
 }

@@ -5,7 +5,7 @@
 SimpleAnnotLine::SimpleAnnotLine(DrawEngineScene* scene, int id)
     : ItemInterface(scene, id)
 {
-    m_typeItem = 5;
+    m_typeItem = LineKind;
     m_typeName = QStringLiteral("SIMPLE_LINE");
 }
 

@@ -36,7 +36,7 @@ SimpleAnnotPen::SimpleAnnotPen(DrawEngineScene* scene, int id)
     qRegisterMetaType<QPainterPath>("QPainterPath");
     m_typeItem = PenKind;
     m_typeName = QStringLiteral("SIMPLE_PEN");
-    m_typeOpt = 0;
+    m_typeOpt = ShapeOptions;
     widthCache.reserve(4);
     m_mailbox->owner = this;
     connect(sizeChangeDebounce, &Debounce::timeout, this, &SimpleAnnotPen::onsizeChangeDebounce);

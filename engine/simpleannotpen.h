@@ -23,8 +23,6 @@ class SimpleAnnotPen : public QObject, public ItemInterface
 {
     Q_OBJECT
 public:
-    enum Kind { PenKind = 3, HighlighterKind = 4 };
-
     explicit SimpleAnnotPen(DrawEngineScene* scene = nullptr, int id = -1);
     ~SimpleAnnotPen() override;
 

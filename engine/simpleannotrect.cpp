@@ -5,7 +5,7 @@
 SimpleAnnotRect::SimpleAnnotRect(DrawEngineScene* scene, int id)
     : ItemInterface(scene, id)
 {
-    m_typeItem = 2;
+    m_typeItem = RectKind;
     m_typeName = QStringLiteral("SIMPLE_RECT");
 }
 

@@ -3,8 +3,8 @@
 SimpleAnnotText::SimpleAnnotText(DrawEngineScene* scene, int id)
     : ItemInterface(scene, id)
 {
-    m_typeItem = 8;
-    m_typeOpt = 2;
+    m_typeItem = TextKind;
+    m_typeOpt = TextOptions;
     m_typeName = QStringLiteral("SIMPLE_TEXT");
 }
 

@@ -7,7 +7,7 @@
 SimpleAnnotTriangle::SimpleAnnotTriangle(DrawEngineScene* scene, int id)
     : ItemInterface(scene, id)
 {
-    m_typeItem = 1;
+    m_typeItem = TriangleKind;
     m_typeName = QStringLiteral("SIMPLE_TRIANGLE");
 }
 

@@ -1,0 +1,159 @@
+#include "engine/sceneselection.h"
+
+#include "engine/annottransformgridbox.h"
+#include "engine/drawenginescene.h"
+#include "engine/scenecomposition.h"
+#include "engine/sceneitems.h"
+#include "engine/sceneviewgeometry.h"
+
+namespace {
+// Gives the item a style value through `apply` unless `current` already answers it.
+template <typename Value, typename Current, typename Apply>
+bool applyIfChanged(ItemInterface* item, const Value& value, Current current, Apply apply)
+{
+    if (!item || (item->*current)() == value)
+        return false;
+    apply(*item);
+    return true;
+}
+}  // namespace
+
+SceneSelection::SceneSelection(DrawEngineScene& scene)
+    : m_scene(scene)
+    , m_gridBox(std::make_unique<AnnotTransformGridBox>(&scene))
+{
+}
+
+SceneSelection::~SceneSelection() = default;
+
+ItemInterface* SceneSelection::selectedItem() const
+{
+    return m_gridBox->targetItem();
+}
+
+bool SceneSelection::hasSelection() const
+{
+    return m_gridBox->hasTarget();
+}
+
+void SceneSelection::selectItem(int itemIndex)
+{
+    SceneItems& items = *m_scene.m_items;
+    if (itemIndex < 0 || itemIndex >= items.count())
+        return;
+    hideObjectToolBarIfShown();
+    m_scene.m_composition->layers().selectedIndex = itemIndex;
+    m_gridBox->setTargetItem(items.at(itemIndex));
+    m_scene.m_composition->updateLayerCaches(SceneLayers::SelectionMoved);
+}
+
+void SceneSelection::selectItem(ItemInterface* item)
+{
+    selectItem(m_scene.m_items->indexOf(item));
+}
+
+void SceneSelection::deselectItemsHelper(bool noCommit)
+{
+    if (!noCommit)
+        m_scene.commitObjectState();
+    hideObjectToolBarIfShown();
+    closeTextEdit();
+    const bool hadTarget = m_gridBox->hasTarget();
+    m_gridBox->setTargetItem(nullptr);
+    if (!hadTarget)
+        return;
+    m_gridBox->setDefaultCursor();
+    m_scene.m_composition->updateLayerCaches(SceneLayers::MergeDeselected);
+    m_scene.m_composition->scheduleUpdate();
+}
+
+void SceneSelection::deleteItemHelper(ItemInterface* item)
+{
+    if (!item) {
+        item = m_gridBox->targetItem();
+        deselectItemsHelper(false);
+        if (!item)
+            return;
+    }
+    m_scene.pushStateHelper(SceneAction::ActionAdd, item, item->getMemento(), SceneAction::SkipOnRedo, {});
+    m_scene.pushStateHelper(SceneAction::ActionRemove, item, nullptr, SceneAction::SkipOnUndo, {});
+    if (m_scene.m_items->indexOf(item) != -1) {
+        if (m_gridBox->targetItem() == item)
+            m_gridBox->setTargetItem(nullptr);
+        m_scene.m_items->erase(item);
+    }
+    m_scene.m_composition->invalidateAllCache();
+}
+
+void SceneSelection::hideObjectToolBarIfShown()
+{
+    if (m_objectToolBarShown)
+        emit m_scene.hideObjectToolBar();
+    m_objectToolBarShown = false;
+}
+
+void SceneSelection::closeTextEdit()
+{
+    if (!m_textEditActive)
+        return;
+    emit m_scene.hideEditText(m_editedTextId, true);
+    m_editedTextId = -1;
+    m_textEditActive = false;
+}
+
+// ---- Edits of the selected item ------------------------------------------------------------
+
+void SceneSelection::changeSelectedItemFont(const QFont& newFont)
+{
+    if (ItemInterface* item = selectedItem()) {
+        item->setFontItem(newFont);
+        m_scene.m_composition->scheduleUpdate();
+    }
+}
+
+void SceneSelection::changeSelectedItemColor(const QColor& newColor)
+{
+    if (applyIfChanged(selectedItem(), newColor, &ItemInterface::defaultColor,
+                       [&](ItemInterface& item) { item.setDefaultColor(newColor); }))
+        m_scene.m_composition->scheduleUpdate();
+}
+
+void SceneSelection::changeSelectedItempenWidth(double newWidth)
+{
+    if (applyIfChanged(selectedItem(), newWidth, &ItemInterface::defaultSize,
+                       [&](ItemInterface& item) { item.setDefaultSize(static_cast<int>(newWidth)); }))
+        m_scene.m_composition->scheduleUpdate();
+}
+
+void SceneSelection::changeSelectedItemPenOpacity(double newOpacity)
+{
+    if (applyIfChanged(selectedItem(), newOpacity, &ItemInterface::defaultOpacity,
+                       [&](ItemInterface& item) { item.setDefaultOpacity(newOpacity); }))
+        m_scene.m_composition->scheduleUpdate();
+}
+
+void SceneSelection::copySelectedObject()
+{
+    if (ItemInterface* item = selectedItem())
+        emit m_scene.copyObjectToClipboard(item);
+}
+
+void SceneSelection::insertItemToScene(ItemInterface* item, ObjectPosition position, const QRectF& rc)
+{
+    if (!item)
+        return;
+    item->setScene(&m_scene);
+    if (position == ObjectPosition::DropPoint) {
+        item->setPos(m_scene.viewToAnnotationTransform().map(rc.topLeft()));
+    } else if (position == ObjectPosition::ViewCenter) {
+        const QSize viewSize = m_scene.m_geometry->viewSize();
+        const QPointF viewCentre(viewSize.width() / 2, viewSize.height() / 2);
+        item->setPos(m_scene.viewToAnnotationTransform().map(viewCentre) - item->boundingRect().center());
+    }
+    m_scene.pushStateHelper(SceneAction::ActionAdd, item, nullptr, SceneAction::SkipOnRedo, {});
+    m_scene.addItem(item);
+    m_scene.pushStateHelper(SceneAction::ActionAdd, item, nullptr, SceneAction::SkipOnUndo, {});
+    emit m_scene.activateSelectTool();
+    selectItem(item);
+    m_scene.m_composition->scheduleUpdate();
+}

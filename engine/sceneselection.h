@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/objectposition.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+
+#include <memory>
+
+class AnnotTransformGridBox;
+class DrawEngineScene;
+class ItemInterface;
+
+// The one selected item of the scene (the selection frame's target), the object toolbar shown
+// beside it, the in-place text editor, and the edits of existing items: style changes, delete,
+// copy and insert. Main thread only.
+class SceneSelection
+{
+public:
+    explicit SceneSelection(DrawEngineScene& scene);
+    SceneSelection(const SceneSelection&) = delete;
+    SceneSelection& operator=(const SceneSelection&) = delete;
+    ~SceneSelection();
+
+    AnnotTransformGridBox& frame() const { return *m_gridBox; }
+    ItemInterface* selectedItem() const;
+    bool hasSelection() const;
+
+    // Indices outside the list are ignored. The object toolbar is hidden, not shown.
+    void selectItem(int itemIndex);
+    void selectItem(ItemInterface* item);
+    // Unless `noCommit`, a pending style change of the selected item is recorded first.
+    void deselectItemsHelper(bool noCommit);
+    // Null deletes the selected item. The history pair is recorded even for an item not held.
+    void deleteItemHelper(ItemInterface* item);
+    void hideObjectToolBarIfShown();
+    void closeTextEdit();
+
+    void changeSelectedItemFont(const QFont& newFont);
+    void changeSelectedItemColor(const QColor& newColor);
+    // `newWidth` in stored units (user size x 5).
+    void changeSelectedItempenWidth(double newWidth);
+    void changeSelectedItemPenOpacity(double newOpacity);
+    void copySelectedObject();
+    // Takes ownership of `item`.
+    void insertItemToScene(ItemInterface* item, ObjectPosition position, const QRectF& rc);
+
+private:
+    DrawEngineScene& m_scene;
+    std::unique_ptr<AnnotTransformGridBox> m_gridBox;
+    bool m_objectToolBarShown = false;
+    bool m_textEditActive = false;
+    int m_editedTextId = -1;
+};
