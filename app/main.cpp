@@ -1,10 +1,15 @@
 #include "app/corvantaapplication.h"
 #include "core/messagelog.h"
 
+#include <QLoggingCategory>
+
 int main(int argc, char** argv)
 {
-    if (isLogRequested(argc, argv))
+    if (isLogRequested(argc, argv)) {
         qInstallMessageHandler(txtMessageOutput);
+        // each library's debug output is off unless the log is on
+        QLoggingCategory::setFilterRules(QStringLiteral("lumora.*.debug=true"));
+    }
 
     QCoreApplication::setOrganizationName(QStringLiteral("CorvantaUSA"));
     // a reserved name that can never be a real site

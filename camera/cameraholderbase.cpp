@@ -1,5 +1,6 @@
 #include "camera/cameraholderbase.h"
 
+#include "camera/cameralog.h"
 #include "camera/cameramanager.h"
 #include "camera/camerascene.h"
 #include "camera/retimeddebounce.h"
@@ -97,7 +98,7 @@ void CameraHolderBase::initCamera(const nsVideoLM::CameraCfg& camera, const nsVi
     // The worker is stopped now; a later start request must reach it.
     m_startRequested = false;
     if (!m_worker->initInputDevices(camera, mic))
-        qDebug() << "camera" << cameraKey() << "could not be opened";
+        qCDebug(lcCamera) << "camera" << cameraKey() << "could not be opened";
 }
 
 void CameraHolderBase::releaseCamera()
@@ -131,12 +132,12 @@ void CameraHolderBase::draw(QPainter& painter, const QPoint& offset)
 void CameraHolderBase::startCapture(bool start, int waitTimeOut)
 {
     if (m_cameraCfg.devUniqueID.isEmpty() || !m_worker) {
-        qDebug() << "camera cfg or cameraWorker is empty";
+        qCDebug(lcCamera) << "camera cfg or cameraWorker is empty";
         return;
     }
     if (start == m_startRequested)
         return;
-    qDebug() << "start capture " << (start ? "true" : "false") << cameraKey();
+    qCDebug(lcCamera) << "start capture " << (start ? "true" : "false") << cameraKey();
     m_startRequested = start;
     startRetimedDebounce(m_startDebounce, waitTimeOut < 0 ? DefaultStartDelayMs : waitTimeOut, this,
         &CameraHolderBase::startCaptureDebounce);

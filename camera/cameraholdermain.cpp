@@ -1,5 +1,6 @@
 #include "camera/cameraholdermain.h"
 
+#include "camera/cameralog.h"
 #include "camera/camerascene.h"
 #include "camera/transformmanager.h"
 #include "camera/videoframeprocessing.h"
@@ -87,7 +88,7 @@ void CameraHolderMain::newVideoFrame(const QImage*, const QPointF&)
         emit mainCameraPosChange(corner);
     }
     if (!m_started)
-        qDebug() << "Main camera: capture not started, BUT new frame reseived!";
+        qCDebug(lcCamera) << "Main camera: capture not started, BUT new frame reseived!";
 }
 
 void CameraHolderMain::cameraStarted()

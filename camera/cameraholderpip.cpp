@@ -1,5 +1,6 @@
 #include "camera/cameraholderpip.h"
 
+#include "camera/cameralog.h"
 #include "camera/cameraview.h"
 #include "camera/transformmanager.h"
 #include "camera/videoframeprocessing.h"
@@ -72,7 +73,7 @@ void CameraHolderPip::placePicture()
         m_drawPosition = QPointF(frame.width() - inset.width(), frame.height() - inset.height());
         break;
     case nsVideoLM::PipGeometry::Floating:
-        qDebug() << "Not implemented";
+        qCDebug(lcCamera) << "Not implemented";
         break;
     default:
         break;
@@ -86,7 +87,7 @@ void CameraHolderPip::newVideoFrame(const QImage* img, const QPointF&)
         rebuildHandle(img->rect());
     emit redrawScene();
     if (!m_started)
-        qDebug() << "Pip: capture not started, BUT new frame reseived!";
+        qCDebug(lcCamera) << "Pip: capture not started, BUT new frame reseived!";
 }
 
 void CameraHolderPip::rebuildHandle(const QRect& picture)
@@ -110,7 +111,7 @@ void CameraHolderPip::rebuildHandle(const QRect& picture)
         triangle << QPointF(0, 0) << QPointF(leg, 0) << QPointF(0, leg);
         break;
     case nsVideoLM::PipGeometry::Floating:
-        qDebug() << "Not implemented";
+        qCDebug(lcCamera) << "Not implemented";
         m_handle = QPainterPath();
         return;
     default:

@@ -2,6 +2,7 @@
 
 #include "camera/cameraholdermain.h"
 #include "camera/cameraholderpip.h"
+#include "camera/cameralog.h"
 #include "camera/camerascene.h"
 #include "camera/transformmanager.h"
 #include "capture/camerasizes.h"
@@ -198,14 +199,14 @@ bool CameraManager::addMainCamera(const nsVideoLM::CameraCfg& camera, const nsVi
 {
     const QString key = nsVideoLM::cameraCfgKey(camera);
     if (pipHolder(key)) {
-        qDebug() << "pip present -> release it.";
+        qCDebug(lcCamera) << "pip present -> release it.";
         releaseCameraPip(key);
     }
     if (m_mainHolder) {
         const bool sameCamera = CameraHolderBase::sameCamera(m_mainHolder->cameraCfg(), camera);
         const bool sameMic = CameraHolderBase::sameMicrophone(m_mic, mic);
         if (sameCamera && sameMic) {
-            qDebug() << "camera and mic is the sames. Ignore";
+            qCDebug(lcCamera) << "camera and mic is the sames. Ignore";
             return false;
         }
     }
@@ -275,7 +276,7 @@ void CameraManager::startCapture(QString cameraId, bool on, int waitTimeOut)
 
 void CameraManager::releaseCameraPip(QString cameraId)
 {
-    qDebug() << "release camera " << cameraId;
+    qCDebug(lcCamera) << "release camera " << cameraId;
     CameraHolderPip* holder = pipHolder(cameraId);
     if (!holder)
         return;
@@ -313,7 +314,7 @@ void CameraManager::videoDeviceStatus(QString id, nsVideoLM::DeviceKind kind, ns
     if (code == nsVideoLM::DeviceStatus::Running || id.isEmpty() || !m_mainHolder || m_mainHolder->cameraKey() != id)
         return;
     if (!statusEndsCamera(kind, code)) {
-        qDebug() << "camera" << id << "goes on after status" << int(code) << message;
+        qCDebug(lcCamera) << "camera" << id << "goes on after status" << int(code) << message;
         return;
     }
     emit clearCameraConnections();

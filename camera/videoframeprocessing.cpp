@@ -1,5 +1,6 @@
 #include "camera/videoframeprocessing.h"
 
+#include "camera/cameralog.h"
 #include "camera/frameeffects.h"
 #include "camera/splitscreenlayout.h"
 #include "camera/transformmanager.h"
@@ -270,7 +271,7 @@ void VideoFrameProcessing::redrawResultCore()
         emit newFrame(&m_resultImage, QPointF());
     } catch (...) {
         m_resultImage.fill(backgroundColor());
-        qDebug() << "Exception!";
+        qCDebug(lcCamera) << "Exception!";
     }
 }
 

@@ -1,5 +1,7 @@
 #include "capture/alsadevicelist.h"
 
+#include "capture/capturelog.h"
+
 #include <QDebug>
 
 #include <alsa/asoundlib.h>
@@ -23,7 +25,7 @@ void probeHardware(AlsaDeviceList::Device& device)
     const QByteArray name = device.id.toLocal8Bit();
     int err = snd_pcm_open(&raw, name.constData(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
     if (err < 0) {
-        qDebug() << "microphone" << device.id << "cannot be probed:" << snd_strerror(err);
+        qCDebug(lcCapture) << "microphone" << device.id << "cannot be probed:" << snd_strerror(err);
         return;
     }
     std::unique_ptr<snd_pcm_t, PcmClose> pcm(raw);
@@ -31,7 +33,7 @@ void probeHardware(AlsaDeviceList::Device& device)
     snd_pcm_hw_params_alloca(&params);
     err = snd_pcm_hw_params_any(pcm.get(), params);
     if (err < 0) {
-        qDebug() << "microphone" << device.id << "reports no parameters:" << snd_strerror(err);
+        qCDebug(lcCapture) << "microphone" << device.id << "reports no parameters:" << snd_strerror(err);
         return;
     }
     snd_pcm_hw_params_get_channels_min(params, &device.channelsMin);
@@ -57,7 +59,7 @@ QVector<AlsaDeviceList::Device> AlsaDeviceList::scan()
         const QByteArray ctlName = "hw:" + QByteArray::number(card);
         int err = snd_ctl_open(&rawCtl, ctlName.constData(), 0);
         if (err < 0) {
-            qDebug() << "sound card" << card << "cannot be opened:" << snd_strerror(err);
+            qCDebug(lcCapture) << "sound card" << card << "cannot be opened:" << snd_strerror(err);
             continue;
         }
         std::unique_ptr<snd_ctl_t, CtlClose> ctl(rawCtl);
@@ -65,7 +67,7 @@ QVector<AlsaDeviceList::Device> AlsaDeviceList::scan()
         snd_ctl_card_info_alloca(&info);
         err = snd_ctl_card_info(ctl.get(), info);
         if (err < 0) {
-            qDebug() << "sound card" << card << "gives no information:" << snd_strerror(err);
+            qCDebug(lcCapture) << "sound card" << card << "gives no information:" << snd_strerror(err);
             continue;
         }
         const QString cardId = QString::fromLocal8Bit(snd_ctl_card_info_get_id(info));

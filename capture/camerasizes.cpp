@@ -1,5 +1,6 @@
 #include "capture/camerasizes.h"
 
+#include "capture/capturelog.h"
 #include "capture/deviceenumerator.h"
 #include "capture/virtualdevices.h"
 
@@ -53,7 +54,7 @@ QSize CameraSizes::usableSize(const nsVideoLM::stUVCCameraProp& camera, const QS
     QSize chosen = nearestSize(offered, wanted);
     if (!chosen.isValid())  // the camera lists no size; opening it reports the failure
         chosen = fitsVirtual(wanted) ? wanted : DefaultSize;
-    qDebug() << "camera" << camera.devName << "does not offer" << wanted << "; opened at" << chosen;
+    qCDebug(lcCapture) << "camera" << camera.devName << "does not offer" << wanted << "; opened at" << chosen;
     return chosen;
 }
 

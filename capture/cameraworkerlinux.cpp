@@ -1,6 +1,7 @@
 #include "capture/cameraworkerlinux.h"
 
 #include "capture/audiodatacontainer.h"
+#include "capture/capturelog.h"
 #include "capture/videocapturedelegat.h"
 
 #include <QDebug>
@@ -56,7 +57,7 @@ void CameraWorkerLinux::releaseActiveCamera()
 void CameraWorkerLinux::startCapture()
 {
     if (!m_delegate) {
-        qDebug() << "_delegat in null " << cameraKey();
+        qCDebug(lcCapture) << "_delegat in null " << cameraKey();
         return;
     }
     if (m_delegate->isStartedCapture())

@@ -1,5 +1,7 @@
 #include "capture/samplesbuffer.h"
 
+#include "capture/capturelog.h"
+
 #include <QDebug>
 
 extern "C" {
@@ -47,7 +49,7 @@ bool SamplesBuffer::init(int channels, int quantum, AVSampleFormat format)
     freeBuffer();
     freeOutput();
     if (quantum <= 0) {
-        qDebug() << "audio frame size" << quantum << "; using" << FallbackQuantum << "samples per block";
+        qCDebug(lcCapture) << "audio frame size" << quantum << "; using" << FallbackQuantum << "samples per block";
         quantum = FallbackQuantum;
     }
     m_channels = channels;
@@ -56,7 +58,7 @@ bool SamplesBuffer::init(int channels, int quantum, AVSampleFormat format)
     const int ret = av_samples_alloc_array_and_samples(&m_buffer, &m_lineSize, channels,
                                                        CapacityInQuanta * quantum, format, 0);
     if (ret < 0) {
-        qDebug() << "error while alloc buffer " << avErrorText(ret);
+        qCDebug(lcCapture) << "error while alloc buffer " << avErrorText(ret);
         m_buffer = nullptr;
         return false;
     }
@@ -69,12 +71,12 @@ void SamplesBuffer::addSamples(uint8_t** data, int count)
         return;
     const int capacity = CapacityInQuanta * m_quantum;
     if (m_stored + count > capacity) {
-        qDebug() << "can't add data: no free memory current " << m_stored << "buf " << capacity << "try add" << count;
+        qCDebug(lcCapture) << "can't add data: no free memory current " << m_stored << "buf " << capacity << "try add" << count;
         return;
     }
     const int ret = av_samples_copy(m_buffer, data, m_stored, 0, count, m_channels, m_format);
     if (ret < 0) {
-        qDebug() << "error while copy data to buffer " << avErrorText(ret);
+        qCDebug(lcCapture) << "error while copy data to buffer " << avErrorText(ret);
         return;
     }
     m_stored += count;
@@ -93,13 +95,13 @@ uint8_t** SamplesBuffer::getSamplesQuantum(int* count)
     int lineSize = 0;
     int ret = av_samples_alloc_array_and_samples(&m_output, &lineSize, m_channels, m_quantum, m_format, 0);
     if (ret < 0) {
-        qDebug() << "error while alloc data for out " << avErrorText(ret);
+        qCDebug(lcCapture) << "error while alloc data for out " << avErrorText(ret);
         m_output = nullptr;
         return nullptr;
     }
     ret = av_samples_copy(m_output, m_buffer, 0, 0, m_quantum, m_channels, m_format);
     if (ret < 0) {
-        qDebug() << "error while copy data for out " << avErrorText(ret);
+        qCDebug(lcCapture) << "error while copy data for out " << avErrorText(ret);
         return m_output;
     }
     if (count)
@@ -107,7 +109,7 @@ uint8_t** SamplesBuffer::getSamplesQuantum(int* count)
     // av_samples_copy moves overlapping ranges correctly (memmove).
     ret = av_samples_copy(m_buffer, m_buffer, 0, m_quantum, m_stored - m_quantum, m_channels, m_format);
     if (ret < 0) {
-        qDebug() << "error while recopy buffer " << avErrorText(ret);
+        qCDebug(lcCapture) << "error while recopy buffer " << avErrorText(ret);
         return m_output;
     }
     m_stored -= m_quantum;

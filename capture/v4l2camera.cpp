@@ -1,5 +1,6 @@
 #include "capture/v4l2camera.h"
 
+#include "capture/capturelog.h"
 #include "capture/v4l2io.h"
 
 #include <QDebug>
@@ -143,7 +144,7 @@ bool V4l2Camera::configureOutput(const QSize& size, const QString& codec)
         return false;
     }
     m_outputSize = size;
-    qDebug() << "camera" << m_name << "captures" << V4l2Formats::formatName(m_captureFormat.fourcc)
+    qCDebug(lcCapture) << "camera" << m_name << "captures" << V4l2Formats::formatName(m_captureFormat.fourcc)
              << m_captureFormat.size << "delivered as BGRA" << size;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "capture/v4l2devicelist.h"
 
+#include "capture/capturelog.h"
 #include "capture/v4l2camera.h"
 #include "capture/v4l2io.h"
 
@@ -80,7 +81,7 @@ QVector<V4l2DeviceList::Device> V4l2DeviceList::scan(V4l2Io& io, const QString& 
         const QByteArray encodedPath = QFile::encodeName(path);
         const int fd = io.open(encodedPath.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
-            qDebug() << "camera node" << path << "cannot be opened:" << strerror(errno);
+            qCDebug(lcCapture) << "camera node" << path << "cannot be opened:" << strerror(errno);
             continue;
         }
         v4l2_capability cap{};
@@ -102,10 +103,10 @@ QVector<V4l2DeviceList::Device> V4l2DeviceList::scan(V4l2Io& io, const QString& 
                 devices.append(device);
             }
         } else {
-            qDebug() << "VIDIOC_QUERYCAP on" << path << "failed:" << strerror(errno);
+            qCDebug(lcCapture) << "VIDIOC_QUERYCAP on" << path << "failed:" << strerror(errno);
         }
         if (io.close(fd) < 0)
-            qDebug() << "closing" << path << "failed:" << strerror(errno);
+            qCDebug(lcCapture) << "closing" << path << "failed:" << strerror(errno);
     }
     return devices;
 }

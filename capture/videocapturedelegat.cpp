@@ -1,10 +1,11 @@
 #include "capture/videocapturedelegat.h"
 
 #include "capture/audiodatacontainer.h"
+#include "capture/camerasizes.h"
 #include "capture/cameraworkerbace.h"
 #include "capture/cameraworkerlinux.h"
-#include "capture/camerasizes.h"
 #include "capture/capturedevicefactory.h"
+#include "capture/capturelog.h"
 #include "capture/capturesession.h"
 #include "capture/deviceenumerator.h"
 
@@ -79,7 +80,7 @@ bool VideoCaptureDelegat::isMicPresent(const QString& uniqueId)
 bool VideoCaptureDelegat::addDevices(const nsVideoLM::CameraCfg& camera, const nsVideoLM::MicCfg& mic)
 {
     if (session) {
-        qDebug() << "session is present! " << nsVideoLM::cameraCfgKey(camera);
+        qCDebug(lcCapture) << "session is present! " << nsVideoLM::cameraCfgKey(camera);
         return false;
     }
     // Known before the session exists, so that a status about it names the camera.
@@ -88,7 +89,7 @@ bool VideoCaptureDelegat::addDevices(const nsVideoLM::CameraCfg& camera, const n
     session = CaptureDeviceFactory::createSession();
     if (!session) {
         const QString message = QStringLiteral("Could not init session for capture video, camera name ") + camera.devName;
-        qDebug() << message;
+        qCDebug(lcCapture) << message;
         captureStatusNotifyer(DeviceKind::Camera, DeviceStatus::NoSession, message);
         return false;
     }
@@ -101,13 +102,13 @@ bool VideoCaptureDelegat::addDevices(const nsVideoLM::CameraCfg& camera, const n
 
     const bool videoAdded = addVideo(camera);
     if (videoAdded && !mic.devUniqueID.isEmpty() && mic.devUniqueID != QLatin1String("None") && mic.sampleRate > 0) {
-        qDebug() << "captyre:set mic delegat! " << mic.devName << " " << mic.devUniqueID;
+        qCDebug(lcCapture) << "captyre:set mic delegat! " << mic.devName << " " << mic.devUniqueID;
         if (addAudio(mic))
             return true;
-        qDebug() << "captyre:can't init mic";
+        qCDebug(lcCapture) << "captyre:can't init mic";
         return false;
     }
-    qDebug() << "captyre: wrong or empty audio options";
+    qCDebug(lcCapture) << "captyre: wrong or empty audio options";
     return videoAdded;
 }
 
@@ -151,7 +152,7 @@ bool VideoCaptureDelegat::addAudio(const nsVideoLM::MicCfg& mic)
         captureStatusNotifyer(DeviceKind::Microphone, DeviceStatus::NotFound, QStringLiteral("Can't find mic ") + micName);
         return false;
     }
-    qDebug() << "mic " << mic.devName << " " << mic.devUniqueID << " present";
+    qCDebug(lcCapture) << "mic " << mic.devName << " " << mic.devUniqueID << " present";
     std::unique_ptr<AudioSource> input = CaptureDeviceFactory::openMicrophone(mic.devUniqueID, micName);
     if (!input) {
         captureStatusNotifyer(DeviceKind::Microphone, DeviceStatus::NotFound,
@@ -176,10 +177,10 @@ bool VideoCaptureDelegat::addAudio(const nsVideoLM::MicCfg& mic)
         const QString message = QStringLiteral("Cant set sampleRate to ")
                                 + QString::number(double(mic.sampleRate * 1000), 'g', 6) + QStringLiteral(" for mic ")
                                 + micName + QStringLiteral(".  Audio may encoded with distortion.");
-        qDebug() << message;
+        qCDebug(lcCapture) << message;
         captureStatusNotifyer(DeviceKind::Microphone, DeviceStatus::SampleRateWarning, message);
     }
-    qDebug() << "capture audio " << mic.devName << " channels = " << channels << " sampleRate" << mic.sampleRate
+    qCDebug(lcCapture) << "capture audio " << mic.devName << " channels = " << channels << " sampleRate" << mic.sampleRate
              << " legasy is " << (mic.legacySampleRate ? "true" : "false");
     return true;
 }
@@ -188,23 +189,23 @@ bool VideoCaptureDelegat::setAudioSampleRateCore(float kHz)
 {
     // The rate is asked of this stream only; other programs keep hearing the device as it was.
     const float hz = float(int(kHz * 1000));
-    qDebug() << "find for " << m_micCfg.devName << " " << m_micCfg.devUniqueID;
+    qCDebug(lcCapture) << "find for " << m_micCfg.devName << " " << m_micCfg.devUniqueID;
     const bool ok = session && session->setAudioSampleRate(double(hz));
     if (ok)
-        qDebug() << "Set new sampleRate Ok!";
+        qCDebug(lcCapture) << "Set new sampleRate Ok!";
     else
-        qDebug() << "Error set new sampleRate!";
+        qCDebug(lcCapture) << "Error set new sampleRate!";
     return ok;
 }
 
 bool VideoCaptureDelegat::startCapture()
 {
     if (!session) {
-        qDebug() << "Session is epmty, cant start capture";
+        qCDebug(lcCapture) << "Session is epmty, cant start capture";
         return false;
     }
     if (!session->hasVideoOutput())
-        qDebug() << "camera" << cameraName << "has no picture output after its set-up failed; capture cannot start";
+        qCDebug(lcCapture) << "camera" << cameraName << "has no picture output after its set-up failed; capture cannot start";
     session->startRunning();
     if (session->isRunning()) {
         captureStatusNotifyer(DeviceKind::Camera, DeviceStatus::Running, QString());
@@ -217,7 +218,7 @@ bool VideoCaptureDelegat::startCapture()
 void VideoCaptureDelegat::stopCapture()
 {
     if (!session) {
-        qDebug() << "Session is empty, cant stop capture " << cameraName;
+        qCDebug(lcCapture) << "Session is empty, cant stop capture " << cameraName;
         return;
     }
     session->stopRunning();
@@ -232,7 +233,7 @@ void VideoCaptureDelegat::releaseSession()
 {
     if (!session)
         return;
-    qDebug() << "release captyre session";
+    qCDebug(lcCapture) << "release captyre session";
     stopCapture();
     session->removeInputsAndOutputs();
     session.reset();
@@ -242,7 +243,7 @@ void VideoCaptureDelegat::captureStatusNotifyer(DeviceKind kind, DeviceStatus co
 {
     const QString key = nsVideoLM::cameraCfgKey(m_cameraCfg);
     if (!cameraWorker) {
-        qDebug() << "captureStatusNotifyer->cameraWorker is NULL " << key << " " << int(code) << " " << message;
+        qCDebug(lcCapture) << "captureStatusNotifyer->cameraWorker is NULL " << key << " " << int(code) << " " << message;
         return;
     }
     cameraWorker->notifyDeviceStatus(key, kind, code, message);
@@ -313,7 +314,7 @@ void VideoCaptureDelegat::onRunTimeError(int code, const QString& deviceName)
 void VideoCaptureDelegat::onMicrophoneLost(int code)
 {
     // The pictures go on without sound.
-    qDebug() << "microphone" << micName << "stopped with error" << code;
+    qCDebug(lcCapture) << "microphone" << micName << "stopped with error" << code;
     captureStatusNotifyer(DeviceKind::Microphone, DeviceStatus::NotFound, QStringLiteral("Can't find mic ") + micName);
 }
 
@@ -333,7 +334,7 @@ void VideoCaptureDelegat::videoFrame(const VideoSource::Frame& frame)
         return;
     }
     if (m_invalidImagesSuppressed)
-        qDebug() << m_invalidImagesSuppressed << "more invalid pictures from" << cameraName;
+        qCDebug(lcCapture) << m_invalidImagesSuppressed << "more invalid pictures from" << cameraName;
     m_invalidImageReported = true;
     m_lastInvalidImageReport = now;
     m_invalidImagesSuppressed = 0;
@@ -353,7 +354,7 @@ void VideoCaptureDelegat::audioBlock(const AudioSource::Block& block)
         params.ptsSeconds = double(block.ptsValue) / block.ptsTimescale;
     }
     if (!container->isFormatKnown()) {
-        qDebug() << "sample rate = " << block.sampleRate;
+        qCDebug(lcCapture) << "sample rate = " << block.sampleRate;
         audioSampleParams format;
         format.samplesCount = block.frames;
         format.sampleRate = block.sampleRate;

@@ -1,5 +1,6 @@
 #include "core/appsettings.h"
 
+#include "core/corelog.h"
 #include "core/settingsdefaults.h"
 
 #include <QCoreApplication>
@@ -180,11 +181,11 @@ std::unique_ptr<AppSettings> AppSettings::initialize(const QString& configFolder
 {
     correctSettingsFileLocation(configFolder, legacyFolder);
     const QString path = configFolder + QLatin1Char('/') + ConfigFileName;
-    qDebug().noquote() << "Using settings at: " + path;
+    qCDebug(lcCore).noquote() << "Using settings at: " + path;
     auto settings = std::make_unique<AppSettings>(path, QSettings::IniFormat, qsettingsParent);
     setSettingsDefaults(settings.get());
 
-    qDebug().noquote() << "Reading settingsDefaults at: " + defaultsFile;
+    qCDebug(lcCore).noquote() << "Reading settingsDefaults at: " + defaultsFile;
     const QString problem = fileProblem(defaultsFile);
     if (!problem.isEmpty()) {
         qWarning().noquote() << QStringLiteral("Administrator defaults %1 %2 - ignored").arg(defaultsFile, problem);

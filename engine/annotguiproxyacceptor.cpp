@@ -10,6 +10,7 @@
 #include "core/settingskeys.h"
 #include "engine/cursorsethelper.h"
 #include "engine/enginebuswiring.h"
+#include "engine/enginelog.h"
 #include "engine/historymanager.h"
 #include "engine/lasertool.h"
 #include "engine/magnifytool.h"
@@ -181,7 +182,7 @@ AnnotGuiProxyAcceptor::~AnnotGuiProxyAcceptor()
 {
     disconnect(m_drawItemChangeConnection);
     if (m_presenterManager) {
-        qDebug() << " call m_presenterManager->setVideoProcessing(nullptr)";
+        qCDebug(lcEngine) << " call m_presenterManager->setVideoProcessing(nullptr)";
         m_presenterManager->setVideoProcessing(nullptr);
     }
     if (m_guiClient) {
@@ -407,18 +408,18 @@ QImage AnnotGuiProxyAcceptor::readToolPicture(const QString& path, qint64 maxPix
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead()) {
-        qDebug() << "cant read" << path << reader.errorString();
+        qCDebug(lcEngine) << "cant read" << path << reader.errorString();
         return QImage();
     }
     QSize size = reader.size();
     if (size.width() <= 0 || size.height() <= 0) {
-        qDebug() << "cant read" << path << "picture size unknown";
+        qCDebug(lcEngine) << "cant read" << path << "picture size unknown";
         return QImage();
     }
     const qint64 pixels = qint64(size.width()) * size.height();
     // Some decoders read the whole picture before scaling it: beyond this even that is refused.
     if (pixels > maxPixels * RefusedPictureFactor) {
-        qDebug() << "cant read" << path << "picture too large:" << size;
+        qCDebug(lcEngine) << "cant read" << path << "picture too large:" << size;
         return QImage();
     }
     if (pixels > maxPixels) {
@@ -426,11 +427,11 @@ QImage AnnotGuiProxyAcceptor::readToolPicture(const QString& path, qint64 maxPix
         size = QSize(qMax(1, int(size.width() * factor)), qMax(1, int(size.height() * factor)));
         reader.setScaledSize(size);
     }
-    qDebug() << "img path" << path;
+    qCDebug(lcEngine) << "img path" << path;
     reader.setBackgroundColor(Qt::transparent);
     const QImage decoded = reader.read();
     if (decoded.isNull()) {
-        qDebug() << "cant read" << path << reader.errorString();
+        qCDebug(lcEngine) << "cant read" << path << reader.errorString();
         return QImage();
     }
     QImage picture(decoded.size(), DrawEngineScene::ImageCreateFormat);
@@ -603,7 +604,7 @@ void AnnotGuiProxyAcceptor::setMainCamera(const nsVideoLM::CameraCfg& cam, const
         applyAutomaticAudio(m_recordOptions, m_micCfg, codecId, params);
     }
     if (m_micCfg.devUniqueID.isEmpty() || m_micCfg.devUniqueID == QLatin1String("None") || m_micCfg.sampleRate <= 0) {
-        qDebug() << "setMainCamera->invalidate audio params";
+        qCDebug(lcEngine) << "setMainCamera->invalidate audio params";
         invalidateAudioParams(m_recordOptions.audio);
     }
 
@@ -642,7 +643,7 @@ void AnnotGuiProxyAcceptor::applyAutomaticAudio(record::RecordOptions& options, 
     mic.sampleRate = chosen.sampleRate;
     mic.stereo = chosen.stereo != 0;
     mic.legacySampleRate = chosen.legacy;
-    qDebug() << "auto audio codec param:" << audioCodecParamText(chosen);
+    qCDebug(lcEngine) << "auto audio codec param:" << audioCodecParamText(chosen);
 }
 
 void AnnotGuiProxyAcceptor::setPipCamera(const nsVideoLM::CameraCfg& cam)
@@ -659,7 +660,7 @@ void AnnotGuiProxyAcceptor::setPipCamera(const nsVideoLM::CameraCfg& cam)
 
 void AnnotGuiProxyAcceptor::releaseMainCamera()
 {
-    qDebug() << "release main camera";
+    qCDebug(lcEngine) << "release main camera";
     m_presenterManager->setVideoProcessing(nullptr);
     m_cameraManager->releaseMainCamera();
     m_fakeCamera->delayedStart(PlaceholderAfterReleaseMs);

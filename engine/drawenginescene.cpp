@@ -3,6 +3,7 @@
 #include "camera/cameramanager.h"
 #include "camera/transformmanager.h"
 #include "engine/annottransformgridbox.h"
+#include "engine/enginelog.h"
 #include "engine/presentermanager.h"
 #include "engine/scenecamerapainter.h"
 #include "engine/scenecomposition.h"
@@ -316,7 +317,7 @@ void DrawEngineScene::pushStateHelper(SceneAction::ActionType type, ItemInterfac
             entry->itemId = item->id();
             entry->itemType = item->typeItem();
         } else {
-            qDebug() << "try to pushStateHelper for null object";
+            qCDebug(lcEngine) << "try to pushStateHelper for null object";
         }
     } else if (type == SceneAction::ActionWholeScene) {
         entry->setGroupEntries(QVector<ItemInterface*>(m_items->list().begin(), m_items->list().end()));

@@ -2,6 +2,7 @@
 
 #include "core/debounce.h"
 #include "engine/annottransformgridbox.h"
+#include "engine/enginelog.h"
 #include "engine/presentermanager.h"
 #include "engine/scenecomposition.h"
 #include "engine/sceneeraser.h"
@@ -108,7 +109,7 @@ void SceneInput::mousePress(const QPointF& pos, Qt::MouseButtons buttons, Qt::Ke
     case DrawEngineScene::Erase:
         if (m_eraser->erasing())
             finishErase();
-        qDebug() << "DrawEngineScene::_erasePoint";
+        qCDebug(lcEngine) << "DrawEngineScene::_erasePoint";
         m_eraser->begin(pos, actualEraserPen());
         break;
     case DrawEngineScene::DeleteByClick:
@@ -170,7 +171,7 @@ void SceneInput::mouseMoveMulti2(const std::unordered_map<int, std::vector<QPoin
             if (ItemInterface* picture = drawingMouseItem())
                 picture->setDrawType(ItemInterface::DrawnByDrag);
             else
-                qDebug() << "Error while create image by drag";
+                qCDebug(lcEngine) << "Error while create image by drag";
             m_pendingPicturePos = kInvalidPoint;
         }
         moveShapes(locations, keys, modifiers.testFlag(Qt::ShiftModifier));
@@ -352,7 +353,7 @@ void SceneInput::createItemHelper(const QPointF& worldPos, const ItemInterface::
 
 ItemInterface* SceneInput::createNewItemAtPos(const QPointF& worldPos, const ItemInterface::DrawType& type)
 {
-    qDebug() << "DrawEngineScene::createNewItemAtPos";
+    qCDebug(lcEngine) << "DrawEngineScene::createNewItemAtPos";
     if (!m_prototype)
         return nullptr;
     ItemInterface* item = m_prototype->clone();
@@ -387,7 +388,7 @@ ItemInterface* SceneInput::createNewItemAtPos(const QPointF& worldPos, const Ite
 void SceneInput::drawItem(ItemInterface* item)
 {
     if (!item || !m_drawing || !m_scene.m_composition->layers().active()) {
-        qDebug() << "_drawning && _itemDrawning => false";
+        qCDebug(lcEngine) << "_drawning && _itemDrawning => false";
         return;
     }
     if (item->clearCacheBeforeDraw())
@@ -410,7 +411,7 @@ void SceneInput::finishFreehandStroke(int id, const QPointF& worldPos)
         activeStrokes.erase(stroke);
         item->continueDrawByMouse(points->second, false);
         if (item->isEmpty()) {
-            qDebug() << "empty pen!!!!!!!!!!!!!" << item->drawPath() << item->id();
+            qCDebug(lcEngine) << "empty pen!!!!!!!!!!!!!" << item->drawPath() << item->id();
             delete item;
         } else {
             item->endDrawByMouse(worldPos);
@@ -437,7 +438,7 @@ bool SceneInput::finishShape(int id, const QPointF& worldPos)
     activeStrokes.erase(stroke);
     if (m_scene.m_items->indexOf(item) != -1) {
         // Already on the scene: only forget the stroke; the item stays owned by the list.
-        qDebug() << "lost focus inder OSX - try add one object several times" << item->id();
+        qCDebug(lcEngine) << "lost focus inder OSX - try add one object several times" << item->id();
     } else {
         item->endDrawByMouse(worldPos);
         if (item->isEmpty()) {
@@ -529,7 +530,7 @@ void SceneInput::finishErase()
 
 void SceneInput::erasePathFromObjects()
 {
-    qDebug() << "DrawEngineScene::erasePathFromObjects";
+    qCDebug(lcEngine) << "DrawEngineScene::erasePathFromObjects";
     const QPainterPath outline = m_eraser->worldOutline(actualEraserPen(), m_scene.viewToAnnotationTransform());
     const QRectF area = outline.controlPointRect();
     const QVector<ItemInterface*> affected = m_scene.m_items->meeting(area);
@@ -555,7 +556,7 @@ void SceneInput::onCreateImageDebounce()
             m_scene.frameToViewTransform().inverted().map(m_scene.viewToAnnotationTransform().inverted().map(worldPos));
         picture->setViewSize(viewSize, framePos);
     }
-    qDebug() << "_drawning && _itemDrawning => false";
+    qCDebug(lcEngine) << "_drawning && _itemDrawning => false";
     // The release takes view pixels.
     mouseRelease(m_scene.viewToAnnotationTransform().inverted().map(worldPos), Qt::NoButton, Qt::NoModifier, 0);
 }

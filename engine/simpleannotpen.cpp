@@ -2,6 +2,7 @@
 
 #include "core/debounce.h"
 #include "engine/drawenginescene.h"
+#include "engine/enginelog.h"
 #include "engine/paththinning.h"
 
 #include <QDebug>
@@ -150,7 +151,7 @@ void SimpleAnnotPen::startOutlineJob()
             stroker.setJoinStyle(join);
             stroker.setCapStyle(cap);
             outline = stroker.createStroke(centreLine).simplified();
-            qDebug() << "makeStroke... done";
+            qCDebug(lcEngine) << "makeStroke... done";
         }
         QMutexLocker locker(&mailbox->lock);
         if (mailbox->owner)
@@ -178,7 +179,7 @@ void SimpleAnnotPen::copyStrock(const QPainterPath& path)
         memento->drawPath = cached.value();
     } else {
         memento->drawPath = path;
-        qDebug() << "somthing is going wrong!!!!";
+        qCDebug(lcEngine) << "somthing is going wrong!!!!";
     }
     if (m_scene)
         m_scene->update(boundingRect());
@@ -191,7 +192,7 @@ void SimpleAnnotPen::setDefaultSize(int size)
     memento->pen.setWidth(size);
     const auto cached = widthCache.constFind(size);
     if (cached != widthCache.constEnd()) {
-        qDebug() << "recalcked path is present";
+        qCDebug(lcEngine) << "recalcked path is present";
         memento->drawPath = cached.value();
         return;
     }
@@ -203,7 +204,7 @@ void SimpleAnnotPen::setDefaultSize(int size)
 void SimpleAnnotPen::onsizeChangeDebounce()
 {
     if (makeStrokeFuture.isRunning()) {
-        qDebug() << "makeStrokeFuture is Running, abort";
+        qCDebug(lcEngine) << "makeStrokeFuture is Running, abort";
         sizeChangeDebounce->cancel();
     }
     startOutlineJob();

@@ -3,6 +3,7 @@
 #include "capture/ffmpegptr.h"
 #include "recording/averror.h"
 #include "recording/encodehelper.h"
+#include "recording/recordinglog.h"
 #include "recording/vaapiupload.h"
 
 #include <QDebug>
@@ -42,10 +43,10 @@ bool CodecHelper::checkCodecByName(const char* name, record::RecordOptions optio
         return false;
     const int error = avcodec_open2(context.get(), codec, nullptr);
     if (error < 0) {
-        qDebug() << "Probing video encoder" << name << "failed:" << AvError::text(error);
+        qCDebug(lcRecording) << "Probing video encoder" << name << "failed:" << AvError::text(error);
         return false;
     }
-    qDebug() << "Probing video encoder" << name << "succeeded";
+    qCDebug(lcRecording) << "Probing video encoder" << name << "succeeded";
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "recording/recordhelper.h"
 
 #include "capture/audiodatacontainer.h"
+#include "recording/recordinglog.h"
 
 #include <QDebug>
 
@@ -28,7 +29,7 @@ void RecordHelper::startRecord(const record::RecordOptions& options)
 void RecordHelper::stopRecord()
 {
     if (!m_recording) {
-        qDebug() << "encoder is already null";
+        qCDebug(lcRecording) << "encoder is already null";
         return;
     }
     m_recording = false;

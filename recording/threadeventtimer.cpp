@@ -1,5 +1,6 @@
 #include "recording/threadeventtimer.h"
 
+#include "recording/recordinglog.h"
 #include "recording/threadeventtimerprivate.h"
 
 #include <QDebug>
@@ -36,7 +37,7 @@ void ThreadEventTimer::start()
 {
     if (m_thread || m_period.count() <= 0 || !m_runLock.try_lock())
         return;
-    qDebug() << "ThreadEventTimer::start " << QThread::currentThreadId();
+    qCDebug(lcRecording) << "ThreadEventTimer::start " << QThread::currentThreadId();
     m_waiter = new ThreadEventTimerPrivate;
     m_waiter->init(m_period, &m_runLock);
     m_thread = new QThread;
@@ -51,7 +52,7 @@ void ThreadEventTimer::stop()
 {
     if (!m_thread)
         return;
-    qDebug() << "ThreadEventTimer::stop " << QThread::currentThreadId();
+    qCDebug(lcRecording) << "ThreadEventTimer::stop " << QThread::currentThreadId();
     disconnect(m_waiter, &ThreadEventTimerPrivate::timeOut, this, &ThreadEventTimer::timeOut);
     m_runLock.unlock();
     m_thread->quit();

@@ -2,6 +2,7 @@
 
 #include "capture/ffmpegptr.h"
 #include "recording/averror.h"
+#include "recording/recordinglog.h"
 
 #include <QDebug>
 
@@ -22,7 +23,7 @@ bool VaapiUpload::attach(AVCodecContext* context, const QSize& size)
     int error = av_hwdevice_ctx_create(&newDevice, AV_HWDEVICE_TYPE_VAAPI, nullptr, nullptr, 0);
     const ffmpeg::BufferRefPtr device(newDevice);
     if (error < 0) {
-        qDebug() << "No VAAPI device:" << AvError::text(error);
+        qCDebug(lcRecording) << "No VAAPI device:" << AvError::text(error);
         return false;
     }
     // Holds a reference of its own to the device.

@@ -2,6 +2,7 @@
 
 #include "capture/audiodatacontainer.h"
 #include "recording/latestpictureslot.h"
+#include "recording/recordinglog.h"
 #include "recording/videoencoderprivate2.h"
 
 #include <QCoreApplication>
@@ -56,7 +57,7 @@ void VideoEncoder::setAudioDataContainer(const QSharedPointer<audioDataContainer
 
 void VideoEncoder::startRecord()
 {
-    qDebug() << "start record id" << QThread::currentThreadId();
+    qCDebug(lcRecording) << "start record id" << QThread::currentThreadId();
     if (!m_worker || m_thread)
         return;
     m_thread = new QThread;

@@ -6,6 +6,7 @@
 #include "recording/codechelper.h"
 #include "recording/encodehelper.h"
 #include "recording/latestpictureslot.h"
+#include "recording/recordinglog.h"
 #include "recording/threadeventtimer.h"
 #include "recording/vaapiupload.h"
 
@@ -93,12 +94,12 @@ ffmpeg::FramePtr allocAudioFrame(const AVCodecContext* context, int samples)
 VideoEncoderPrivate2::VideoEncoderPrivate2(VideoEncoder* owner)
     : m_owner(owner)
 {
-    qDebug() << "VideoEncoderPrivate::initConnection";
+    qCDebug(lcRecording) << "VideoEncoderPrivate::initConnection";
 }
 
 VideoEncoderPrivate2::~VideoEncoderPrivate2()
 {
-    qDebug() << "VideoEncoderPrivate::~VideoEncoderPrivate()" << QThread::currentThreadId();
+    qCDebug(lcRecording) << "VideoEncoderPrivate::~VideoEncoderPrivate()" << QThread::currentThreadId();
     disconnect();
     if (m_ticker)
         m_ticker->stop();
@@ -117,7 +118,7 @@ bool VideoEncoderPrivate2::init(const record::RecordOptions& options)
     }
     m_options = options;
     m_frameSize = EncodeHelper::recordFrameSize(options);
-    qDebug() << "width = " << m_frameSize.width() << " height = " << m_frameSize.height();
+    qCDebug(lcRecording) << "width = " << m_frameSize.width() << " height = " << m_frameSize.height();
     m_frameRate = CodecHelper::FrameRate;
     m_initialised = true;
     return true;
@@ -137,7 +138,7 @@ void VideoEncoderPrivate2::startRecord()
 {
     if (m_recording)
         return;
-    qDebug() << "VideoEncoderPrivate::startRecord " << QThread::currentThreadId();
+    qCDebug(lcRecording) << "VideoEncoderPrivate::startRecord " << QThread::currentThreadId();
     if (!m_initialised || !setupOutput()) {
         freeOutput();
         // The record manager created the file empty to test that it can be written.
@@ -243,7 +244,7 @@ bool VideoEncoderPrivate2::addVideoStream()
     AVCodecContext* context = m_videoStream.context.get();
     if (!CodecHelper::setupVideoContext(context, m_videoCodec, id, m_frameSize))
         return false;
-    qDebug() << "codecContext->bit_rate" << context->bit_rate;
+    qCDebug(lcRecording) << "codecContext->bit_rate" << context->bit_rate;
     m_videoStream.stream->time_base = AVRational{1, m_frameRate};
     context->time_base = m_videoStream.stream->time_base;
     if (m_output->oformat->flags & AVFMT_GLOBALHEADER)
@@ -464,7 +465,7 @@ void VideoEncoderPrivate2::stopRecord()
         if (m_audioContainer)
             addAudioFrame();
     }
-    qDebug() << "VideoEncoderPrivate::stopRecord " << QThread::currentThreadId() << "after"
+    qCDebug(lcRecording) << "VideoEncoderPrivate::stopRecord " << QThread::currentThreadId() << "after"
              << m_videoStream.nextPts << "video frames";
     if (m_ticker) {
         m_ticker->stop();
@@ -477,7 +478,7 @@ void VideoEncoderPrivate2::stopRecord()
     m_recording = false;
     if (m_pictureSlot) {
         if (const int replaced = m_pictureSlot->takeReplacedCount())
-            qDebug() << "Pictures replaced before the encoder took them:" << replaced;
+            qCDebug(lcRecording) << "Pictures replaced before the encoder took them:" << replaced;
     }
     finishOutput();
     emit recordStatusChange(record::RecordStatus(3));
@@ -519,7 +520,7 @@ void VideoEncoderPrivate2::addAudioFrame()
     if (!m_recording)
         return;
     if (!m_audioContainer) {
-        qDebug() << "VideoEncoder no audioDataContainer";
+        qCDebug(lcRecording) << "VideoEncoder no audioDataContainer";
         return;
     }
     audioDataParams params;
@@ -692,7 +693,7 @@ void VideoEncoderPrivate2::logSampleParams(const audioDataParams& params) const
     add("layout", static_cast<int>(format.layout) == 1 ? QStringLiteral("Stereo") : QStringLiteral("Mono"));
     add("size", QString::number(params.byteLength));
     text += QStringLiteral("----------------------------");
-    qDebug().noquote() << text;
+    qCDebug(lcRecording).noquote() << text;
 }
 
 void VideoEncoderPrivate2::logAudioContext() const
@@ -724,5 +725,5 @@ void VideoEncoderPrivate2::logAudioContext() const
         text += QLatin1Char('\n');
     }
     text += QStringLiteral("----------------------------\n");
-    qDebug().noquote() << text;
+    qCDebug(lcRecording).noquote() << text;
 }

@@ -1,5 +1,7 @@
 #include "snapshots/simpleimageio.h"
 
+#include "snapshots/snapshotslog.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
@@ -22,7 +24,7 @@ bool SimpleImageIO::addPage(const QImage& image)
     if (failed())
         return false;
     const int writerQuality = quality().writerQuality();
-    qDebug().noquote() << "Saving" << fileName() << ", format:" << format().writerFormat() << ", quality:" << writerQuality;
+    qCDebug(lcSnapshots).noquote() << "Saving" << fileName() << ", format:" << format().writerFormat() << ", quality:" << writerQuality;
     // Without a format of its own (the undefined one) the file name's suffix decides.
     QByteArray writerFormat = format().writerFormat().toLatin1();
     if (writerFormat.isEmpty())

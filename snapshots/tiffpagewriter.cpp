@@ -1,5 +1,7 @@
 #include "snapshots/tiffpagewriter.h"
 
+#include "snapshots/snapshotslog.h"
+
 #include <QFile>
 #include <QIODevice>
 #include <QImage>
@@ -74,7 +76,7 @@ int warningHandler(TIFF*, void*, const char* module, const char* format, va_list
 {
     char message[512];
     std::vsnprintf(message, sizeof message, format, arguments);
-    qDebug().noquote() << "libtiff:" << (module ? module : "") << message;
+    qCDebug(lcSnapshots).noquote() << "libtiff:" << (module ? module : "") << message;
     return 1;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/devicestatusqueue.h"
 
+#include "ui/uilog.h"
+
 #include <QDebug>
 #include <QMessageBox>
 #include <QTimer>
@@ -18,7 +20,7 @@ void DeviceStatusQueue::report(const QString& id, nsVideoLM::DeviceKind kind, ns
     if (code == nsVideoLM::DeviceStatus::Running)
         return;
     const char* device = kind == nsVideoLM::DeviceKind::Microphone ? "microphone" : "camera";
-    qDebug().noquote() << QStringLiteral("Capture device %1 (%2) reports %3: %4")
+    qCDebug(lcUi).noquote() << QStringLiteral("Capture device %1 (%2) reports %3: %4")
                               .arg(id, QLatin1String(device))
                               .arg(int(code))
                               .arg(message);

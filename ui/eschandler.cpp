@@ -3,6 +3,7 @@
 #include "engine/undomanager.h"
 #include "ui/maintoolbarwidget.h"
 #include "ui/mainwindow.h"
+#include "ui/uilog.h"
 #include "view/sceneviewport.h"
 
 #include <QDebug>
@@ -35,7 +36,7 @@ bool EscHandler::eventFilter(QObject* watched, QEvent* event)
     } else if (key->matches(QKeySequence::Redo)) {
         redo();
     } else if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) {
-        qDebug("Restoring application from fullscreen mode");
+        qCDebug(lcUi, "Restoring application from fullscreen mode");
         leaveFullScreen();
     } else {
         return false;

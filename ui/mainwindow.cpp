@@ -22,6 +22,7 @@
 #include "ui/maintoolbarwidget.h"
 #include "ui/presentertoolstoolbar.h"
 #include "ui/toolbarstate.h"
+#include "ui/uilog.h"
 #include "view/sceneviewport.h"
 
 #include <QAbstractButton>
@@ -247,7 +248,7 @@ void MainWindow::openOptions()
 
 void MainWindow::startVideoDeviceCore()
 {
-    qDebug("MainWindow::startVideoDeviceCore");
+    qCDebug(lcUi, "MainWindow::startVideoDeviceCore");
     EngineClient* engine = _services.bus.engineClient;
     if (!engine)
         return;

@@ -11,6 +11,7 @@
 #include "view/editobjecttoolbar.h"
 #include "view/editpresentertoolbar.h"
 #include "view/strokeinputbase.h"
+#include "view/viewlog.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -488,7 +489,7 @@ void SceneViewport::mousePressEvent(QMouseEvent* event)
     if (strokeSourceTakes(event))
         return;
     const QWidget* active = QApplication::activeWindow();
-    qDebug() << "SceneViewport::mousePressEvent" << event->buttons() << (active ? active->objectName() : QString());
+    qCDebug(lcView) << "SceneViewport::mousePressEvent" << event->buttons() << (active ? active->objectName() : QString());
     if (!acceptsPointerInput()) {
         event->accept();
         return;
@@ -547,7 +548,7 @@ void SceneViewport::mouseReleaseEvent(QMouseEvent* event)
     rewriteToDevicePixels(event);
     if (strokeSourceTakes(event))
         return;
-    qDebug() << "SceneViewport::mouseReleaseEvent" << event->buttons();
+    qCDebug(lcView) << "SceneViewport::mouseReleaseEvent" << event->buttons();
     if (!sceneTakesEverything()) {
         m_dragCandidate = false;
         if (m_panning) {
@@ -621,7 +622,7 @@ void SceneViewport::keyPressEvent(QKeyEvent* event)
 
 void SceneViewport::tabletEvent(QTabletEvent* event)
 {
-    qDebug() << "SceneViewport::tabletEvent" << event;
+    qCDebug(lcView) << "SceneViewport::tabletEvent" << event;
     event->ignore();
 }
 

@@ -6,6 +6,7 @@
 #include "support/testmain.h"
 #include "support/virtualcamerafixtures.h"
 
+#include <QLoggingCategory>
 #include <QSignalSpy>
 
 namespace {
@@ -60,6 +61,8 @@ private slots:
 
 void TestCameraHolders::initTestCase()
 {
+    // some checks below read the camera library's debug output, which is off by default
+    QLoggingCategory::setFilterRules(QStringLiteral("lumora.camera.debug=true"));
     testsupport::useVirtualDevices();
 }
 

@@ -12,6 +12,7 @@
 #include "support/testmain.h"
 #include "support/virtualcamerafixtures.h"
 
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
@@ -107,6 +108,8 @@ private slots:
 
 void TestCameraManager::initTestCase()
 {
+    // some checks below read the camera library's debug output, which is off by default
+    QLoggingCategory::setFilterRules(QStringLiteral("lumora.camera.debug=true"));
     testsupport::useVirtualDevices();
 }
 
