@@ -170,9 +170,9 @@ QVariant defaultValue(const SettingDefault& entry)
     return QStandardPaths::writableLocation(QStandardPaths::StandardLocation(entry.folder));
 }
 
-// A colour stored as @Variant() bytes comes with whatever spec number the bytes say: Qt's stream
-// operator does not check it, and copying such a QColor is undefined. So the spec is looked at
-// in Qt's own serialised form (its first byte) before any copy; only the specs of the plain
+// A colour stored as @Variant() bytes comes with whatever colour-type number the bytes say: Qt's stream
+// operator does not check it, and copying such a QColor is undefined. So the colour type is looked at
+// in Qt's own serialised form (its first byte) before any copy; only the types of the plain
 // 16-bit forms are taken (an extended RGB colour carries half floats that may be NaN).
 bool isPlainColour(const QVariant& value)
 {
@@ -180,8 +180,8 @@ bool isPlainColour(const QVariant& value)
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     if (!QMetaType::save(stream, QMetaType::QColor, value.constData()) || bytes.isEmpty())
         return false;
-    const int spec = static_cast<signed char>(bytes.at(0));
-    return spec == QColor::Rgb || spec == QColor::Hsv || spec == QColor::Cmyk || spec == QColor::Hsl;
+    const int colourType = static_cast<signed char>(bytes.at(0));
+    return colourType == QColor::Rgb || colourType == QColor::Hsv || colourType == QColor::Cmyk || colourType == QColor::Hsl;
 }
 
 bool fits(const SettingDefault& entry, const QVariant& value)
@@ -203,7 +203,7 @@ bool fits(const SettingDefault& entry, const QVariant& value)
             || text == QLatin1String("0");
     }
     case QMetaType::QColor:
-        // other types (a brush, say) convert into colours that may carry any spec as well
+        // other types (a brush, say) convert into colours that may carry any colour type as well
         if (value.userType() == QMetaType::QString)
             return QColor::isValidColor(value.toString());
         return value.userType() == QMetaType::QColor && isPlainColour(value);

@@ -535,7 +535,7 @@ void TestSettings::settingsFileCases_data()
     add("a brush where a colour belongs", user, Put::Text,
         "[text]\ncolor=@Variant(\\0\\0\\0\\x42\\x1\\xff\\xff\\0\\0\\0\\0\\0\\0\\0\\0)\n" + others, Earlier::Nothing,
         "text/color holds", none, "text/color", QColor(Qt::black));
-    add("a colour of no known spec", user, Put::Text,
+    add("a colour of no known colour type", user, Put::Text,
         "[text]\ncolor=@Variant(\\0\\0\\0\\x43\\x9\\xff\\xff\\0\\0\\0\\0\\0\\0\\0\\0)\n" + others, Earlier::Nothing,
         "text/color holds", none, "text/color", QColor(Qt::black));
 
