@@ -2,7 +2,7 @@
 
 #include "core/debounce.h"
 #include "ui/mainwindow.h"
-#include "ui/x11compositor.h"
+#include "view/widgethelper.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -110,14 +110,7 @@ void ToolBarWidgetBase::resizeEvent(QResizeEvent*)
 
 void ToolBarWidgetBase::updateShapeMask()
 {
-    const int radius = qRound(m_cornerRadius);
-    if (isWindow() && radius > 0 && !X11Compositor::isRunning()) {
-        QPainterPath path;
-        path.addRoundedRect(QRectF(0, 0, width(), height()), radius, radius, Qt::AbsoluteSize);
-        setMask(QRegion(path.toFillPolygon().toPolygon()));
-    } else if (!mask().isEmpty()) {
-        clearMask();
-    }
+    WidgetHelper::updateFloatingShape(this, qRound(m_cornerRadius));
 }
 
 void ToolBarWidgetBase::closeEvent(QCloseEvent* e)

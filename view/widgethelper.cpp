@@ -1,8 +1,12 @@
 #include "view/widgethelper.h"
 
+#include "view/x11compositor.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QPainterPath>
+#include <QRegion>
 #include <QToolBar>
 #include <QWidget>
 
@@ -59,9 +63,33 @@ void WidgetHelper::applyThemeStyle()
     loadThemeQss(QString::fromLatin1(_widget->metaObject()->className()));
 }
 
-Qt::WindowFlags WidgetHelper::floatingWindowFlags()
+Qt::WindowFlags WidgetHelper::floatingWindowFlags(bool acceptsFocus)
 {
-    return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+    const Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint;
+    return acceptsFocus ? flags : flags | Qt::WindowDoesNotAcceptFocus;
+}
+
+void WidgetHelper::setupFloatingWindow(QWidget* widget, bool acceptsFocus)
+{
+    widget->setWindowFlags(floatingWindowFlags(acceptsFocus));
+    widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    widget->setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void WidgetHelper::updateFloatingShape(QWidget* widget, const QPainterPath& shape)
+{
+    if (widget->isWindow() && !shape.isEmpty() && !X11Compositor::isRunning())
+        widget->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    else if (!widget->mask().isEmpty())
+        widget->clearMask();
+}
+
+void WidgetHelper::updateFloatingShape(QWidget* widget, int cornerRadius)
+{
+    QPainterPath shape;
+    if (cornerRadius > 0)
+        shape.addRoundedRect(QRectF(widget->rect()), cornerRadius, cornerRadius, Qt::AbsoluteSize);
+    updateFloatingShape(widget, shape);
 }
 
 QPoint WidgetHelper::allocateFloatingToolbarSlot(QWidget* host, int height)

@@ -7,6 +7,7 @@
 
 class QAction;
 class QComboBox;
+class QPainterPath;
 class QToolBar;
 class QWidget;
 
@@ -30,7 +31,17 @@ public:
 
     // A bar floating over our own window: a frameless tool window that never takes the focus.
     // The window manager keeps it above its parent window only, not above other programs.
-    static Qt::WindowFlags floatingWindowFlags();
+    // A floating panel with fields to type in (a flyout) keeps the focus it is given.
+    static Qt::WindowFlags floatingWindowFlags(bool acceptsFocus = false);
+    // Makes widget such a floating window with a see-through background; it is shown
+    // without being activated.
+    static void setupFloatingWindow(QWidget* widget, bool acceptsFocus = false);
+    // Without a compositor a translucent window shows black where it paints nothing, so a
+    // floating window is cut to the shape it paints instead; with one any such cut is
+    // cleared. A child widget (a docked bar) is never cut.
+    static void updateFloatingShape(QWidget* widget, const QPainterPath& shape);
+    // The same for a rounded rectangle over the whole widget; radius 0 clears the cut.
+    static void updateFloatingShape(QWidget* widget, int cornerRadius);
 
     // Reserves height pixels of vertical room under the floating tool bars already placed
     // over host and returns the global position of the slot's top-left corner. Slots are

@@ -1,4 +1,4 @@
-#include "ui/x11compositor.h"
+#include "view/x11compositor.h"
 
 #include <QX11Info>
 
