@@ -1,6 +1,7 @@
 #include "ui/expandwidget.h"
 
 #include <QLabel>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -14,9 +15,11 @@ ExpandWidget::ExpandWidget(QWidget* parent)
     resize(26, 50);
     setMinimumSize(0, 50);
     auto* layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 6, 2);
     _label->setObjectName(QStringLiteral("label"));
+    _label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     _label->setMinimumSize(19, 19);
     _label->setAlignment(Qt::AlignCenter);
     _label->setText(QStringLiteral("X"));
@@ -24,7 +27,14 @@ ExpandWidget::ExpandWidget(QWidget* parent)
     _button->setIconSize(QSize(13, 13));
     layout->addWidget(_label);
     layout->addWidget(_button);
-    connect(_button, &QToolButton::clicked, this, &ExpandWidget::expandClicked);
+    connect(_button, &QToolButton::clicked, this, &ExpandWidget::on_expButton_clicked);
+}
+
+ExpandWidget::ExpandWidget(const QString& title, QWidget* parent)
+    : ExpandWidget(parent)
+{
+    setExpandedMode(true);
+    _label->setText(title);
 }
 
 void ExpandWidget::setTitle(const QString& title)
@@ -32,13 +42,33 @@ void ExpandWidget::setTitle(const QString& title)
     _label->setText(title.left(1));
 }
 
+QString ExpandWidget::shownTitle() const
+{
+    return _label->text();
+}
+
 QToolButton* ExpandWidget::expandButton() const
 {
     return _button;
 }
 
-void ExpandWidget::mousePressEvent(QMouseEvent* event)
+void ExpandWidget::setExpandedMode(bool value)
 {
-    Q_UNUSED(event)
+    if (value == _expandedMode)
+        return;
+    _expandedMode = value;
+    setAttribute(Qt::WA_TransparentForMouseEvents, value);
+    style()->unpolish(this);
+    style()->polish(this);
+    update();
+}
+
+void ExpandWidget::on_expButton_clicked()
+{
+    emit expandClicked();
+}
+
+void ExpandWidget::mousePressEvent(QMouseEvent*)
+{
     emit expandClicked();
 }

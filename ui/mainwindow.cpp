@@ -445,6 +445,8 @@ void MainWindow::createToolBars()
     _presenterToolBar = new PresenterToolsToolBar(
         _ui->actionToolbars_Presenter_Tools, _ui->presenterToolsExpander, this);
     _presenterToolBar->setObjectName(QStringLiteral("presenterToolsToolBar"));
+    _annotationToolBar->setPresenterControl(_services.presenterControl);
+    _presenterToolBar->setPresenterControl(_services.presenterControl);
 
     restoreState(setting(settingsStore(), SGroup::MainWindow, SKey::State).toByteArray(), 0);
     _annotationToolBar->toolBarState()->load(_services.settings);

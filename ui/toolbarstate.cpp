@@ -3,6 +3,7 @@
 #include "core/appsettings.h"
 #include "core/settingskeys.h"
 #include "ui/toolstoolbar.h"
+#include "view/widgethelper.h"
 
 #include <QEvent>
 #include <QSettings>
@@ -73,7 +74,16 @@ void ToolBarState::on_displayToolBarAction_toggled(bool on)
 
 bool ToolBarState::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == _toolbar && event->type() == QEvent::Move && _toolbar->isFloating() && _toolbar->isVisible()) {
+    if (watched != _toolbar || !_toolbar->isFloating())
+        return false;
+    if (event->type() == QEvent::Show && !_positionKnown) {
+        QWidget* host = _toolbar->parentWidget();
+        if (host) {
+            _floatingPosition = WidgetHelper::allocateFloatingToolbarSlot(host, _toolbar->height() + 10) + QPoint(20, 20);
+            _positionKnown = true;
+            _toolbar->move(_floatingPosition);
+        }
+    } else if (event->type() == QEvent::Move && _toolbar->isVisible()) {
         _floatingPosition = _toolbar->pos();
         _positionKnown = true;
     }

@@ -6,8 +6,10 @@
 class AppSettings;
 class QToolBar;
 
-// Stand-in for the stored place and visibility of a floating tool toolbar; its settings group
-// is the toolbar's class name, "_" and its object name.
+// The stored place and visibility of a floating tool toolbar, in the settings group named by
+// the toolbar's class name, "_" and its object name. It learns the place while the toolbar
+// floats and is visible, and gives a toolbar with no known place the next free slot under the
+// main window's top-left corner when it is first shown.
 class ToolBarState : public QObject
 {
     Q_OBJECT
@@ -20,6 +22,8 @@ public:
     void save(AppSettings* settings);
 
     bool isVisible() const { return _visible; }
+    bool isPositionKnown() const { return _positionKnown; }
+    QPoint floatingPosition() const { return _floatingPosition; }
 
 public slots:
     void on_displayToolBarAction_toggled(bool on);

@@ -1,0 +1,348 @@
+#include "support/applicationfixture.h"
+
+#include "app/corvantaapplication.h"
+#include "ui/annotationtoolstoolbar.h"
+#include "ui/expandwidget.h"
+#include "ui/mainwindow.h"
+#include "ui/presentertoolstoolbar.h"
+#include "ui/toolbarstate.h"
+#include "ui/toolstoolbar.h"
+#include "view/presentercontrol.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QScreen>
+#include <QSettings>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <climits>
+
+using testsupport::appSettings;
+
+namespace {
+
+// A main window with a collapsed-toolbars panel and one floating tool toolbar.
+struct ToolbarHost
+{
+    QMainWindow window;
+    QWidget* panel;
+    ExpandWidget* expander;
+    QAction* display;
+    ToolsToolbar* toolbar = nullptr;
+    QWidget* surface = new QWidget;  // free surface: takes no mouse event itself
+
+    explicit ToolbarHost(PresenterControl* presenter = nullptr)
+        : panel(new QWidget(&window))
+        , expander(new ExpandWidget(panel))
+        , display(new QAction(&window))
+    {
+        window.setCentralWidget(panel);
+        (new QVBoxLayout(panel))->addWidget(expander);
+        display->setCheckable(true);
+        window.setGeometry(100, 80, 500, 400);
+        window.show();
+        toolbar = new AnnotationToolsToolBar(display, expander, &window);
+        toolbar->setObjectName(QStringLiteral("annotationToolsToolBar"));
+        toolbar->addAction(QStringLiteral("Pen"));
+        surface->setFixedSize(60, 24);
+        toolbar->addWidget(surface);
+        toolbar->setPresenterControl(presenter);
+        display->setChecked(true);
+    }
+
+    // A point on the toolbar's surface that no button covers.
+    QPoint freeSpot() const { return surface->mapTo(toolbar, surface->rect().center()); }
+};
+
+void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& local, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, local, widget->mapToGlobal(local), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+}  // namespace
+
+class TestToolsToolbar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { testsupport::prepareApplication(); }
+    void visibilityCombinesEveryReasonToHide_data();
+    void visibilityCombinesEveryReasonToHide();
+    void doubleClickCollapsesAndExpanderBringsItBack();
+    void surfaceDragMovesTheToolbar();
+    void dragAlwaysGivesBackTheOverrideCursor_data();
+    void dragAlwaysGivesBackTheOverrideCursor();
+    void newScreenPositionStaysInsideTheDesktop_data();
+    void newScreenPositionStaysInsideTheDesktop();
+    void toolbarsWithoutPlaceStackUnderTheWindow();
+    void stateIsSavedAndRestoredAcrossRestart();
+    void positionOffEveryScreenIsBroughtBack();
+    void stateWithoutKeysKeepsWhatTheToolbarHas();
+};
+
+void TestToolsToolbar::visibilityCombinesEveryReasonToHide_data()
+{
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("collapsed");
+    QTest::addColumn<int>("presenterTool");
+    QTest::addColumn<bool>("minimised");
+    QTest::addColumn<bool>("toolbarShown");
+    QTest::addColumn<bool>("expanderShown");
+
+    QTest::newRow("wanted") << true << false << 0 << false << true << false;
+    QTest::newRow("action unchecked") << false << false << 0 << false << false << false;
+    QTest::newRow("collapsed") << true << true << 0 << false << false << true;
+    QTest::newRow("collapsed, then unchecked") << false << true << 0 << false << false << false;
+    QTest::newRow("spotlight") << true << false << 1 << false << false << false;
+    QTest::newRow("magnifier") << true << false << 2 << false << false << false;
+    QTest::newRow("laser") << true << false << 4 << false << true << false;
+    QTest::newRow("window minimised") << true << false << 0 << true << false << false;
+    QTest::newRow("minimised and collapsed") << true << true << 0 << true << false << true;
+}
+
+void TestToolsToolbar::visibilityCombinesEveryReasonToHide()
+{
+    QFETCH(bool, checked);
+    QFETCH(bool, collapsed);
+    QFETCH(int, presenterTool);
+    QFETCH(bool, minimised);
+    QFETCH(bool, toolbarShown);
+    QFETCH(bool, expanderShown);
+
+    PresenterControl presenter(nullptr, nullptr, nullptr, nullptr);
+    ToolbarHost host(&presenter);
+    QVERIFY(host.toolbar->isVisible());
+    host.toolbar->setCollapsed(collapsed);
+    presenter.setPresenterTool(presenterTool);
+    host.display->setChecked(checked);
+    if (minimised)
+        host.window.setWindowState(Qt::WindowMinimized);
+    QCOMPARE(host.toolbar->isVisible(), toolbarShown);
+    QCOMPARE(host.expander->isVisibleTo(&host.window), expanderShown);
+
+    // Every reason gone, the toolbar comes back.
+    host.window.setWindowState(Qt::WindowNoState);
+    presenter.setPresenterTool(PresenterControl::PresenterTool::None);
+    host.toolbar->expand();
+    host.display->setChecked(true);
+    QVERIFY(host.toolbar->isVisible());
+    QVERIFY(!host.expander->isVisibleTo(&host.window));
+}
+
+void TestToolsToolbar::doubleClickCollapsesAndExpanderBringsItBack()
+{
+    ToolbarHost host;
+    QCOMPARE(host.expander->shownTitle(), QStringLiteral("A"));
+    QTest::mouseDClick(host.toolbar, Qt::LeftButton, Qt::NoModifier, host.freeSpot());
+    QVERIFY(host.toolbar->isCollapsed());
+    QVERIFY(!host.toolbar->isVisible());
+    QVERIFY(host.expander->isVisible());
+
+    QTest::mouseClick(host.expander->expandButton(), Qt::LeftButton);
+    QVERIFY(host.toolbar->isVisible());
+    QVERIFY(!host.expander->isVisible());
+
+    host.toolbar->collapse();
+    QTest::mousePress(host.expander, Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
+    QVERIFY(host.toolbar->isVisible());
+
+    host.toolbar->setWindowTitle(QString());
+    QCOMPARE(host.expander->shownTitle(), QString());
+}
+
+void TestToolsToolbar::surfaceDragMovesTheToolbar()
+{
+    ToolbarHost host;
+    QTRY_VERIFY(host.toolbar->isVisible());
+    const QPoint start = host.toolbar->pos();
+    const QPoint press = host.freeSpot();
+    const int threshold = QApplication::startDragDistance();
+
+    sendMouse(host.toolbar, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(host.toolbar, QEvent::MouseMove, press + QPoint(threshold, 0), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(host.toolbar->pos(), start);
+    QVERIFY(!QApplication::overrideCursor());
+
+    sendMouse(host.toolbar, QEvent::MouseMove, press + QPoint(threshold, 1), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(host.toolbar->pos(), start + QPoint(threshold, 1));
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::SizeAllCursor);
+
+    sendMouse(host.toolbar, QEvent::MouseButtonRelease, press + QPoint(threshold, 1), Qt::LeftButton, Qt::NoButton);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!host.toolbar->isSurfaceDragging());
+    QCOMPARE(host.toolbar->toolBarState()->floatingPosition(), start + QPoint(threshold, 1));
+}
+
+void TestToolsToolbar::dragAlwaysGivesBackTheOverrideCursor_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("left release") << "left release";
+    QTest::newRow("right release") << "right release";
+    QTest::newRow("release over another widget") << "release elsewhere";
+    QTest::newRow("toolbar hidden") << "hide";
+    QTest::newRow("mouse grab lost") << "ungrab";
+    QTest::newRow("move after a lost release") << "move without button";
+}
+
+void TestToolsToolbar::dragAlwaysGivesBackTheOverrideCursor()
+{
+    QFETCH(QString, ending);
+    ToolbarHost host;
+    QTRY_VERIFY(host.toolbar->isVisible());
+    // Somebody else's override cursor lies below ours: it must stay after the drag.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QPoint press = host.freeSpot();
+    sendMouse(host.toolbar, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(host.toolbar, QEvent::MouseMove, press + QPoint(20, 20), Qt::NoButton, Qt::LeftButton);
+    QVERIFY(host.toolbar->isSurfaceDragging());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::SizeAllCursor);
+
+    if (ending == "left release") {
+        sendMouse(host.toolbar, QEvent::MouseButtonRelease, press, Qt::LeftButton, Qt::NoButton);
+    } else if (ending == "right release") {
+        sendMouse(host.toolbar, QEvent::MouseButtonRelease, press, Qt::RightButton, Qt::LeftButton);
+    } else if (ending == "release elsewhere") {
+        sendMouse(host.panel, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
+    } else if (ending == "hide") {
+        host.display->setChecked(false);
+    } else if (ending == "ungrab") {
+        QEvent ungrab(QEvent::UngrabMouse);
+        QApplication::sendEvent(host.toolbar, &ungrab);
+    } else {
+        sendMouse(host.toolbar, QEvent::MouseMove, press + QPoint(30, 30), Qt::NoButton, Qt::NoButton);
+    }
+    QVERIFY(!host.toolbar->isSurfaceDragging());
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QApplication::restoreOverrideCursor();
+    QVERIFY(!QApplication::overrideCursor());
+
+    // A later release pops nothing more.
+    sendMouse(host.toolbar, QEvent::MouseButtonRelease, press, Qt::LeftButton, Qt::NoButton);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestToolsToolbar::newScreenPositionStaysInsideTheDesktop_data()
+{
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QRect>("from");
+    QTest::addColumn<QRect>("to");
+    QTest::addColumn<QRect>("desktop");
+    QTest::addColumn<QPoint>("expected");
+
+    const QRect left(-1920, 0, 1920, 1080);
+    const QRect right(0, 0, 1920, 1080);
+    const QRect both(-1920, 0, 3840, 1080);
+    QTest::newRow("same relative place") << QPoint(-960, 540) << left << right << both << QPoint(960, 540);
+    QTest::newRow("right edge of a desktop starting left of zero")
+        << QPoint(-100, 100) << left << right << both << QPoint(1920 - 200, 100);
+    QTest::newRow("back to the screen left of zero") << QPoint(10, 10) << right << left << both << QPoint(-1910, 10);
+    const QRect top(0, -1080, 1920, 1080);
+    const QRect stacked(0, -1080, 1920, 2160);
+    QTest::newRow("bottom edge of a desktop starting above zero")
+        << QPoint(100, -10) << top << right << stacked << QPoint(100, 1080 - 60);
+    const QRect offset(500, 300, 1280, 1024);
+    QTest::newRow("desktop with an origin right of zero")
+        << QPoint(400, 200) << QRect(0, 0, 800, 600) << offset << QRect(500, 300, 1280, 1024) << QPoint(1140, 641);
+    QTest::newRow("left and above the desktop") << QPoint(-50, -50) << right << right << both << QPoint(-50, 0);
+}
+
+void TestToolsToolbar::newScreenPositionStaysInsideTheDesktop()
+{
+    QFETCH(QPoint, position);
+    QFETCH(QRect, from);
+    QFETCH(QRect, to);
+    QFETCH(QRect, desktop);
+    QFETCH(QPoint, expected);
+    const QSize size(200, 60);
+    const QPoint result = ToolsToolbar::relocatedPosition(position, size, from, to, desktop);
+    QCOMPARE(result, expected);
+    QVERIFY(desktop.contains(QRect(result, size)));
+}
+
+void TestToolsToolbar::toolbarsWithoutPlaceStackUnderTheWindow()
+{
+    ToolbarHost host;
+    auto* second = new PresenterToolsToolBar(new QAction(&host.window), new ExpandWidget(host.panel), &host.window);
+    second->setObjectName(QStringLiteral("presenterToolsToolBar"));
+    second->displayAction()->setCheckable(true);
+    second->displayAction()->setChecked(true);
+    QTRY_VERIFY(second->isVisible());
+
+    const QPoint corner = host.window.mapToGlobal(QPoint(0, 0));
+    QCOMPARE(host.toolbar->pos(), corner + QPoint(20, 20));
+    QCOMPARE(second->pos(), corner + QPoint(20, 20 + host.toolbar->height() + 10));
+    QVERIFY(second->toolBarState()->isPositionKnown());
+}
+
+void TestToolsToolbar::stateIsSavedAndRestoredAcrossRestart()
+{
+    const QString annotationGroup = QStringLiteral("AnnotationToolsToolBar_annotationToolsToolBar");
+    const QString presenterGroup = QStringLiteral("PresenterToolsToolBar_presenterToolsToolBar");
+    appSettings()->remove(annotationGroup);
+    appSettings()->remove(presenterGroup);
+    const QPoint placed(150, 130);
+    {
+        MainWindow window(testsupport::uiServices());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.annotateToolBarSetVisible(true);
+        window.presenterToolBarSetVisible(false);
+        QTRY_VERIFY(window.annotationToolBar()->isVisible());
+        window.annotationToolBar()->move(placed);
+        QTRY_COMPARE(window.annotationToolBar()->toolBarState()->floatingPosition(), placed);
+        QVERIFY(window.close());
+    }
+    QCOMPARE(appSettings()->value(annotationGroup + "/floatingPosition").toPoint(), placed);
+    QCOMPARE(appSettings()->value(annotationGroup + "/visible").toBool(), true);
+    QCOMPARE(appSettings()->value(presenterGroup + "/visible").toBool(), false);
+    QVERIFY2(!appSettings()->contains(presenterGroup + "/floatingPosition"), "a toolbar never shown has no place");
+
+    MainWindow restarted(testsupport::uiServices());
+    restarted.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&restarted));
+    QTRY_VERIFY(restarted.annotationToolBar()->isVisible());
+    QCOMPARE(restarted.annotationToolBar()->pos(), placed);
+    QVERIFY(!restarted.presenterToolBar()->isVisible());
+    restarted.annotateToolBarSetVisible(false);
+}
+
+void TestToolsToolbar::positionOffEveryScreenIsBroughtBack()
+{
+    const QString group = QStringLiteral("AnnotationToolsToolBar_annotationToolsToolBar");
+    appSettings()->setValue(group + "/floatingPosition", QPoint(-5000, 4000));
+    appSettings()->setValue(group + "/visible", true);
+
+    MainWindow window(testsupport::uiServices());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ToolsToolbar* toolbar = window.annotationToolBar();
+    QTRY_VERIFY(toolbar->isVisible());
+    const QRect available = window.screen()->availableGeometry();
+    QTRY_VERIFY2(available.contains(toolbar->frameGeometry()), "the toolbar lies on the window's screen");
+    QTRY_COMPARE(toolbar->toolBarState()->floatingPosition(), toolbar->pos());
+    window.annotateToolBarSetVisible(false);
+    appSettings()->remove(group);
+}
+
+void TestToolsToolbar::stateWithoutKeysKeepsWhatTheToolbarHas()
+{
+    appSettings()->remove(QStringLiteral("AnnotationToolsToolBar_annotationToolsToolBar"));
+    appSettings()->setValue(QStringLiteral("AnnotationToolsToolBar_annotationToolsToolBar/floatingPosition"),
+        QPoint(INT_MIN, INT_MIN));
+    ToolbarHost host;
+    QVERIFY(host.display->isChecked());
+    host.toolbar->toolBarState()->load(testsupport::uiServices().settings);
+    QVERIFY2(host.display->isChecked(), "a missing \"visible\" keeps the toolbar's own flag");
+    QVERIFY2(!host.toolbar->toolBarState()->isPositionKnown(), "the stored 'none' point is no place");
+    QVERIFY(host.toolbar->isVisible());
+    appSettings()->remove(QStringLiteral("AnnotationToolsToolBar_annotationToolsToolBar"));
+}
+
+LUMORA_APPLICATION_TEST_MAIN(TestToolsToolbar)
+#include "tst_toolstoolbar.moc"
