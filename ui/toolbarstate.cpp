@@ -47,10 +47,17 @@ void ToolBarState::load(AppSettings* settings)
         _visible = s->value(SKey::Visible, _visible).toBool();
         s->endGroup();
     }
+    auto* tools = qobject_cast<ToolsToolbar*>(_toolbar);
+    // Restoring the main window's state docks or re-floats the toolbar with Qt's own window
+    // flags (above every program, taking the focus): make it our floating window again.
+    if (tools && tools->windowFlags() != WidgetHelper::floatingWindowFlags())
+        tools->patchFlags4Floating();
     if (_positionKnown)
         _toolbar->move(_floatingPosition);
-    if (auto* tools = qobject_cast<ToolsToolbar*>(_toolbar))
+    if (tools) {
         tools->displayAction()->setChecked(_visible);
+        tools->syncUi();
+    }
 }
 
 void ToolBarState::save(AppSettings* settings)

@@ -8,6 +8,7 @@
 #include "ui/toolbarstate.h"
 #include "ui/toolstoolbar.h"
 #include "view/presentercontrol.h"
+#include "view/widgethelper.h"
 
 #include <QAction>
 #include <QApplication>
@@ -308,6 +309,7 @@ void TestToolsToolbar::stateIsSavedAndRestoredAcrossRestart()
     QVERIFY(QTest::qWaitForWindowExposed(&restarted));
     QTRY_VERIFY(restarted.annotationToolBar()->isVisible());
     QCOMPARE(restarted.annotationToolBar()->pos(), placed);
+    QCOMPARE(restarted.annotationToolBar()->windowFlags(), WidgetHelper::floatingWindowFlags());
     QVERIFY(!restarted.presenterToolBar()->isVisible());
     restarted.annotateToolBarSetVisible(false);
 }
