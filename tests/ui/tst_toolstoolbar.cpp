@@ -8,6 +8,7 @@
 #include "ui/toolbarstate.h"
 #include "ui/toolstoolbar.h"
 #include "view/presentercontrol.h"
+#include "view/smarttoolbar.h"
 #include "view/widgethelper.h"
 
 #include <QAction>
@@ -83,6 +84,8 @@ private slots:
     void stateIsSavedAndRestoredAcrossRestart();
     void positionOffEveryScreenIsBroughtBack();
     void stateWithoutKeysKeepsWhatTheToolbarHas();
+    void actionButtonsCarryTheirActionsName();
+    void refusedCloseKeepsTheToolbarOpen();
 };
 
 void TestToolsToolbar::visibilityCombinesEveryReasonToHide_data()
@@ -344,6 +347,38 @@ void TestToolsToolbar::stateWithoutKeysKeepsWhatTheToolbarHas()
     QVERIFY2(!host.toolbar->toolBarState()->isPositionKnown(), "the stored 'none' point is no place");
     QVERIFY(host.toolbar->isVisible());
     appSettings()->remove(QStringLiteral("AnnotationToolsToolBar_annotationToolsToolBar"));
+}
+
+void TestToolsToolbar::actionButtonsCarryTheirActionsName()
+{
+    QMainWindow window;
+    SmartToolBar toolbar(&window);
+    auto* named = new QAction(QStringLiteral("Pen"), &toolbar);
+    named->setObjectName(QStringLiteral("actionPen"));
+    named->setCheckable(true);
+    auto* unnamed = new QAction(QStringLiteral("Eraser"), &toolbar);
+    toolbar.addAction(named);
+    toolbar.addAction(unnamed);
+    QWidget* penButton = toolbar.widgetForAction(named);
+    QWidget* eraserButton = toolbar.widgetForAction(unnamed);
+    QCOMPARE(penButton->property("hasAction_actionPen"), QVariant(true));
+    QVERIFY(eraserButton->dynamicPropertyNames().isEmpty());
+
+
+    QPointer<QWidget> button(penButton);
+    toolbar.removeAction(named);
+    QVERIFY(!button || !button->property("hasAction_actionPen").isValid());
+}
+
+void TestToolsToolbar::refusedCloseKeepsTheToolbarOpen()
+{
+    ToolbarHost host;
+    QTRY_VERIFY(host.toolbar->isVisible());
+    host.toolbar->setProperty("disableClose", true);
+    QVERIFY(!host.toolbar->close());
+    QVERIFY(host.toolbar->isVisible());
+    host.toolbar->setProperty("disableClose", false);
+    QVERIFY(host.toolbar->close());
 }
 
 LUMORA_APPLICATION_TEST_MAIN(TestToolsToolbar)
