@@ -144,7 +144,7 @@ void CamerasOptionsPage::Form::setupUi(QWidget* page)
     pipSizeRow->addWidget(pipVideoDeviceResolutionCombo);
     pipSizeRow->addWidget(label(CamerasOptionsPage::tr("Compression:"), "labelCompressionPiP_2", pipGroupBox));
     pipVideoDeviceCompressionCombo = named(new QComboBox(pipGroupBox), "pipVideoDeviceCompressionCombo");
-    pipVideoDeviceCompressionCombo->setFixedWidth(300);
+    pipVideoDeviceCompressionCombo->setMaximumWidth(120);
     pipSizeRow->addWidget(pipVideoDeviceCompressionCombo);
     pipSizeRow->addStretch();
     pipSizeRow->addWidget(label(CamerasOptionsPage::tr("*Do not set PiP resolution > 1280x720"), "pipNoteLabel", pipGroupBox));
