@@ -30,6 +30,8 @@ namespace {
 
 using testsupport::appSettings;
 
+constexpr int AacCodecId = 86018;
+
 QString docKey()
 {
     return VirtualDevices::DocumentCameraName + QLatin1Char('_') + VirtualDevices::DocumentCameraId;
@@ -62,8 +64,10 @@ public:
         connect(engine, &EngineInterface::panViewportBy, this, [add] { add(QStringLiteral("pan")); });
         connect(engine, &EngineInterface::endPanViewport, this, [add] { add(QStringLiteral("endPan")); });
         connect(engine, &EngineInterface::setMainCamera, this,
-            [add](const nsVideoLM::CameraCfg& camera, const nsVideoLM::MicCfg& mic, const record::RecordOptions&) {
-                add(QStringLiteral("main %1 mic=%2").arg(nsVideoLM::cameraCfgKey(camera), mic.devUniqueID));
+            [add](const nsVideoLM::CameraCfg& camera, const nsVideoLM::MicCfg& mic, const record::RecordOptions& opt) {
+                add(QStringLiteral("main %1 mic=%2 audio=%3")
+                        .arg(nsVideoLM::cameraCfgKey(camera), mic.devUniqueID)
+                        .arg(opt.audioCodecId));
             });
         connect(engine, &EngineInterface::releaseMainCamera, this, [add] { add(QStringLiteral("releaseMain")); });
         connect(engine, &EngineInterface::setPipCamera, this,
@@ -138,6 +142,7 @@ void TestOptionsDialog::init()
 {
     testsupport::chooseMainCamera(VirtualDevices::DocumentCameraId);
     appSettings()->setValue(QStringLiteral("mainCamera/microphoneIdentifier"), VirtualDevices::MicrophoneId);
+    appSettings()->setValue(QStringLiteral("recording/audioCodecID"), AacCodecId);
     appSettings()->remove(SGroup::PiP);
     OptionsDialog::currenntPage = 0;
 }
@@ -185,7 +190,7 @@ void TestOptionsDialog::insetDialogBusTraffic_data()
     QTest::addColumn<bool>("pipEnabled");
     QTest::addColumn<bool>("mainStored");
     QTest::addColumn<QStringList>("closing");
-    const QString mic = VirtualDevices::MicrophoneId;
+    const QString mic = VirtualDevices::MicrophoneId + QStringLiteral(" audio=%1").arg(AacCodecId);
     QTest::newRow("inset on: stored cameras back, with microphone and stored top flag")
         << true << true
         << QStringList{"endPipTransform " + pipKey(), "main " + docKey() + " mic=" + mic, "releasePip " + pipKey(),
@@ -218,7 +223,7 @@ void TestOptionsDialog::insetDialogBusTraffic()
     const nsVideoLM::CameraCfg pip = virtualCamera(VirtualDevices::PipCameraName, VirtualDevices::PipCameraId);
     BusLog log;
     auto dialog = std::make_unique<PipSettings>(optionsServices(), nullptr, &geometry, &main, &pip);
-    QStringList opening{"beginPan", "pan", "endPan", "main " + docKey() + " mic="};
+    QStringList opening{"beginPan", "pan", "endPan", "main " + docKey() + " mic= audio=-1"};
     if (pipEnabled)
         opening << "releasePip " + pipKey();
     opening << "pip " + pipKey() << "geometry " + pipKey() + " at=1 size=0.25 top=0"
