@@ -333,7 +333,7 @@ void CorvantaApplication::createMainWindow()
         throw std::logic_error("CorvantaApplication::createMainWindow called twice");
     _mainWindow = std::make_unique<MainWindow>(uiServices(), nullptr);
     // The embedded flip-and-mirror panel restarts the cameras after each change.
-    auto* flipAndMirror = new FlipAndMirrorDialog(_mainWindow->scenePlace());
+    auto* flipAndMirror = new FlipAndMirrorDialog(_settings.get(), _mainWindow->scenePlace());
     flipAndMirror->setObjectName(QStringLiteral("flipAndMirrorDialog"));
     flipAndMirror->hide();
     connect(flipAndMirror, &FlipAndMirrorDialog::accepted, _mainWindow.get(), &MainWindow::startVideoDeviceCore);
@@ -370,8 +370,12 @@ UiServices CorvantaApplication::uiServices()
     services.presenterControl = _presenterControl;
     services.mediaLibrary = _mediaLibraryModule ? _mediaLibraryModule->library() : nullptr;
     services.managers = &_managers;
-    services.createOptionsDialog = [this](QWidget* parent) -> QDialog* {
-        return new OptionsDialog(bus(), _settings.get(), parent);
+    services.createOptionsDialog = [this, services](QWidget* parent) -> QDialog* {
+        OptionsServices options;
+        options.ui = services;
+        options.setView = [this](ViewOut* view) { setView(view); };
+        options.mainView = _view;
+        return new OptionsDialog(options, parent);
     };
     services.showWhatsNew = [this] { showWhatsNew(nullptr); };
     return services;

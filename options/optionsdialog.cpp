@@ -1,93 +1,142 @@
 #include "options/optionsdialog.h"
 
-#include "core/appsettings.h"
-#include "core/engineclient.h"
-#include "core/guiserver.h"
-#include "core/settingskeys.h"
+#include "options/camerasoptionspage.h"
+#include "options/recordoptionspage.h"
+#include "options/savefolders.h"
+#include "options/snapshotoptionspage.h"
+#include "options/snapsetoptionspage.h"
 
-#include <QComboBox>
+#include "core/appsettings.h"
+
 #include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QSettings>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+int OptionsDialog::currenntPage = 0;
 
 namespace {
 
-// The size a new camera starts at: the largest it offers up to full HD, whose format comes
-// first by name.
-QSize startSize(const nsVideoLM::stUVCCameraProp& camera, QString* format)
+QWidget* tab(QTabWidget* tabs, const char* name, const char* layoutName, QWidget* page, const QString& title)
 {
-    QSize best;
-    for (auto it = camera.formats.cbegin(); it != camera.formats.cend(); ++it) {
-        const QSize size = it.key();
-        if (size.width() > 1920 || size.height() > 1080 || it.value().isEmpty())
-            continue;
-        if (best.isValid() && size.width() * size.height() <= best.width() * best.height())
-            continue;
-        best = size;
-        QStringList names = it.value().values();
-        names.sort();
-        *format = names.first();
-    }
-    return best;
+    auto* tab = new QWidget;
+    tab->setObjectName(QLatin1String(name));
+    auto* layout = new QVBoxLayout(tab);
+    layout->setObjectName(QLatin1String(layoutName));
+    layout->setSpacing(6);
+    layout->setContentsMargins(9, 14, 9, 9);
+    page->setParent(tab);
+    layout->addWidget(page);
+    tabs->addTab(tab, title);
+    return tab;
 }
 
 }  // namespace
 
-OptionsDialog::OptionsDialog(const MessageBus& bus, AppSettings* settings, QWidget* parent)
+OptionsDialog::OptionsDialog(const OptionsServices& services, QWidget* parent)
     : QDialog(parent)
-    , _settings(settings)
-    , _cameraBox(new QComboBox(this))
+    , m_services(services)
 {
-    setObjectName(QStringLiteral("OptionsDialog"));
-    setWindowTitle(tr("Options"));
-    setModal(true);
-    setMinimumWidth(360);
-    auto* layout = new QFormLayout(this);
-    layout->addRow(tr("Camera:"), _cameraBox);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        storeChoice();
-        accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    if (!bus.engineClient || !bus.guiServer)
-        return;
-    connect(bus.guiServer, &GuiInterface::enumVideoDevices, this,
-        [this](const QVector<nsVideoLM::stUVCCameraProp>& cameras, bool) { fillCameras(cameras); });
-    emit bus.engineClient->enumVideoDevices();
-}
-
-void OptionsDialog::fillCameras(const QVector<nsVideoLM::stUVCCameraProp>& cameras)
-{
-    _cameras = cameras;
-    _cameraBox->clear();
-    for (const nsVideoLM::stUVCCameraProp& camera : cameras)
-        _cameraBox->addItem(camera.devName, camera.devUniqueID);
-    const QString chosen = _settings
-        ? _settings->settings()->value(SGroup::MainCamera + QLatin1Char('/') + SKey::CameraIdentifier).toString()
-        : QString();
-    const int index = _cameraBox->findData(chosen);
-    if (index >= 0)
-        _cameraBox->setCurrentIndex(index);
-}
-
-void OptionsDialog::storeChoice()
-{
-    const int index = _cameraBox->currentIndex();
-    if (index < 0 || index >= _cameras.size() || !_settings)
-        return;
-    const nsVideoLM::stUVCCameraProp& camera = _cameras.at(index);
-    QString format;
-    const QSize size = startSize(camera, &format);
-    QSettings* settings = _settings->settings();
-    settings->beginGroup(SGroup::MainCamera);
-    settings->setValue(SKey::CameraName, camera.devName);
-    settings->setValue(SKey::CameraIdentifier, camera.devUniqueID);
-    if (size.isValid()) {
-        settings->setValue(SKey::Resolution, size);
-        settings->setValue(SKey::Compression, format);
+    if (!m_services.folders && m_services.ui.settings) {
+        m_ownFolders = std::make_unique<SaveFolders>(m_services.ui.settings->settings());
+        m_services.folders = m_ownFolders.get();
     }
-    settings->endGroup();
+    setupUi();
+    // Save order: snap sets, snapshots, devices, recording.
+    connect(this, &QDialog::accepted, snapsetOptionsPage, &SnapsetOptionsPage::save);
+    connect(this, &QDialog::accepted, snapshotOptionsPage, &SnapshotOptionsPage::save);
+    connect(this, &QDialog::accepted, cameraOptionsPage, &CamerasOptionsPage::save);
+    connect(this, &QDialog::accepted, recordOptionsPage, &RecordOptionsPage::save);
+    connect(cameraOptionsPage, &CamerasOptionsPage::templateMicChange, recordOptionsPage,
+        &RecordOptionsPage::setTemplateMicId);
+    postSetupUi();
+    loadConfig();
+    tabWidget->setCurrentIndex(currenntPage);
+}
+
+OptionsDialog::~OptionsDialog() = default;
+
+void OptionsDialog::setupUi()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("OptionsDialog"));
+    setWindowTitle(tr("Options"));
+    resize(704, 734);
+    setWindowModality(Qt::ApplicationModal);
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    QMargins margins = layout->contentsMargins();
+    margins.setRight(4);
+    layout->setContentsMargins(margins);
+
+    auto* scrollArea = new QScrollArea(this);
+    scrollArea->setObjectName(QStringLiteral("optionsScrollArea"));
+    scrollArea->setMinimumSize(0, 0);
+    scrollArea->setWidgetResizable(true);
+    auto* contents = new QWidget;
+    contents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+    contents->setGeometry(0, 0, 688, 713);
+    auto* contentsLayout = new QVBoxLayout(contents);
+    contentsLayout->setObjectName(QStringLiteral("verticalLayout_4"));
+    contentsLayout->setContentsMargins(0, 0, 4, 0);
+
+    tabWidget = new QTabWidget(contents);
+    tabWidget->setObjectName(QStringLiteral("tabWidget"));
+    cameraOptionsPage = new CamerasOptionsPage(m_services);
+    cameraOptionsPage->setObjectName(QStringLiteral("cameraOptionsPage"));
+    tab(tabWidget, "tabDevice", "verticalLayout_6", cameraOptionsPage, tr("  Device  "));
+    recordOptionsPage = new RecordOptionsPage(m_services);
+    recordOptionsPage->setObjectName(QStringLiteral("recordOptionsPage"));
+    tab(tabWidget, "tabRecord", "verticalLayout_3", recordOptionsPage, tr("  Record Options  "));
+    snapshotOptionsPage = new SnapshotOptionsPage(m_services);
+    snapshotOptionsPage->setObjectName(QStringLiteral("snapshotOptionsPage"));
+    tab(tabWidget, "tabSnapshotOptions", "verticalLayout_2", snapshotOptionsPage, tr("  Snapshot Options   "));
+    snapsetOptionsPage = new SnapsetOptionsPage(m_services);
+    snapsetOptionsPage->setObjectName(QStringLiteral("snapsetOptionsPage"));
+    tab(tabWidget, "tabSnapsetOptions", "verticalLayout_11", snapsetOptionsPage, tr("  Snapset Options   "));
+    tabWidget->setCurrentIndex(0);
+    contentsLayout->addWidget(tabWidget);
+
+    auto* buttonBox = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, contents);
+    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    contentsLayout->addWidget(buttonBox);
+    scrollArea->setWidget(contents);
+    layout->addWidget(scrollArea);
+    connect(buttonBox, &QDialogButtonBox::accepted, this, &OptionsDialog::on_buttonBox_accepted);
+    connect(buttonBox, &QDialogButtonBox::rejected, this, &OptionsDialog::on_buttonBox_rejected);
+}
+
+void OptionsDialog::postSetupUi()
+{
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint
+                   | Qt::WindowCloseButtonHint);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        const int cap = static_cast<int>((available.bottom() - available.top() + 1) * 0.95);
+        if (height() > cap)
+            setMaximumHeight(cap);
+    }
+}
+
+void OptionsDialog::loadConfig()
+{
+    cameraOptionsPage->load();
+    snapshotOptionsPage->load();
+    recordOptionsPage->load();
+    snapsetOptionsPage->load();
+}
+
+void OptionsDialog::on_buttonBox_accepted()
+{
+    currenntPage = tabWidget->currentIndex();
+    accept();
+}
+
+void OptionsDialog::on_buttonBox_rejected()
+{
+    currenntPage = tabWidget->currentIndex();
+    reject();
 }

@@ -1,29 +1,47 @@
 #pragma once
 
-#include "core/messagebus.h"
-#include "core/stuvccameraprop.h"
+#include "options/optionsservices.h"
 
 #include <QDialog>
-#include <QVector>
 
-class AppSettings;
-class QComboBox;
+#include <memory>
 
-// Stand-in for the modal options dialog: offers the main camera only. OK stores the chosen
-// camera at its largest size up to 1920 x 1080; Cancel writes nothing.
+class CamerasOptionsPage;
+class QTabWidget;
+class RecordOptionsPage;
+class SnapshotOptionsPage;
+class SaveFolders;
+class SnapsetOptionsPage;
+
+// The modal "Options" dialog: the Device, Record, Snapshot and Snapset tabs in a scroll area
+// with Save and Cancel below them. The pages fill themselves when the dialog is built and
+// write the settings only on Save; Cancel, Escape and the close button write nothing.
 class OptionsDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    // Lists the cameras the engine reports on the bus; OK writes the choice to `settings`.
-    OptionsDialog(const MessageBus& bus, AppSettings* settings, QWidget* parent = nullptr);
+    explicit OptionsDialog(const OptionsServices& services, QWidget* parent = nullptr);
+    ~OptionsDialog() override;
+
+    // The tab the dialog opens on; kept from one Save or Cancel to the next opening, not stored.
+    static int currenntPage;
+
+    void loadConfig();
+
+private slots:
+    void on_buttonBox_accepted();
+    void on_buttonBox_rejected();
 
 private:
-    void fillCameras(const QVector<nsVideoLM::stUVCCameraProp>& cameras);
-    void storeChoice();
+    void setupUi();
+    void postSetupUi();
 
-    AppSettings* _settings;
-    QComboBox* _cameraBox;
-    QVector<nsVideoLM::stUVCCameraProp> _cameras;
+    std::unique_ptr<SaveFolders> m_ownFolders;  // when the services bring none
+    OptionsServices m_services;
+    QTabWidget* tabWidget = nullptr;
+    CamerasOptionsPage* cameraOptionsPage = nullptr;
+    RecordOptionsPage* recordOptionsPage = nullptr;
+    SnapshotOptionsPage* snapshotOptionsPage = nullptr;
+    SnapsetOptionsPage* snapsetOptionsPage = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "ui/mainwindow.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QSettings>
 
@@ -212,7 +213,7 @@ void TestCameraStartup::pipButtonShowsWhetherTheInsetIsOn()
 
     // The options switch it on with a camera; the button lights as they close.
     QPointer<OptionsDialog> options = window.findChild<OptionsDialog*>();
-    choosePip({true, VirtualDevices::PipCameraId, false});
+    options->findChild<QCheckBox*>(QStringLiteral("pipModeCheckBox"))->setChecked(true);
     options->accept();
     QVERIFY(pip->isChecked());
     QTRY_COMPARE(log.linesStartingWith("pip "), QStringList({"pip " + pipKey() + " mirror=0"}));
