@@ -153,7 +153,7 @@ SceneLayers::Context SceneComposition::layerContext() const
     context.smooth = m_smoothRendering;
     context.selectMode = m_scene.workMode() == DrawEngineScene::Select;
     context.hasTarget = frame->hasTarget();
-    context.targetIndex = m_scene.m_items->indexOf(frame->targetItem());
+    context.targetIndex = m_scene.m_items->indexOf(frame->target());
     return context;
 }
 
