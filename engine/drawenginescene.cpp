@@ -276,21 +276,25 @@ void DrawEngineScene::deselectItems()
 
 void DrawEngineScene::changeSelectedItemFont(QFont newFont)
 {
+    m_composition->restoreCache().invalidate();
     m_selection->changeSelectedItemFont(newFont);
 }
 
 void DrawEngineScene::changeSelectedItemColor(QColor newColor)
 {
+    m_composition->restoreCache().invalidate();
     m_selection->changeSelectedItemColor(newColor);
 }
 
 void DrawEngineScene::changeSelectedItempenWidth(double newWidth)
 {
+    m_composition->restoreCache().invalidate();
     m_selection->changeSelectedItempenWidth(newWidth);
 }
 
 void DrawEngineScene::changeSelectedItemPenOpacity(double newOpacity)
 {
+    m_composition->restoreCache().invalidate();
     m_selection->changeSelectedItemPenOpacity(newOpacity);
 }
 
@@ -301,6 +305,7 @@ void DrawEngineScene::copySelectedObject()
 
 void DrawEngineScene::insertItemToScene(ItemInterface* item, ObjectPosition position, QRectF rc, bool)
 {
+    m_composition->restoreCache().invalidate();
     m_selection->insertItemToScene(item, position, rc);
 }
 
@@ -309,6 +314,7 @@ void DrawEngineScene::insertItemToScene(ItemInterface* item, ObjectPosition posi
 void DrawEngineScene::pushStateHelper(SceneAction::ActionType type, ItemInterface* item, const ItemMemento* memento,
                                       SceneAction::SkipActionMode skip, const QSet<int>& ids)
 {
+    m_composition->restoreCache().invalidate();
     auto entry = std::make_unique<SceneAction>(skip);
     entry->actionType = type;
     entry->setItemIds(ids.isEmpty() ? itemsListId() : ids);
@@ -335,6 +341,7 @@ void DrawEngineScene::pushStateHelperChangeGroupItems(const QVector<ItemInterfac
 {
     if (changed.isEmpty())
         return;
+    m_composition->restoreCache().invalidate();
     auto entry = std::make_unique<SceneAction>(skip);
     entry->actionType = SceneAction::ActionChangeGroup;
     entry->setItemIds(itemsListId());
@@ -387,11 +394,15 @@ void DrawEngineScene::redrawBuffer(bool updateItems)
 
 void DrawEngineScene::update(const QRectF& rect)
 {
+    // The selection frame asks for redraws while it changes its item.
+    if (m_selection->hasSelection())
+        m_composition->restoreCache().invalidate();
     m_composition->update(rect);
 }
 
 void DrawEngineScene::invalidateAllCache()
 {
+    m_composition->restoreCache().invalidate();
     m_composition->invalidateAllCache();
 }
 
@@ -565,6 +576,7 @@ void DrawEngineScene::setMirrorToScene(bool on)
     // Mirroring an item flips it, so a repeated request would flip the drawing back.
     if (on == m_geometry->isMirrored())
         return;
+    m_composition->restoreCache().invalidate();
     m_geometry->setMirrorToScene(on);
 }
 
@@ -684,6 +696,8 @@ void DrawEngineScene::applyState(const SceneAction& state, int)
     const QSet<int> current = itemsListId();
     const QSet<int> extra = QSet<int>(current).subtract(state.itemIds);
     const QSet<int> missing = QSet<int>(state.itemIds).subtract(current);
+    const std::vector<ItemInterface*> before = m_items->list();
+    QSet<const ItemInterface*> touched;
 
     const auto itemWithId = [this](int id) -> ItemInterface* {
         for (ItemInterface* item : m_items->list()) {
@@ -702,9 +716,11 @@ void DrawEngineScene::applyState(const SceneAction& state, int)
         if (item->typeItem() == ItemInterface::PenKind || item->typeItem() == ItemInterface::HighlighterKind)
             item->endDrawByMouse(QPointF());
     };
-    const auto applyTo = [&itemWithId](int id, const ItemMemento* memento) {
-        if (ItemInterface* item = id != 0 ? itemWithId(id) : nullptr)
+    const auto applyTo = [&itemWithId, &touched](int id, const ItemMemento* memento) {
+        if (ItemInterface* item = id != 0 ? itemWithId(id) : nullptr) {
             item->setMemento(memento);
+            touched.insert(item);
+        }
     };
 
     switch (state.actionType) {
@@ -743,11 +759,19 @@ void DrawEngineScene::applyState(const SceneAction& state, int)
         if (id != 0)
             m_items->erase(itemWithId(id));
     }
-    m_composition->rebuildLayers();
+    // The items below the first one that moved, went or changed are repainted from a picture.
+    const std::vector<ItemInterface*>& after = m_items->list();
+    std::size_t firstChanged = 0;
+    while (firstChanged < after.size() && firstChanged < before.size() && after[firstChanged] == before[firstChanged] &&
+           !touched.contains(after[firstChanged]))
+        ++firstChanged;
+    m_composition->restoreCache().rebuildLayers(*m_composition, after, int(firstChanged), worldToFrame(),
+                                                m_composition->layers().size(), m_composition->smoothRendering());
 }
 
 void DrawEngineScene::updateText(int idText, QString newText)
 {
+    m_composition->restoreCache().invalidate();
     for (ItemInterface* item : m_items->list()) {
         if (item->id() == idText && item->typeItem() == ItemInterface::TextKind) {
             if (auto* text = dynamic_cast<SimpleAnnotText*>(item))

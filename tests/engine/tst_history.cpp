@@ -293,6 +293,7 @@ private slots:
     void pushDuringAnApplyWaitsForItsEnd();
     void randomEditsUndoAndRedoThroughEveryState_data();
     void randomEditsUndoAndRedoThroughEveryState();
+    void restoredPictureMatchesAFullRepaint();
     void moveThenRestyleUndoSeparately();
     void undoGoesToTheFocusedTextEditor();
 };
@@ -407,6 +408,43 @@ void HistoryTest::randomEditsUndoAndRedoThroughEveryState()
         const QString diff = differences(s.state(), want);
         QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("redo %1 (of '%2'): %3")
                                                 .arg(j).arg(names.value(length - reach + j - 1), diff)));
+    }
+}
+
+void HistoryTest::restoredPictureMatchesAFullRepaint()
+{
+    HistoryScene s;
+    s.scene.bufferSizeChange(QSize(800, 600));
+    QRandomGenerator random(314);
+    for (int step = 0; step < 30; ++step) {
+        QString name;
+        randomOperation(s, random, step, name);
+    }
+    s.settle();
+    // Undo and redo repaint only the items above a kept picture of the lower ones; what they
+    // show must be what a repaint of every item shows.
+    const auto compare = [&s](const QString& what) {
+        const QImage* shown = s.scene.layers().annotation();
+        QImage repainted(shown->size(), DrawEngineScene::ImageCreateFormat);
+        repainted.fill(Qt::transparent);
+        {
+            QPainter painter(&repainted);
+            if (s.scene.smoothRendering())
+                painter.setRenderHints(DrawEngineScene::RenderHintsForPainter);
+            for (const ItemInterface* item : s.scene.sceneItems())
+                item->draw(&painter, s.scene.worldToFrame());
+        }
+        return *shown == repainted ? QString() : what;
+    };
+    for (int j = 0; j < 22; ++j) {
+        s.history.undoCommand(0);
+        const QString diff = compare(QStringLiteral("undo %1").arg(j + 1));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+    for (int j = 0; j < 22; ++j) {
+        s.history.redoCommand(0);
+        const QString diff = compare(QStringLiteral("redo %1").arg(j + 1));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 }
 
