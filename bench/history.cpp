@@ -1,8 +1,8 @@
 // Undo and redo through a full 40-entry history over scenes of 50 and 500 finished pen strokes,
 // against one full composition of the same scene. A step repaints the few items above a kept
 // picture and composes once, so it should cost a small multiple of one composition and not grow
-// with the number of strokes: goal, the 500-stroke step within 2x of the 50-stroke step (ten times the strokes)
-// (fastest steps).
+// with the number of strokes: goal, the fastest 500-stroke step within 2x of the fastest
+// 50-stroke step (ten times the strokes).
 
 #include "bench/benchscene.h"
 #include "camera/transformmanager.h"
