@@ -245,7 +245,7 @@ void CorvantaApplication::initializeTextBlockTool()
 
 void CorvantaApplication::initializeUndoManager()
 {
-    _undoManager = std::make_unique<UndoManager>();
+    _undoManager = std::make_unique<UndoManager>(_engineClient);
     _managers.append(_undoManager.get());
 }
 

@@ -4,6 +4,7 @@
 #include "camera/transformmanager.h"
 #include "engine/annottransformgridbox.h"
 #include "engine/enginelog.h"
+#include "engine/itemcreator.h"
 #include "engine/presentermanager.h"
 #include "engine/scenecamerapainter.h"
 #include "engine/scenecomposition.h"
@@ -19,6 +20,7 @@
 #include <QDebug>
 #include <QMetaMethod>
 
+#include <cmath>
 #include <utility>
 
 const QSizeF DrawEngineScene::SCENE_SIZE(4000, 3000);
@@ -204,7 +206,7 @@ QRectF DrawEngineScene::getSceneRect() const
     return QRectF(-SCENE_SIZE.width() / 2, -SCENE_SIZE.height() / 2, SCENE_SIZE.width(), SCENE_SIZE.height());
 }
 
-const AnnotTransformGridBox* DrawEngineScene::selectionFrame() const
+AnnotTransformGridBox* DrawEngineScene::selectionFrame() const
 {
     return &m_selection->frame();
 }
@@ -254,8 +256,7 @@ void DrawEngineScene::deselectItemsHelper(bool noCommit)
 
 void DrawEngineScene::commitObjectState(int)
 {
-    // Style changes of the selected item are recorded by the selection frame, which tracks
-    // them; the frame here does not change styles yet, so there is nothing to commit.
+    m_selection->commitObjectState();
 }
 
 void DrawEngineScene::deleteItemHelper(ItemInterface* item)
@@ -275,21 +276,25 @@ void DrawEngineScene::deselectItems()
 
 void DrawEngineScene::changeSelectedItemFont(QFont newFont)
 {
+    m_composition->restoreCache().invalidate();
     m_selection->changeSelectedItemFont(newFont);
 }
 
 void DrawEngineScene::changeSelectedItemColor(QColor newColor)
 {
+    m_composition->restoreCache().invalidate();
     m_selection->changeSelectedItemColor(newColor);
 }
 
 void DrawEngineScene::changeSelectedItempenWidth(double newWidth)
 {
+    m_composition->restoreCache().invalidate();
     m_selection->changeSelectedItempenWidth(newWidth);
 }
 
 void DrawEngineScene::changeSelectedItemPenOpacity(double newOpacity)
 {
+    m_composition->restoreCache().invalidate();
     m_selection->changeSelectedItemPenOpacity(newOpacity);
 }
 
@@ -300,6 +305,7 @@ void DrawEngineScene::copySelectedObject()
 
 void DrawEngineScene::insertItemToScene(ItemInterface* item, ObjectPosition position, QRectF rc, bool)
 {
+    m_composition->restoreCache().invalidate();
     m_selection->insertItemToScene(item, position, rc);
 }
 
@@ -308,6 +314,7 @@ void DrawEngineScene::insertItemToScene(ItemInterface* item, ObjectPosition posi
 void DrawEngineScene::pushStateHelper(SceneAction::ActionType type, ItemInterface* item, const ItemMemento* memento,
                                       SceneAction::SkipActionMode skip, const QSet<int>& ids)
 {
+    m_composition->restoreCache().invalidate();
     auto entry = std::make_unique<SceneAction>(skip);
     entry->actionType = type;
     entry->setItemIds(ids.isEmpty() ? itemsListId() : ids);
@@ -334,6 +341,7 @@ void DrawEngineScene::pushStateHelperChangeGroupItems(const QVector<ItemInterfac
 {
     if (changed.isEmpty())
         return;
+    m_composition->restoreCache().invalidate();
     auto entry = std::make_unique<SceneAction>(skip);
     entry->actionType = SceneAction::ActionChangeGroup;
     entry->setItemIds(itemsListId());
@@ -386,11 +394,15 @@ void DrawEngineScene::redrawBuffer(bool updateItems)
 
 void DrawEngineScene::update(const QRectF& rect)
 {
+    // The selection frame asks for redraws while it changes its item.
+    if (m_selection->hasSelection())
+        m_composition->restoreCache().invalidate();
     m_composition->update(rect);
 }
 
 void DrawEngineScene::invalidateAllCache()
 {
+    m_composition->restoreCache().invalidate();
     m_composition->invalidateAllCache();
 }
 
@@ -516,6 +528,9 @@ void DrawEngineScene::setmaskSize(double value, double minSizePx)
 
 void DrawEngineScene::setZoom(double zoomFactor, QPointF)
 {
+    // The inverse of such a factor would poison every transform.
+    if (!std::isfinite(zoomFactor) || zoomFactor <= 0)
+        return;
     m_geometry->setZoom(zoomFactor);
 }
 
@@ -527,6 +542,8 @@ void DrawEngineScene::setZoomDebounce()
 void DrawEngineScene::selectedUpdateAfterZoom()
 {
     m_geometry->selectedUpdateAfterZoom();
+    if (m_selection->hasSelection())
+        m_selection->showObjectToolBarHelper(m_selection->selectedItem());
 }
 
 void DrawEngineScene::beginPan(QPointF)
@@ -556,6 +573,10 @@ void DrawEngineScene::drawMagnifierAnnotations(QPoint centerPos, QImage* buffer,
 
 void DrawEngineScene::setMirrorToScene(bool on)
 {
+    // Mirroring an item flips it, so a repeated request would flip the drawing back.
+    if (on == m_geometry->isMirrored())
+        return;
+    m_composition->restoreCache().invalidate();
     m_geometry->setMirrorToScene(on);
 }
 
@@ -669,13 +690,88 @@ void DrawEngineScene::recordStopped()
 
 // ---- Text ----------------------------------------------------------------------------------
 
-void DrawEngineScene::applyState(const SceneAction&, int)
+void DrawEngineScene::applyState(const SceneAction& state, int)
 {
-    // Restoring history entries comes with the undo history itself.
+    m_selection->deselectItemsHelper(true);
+    const QSet<int> current = itemsListId();
+    const QSet<int> extra = QSet<int>(current).subtract(state.itemIds);
+    const QSet<int> missing = QSet<int>(state.itemIds).subtract(current);
+    const std::vector<ItemInterface*> before = m_items->list();
+    QSet<const ItemInterface*> touched;
+
+    const auto itemWithId = [this](int id) -> ItemInterface* {
+        for (ItemInterface* item : m_items->list()) {
+            if (item->id() == id)
+                return item;
+        }
+        return nullptr;
+    };
+    const auto restore = [this](int type, int id, const ItemMemento* memento) {
+        ItemInterface* item = ItemCreator::create(type, this, id);
+        if (!item)
+            return;
+        item->setMemento(memento);
+        m_items->append(item);
+        item->update(QRectF());
+        if (item->typeItem() == ItemInterface::PenKind || item->typeItem() == ItemInterface::HighlighterKind)
+            item->endDrawByMouse(QPointF());
+    };
+    const auto applyTo = [&itemWithId, &touched](int id, const ItemMemento* memento) {
+        if (ItemInterface* item = id != 0 ? itemWithId(id) : nullptr) {
+            item->setMemento(memento);
+            touched.insert(item);
+        }
+    };
+
+    switch (state.actionType) {
+    case SceneAction::ActionBase:
+    case SceneAction::ActionClear:
+        m_selection->deselectItemsHelper(false);
+        m_items->deleteAll();
+        break;
+    case SceneAction::ActionAdd:
+        if (missing.contains(state.itemId)) {
+            if (state.itemId == 0 || !itemWithId(state.itemId))
+                restore(state.itemType, state.itemId, state.memento.get());
+        } else {
+            applyTo(state.itemId, state.memento.get());
+        }
+        break;
+    case SceneAction::ActionRemove:
+        if (state.itemId != 0)
+            m_items->erase(itemWithId(state.itemId));
+        break;
+    case SceneAction::ActionChange:
+        applyTo(state.itemId, state.memento.get());
+        break;
+    case SceneAction::ActionWholeScene:
+        for (const SceneAction::GroupEntry& entry : state.groupEntries)
+            restore(entry.type, entry.id, entry.memento.get());
+        break;
+    case SceneAction::ActionChangeGroup:
+        for (const SceneAction::GroupEntry& entry : state.groupEntries)
+            applyTo(entry.id, entry.memento.get());
+        break;
+    default:
+        break;
+    }
+    for (int id : extra) {
+        if (id != 0)
+            m_items->erase(itemWithId(id));
+    }
+    // The items below the first one that moved, went or changed are repainted from a picture.
+    const std::vector<ItemInterface*>& after = m_items->list();
+    std::size_t firstChanged = 0;
+    while (firstChanged < after.size() && firstChanged < before.size() && after[firstChanged] == before[firstChanged] &&
+           !touched.contains(after[firstChanged]))
+        ++firstChanged;
+    m_composition->restoreCache().rebuildLayers(*m_composition, after, int(firstChanged), worldToFrame(),
+                                                m_composition->layers().size(), m_composition->smoothRendering());
 }
 
 void DrawEngineScene::updateText(int idText, QString newText)
 {
+    m_composition->restoreCache().invalidate();
     for (ItemInterface* item : m_items->list()) {
         if (item->id() == idText && item->typeItem() == ItemInterface::TextKind) {
             if (auto* text = dynamic_cast<SimpleAnnotText*>(item))

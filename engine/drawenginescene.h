@@ -119,7 +119,7 @@ public:
     const EdgeMask& edgeMask() const;
     const SceneLayers& layers() const;
     const QImage* resultImage() const;
-    const AnnotTransformGridBox* selectionFrame() const;
+    AnnotTransformGridBox* selectionFrame() const;
     ItemInterface* selectedItem() const;
 
     QImage lastFrame() const;

@@ -75,6 +75,32 @@ void SceneComposition::rebuildLayers()
     onUpdateTimer();
 }
 
+void SceneComposition::rebuildLayersOver(const QImage& base, int first)
+{
+    m_drawOffset = QPointF();
+    m_invalidateTimer.stop();
+    // A rebuild over no items empties the layers and forgets the selection split.
+    const std::vector<ItemInterface*> none;
+    SceneLayers::Context context = layerContext();
+    context.items = &none;
+    context.hasTarget = false;
+    m_layers.update(SceneLayers::Rebuild, -1, context);
+    if (QImage* above = m_layers.above()) {
+        if (!base.isNull()) {
+            QPainter painter(above);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QPointF(0, 0), base);
+        }
+        m_layers.drawItemsRange(above, first, m_scene.m_items->count() - 1, layerContext());
+    }
+    onUpdateTimer();
+}
+
+void SceneComposition::paintItems(QImage& target, int first, int last)
+{
+    m_layers.drawItemsRange(&target, first, last, layerContext());
+}
+
 void SceneComposition::redraw()
 {
     if (m_needFullRebuild) {
@@ -153,7 +179,7 @@ SceneLayers::Context SceneComposition::layerContext() const
     context.smooth = m_smoothRendering;
     context.selectMode = m_scene.workMode() == DrawEngineScene::Select;
     context.hasTarget = frame->hasTarget();
-    context.targetIndex = m_scene.m_items->indexOf(frame->targetItem());
+    context.targetIndex = m_scene.m_items->indexOf(frame->target());
     return context;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scenelayers.h"
+#include "engine/scenerestorecache.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -46,6 +47,11 @@ public:
     // A full composition 5 ms from now.
     void scheduleUpdate();
     void rebuildLayers();
+    SceneRestoreCache& restoreCache() { return m_restoreCache; }
+    // As rebuildLayers with nothing selected, the items below `first` taken from `base`.
+    void rebuildLayersOver(const QImage& base, int first);
+    // Paints items first..last into `target` as the layers paint them.
+    void paintItems(QImage& target, int first, int last);
     void redraw();
     void redrawForce();
     void redrawPartial(const QRect& rect);
@@ -74,6 +80,7 @@ private:
     DrawEngineScene& m_scene;
     std::unique_ptr<QImage> m_resultImage;
     SceneLayers m_layers;
+    SceneRestoreCache m_restoreCache;
     // Frame pixels still to compose; empty means the whole frame.
     QPainterPath m_dirtyRegion;
     QPointF m_drawOffset;

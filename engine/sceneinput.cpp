@@ -106,6 +106,9 @@ void SceneInput::mousePress(const QPointF& pos, Qt::MouseButtons buttons, Qt::Ke
         }
         createItemHelper(worldPos, ItemInterface::DrawnByDrag, id);
         break;
+    case DrawEngineScene::Select:
+        m_scene.m_selection->selectPress(worldPos, buttons, modifiers);
+        break;
     case DrawEngineScene::Erase:
         if (m_eraser->erasing())
             finishErase();
@@ -272,6 +275,9 @@ void SceneInput::mouseRelease(const QPointF& pos, Qt::MouseButtons buttons, Qt::
         }
         m_scene.m_composition->scheduleUpdate();
         break;
+    case DrawEngineScene::Select:
+        m_scene.m_selection->selectRelease(worldPos, buttons, modifiers);
+        break;
     case DrawEngineScene::Erase:
         finishErase();
         break;
@@ -295,7 +301,7 @@ void SceneInput::mouseDoubleClick(const QPointF& pos, Qt::MouseButtons buttons, 
         return;
     // Cycle down through the items stacked under the point.
     int start = m_scene.m_items->count();
-    ItemInterface* selected = m_scene.m_selection->frame().targetItem();
+    ItemInterface* selected = m_scene.m_selection->frame().target();
     if (selected && selected->contains(worldPos))
         start = m_scene.m_items->indexOf(selected);
     const int below = m_scene.m_items->nextBelowContaining(worldPos, start);

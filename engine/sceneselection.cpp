@@ -6,6 +6,8 @@
 #include "engine/sceneitems.h"
 #include "engine/sceneviewgeometry.h"
 
+#include <QTimer>
+
 namespace {
 // Gives the item a style value through `apply` unless `current` already answers it.
 template <typename Value, typename Current, typename Apply>
@@ -28,7 +30,7 @@ SceneSelection::~SceneSelection() = default;
 
 ItemInterface* SceneSelection::selectedItem() const
 {
-    return m_gridBox->targetItem();
+    return m_gridBox->target();
 }
 
 bool SceneSelection::hasSelection() const
@@ -70,7 +72,7 @@ void SceneSelection::deselectItemsHelper(bool noCommit)
 void SceneSelection::deleteItemHelper(ItemInterface* item)
 {
     if (!item) {
-        item = m_gridBox->targetItem();
+        item = m_gridBox->target();
         deselectItemsHelper(false);
         if (!item)
             return;
@@ -78,7 +80,7 @@ void SceneSelection::deleteItemHelper(ItemInterface* item)
     m_scene.pushStateHelper(SceneAction::ActionAdd, item, item->getMemento(), SceneAction::SkipOnRedo, {});
     m_scene.pushStateHelper(SceneAction::ActionRemove, item, nullptr, SceneAction::SkipOnUndo, {});
     if (m_scene.m_items->indexOf(item) != -1) {
-        if (m_gridBox->targetItem() == item)
+        if (m_gridBox->target() == item)
             m_gridBox->setTargetItem(nullptr);
         m_scene.m_items->erase(item);
     }
@@ -90,6 +92,68 @@ void SceneSelection::hideObjectToolBarIfShown()
     if (m_objectToolBarShown)
         emit m_scene.hideObjectToolBar();
     m_objectToolBarShown = false;
+}
+
+void SceneSelection::showObjectToolBarHelper(const ItemInterface* item)
+{
+    if (!item) {
+        hideObjectToolBarIfShown();
+        return;
+    }
+    QRectF bounds = item == m_gridBox->target() ? m_gridBox->boundingRect() : item->boundingRect();
+    bounds = m_scene.viewToAnnotationTransform().adjoint().mapRect(bounds);
+    AnnotationTextProperties props;
+    props.color = item->defaultColor();
+    props.opacity = item->defaultOpacity();
+    props.size = int(item->defaultSize() / DrawEngineScene::PenWidthMultipayer);
+    props.font = item->fontItem().toString();
+    emit m_scene.showObjectToolBar(bounds, props, item->typeOpt());
+    m_objectToolBarShown = true;
+}
+
+void SceneSelection::commitObjectState()
+{
+    ItemInterface* item = m_gridBox->target();
+    if (!item || !m_gridBox->wasStateChanged())
+        return;
+    m_scene.pushStateHelper(SceneAction::ActionChange, item, m_gridBox->stateBeforeChange(), SceneAction::SkipOnRedo,
+                            {});
+    ItemMemento after(*item->getMemento());
+    after.mergeMode = ItemMemento::MergeStyle;
+    m_scene.pushStateHelper(SceneAction::ActionChange, item, &after, SceneAction::SkipOnUndo, {});
+    m_gridBox->resaveObjectState();
+}
+
+void SceneSelection::selectPress(const QPointF& worldPos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    if (m_gridBox->hasTarget() && m_gridBox->boundingRect().contains(worldPos)) {
+        m_gridBox->mousePress(worldPos, buttons, modifiers);
+        return;
+    }
+    ItemInterface* hit = m_scene.m_items->topmostAt(worldPos);
+    if (!hit) {
+        deselectItemsHelper(false);
+    } else if (hit != m_gridBox->target()) {
+        deselectItemsHelper(false);
+        selectItem(hit);
+        if (m_gridBox->hasTarget())
+            m_gridBox->mousePress(worldPos, buttons, modifiers);
+    }
+    showObjectToolBarHelper(m_gridBox->target());
+}
+
+void SceneSelection::selectRelease(const QPointF& worldPos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    ItemInterface* item = m_gridBox->target();
+    if (item && m_gridBox->wasMoved() && m_gridBox->stateBeforeTransform()) {
+        m_scene.pushStateHelper(SceneAction::ActionChange, item, m_gridBox->stateBeforeTransform(),
+                                SceneAction::SkipOnRedo, {});
+        ItemMemento after(*item->getMemento());
+        after.mergeMode = ItemMemento::MergeGeometry;
+        m_scene.pushStateHelper(SceneAction::ActionChange, item, &after, SceneAction::SkipOnUndo, {});
+    }
+    m_gridBox->mouseRelease(worldPos, buttons, modifiers);
+    QTimer::singleShot(ToolBarAfterDragMs, &m_scene, [this]() { showObjectToolBarHelper(m_gridBox->target()); });
 }
 
 void SceneSelection::closeTextEdit()
@@ -107,6 +171,8 @@ void SceneSelection::changeSelectedItemFont(const QFont& newFont)
 {
     if (ItemInterface* item = selectedItem()) {
         item->setFontItem(newFont);
+        m_gridBox->refreshMinBoundingRect();
+        showObjectToolBarHelper(item);
         m_scene.m_composition->scheduleUpdate();
     }
 }

@@ -18,6 +18,9 @@ class ItemInterface;
 class SceneSelection
 {
 public:
+    // The object toolbar comes back this long after a drag ends.
+    static constexpr int ToolBarAfterDragMs = 30;
+
     explicit SceneSelection(DrawEngineScene& scene);
     SceneSelection(const SceneSelection&) = delete;
     SceneSelection& operator=(const SceneSelection&) = delete;
@@ -36,6 +39,15 @@ public:
     void deleteItemHelper(ItemInterface* item);
     void hideObjectToolBarIfShown();
     void closeTextEdit();
+    bool objectToolBarShown() const { return m_objectToolBarShown; }
+    // Null hides the toolbar.
+    void showObjectToolBarHelper(const ItemInterface* item);
+    // Records a pending style change of the selected item as one undo pair.
+    void commitObjectState();
+
+    // The select tool's press and release, positions in world coordinates.
+    void selectPress(const QPointF& worldPos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    void selectRelease(const QPointF& worldPos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 
     void changeSelectedItemFont(const QFont& newFont);
     void changeSelectedItemColor(const QColor& newColor);

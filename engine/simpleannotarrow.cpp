@@ -1,11 +1,14 @@
 #include "engine/simpleannotarrow.h"
 
+#include "engine/drawenginescene.h"
 #include "engine/shapeoutline.h"
 
-#include <QLineF>
+const double SimpleAnnotArrow::COS_V = 0.8191520442889918;
+const double SimpleAnnotArrow::SIN_V = 0.573576436351046;
+const double SimpleAnnotArrow::DIRECT_LINE_SIZE = 26 * DrawEngineScene::PenWidthMultipayer;
 
 SimpleAnnotArrow::SimpleAnnotArrow(DrawEngineScene* scene, int id)
-    : ItemInterface(scene, id)
+    : SimpleAnnotLine(scene, id)
 {
     m_typeItem = ArrowKind;
     m_typeName = QStringLiteral("SIMPLE_ARROW");
@@ -16,21 +19,10 @@ ItemInterface* SimpleAnnotArrow::cloneItem() const
     return new SimpleAnnotArrow;
 }
 
-void SimpleAnnotArrow::fillPathByMouseMove(const QPointF& point, bool)
+void SimpleAnnotArrow::fillPathByMouseMove(const QPointF& point, bool square)
 {
-    QPainterPath geometry;
-    geometry.moveTo(m_pressPoint);
-    geometry.lineTo(point);
-    memento->endPoint = point;
-    // Two barbs at the end, a quarter of the shaft long (at most 200 world units).
-    const QLineF shaft(point, m_pressPoint);
-    const double barb = qMin(200.0, shaft.length() / 4);
-    for (double turn : {-30.0, 30.0}) {
-        QLineF side = shaft;
-        side.setLength(barb);
-        side.setAngle(shaft.angle() + turn);
-        geometry.moveTo(point);
-        geometry.lineTo(side.p2());
-    }
-    memento->drawPath = ShapeOutline::painted(geometry, memento->pen);
+    SimpleAnnotLine::fillPathByMouseMove(point, square);
+    m_lastPoint = point;
+    memento->drawPath = ShapeOutline::arrow(m_pressPoint, memento->endPoint, DIRECT_LINE_SIZE * m_scaleFactor,
+                                            COS_V, SIN_V);
 }

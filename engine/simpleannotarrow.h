@@ -1,12 +1,18 @@
 #pragma once
 
-#include "engine/iteminterface.h"
+#include "engine/simpleannotline.h"
 
-// Stand-in for the arrow annotation item (kind 6): its geometry follows the drag, drawn with
-// the item's pen or filled with its brush.
-class SimpleAnnotArrow : public ItemInterface
+// The arrow annotation item (kind 6): a line with two barbs at its end point. The barbs keep
+// their length in drawing units whatever the arrow's length or pen width.
+class SimpleAnnotArrow : public SimpleAnnotLine
 {
 public:
+    static constexpr double ARROW_OFFSET_DEGREE = 35.0;
+    static const double COS_V;
+    static const double SIN_V;
+    // Barb length in drawing units (26 x the pen width multiplier).
+    static const double DIRECT_LINE_SIZE;
+
     explicit SimpleAnnotArrow(DrawEngineScene* scene = nullptr, int id = -1);
 
 protected:

@@ -1,7 +1,5 @@
 #include "engine/simpleannotellipse.h"
 
-#include "engine/shapeoutline.h"
-
 SimpleAnnotEllipse::SimpleAnnotEllipse(DrawEngineScene* scene, int id)
     : ItemInterface(scene, id)
 {
@@ -14,10 +12,8 @@ ItemInterface* SimpleAnnotEllipse::cloneItem() const
     return new SimpleAnnotEllipse;
 }
 
-void SimpleAnnotEllipse::fillPathByMouseMove(const QPointF& point, bool)
+void SimpleAnnotEllipse::fillPathByMouseMove(const QPointF&, bool)
 {
-    Q_UNUSED(point)
-    QPainterPath geometry;
-    geometry.addEllipse(m_dragRect);
-    memento->drawPath = ShapeOutline::painted(geometry, memento->pen);
+    memento->drawPath = QPainterPath();
+    memento->drawPath.addEllipse(m_dragRect);
 }

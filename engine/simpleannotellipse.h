@@ -2,8 +2,8 @@
 
 #include "engine/iteminterface.h"
 
-// Stand-in for the ellipse annotation item (kind 7): its geometry follows the drag, drawn with
-// the item's pen or filled with its brush.
+// The ellipse annotation item (kind 7): the ellipse inscribed in the drag rectangle, outlined
+// with the item's pen or filled with its brush.
 class SimpleAnnotEllipse : public ItemInterface
 {
 public:

@@ -14,11 +14,12 @@ ItemInterface* SimpleAnnotLine::cloneItem() const
     return new SimpleAnnotLine;
 }
 
-void SimpleAnnotLine::fillPathByMouseMove(const QPointF& point, bool)
+void SimpleAnnotLine::fillPathByMouseMove(const QPointF& point, bool square)
 {
-    QPainterPath geometry;
-    geometry.moveTo(m_pressPoint);
-    geometry.lineTo(point);
-    memento->endPoint = point;
-    memento->drawPath = ShapeOutline::painted(geometry, memento->pen);
+    // Free, the line ends at the pointer; taken from the drag corner, a drag straight up (which
+    // counts as down-left) would end on its own press point.
+    memento->endPoint = square ? ShapeOutline::lineEnd(m_dragRect, m_quadrant, memento->endPoint) : point;
+    memento->drawPath = QPainterPath();
+    memento->drawPath.moveTo(m_pressPoint);
+    memento->drawPath.lineTo(memento->endPoint);
 }

@@ -2,8 +2,8 @@
 
 #include "engine/iteminterface.h"
 
-// Stand-in for the line annotation item (kind 5): its geometry follows the drag, drawn with
-// the item's pen or filled with its brush.
+// The straight line annotation item (kind 5), always drawn with a pen. Its end point is kept
+// in the record's `endPoint`; with the square constraint it lies on the 45 degree diagonal.
 class SimpleAnnotLine : public ItemInterface
 {
 public:

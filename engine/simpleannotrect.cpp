@@ -1,7 +1,5 @@
 #include "engine/simpleannotrect.h"
 
-#include "engine/shapeoutline.h"
-
 SimpleAnnotRect::SimpleAnnotRect(DrawEngineScene* scene, int id)
     : ItemInterface(scene, id)
 {
@@ -14,10 +12,8 @@ ItemInterface* SimpleAnnotRect::cloneItem() const
     return new SimpleAnnotRect;
 }
 
-void SimpleAnnotRect::fillPathByMouseMove(const QPointF& point, bool)
+void SimpleAnnotRect::fillPathByMouseMove(const QPointF&, bool)
 {
-    Q_UNUSED(point)
-    QPainterPath geometry;
-    geometry.addRect(m_dragRect);
-    memento->drawPath = ShapeOutline::painted(geometry, memento->pen);
+    memento->drawPath = QPainterPath();
+    memento->drawPath.addRect(m_dragRect);
 }

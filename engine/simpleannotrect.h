@@ -2,8 +2,8 @@
 
 #include "engine/iteminterface.h"
 
-// Stand-in for the rectangle annotation item (kind 2): its geometry follows the drag, drawn with
-// the item's pen or filled with its brush.
+// The rectangle annotation item (kind 2): the drag rectangle, outlined with the item's pen or
+// filled with its brush.
 class SimpleAnnotRect : public ItemInterface
 {
 public:

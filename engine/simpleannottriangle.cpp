@@ -2,8 +2,6 @@
 
 #include "engine/shapeoutline.h"
 
-#include <QPolygonF>
-
 SimpleAnnotTriangle::SimpleAnnotTriangle(DrawEngineScene* scene, int id)
     : ItemInterface(scene, id)
 {
@@ -16,13 +14,7 @@ ItemInterface* SimpleAnnotTriangle::cloneItem() const
     return new SimpleAnnotTriangle;
 }
 
-void SimpleAnnotTriangle::fillPathByMouseMove(const QPointF& point, bool)
+void SimpleAnnotTriangle::fillPathByMouseMove(const QPointF&, bool)
 {
-    Q_UNUSED(point)
-    QPainterPath geometry;
-    QPolygonF triangle;
-    triangle << QPointF(m_dragRect.center().x(), m_dragRect.top()) << m_dragRect.bottomRight() << m_dragRect.bottomLeft();
-    geometry.addPolygon(triangle);
-    geometry.closeSubpath();
-    memento->drawPath = ShapeOutline::painted(geometry, memento->pen);
+    memento->drawPath = ShapeOutline::triangle(m_dragRect, m_quadrant);
 }

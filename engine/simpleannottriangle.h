@@ -2,8 +2,8 @@
 
 #include "engine/iteminterface.h"
 
-// Stand-in for the triangle annotation item (kind 1): its geometry follows the drag, drawn with
-// the item's pen or filled with its brush.
+// The triangle annotation item (kind 1): an isosceles triangle in the drag rectangle whose apex
+// lies on the press point's edge, outlined with the item's pen or filled with its brush.
 class SimpleAnnotTriangle : public ItemInterface
 {
 public:

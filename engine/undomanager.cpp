@@ -1,16 +1,48 @@
 #include "engine/undomanager.h"
 
-UndoManager::UndoManager(QObject* parent)
+#include "core/engineinterface.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+UndoManager::UndoManager(EngineInterface* engine, QObject* parent)
     : ApplicaionManagerBase(parent)
+    , m_engine(engine)
 {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+UndoManager::~UndoManager()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+bool UndoManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        auto* editor = qobject_cast<QPlainTextEdit*>(watched);
+        if (editor && event->type() == QEvent::FocusIn)
+            focusedTextEdit = editor;
+        else if (editor && editor == focusedTextEdit)
+            focusedTextEdit = nullptr;
+    }
+    return false;
 }
 
 void UndoManager::undoCommand(int screenId)
 {
-    Q_UNUSED(screenId)
+    if (focusedTextEdit)
+        focusedTextEdit->undo();
+    else if (m_engine)
+        emit m_engine->undoCommand(screenId);
 }
 
 void UndoManager::redoCommand(int screenId)
 {
-    Q_UNUSED(screenId)
+    if (focusedTextEdit)
+        focusedTextEdit->redo();
+    else if (m_engine)
+        emit m_engine->redoCommand(screenId);
 }
