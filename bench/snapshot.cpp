@@ -6,6 +6,9 @@
 // so the figures are those of the snapshot road itself: request, reply, name, claim, encoding,
 // flushing to disk and renaming into place (QImage::save does not flush).
 //
+// The "writer" column is the image writer alone on the same picture (temporary file, flush to
+// disk, rename), to tell the road's own cost from the writer's.
+//
 // Goals: at most 1.3 times the bare save; the GUI thread never busy longer than 16 ms.
 //
 //   snapshot [--quick]     --quick: three runs per case instead of seven
@@ -13,6 +16,7 @@
 #include "core/engineclient.h"
 #include "core/guiserver.h"
 #include "core/settingskeys.h"
+#include "snapshots/imageio2.h"
 #include "snapshots/snapshotmanager.h"
 
 #include <QApplication>
@@ -27,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -76,6 +81,7 @@ struct Case {
 
 struct Result {
     double bareMs = 0;
+    double writerMs = 0;
     double snapshotMs = 0;
     double longestStallMs = 0;
     bool failed = false;
@@ -89,6 +95,7 @@ Result measure(const Case& c, int runs, QSettings& settings, SnapshotManager& ma
     settings.setValue(SGroup::Snapshots + QStringLiteral("/") + SKey::ImageFormat, c.formatId);
 
     std::vector<double> bare;
+    std::vector<double> writer;
     std::vector<double> ours;
     for (int run = 0; run < runs; ++run) {
         const QString barePath = folder + QStringLiteral("/bare.") + QString::fromLatin1(c.writerFormat);
@@ -97,6 +104,14 @@ Result measure(const Case& c, int runs, QSettings& settings, SnapshotManager& ma
         if (!reply.save(barePath, c.writerFormat.constData(), 95))
             result.failed = true;
         bare.push_back(clock.nsecsElapsed() / 1e6);
+        QFile::remove(barePath);
+
+        clock.restart();
+        std::unique_ptr<ImageIO2> alone = ImageIO2::create(imageFormatFromVariant(c.formatId), false);
+        alone->setQuality(ImageQuality::High);
+        if (!alone->begin(barePath) || !alone->addPage(reply) || !alone->end())
+            result.failed = true;
+        writer.push_back(clock.nsecsElapsed() / 1e6);
         QFile::remove(barePath);
 
         QString written;
@@ -130,6 +145,7 @@ Result measure(const Case& c, int runs, QSettings& settings, SnapshotManager& ma
         QFile::remove(written);
     }
     result.bareMs = median(bare);
+    result.writerMs = median(writer);
     result.snapshotMs = median(ours);
     return result;
 }
@@ -173,14 +189,14 @@ int main(int argc, char** argv)
         {QSize(3840, 2160), QStringLiteral("image/Png"), "png", "2160p png"},
     };
     bool met = true;
-    std::printf("%-11s %10s %12s %7s %12s  goal: ratio <= %.1f, GUI busy <= %.0f ms\n", "case", "bare save",
-        "snapshot", "ratio", "GUI busy", GoalRatio, GoalStallMs);
+    std::printf("%-11s %10s %10s %12s %7s %12s  goal: ratio <= %.1f, GUI busy <= %.0f ms\n", "case", "bare save",
+        "writer", "snapshot", "ratio", "GUI busy", GoalRatio, GoalStallMs);
     for (const Case& c : cases) {
         const Result r = measure(c, runs, settings, manager, folder, reply);
         const double ratio = r.bareMs > 0 ? r.snapshotMs / r.bareMs : 0.0;
         const bool ok = !r.failed && ratio <= GoalRatio && r.longestStallMs <= GoalStallMs;
         met = met && ok;
-        std::printf("%-11s %7.1f ms %9.1f ms %7.2f %9.1f ms  %s\n", c.name, r.bareMs, r.snapshotMs, ratio,
+        std::printf("%-11s %7.1f ms %7.1f ms %9.1f ms %7.2f %9.1f ms  %s\n", c.name, r.bareMs, r.writerMs, r.snapshotMs, ratio,
             r.longestStallMs, r.failed ? "FAILED" : (ok ? "ok" : "OVER"));
     }
     return met ? 0 : 1;
