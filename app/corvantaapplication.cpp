@@ -26,7 +26,9 @@
 #include "snapshots/medialibrary.h"
 #include "snapshots/medialibrarymodule.h"
 #include "snapshots/snapshotmanager.h"
+#include "ui/desktopprompts.h"
 #include "ui/mainwindow.h"
+#include "ui/snapshotflash.h"
 #include "view/cursormanager.h"
 #include "view/masktool.h"
 #include "view/presentercontrol.h"
@@ -217,7 +219,7 @@ void CorvantaApplication::initializeMediaLibraryModule()
 
 void CorvantaApplication::initializeSnapshotsManager()
 {
-    _snapshotManager = new SnapshotManager(_engineClient, this);
+    _snapshotManager = new SnapshotManager(bus(), _settings ? _settings->settings() : nullptr, this);
     _managers.append(_snapshotManager);
 }
 
@@ -254,6 +256,13 @@ void CorvantaApplication::connectSnapshotsWithMediaLibrary()
     MediaLibrary* library = _mediaLibraryModule->library();
     connect(_snapshotManager, &SnapshotManager::snapshotsAdded, library, &MediaLibrary::filesAdded);
     connect(_recordManager, &RecordManager::videoAdded, library, &MediaLibrary::filesAdded);
+}
+
+void CorvantaApplication::connectSnapshotsWithMainWindow(MainWindow* window)
+{
+    _snapshotManager->setMainWindow(window);
+    _snapshotManager->setFlash(new SnapshotFlash(_settings ? _settings->settings() : nullptr, window));
+    _snapshotManager->setPrompts(new DesktopPrompts(_snapshotManager));
 }
 
 void CorvantaApplication::initializeShutdownHandler()
@@ -344,6 +353,7 @@ void CorvantaApplication::createMainWindow()
     connect(_engineClient, &EngineInterface::resetTransform, window, [window] { window->setCurrentZoom(1.0); });
     _shutdownHandler->setMainWindow(window);
     _view = _mainWindow->sceneViewport();
+    connectSnapshotsWithMainWindow(window);
     _cursorManager = std::make_unique<CursorManager>(bus(), _view);
     _managers.append(_cursorManager.get());
     setView(_view);

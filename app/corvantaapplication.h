@@ -136,6 +136,8 @@ private:
     void initializeTextBlockTool();
     void initializeUndoManager();
     void connectSnapshotsWithMediaLibrary();
+    // The flash, the dialogs' parent and the prompts of the snapshot flows.
+    void connectSnapshotsWithMainWindow(MainWindow* window);
     void initializeShutdownHandler();
     void showSplashMessage(const QString& message);
     void releaseModules();

@@ -1,13 +1,58 @@
 #include "snapshots/snapshotmanager.h"
 
 #include "core/engineclient.h"
+#include "core/guiserver.h"
+#include "core/settingskeys.h"
+#include "snapshots/imageio2.h"
+#include "snapshots/imagequality.h"
+#include "snapshots/modalprompts.h"
+#include "snapshots/snapshotslog.h"
 
-#include <QUuid>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrinter>
+#include <QRunnable>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QWidget>
+#include <QtDebug>
 
-SnapshotManager::SnapshotManager(EngineClient* engine, QObject* parent)
-    : ApplicaionManagerBase(parent)
-    , m_engine(engine)
+namespace {
+
+const QString DateFormat = QStringLiteral("yyyyMMdd_hhmmss");
+// Names tried when another program takes the free name between the check and the creation.
+constexpr int MaxClaimAttempts = 100;
+
+QString snapshotsKey(const QString& key)
 {
+    return SGroup::Snapshots + QLatin1Char('/') + key;
+}
+
+}  // namespace
+
+SnapshotManager::SnapshotManager(const MessageBus& bus, QSettings* settings, QObject* parent)
+    : ApplicaionManagerBase(parent)
+    , m_bus(bus)
+    , m_settings(settings)
+{
+    m_replyTimer.setSingleShot(true);
+    m_replyTimer.setInterval(DefaultReplyTimeoutMs);
+    connect(&m_replyTimer, &QTimer::timeout, this, &SnapshotManager::on_replyTimeout);
+    m_writers.setMaxThreadCount(1);
+}
+
+SnapshotManager::~SnapshotManager()
+{
+    // The jobs post their results to this object; none may still run once it is gone.
+    m_writers.waitForDone();
 }
 
 bool SnapshotManager::askForQuit()
@@ -17,19 +62,31 @@ bool SnapshotManager::askForQuit()
 
 void SnapshotManager::quit()
 {
+    m_writers.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
-void SnapshotManager::takeSingleSnapshot(const SingleSnapshotMode& mode, bool)
+void SnapshotManager::takeSingleSnapshot(const SingleSnapshotMode& mode, bool noFlash)
 {
-    _mode = mode;
-    if (EngineClient* client = m_engine)
-        emit client->getSnapshot(QUuid::createUuid());
+    m_mode = mode;
+    qCDebug(lcSnapshots) << "Taking single snapshot, mode:" << int(mode);
+    // A request still waiting is replaced: only one reply handler may be connected.
+    dropPendingSingle();
+    beginActivity();
+    if (m_bus.guiServer)
+        m_replyConnection = connect(m_bus.guiServer, &GuiInterface::takeSnapshot, this, &SnapshotManager::gotSingleSnapshot);
+    if (!noFlash && m_flash && m_settings && m_settings->value(snapshotsKey(SKey::EnableFlash), false).toBool())
+        m_flash->show();
+    m_singleTag = QUuid::createUuid();
+    m_replyTimer.start();
+    if (m_bus.engineClient)
+        emit m_bus.engineClient->getSnapshot(m_singleTag);
 }
 
 void SnapshotManager::takeAdvancedSnapshot(const SnapShotProperties& kind, const SingleSnapshotMode& mode, bool)
 {
-    _mode = mode;
-    if (EngineClient* client = m_engine)
+    m_mode = mode;
+    if (EngineClient* client = m_bus.engineClient)
         emit client->beginSnapShotDraw(QUuid::createUuid(), kind, true);
 }
 
@@ -39,12 +96,310 @@ void SnapshotManager::takeSnapSet()
 
 void SnapshotManager::beginActivity()
 {
-    if (++_activity == 1)
+    if (++m_activity == 1)
         emit isActiveChanged();
 }
 
 void SnapshotManager::endActivity()
 {
-    if (_activity > 0 && --_activity == 0)
+    if (m_activity > 0 && --m_activity == 0)
         emit isActiveChanged();
+}
+
+void SnapshotManager::dropPendingSingle()
+{
+    if (m_singleTag.isNull())
+        return;
+    m_singleTag = QUuid();
+    m_replyTimer.stop();
+    disconnect(m_replyConnection);
+    endActivity();
+}
+
+void SnapshotManager::on_replyTimeout()
+{
+    if (m_singleTag.isNull())
+        return;
+    qWarning().noquote() << "No picture came from the engine within" << m_replyTimer.interval()
+                         << "ms; the snapshot is dropped";
+    dropPendingSingle();
+}
+
+void SnapshotManager::gotSingleSnapshot(const QList<QUuid>& tags, const QImage& img)
+{
+    if (m_singleTag.isNull() || !tags.contains(m_singleTag))
+        return;
+    m_singleTag = QUuid();
+    m_replyTimer.stop();
+    disconnect(m_replyConnection);
+    qCDebug(lcSnapshots) << "Snapshot gotten";
+    processSingleSnapshot(img);
+    // Only now: the menu and the dialogs above run while the snapshot still counts as active.
+    endActivity();
+}
+
+void SnapshotManager::processSingleSnapshot(const QImage& img)
+{
+    switch (m_mode) {
+    case Ask: {
+        qCDebug(lcSnapshots) << "Asking user for snapshot destination";
+        // The menu must not open under the flash.
+        while (m_flash && m_flash->isVisible())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        int answer = Ask;
+        if (m_prompts)
+            answer = m_prompts->askSnapshotAction(QCursor::pos());
+        else
+            qWarning() << "No one to ask what to do with the snapshot; it is dropped";
+        if (answer < Ask || answer > Copy)
+            answer = Ask;
+        m_mode = SingleSnapshotMode(answer);
+        if (m_mode != Ask)
+            processSingleSnapshot(img);
+        break;
+    }
+    case Save:
+        saveSingleSnapshot(img);
+        break;
+    case OpenAsPdf:
+        openSingleSnapshotPdf(img);
+        break;
+    case Print:
+        printSnapshot(img);
+        break;
+    case Copy:
+        QGuiApplication::clipboard()->setImage(img, QClipboard::Clipboard);
+        break;
+    }
+}
+
+void SnapshotManager::saveSingleSnapshot(const QImage& img)
+{
+    qCDebug(lcSnapshots) << "Saving single snapshot";
+    if (!m_settings)
+        return;
+    const QDir folder(snapshotsDir());
+    const ImageFormat stored = imageFormatFromVariant(m_settings->value(snapshotsKey(SKey::ImageFormat)),
+        ImageFormat::defaultFor(SGroup::Snapshots));
+    const ImageQuality quality = imageQualityFromVariant(m_settings->value(snapshotsKey(SKey::ImageQuality)));
+
+    QString fileName;
+    Claim claim = Claim::Failed;
+    if (m_settings->value(snapshotsKey(SKey::PromptName), false).toBool()) {
+        fileName = askSaveImageFileName(folder, stored.suffix(), allImageFormats(), dialogParent());
+        if (fileName.isEmpty())
+            return;
+        // The dialog asked before replacing the name it returned, not the one completed here.
+        if (m_lastNameCompleted && QFileInfo::exists(fileName)) {
+            warn(dialogParent(), tr("A file named %1 already exists.").arg(QDir::toNativeSeparators(fileName)));
+            return;
+        }
+        claim = claimFile(fileName);
+    } else {
+        fileName = claimNewFile(folder, m_settings->value(snapshotsKey(SKey::FileNamePrefix)).toString(), stored.suffix());
+        claim = fileName.isEmpty() ? Claim::Failed : Claim::Created;
+    }
+    if (claim == Claim::Failed) {
+        warnNotWritable(dialogParent());
+        return;
+    }
+    const ImageFormat format = ImageFormat::fromSuffix(QFileInfo(fileName).suffix(), ImageFormat());
+    writeInBackground(img, fileName, format, quality, claim, false);
+}
+
+void SnapshotManager::openSingleSnapshotPdf(const QImage& img)
+{
+    qCDebug(lcSnapshots) << "Opening snapshot as PDF";
+    if (!m_settings)
+        return;
+    const QString fileName = claimNewFile(QDir(snapshotsDir()), QString(), ImageFormat::Pdf.suffix());
+    if (fileName.isEmpty()) {
+        warnNotWritable(dialogParent());
+        return;
+    }
+    const ImageQuality quality = imageQualityFromVariant(m_settings->value(snapshotsKey(SKey::ImageQuality)));
+    writeInBackground(img, fileName, ImageFormat::Pdf, quality, Claim::Created, true);
+}
+
+void SnapshotManager::printSnapshot(const QImage& img)
+{
+    qCDebug(lcSnapshots) << "Printing snapshot";
+    QPrinter printer(QPrinter::ScreenResolution);
+    if (!m_prompts || !m_prompts->askPrint(&printer, dialogParent()))
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        qWarning().noquote() << "Could not start printing on" << printer.printerName() << printer.outputFileName();
+        warn(dialogParent(), tr("Could not print the snapshot."));
+        return;
+    }
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QRectF page = painter.viewport();
+    if (!img.isNull() && !page.isEmpty()) {
+        // As large as the page allows without distortion, centred.
+        const QSizeF fitted = QSizeF(img.size()).scaled(page.size(), Qt::KeepAspectRatio);
+        const QRectF target(page.center().x() - fitted.width() / 2, page.center().y() - fitted.height() / 2,
+            fitted.width(), fitted.height());
+        painter.drawImage(target, img, QRectF(img.rect()));
+    }
+    if (!painter.end()) {
+        qWarning().noquote() << "Could not complete printing on" << printer.printerName() << printer.outputFileName();
+        warn(dialogParent(), tr("Could not print the snapshot."));
+    }
+}
+
+QString SnapshotManager::snapshotsDir() const
+{
+    const QString stored = m_settings ? m_settings->value(snapshotsKey(SKey::SaveToDir)).toString() : QString();
+    if (!stored.isEmpty() && QDir::isAbsolutePath(stored))
+        return QDir::cleanPath(stored);
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (pictures.isEmpty())
+        pictures = QDir::homePath();
+    qWarning().noquote() << "The snapshot folder" << (stored.isEmpty() ? QStringLiteral("(none)") : stored)
+                         << "is not an absolute path; saving in" << pictures;
+    return pictures;
+}
+
+QString SnapshotManager::cleanPrefix(const QString& prefix)
+{
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    QString clean = prefix;
+    bool onlyDotsAndBlanks = true;
+    for (QChar& c : clean) {
+        if (forbidden.contains(c) || c.category() == QChar::Other_Control)
+            c = QLatin1Char('_');
+        if (c != QLatin1Char('.') && !c.isSpace())
+            onlyDotsAndBlanks = false;
+    }
+    return onlyDotsAndBlanks ? QString() : clean;
+}
+
+QString SnapshotManager::generateFileName(const QDir& dir, const QString& prefix, const QString& suffix, bool alwaysStamp)
+{
+    return generateFileName(dir, prefix, suffix, alwaysStamp, QDateTime::currentDateTime());
+}
+
+QString SnapshotManager::generateFileName(const QDir& dir, const QString& prefix, const QString& suffix, bool alwaysStamp,
+    const QDateTime& time)
+{
+    if (!dir.exists() && !dir.mkpath(QStringLiteral(".")))
+        qWarning().noquote() << "Could not create the folder" << dir.absolutePath();
+    QString extension;
+    if (!suffix.isEmpty())
+        extension = suffix.startsWith(QLatin1Char('.')) ? suffix : QLatin1Char('.') + suffix;
+    const QString clean = cleanPrefix(prefix);
+    if (!alwaysStamp && !clean.isEmpty()) {
+        const QString path = dir.absoluteFilePath(clean + extension);
+        if (!QFileInfo::exists(path))
+            return path;
+    }
+    const QString stamp = time.toString(DateFormat);
+    const QString base = clean.isEmpty() ? stamp : clean + QLatin1Char('_') + stamp;
+    for (qint64 n = 0;; ++n) {
+        const QString name = n == 0 ? base + extension : base + QLatin1Char('_') + QString::number(n) + extension;
+        const QString path = dir.absoluteFilePath(name);
+        if (!QFileInfo::exists(path))
+            return path;
+    }
+}
+
+QString SnapshotManager::askSaveImageFileName(const QDir& dir, const QString& suffix, const QList<ImageFormat>& formats,
+    QWidget* parent)
+{
+    m_lastNameCompleted = false;
+    if (!m_prompts)
+        return QString();
+    QString selected;
+    if (!suffix.isEmpty()) {
+        const ImageFormat format = ImageFormat::fromSuffix(suffix, ImageFormat());
+        if (!format.isUndefined())
+            selected = ImageFormat::createFileDialogFilterFor({format});
+    }
+    QString answer = m_prompts->askSaveFileName(parent, dir.absolutePath(), ImageFormat::createFileDialogFilterFor(formats),
+        &selected);
+    if (answer.isEmpty())
+        return QString();
+    if (QFileInfo(answer).suffix().isEmpty()) {
+        answer += QLatin1Char('.') + ImageFormat::Jpg.suffix();
+        m_lastNameCompleted = true;
+    }
+    return answer;
+}
+
+QWidget* SnapshotManager::dialogParent() const
+{
+    return m_mainWindow;
+}
+
+void SnapshotManager::warn(QWidget* parent, const QString& text)
+{
+    qWarning().noquote() << text;
+    if (m_prompts)
+        m_prompts->warn(parent, tr("Error"), text);
+}
+
+void SnapshotManager::warnNotWritable(QWidget* parent)
+{
+    warn(parent, tr("You must have write permission to the output directory."));
+}
+
+QString SnapshotManager::claimNewFile(const QDir& dir, const QString& prefix, const QString& suffix)
+{
+    for (int attempt = 0; attempt < MaxClaimAttempts; ++attempt) {
+        const QString path = generateFileName(dir, prefix, suffix, true);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return path;
+        if (!QFileInfo::exists(path)) {
+            qWarning().noquote() << "Could not create" << path << ":" << file.errorString();
+            return QString();
+        }
+    }
+    return QString();
+}
+
+SnapshotManager::Claim SnapshotManager::claimFile(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return Claim::Created;
+    // Opened for appending, an existing file is tested without being truncated; the writer
+    // replaces it only once the new picture is complete.
+    if (QFileInfo(path).isFile() && file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return Claim::Existing;
+    qWarning().noquote() << "Could not create" << path << ":" << file.errorString();
+    return Claim::Failed;
+}
+
+void SnapshotManager::writeInBackground(const QImage& img, const QString& path, const ImageFormat& format,
+    const ImageQuality& quality, Claim claim, bool openWhenWritten)
+{
+    beginActivity();
+    m_writers.start(QRunnable::create([this, img, path, format, quality, claim, openWhenWritten] {
+        bool written = false;
+        QString error = QStringLiteral("no writer for this format");
+        if (std::unique_ptr<ImageIO2> writer = ImageIO2::create(format, false)) {
+            writer->setQuality(quality);
+            written = writer->begin(path) && writer->addPage(img) && writer->end();
+            error = writer->errorString();
+        }
+        QMetaObject::invokeMethod(
+            this, [=] { finishWrite(path, claim, openWhenWritten, written, error); }, Qt::QueuedConnection);
+    }));
+}
+
+void SnapshotManager::finishWrite(const QString& path, Claim claim, bool openWhenWritten, bool written, const QString& error)
+{
+    if (!written) {
+        if (claim == Claim::Created)
+            QFile::remove(path);
+        warn(dialogParent(), tr("Could not save %1: %2").arg(QDir::toNativeSeparators(path), error));
+        endActivity();
+        return;
+    }
+    emit snapshotsAdded({path});
+    if (openWhenWritten && !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        qWarning().noquote() << "Could not open" << path;
+    endActivity();
 }

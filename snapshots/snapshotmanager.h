@@ -1,14 +1,29 @@
 #pragma once
 
 #include "core/applicaionmanagerbase.h"
+#include "core/messagebus.h"
 #include "core/snapshotproperties.h"
+#include "snapshots/imageformat.h"
 
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QPointer>
 #include <QStringList>
+#include <QThreadPool>
+#include <QTimer>
+#include <QUuid>
+#include <QWidget>
 
-class EngineClient;
+class ImageQuality;
+class ModalPrompts;
+class QDir;
+class QSettings;
 
-// Stand-in for the snapshot manager: takes part in the close protocol, announces the files it
-// writes, and sends snapshot requests to the engine.
+// Turns the composed picture of the view into files, prints and clipboard contents. A single
+// snapshot is asked of the engine under a tag, flashed, and handled in the chosen mode; image
+// files are encoded on a writer thread so that the window stays responsive, and each file is
+// announced through snapshotsAdded() once it is complete on disk. Main thread only.
 class SnapshotManager : public ApplicaionManagerBase
 {
     Q_OBJECT
@@ -19,32 +34,102 @@ public:
     enum SingleSnapshotMode { Ask = 0, Save = 1, OpenAsPdf = 2, Print = 3, Copy = 4 };
     Q_ENUM(SingleSnapshotMode)
 
-    // Snapshot requests go to the engine through `engine` (null: nowhere).
-    SnapshotManager(EngineClient* engine, QObject* parent);
+    // How long a request waits for the engine's picture before it is dropped.
+    static constexpr int DefaultReplyTimeoutMs = 5000;
+
+    // Requests go out on bus.engineClient and come back on bus.guiServer; the settings are read
+    // when used (group "snapshots").
+    SnapshotManager(const MessageBus& bus, QSettings* settings, QObject* parent);
+    ~SnapshotManager() override;
 
     bool askForQuit() override;
+    // Waits for the files still being written and announces them.
     void quit() override;
 
-    // Asks the engine for the whole composed picture.
+    // Who answers the menu, the save dialog, warnings and the print dialog; not owned. Without
+    // prompts the menu counts as dismissed, dialogs as cancelled and warnings are only logged.
+    void setPrompts(ModalPrompts* prompts) { m_prompts = prompts; }
+    // Parent of the dialogs.
+    void setMainWindow(QWidget* window) { m_mainWindow = window; }
+    // Shown while a picture is taken; the action menu waits until it has hidden itself.
+    void setFlash(QWidget* flash) { m_flash = flash; }
+    void setReplyTimeout(int milliseconds) { m_replyTimer.setInterval(milliseconds); }
+
+    // Asks the engine for the whole composed picture and handles it in `mode` when it arrives.
     void takeSingleSnapshot(const SingleSnapshotMode& mode, bool noFlash);
     // Opens the engine's region overlay for an area snapshot or a document scan.
     void takeAdvancedSnapshot(const SnapShotProperties& kind, const SingleSnapshotMode& mode, bool unused);
     void takeSnapSet();
 
-    // True while a snapshot or a snap set is under way.
-    bool isActive() const { return _activity > 0; }
-    // The work that raises and lowers the activity counter is not here yet.
+    // True while a snapshot or a snap set is under way, including a file still being written.
+    bool isActive() const { return m_activity > 0; }
     void beginActivity();
     void endActivity();
 
-    SingleSnapshotMode mode() const { return _mode; }
+    SingleSnapshotMode mode() const { return m_mode; }
+
+    // The folder snapshots are saved in: the stored one when it is an absolute path, else the
+    // user's Pictures folder.
+    QString snapshotsDir() const;
+
+    // A free absolute path in `dir` (created when missing): clean prefix, "_", the time as
+    // yyyyMMdd_hhmmss, and "_<n>" from the second name on, then the suffix. Without
+    // `alwaysStamp` the clean prefix alone is tried first.
+    static QString generateFileName(const QDir& dir, const QString& prefix, const QString& suffix, bool alwaysStamp);
+    static QString generateFileName(const QDir& dir, const QString& prefix, const QString& suffix, bool alwaysStamp,
+        const QDateTime& time);
+    // `prefix` with the characters a file name may not hold (\ / : * ? " < > | and control
+    // characters) replaced by "_"; empty when nothing but dots and blanks remains.
+    static QString cleanPrefix(const QString& prefix);
+
+    // Asks for a file name in `dir` with a filter per format, the one of `suffix` preselected;
+    // a name typed without a suffix gets ".jpg". Empty when cancelled.
+    QString askSaveImageFileName(const QDir& dir, const QString& suffix, const QList<ImageFormat>& formats,
+        QWidget* parent);
 
 signals:
-    void snapshotsAdded(const QStringList& files);
     void isActiveChanged();
+    void snapshotsAdded(const QStringList& files);
+
+public slots:
+    void gotSingleSnapshot(const QList<QUuid>& tags, const QImage& img);
+    void processSingleSnapshot(const QImage& img);
+    void printSnapshot(const QImage& img);
+    void openSingleSnapshotPdf(const QImage& img);
+    void saveSingleSnapshot(const QImage& img);
 
 private:
-    EngineClient* m_engine;
-    SingleSnapshotMode _mode = Ask;
-    int _activity = 0;
+    // How a target file was claimed before writing.
+    enum class Claim { Failed, Created, Existing };
+
+    void dropPendingSingle();
+    void on_replyTimeout();
+    QWidget* dialogParent() const;
+    void warn(QWidget* parent, const QString& text);
+    void warnNotWritable(QWidget* parent);
+    // Creates a new stamped file in `dir` exclusively; empty when no file could be created.
+    QString claimNewFile(const QDir& dir, const QString& prefix, const QString& suffix);
+    static Claim claimFile(const QString& path);
+    // Encodes `img` into `path` on the writer thread; `claim` says whether the file at `path`
+    // was created empty for it (and is removed again on failure). A written file is announced,
+    // and with `openWhenWritten` opened in its default application.
+    void writeInBackground(const QImage& img, const QString& path, const ImageFormat& format,
+        const ImageQuality& quality, Claim claim, bool openWhenWritten);
+    void finishWrite(const QString& path, Claim claim, bool openWhenWritten, bool written, const QString& error);
+
+    MessageBus m_bus;
+    QPointer<QSettings> m_settings;
+    ModalPrompts* m_prompts = nullptr;
+    QPointer<QWidget> m_mainWindow;
+    QPointer<QWidget> m_flash;
+    // Tag of the pending single-snapshot request; null when none.
+    QUuid m_singleTag;
+    QMetaObject::Connection m_replyConnection;
+    QTimer m_replyTimer;
+    // Whether the last name from the save dialog got its ".jpg" here, unseen by the dialog.
+    bool m_lastNameCompleted = false;
+    SingleSnapshotMode m_mode = Ask;
+    int m_activity = 0;
+    // One thread: files are written in the order they were taken.
+    QThreadPool m_writers;
 };

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QPoint;
+class QPrinter;
+class QWidget;
+
+// Every modal question the snapshot flows put to the user, in one place, so that a test can
+// answer them without a dialog. The desktop answers come from ui/desktopprompts.
+class ModalPrompts
+{
+public:
+    virtual ~ModalPrompts() = default;
+
+    // What to do with a picture just taken, asked at the global position: 1 save, 2 open as
+    // PDF, 3 print, 4 copy, 0 dismissed.
+    virtual int askSnapshotAction(const QPoint& globalPos) = 0;
+    // A file name to save under; empty when cancelled. `selectedFilter` is the preselected
+    // filter on entry.
+    virtual QString askSaveFileName(QWidget* parent, const QString& startFolder, const QString& filters,
+        QString* selectedFilter) = 0;
+    // Shows a warning with an OK button and returns when it is closed.
+    virtual void warn(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Lets the user set up `printer`; true when printing should go ahead.
+    virtual bool askPrint(QPrinter* printer, QWidget* parent) = 0;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "snapshots/modalprompts.h"
+
+#include <QPoint>
+#include <QPrinter>
+#include <QStringList>
+
+#include <functional>
+
+namespace testsupport {
+
+// Answers the snapshot flows' questions from a script and records what was asked.
+struct ScriptedPrompts : ModalPrompts
+{
+    int action = 0;  // the menu's answer
+    QString saveName;  // the save dialog's answer; empty: cancelled
+    // Sets up the printer when the print dialog is accepted; null: the dialog is cancelled.
+    std::function<void(QPrinter*)> print;
+    // Runs when the menu is asked, before it answers.
+    std::function<void()> onAsk;
+
+    int actionsAsked = 0;
+    QString saveFolder;
+    QString saveFilters;
+    QString preselectedFilter;
+    QStringList warnings;  // "title: text"
+
+    int askSnapshotAction(const QPoint&) override
+    {
+        ++actionsAsked;
+        if (onAsk)
+            onAsk();
+        return action;
+    }
+    QString askSaveFileName(QWidget*, const QString& startFolder, const QString& filters, QString* selectedFilter) override
+    {
+        saveFolder = startFolder;
+        saveFilters = filters;
+        preselectedFilter = selectedFilter ? *selectedFilter : QString();
+        return saveName;
+    }
+    void warn(QWidget*, const QString& title, const QString& text) override { warnings.append(title + ": " + text); }
+    bool askPrint(QPrinter* printer, QWidget*) override
+    {
+        if (!print)
+            return false;
+        print(printer);
+        return true;
+    }
+};
+
+}  // namespace testsupport

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "snapshots/modalprompts.h"
+
+#include <QObject>
+
+// The snapshot flows' questions as the user sees them: the action menu, Qt's save and print
+// dialogs and a warning box.
+class DesktopPrompts : public QObject, public ModalPrompts
+{
+    Q_OBJECT
+
+public:
+    explicit DesktopPrompts(QObject* parent = nullptr);
+
+    int askSnapshotAction(const QPoint& globalPos) override;
+    QString askSaveFileName(QWidget* parent, const QString& startFolder, const QString& filters,
+        QString* selectedFilter) override;
+    void warn(QWidget* parent, const QString& title, const QString& text) override;
+    bool askPrint(QPrinter* printer, QWidget* parent) override;
+};
