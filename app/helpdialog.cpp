@@ -90,6 +90,7 @@ void HelpDialog::buildForm()
         tr("Also, use \"Scan Document\" to create multipage document."), 0, contents));
     contentsLayout->addWidget(
         pictureLabel(QStringLiteral("label_2"), QStringLiteral(":/themeMetro/icons/snapset.svg"), contents));
+    contentsLayout->addStretch(1);
     scrollArea->setWidget(contents);
     layout->addWidget(scrollArea);
 

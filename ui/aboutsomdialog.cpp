@@ -42,7 +42,8 @@ AboutSomDialog::AboutSomDialog(QWidget* parent)
     text->setTextFormat(Qt::RichText);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeading | Qt::AlignLeft | Qt::AlignTop);
-    text->setStyleSheet(QString());
+    // The application's sheet draws labels light for the dark main window; this page is light.
+    text->setStyleSheet(QStringLiteral("color: #263143;"));
     text->setText(tr(
         "<html><body>"
         "<h3>To use this feature you need to install Screencast-O-Matic</h3>"
