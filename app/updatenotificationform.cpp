@@ -44,7 +44,7 @@ UpdateNotificationForm::UpdateNotificationForm(
     setObjectName(QStringLiteral("UpdateNotificationFormClass"));
     resize(440, 280);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setWindowIcon(QIcon(QStringLiteral(":/themeMetro/icons/lumoraHD64.png")));
+    setWindowIcon(QIcon(QStringLiteral(":/themeMetro/icons/lumoraHD.svg")));
     setWindowTitle(translated(QT_TRANSLATE_NOOP("UpdateNotificationFormClass", "New version of the product is available")));
 
     auto* layout = new QVBoxLayout(this);
