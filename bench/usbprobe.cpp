@@ -20,9 +20,13 @@ QString rate(quint32 interval)
                                                                   : QString::number(1e7 / interval, 'f', 1);
 }
 
-void listControls(QTextStream& out, const QString& path)
+bool listControls(QTextStream& out, const QString& path)
 {
     const std::unique_ptr<UVCCameraControl> controls = UVCCameraControl::forDevice(path);
+    if (!controls->isOpen()) {
+        out << "cannot open " << path << "\n";
+        return false;
+    }
     out << "controls of " << path << ":\n";
     out << "  auto exposure " << (controls->getAutoExposure() ? "on" : "off") << ", exposure "
         << controls->getExposure() << "\n";
@@ -31,6 +35,7 @@ void listControls(QTextStream& out, const QString& path)
     out << "  saturation " << controls->getSaturation() << ", sharpness " << controls->getSharpness() << "\n";
     out << "  white balance " << controls->getWhiteBalance() << ", auto white balance "
         << (controls->getAutoWhiteBalance() ? "on" : "off") << "\n";
+    return true;
 }
 
 }  // namespace
@@ -42,8 +47,7 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
     const int controlsAt = arguments.indexOf(QStringLiteral("--controls"));
     if (controlsAt > 0 && controlsAt + 1 < arguments.size()) {
-        listControls(out, arguments.at(controlsAt + 1));
-        return 0;
+        return listControls(out, arguments.at(controlsAt + 1)) ? 0 : 1;
     }
 
     int cameras = 0;

@@ -45,6 +45,11 @@ quint32 UVCCameraControl::v4l2Id(Control control)
     return 0;
 }
 
+bool UVCCameraControl::isOpen() const
+{
+    return _backend && _backend->isOpen();
+}
+
 bool UVCCameraControl::hasInterface() const
 {
     if (_backend && _backend->isOpen())

@@ -36,6 +36,9 @@ public:
     static std::unique_ptr<UVCCameraControl> forDevice(const QString& devicePath);
     ~UVCCameraControl();
 
+    // Whether the camera's controls can be reached at all.
+    bool isOpen() const;
+
     // (v - a) / (b - a) * (d - c) + c, in single precision.
     static float mapValue(float v, float a, float b, float c, float d);
 

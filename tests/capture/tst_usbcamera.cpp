@@ -462,6 +462,7 @@ void TestUsbCamera::controlMapping()
     fake->controls[V4L2_CID_CONTRAST] = {-64, 64, 0};
     fake->controls[V4L2_CID_GAIN] = {5, 5, 5};
     UVCCameraControl control(std::move(backend));
+    QVERIFY(control.isOpen());
 
     QVERIFY(control.setBrightness(0.5f));
     QVERIFY(control.setExposure(0.25f));
@@ -516,6 +517,7 @@ void TestUsbCamera::autoExposureModes()
 void TestUsbCamera::controlsWithoutInterface()
 {
     UVCCameraControl control(nullptr);
+    QVERIFY(!control.isOpen());
     for (int i = 0; i < 4; ++i)
         QTest::ignoreMessage(QtWarningMsg, "CameraControl Error: No interface to send request");
     QCOMPARE(control.getWhiteBalance(), 0.0f);
