@@ -399,6 +399,9 @@ void CorvantaApplication::initializeUpdateChecker()
         url = settings->value(SGroup::Update + QLatin1Char('/') + SKey::UpdateUrl).toString();
     }
     _updateChecker = std::make_unique<UpdateChecker>(QStringLiteral("LumoraHD"), url);
+    _updateChecker->setSettings(_settings ? _settings->settings() : nullptr);
+    _updateChecker->setNoticeParent(_mainWindow.get());
+    _updateChecker->setUrlOpener([this](const QUrl& link) { openUrl(link); });
     _updateChecker->checkUpdate(false);
 }
 

@@ -1,12 +1,23 @@
 #pragma once
 
+#include "view/widgethelper.h"
+
 #include <QDialog>
 
-// Stand-in for the what's-new dialog: an empty dialog with its title.
-class HelpDialog : public QDialog
+// The modeless "What's News" dialog about the features of version 2.9.
+class HelpDialog : public QDialog, public WidgetHelper
 {
     Q_OBJECT
 
 public:
+    static const char* const ReleaseNotesUrl;
+
     explicit HelpDialog(QWidget* parent = nullptr);
+
+private slots:
+    void on_learnMoreButton_clicked();
+    void on_gotItButton_clicked();
+
+private:
+    void buildForm();
 };

@@ -2,6 +2,10 @@
 #include "core/messagelog.h"
 
 #include <QLoggingCategory>
+#include <QtPlugin>
+
+// ".icon-pack" icons of the theme (view/iconpackplugin.h)
+Q_IMPORT_PLUGIN(IconPackPlugin)
 
 int main(int argc, char** argv)
 {

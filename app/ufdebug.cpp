@@ -1,9 +1,13 @@
 #include "app/ufdebug.h"
 
+#include "app/ufdebugconsole.h"
+
 UfDebug::UfDebug(QObject* parent)
     : QObject(parent)
 {
 }
+
+UfDebug::~UfDebug() = default;
 
 bool UfDebug::isConsoleVisible() const
 {
@@ -16,4 +20,15 @@ void UfDebug::setIsConsoleVisible(bool visible)
         return;
     _isConsoleVisible = visible;
     emit isConsoleVisibleChanged();
+    if (visible)
+        console()->show();
+    else
+        console()->hide();
+}
+
+UfDebugConsole* UfDebug::console()
+{
+    if (!_console)
+        _console = std::make_unique<UfDebugConsole>();
+    return _console.get();
 }

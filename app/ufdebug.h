@@ -2,7 +2,12 @@
 
 #include <QObject>
 
-// Stand-in for the switchable debug console: keeps the property, shows no window yet.
+#include <memory>
+
+class UfDebugConsole;
+
+// The switchable debug console. The console window is made on the first change to visible and
+// then only shown and hidden; closing it with its window button leaves the property alone.
 class UfDebug : public QObject
 {
     Q_OBJECT
@@ -10,13 +15,18 @@ class UfDebug : public QObject
 
 public:
     explicit UfDebug(QObject* parent);
+    ~UfDebug() override;
 
     bool isConsoleVisible() const;
     void setIsConsoleVisible(bool visible);
+
+    // The console window, made without a parent on the first call.
+    UfDebugConsole* console();
 
 signals:
     void isConsoleVisibleChanged();
 
 private:
     bool _isConsoleVisible = false;
+    std::unique_ptr<UfDebugConsole> _console;
 };

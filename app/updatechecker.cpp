@@ -1,23 +1,243 @@
 #include "app/updatechecker.h"
 
+#include "app/applog.h"
+#include "app/updatenotificationform.h"
+#include "core/settingskeys.h"
+
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QSettings>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QUrl>
+
+const quint64 UpdateChecker::CurrentVersion = UpdateChecker::packVersion(QLatin1String(CurrentVersionText));
+
+namespace {
+
+QString updateKey(const QString& key)
+{
+    return SGroup::Update + QLatin1Char('/') + key;
+}
+
+}  // namespace
+
 UpdateChecker::UpdateChecker(const QString& productKey, const QString& url, QObject* parent)
     : QObject(parent)
-    , _productKey(productKey)
     , _url(url)
+    , _productKey(productKey)
 {
+    _network = std::make_unique<QNetworkAccessManager>(this);
+    connect(_network.get(), &QNetworkAccessManager::finished, this, &UpdateChecker::netFinished);
 }
 
-QString UpdateChecker::productKey() const
+UpdateChecker::~UpdateChecker()
 {
-    return _productKey;
+    // The manager deletes a pending reply with itself.
+    _reply = nullptr;
+    _network.reset();
 }
 
-QString UpdateChecker::url() const
+void UpdateChecker::setSettings(QSettings* settings)
 {
-    return _url;
+    _settings = settings;
+}
+
+void UpdateChecker::setNoticeParent(QWidget* parent)
+{
+    _noticeParent = parent;
+}
+
+void UpdateChecker::setUrlOpener(std::function<void(const QUrl&)> opener)
+{
+    _openUrl = std::move(opener);
+}
+
+bool UpdateChecker::isConfigured() const
+{
+    const QString address = _settings ? _settings->value(updateKey(SKey::UpdateUrl)).toString() : _url;
+    return !address.trimmed().isEmpty();
 }
 
 void UpdateChecker::checkUpdate(bool manual)
 {
-    Q_UNUSED(manual)
+    if (isBusy())
+        return;
+    if (!manual && _settings && _settings->value(updateKey(SKey::DisableUpdates)).toBool())
+        return;
+    if (_settings)
+        _url = _settings->value(updateKey(SKey::UpdateUrl)).toString();
+    if (_url.trimmed().isEmpty()) {
+        qCDebug(lcApp) << "UpdateChecker: no update address set, checking is off";
+        if (manual)
+            reportManualFailure(tr("Checking for updates is off: no update address is set."));
+        return;
+    }
+    _manual = manual;
+    _reply = _network->get(QNetworkRequest(QUrl(_url, QUrl::TolerantMode)));
+}
+
+bool UpdateChecker::isUpdateAvaliable() const
+{
+    return _lastOffered.version > CurrentVersion;
+}
+
+void UpdateChecker::netFinished(QNetworkReply* reply)
+{
+    if (reply == _reply) {
+        QString failure;
+        if (reply->error() != QNetworkReply::NoError) {
+            _lastError = reply->error();
+            _lastErrorText = reply->errorString();
+            qCWarning(lcApp).noquote() << "Update check failed:" << _lastErrorText;
+            failure = tr("The update server could not be reached.");
+        } else {
+            QTemporaryFile file;
+            if (!file.open() || file.write(reply->readAll()) < 0 || !file.flush()) {
+                _lastError = QNetworkReply::UnknownContentError;
+                _lastErrorText = file.errorString();
+                qCWarning(lcApp).noquote() << "Update check: cannot store the index:" << _lastErrorText;
+                failure = tr("The update information could not be read.");
+            } else {
+                file.close();
+                QNetworkReply::NetworkError error = QNetworkReply::NoError;
+                QString errorText;
+                QSettings index(file.fileName(), QSettings::IniFormat);
+                UpdateVersionInfo info;
+                if (index.status() != QSettings::NoError) {
+                    error = QNetworkReply::UnknownContentError;
+                    errorText = QStringLiteral("Index is not an INI file");
+                } else {
+                    info = parseIndexFile(index, &error, &errorText);
+                }
+                if (error == QNetworkReply::NoError) {
+                    processUpdate(info);
+                } else {
+                    _lastError = error;
+                    _lastErrorText = errorText;
+                    qCWarning(lcApp).noquote() << "Update check:" << errorText;
+                    failure = tr("The update information could not be read.");
+                }
+            }
+        }
+        if (_manual && !failure.isEmpty())
+            reportManualFailure(failure);
+    }
+    _manual = false;
+    reply->deleteLater();
+    if (reply == _reply)
+        _reply = nullptr;
+}
+
+UpdateVersionInfo UpdateChecker::parseIndexFile(
+    QSettings& index, QNetworkReply::NetworkError* error, QString* errorText) const
+{
+    QString group = getPackageForOs(index, osName(false));
+    if (group.isEmpty() && osName(true) != osName(false))
+        group = getPackageForOs(index, osName(true));
+    if (group.isEmpty())
+        group = getPackageForOs(index, QStringLiteral("*"));
+    if (group.isEmpty()) {
+        if (error)
+            *error = QNetworkReply::UnknownContentError;
+        if (errorText)
+            *errorText = QStringLiteral("OS package not found");
+        return UpdateVersionInfo();
+    }
+    UpdateVersionInfo info;
+    index.beginGroup(group);
+    info.version = packVersion(index.value(QStringLiteral("version")).toString());
+    info.name = index.value(QStringLiteral("name")).toString();
+    info.critical = index.value(QStringLiteral("critical")).toInt() != 0;
+    info.published = QDateTime::fromString(index.value(QStringLiteral("published")).toString(), Qt::ISODate);
+    info.landingPageUrl = index.value(QStringLiteral("landingPageUrl")).toString();
+    info.versionInfoUrl = index.value(QStringLiteral("versionInfoUrl")).toString();
+    info.installationUrl = index.value(QStringLiteral("installationUrl")).toString();
+    index.endGroup();
+    return info;
+}
+
+QString UpdateChecker::getPackageForOs(QSettings& index, const QString& os) const
+{
+    const QString prefix = QStringLiteral("v1.") + _productKey + QLatin1Char('.');
+    const QStringList groups = index.childGroups();
+    for (const QString& group : groups) {
+        if (!group.startsWith(prefix))
+            continue;
+        if (index.value(group + QStringLiteral("/os")).toStringList().contains(os))
+            return group;
+    }
+    return QString();
+}
+
+QString UpdateChecker::osName(bool generic)
+{
+    Q_UNUSED(generic)
+    return QStringLiteral("linux");
+}
+
+quint64 UpdateChecker::packVersion(const QString& version)
+{
+    if (version.isEmpty())
+        return 0;
+    const QStringList parts = version.split(QLatin1Char('.'));
+    quint64 fields[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4 && i < parts.size(); ++i)
+        fields[i] = parts[i].toUInt();  // 0 when not a number
+    return (fields[0] << 52) | (fields[1] << 42) | (fields[2] << 32) | fields[3];
+}
+
+QString UpdateChecker::versionToString(quint64 version)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(version >> 52)
+        .arg((version >> 42) & 0x3FF)
+        .arg((version >> 32) & 0x3FF)
+        .arg(version & 0xFFFFFFFFu);
+}
+
+QString UpdateChecker::versionToString(const UpdateVersionInfo& info)
+{
+    return versionToString(info.version);
+}
+
+void UpdateChecker::processUpdate(const UpdateVersionInfo& info)
+{
+    qCDebug(lcApp) << "UpdateChecker::processUpdate";
+    _lastOffered = info;
+    _lastError = 0;
+    _lastErrorText.clear();
+
+    if (info.version > CurrentVersion) {
+        if (!_manual && _settings) {
+            const QVariant skipped = _settings->value(updateKey(SKey::DisableSpecificUpdate));
+            if (skipped == QVariant(versionToString(info)))
+                return;
+        }
+        auto opener = _openUrl;
+        if (!opener)
+            opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        _notice = new UpdateNotificationForm(_noticeParent, _settings, opener);
+        _notice->setInfo(info);
+        connect(_notice, &QDialog::finished, this, &UpdateChecker::notificationFormFinished);
+        _notice->exec();
+    } else if (_manual) {
+        QMessageBox::information(
+            _noticeParent, tr("LumoraHD Viewer"), tr("No updates available"), QMessageBox::Ok);
+    }
+}
+
+void UpdateChecker::notificationFormFinished(int result)
+{
+    Q_UNUSED(result)
+    if (_notice)
+        QTimer::singleShot(10, _notice, &QObject::deleteLater);
+    _notice = nullptr;
+}
+
+void UpdateChecker::reportManualFailure(const QString& reason)
+{
+    QMessageBox::warning(_noticeParent, tr("LumoraHD Viewer"), reason, QMessageBox::Ok);
 }

@@ -1,23 +1,80 @@
 #pragma once
 
+#include "app/updateversioninfo.h"
+
+#include <QNetworkReply>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
-// Stand-in for the update check: remembers what to ask and asks nobody yet.
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+class QSettings;
+class QUrl;
+class QWidget;
+class UpdateNotificationForm;
+
+// Fetches the update index (an INI file over HTTP), picks this system's package and, when it
+// is newer than this build, offers it in a modal notice. Main thread only; one check at a time.
 class UpdateChecker : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr const char* CurrentVersionText = "2.9.4.20907";
+    static const quint64 CurrentVersion;
+
     UpdateChecker(const QString& productKey, const QString& url, QObject* parent = nullptr);
+    ~UpdateChecker() override;
 
-    QString productKey() const;
-    QString url() const;
+    // The settings file (group "update"), the notice's parent and the link opener; without
+    // an opener links go to the desktop services.
+    void setSettings(QSettings* settings);
+    void setNoticeParent(QWidget* parent);
+    void setUrlOpener(std::function<void(const QUrl&)> opener);
 
-    // manual is true when the user asked for the check.
+    QString productKey() const { return _productKey; }
+    QString url() const { return _url; }
+    // False when no index address is set: checking is then off.
+    bool isConfigured() const;
+
+    // manual is true when the user asked for the check; only a manual check reports failures.
     void checkUpdate(bool manual);
+    bool isUpdateAvaliable() const;
+    bool isBusy() const { return _reply || _notice; }
+    UpdateVersionInfo lastOffered() const { return _lastOffered; }
+
+    UpdateVersionInfo parseIndexFile(QSettings& index, QNetworkReply::NetworkError* error, QString* errorText) const;
+    QString getPackageForOs(QSettings& index, const QString& os) const;
+    static QString osName(bool generic);
+
+    // "major.minor.patch.build" as major << 52 | minor << 42 | patch << 32 | build; the parts
+    // are not masked, so an oversized part spills into the next field.
+    static quint64 packVersion(const QString& version);
+    static QString versionToString(const UpdateVersionInfo& info);
+    static QString versionToString(quint64 version);
+
+    void processUpdate(const UpdateVersionInfo& info);
+
+private slots:
+    void netFinished(QNetworkReply* reply);
+    void notificationFormFinished(int result);
 
 private:
-    QString _productKey;
+    void reportManualFailure(const QString& reason);
+
+    std::unique_ptr<QNetworkAccessManager> _network;
+    QNetworkReply* _reply = nullptr;
+    UpdateNotificationForm* _notice = nullptr;
     QString _url;
+    QString _productKey;
+    UpdateVersionInfo _lastOffered;
+    int _lastError = 0;
+    QString _lastErrorText;
+    bool _manual = false;
+    QSettings* _settings = nullptr;
+    QPointer<QWidget> _noticeParent;
+    std::function<void(const QUrl&)> _openUrl;
 };

@@ -132,7 +132,7 @@ const std::vector<SettingDefault>& builtInDefaults()
         {Mask, Edges, int(Qt::LeftEdge), A, 0, 15},  // Qt::Edges flags
         {Mask, Size, 0.0, Write::Always, 0, 1},  // a fraction of the view
         {Mask, Enabled, false, Write::Always},
-        {Update, UpdateUrl, QStringLiteral("https://update.corvantausa.example/software/ver-update.txt")},
+        {Update, UpdateUrl, QString()},  // no update server: checking stays off until one is set
         {Update, DisableUpdates, false},
         {Update, WhatsNewVersion, 0, A, 0, IntMax},
         {SGroup::Laser, Color, QColor(246, 247, 27)},

@@ -1,6 +1,7 @@
 #include "ui/screencastomatic.h"
 
-#include <QDialog>
+#include "ui/aboutsomdialog.h"
+#include "ui/uilog.h"
 
 ScreencastOMatic::ScreencastOMatic(QWidget* parent)
     : QObject(parent)
@@ -8,14 +9,31 @@ ScreencastOMatic::ScreencastOMatic(QWidget* parent)
 {
 }
 
-void ScreencastOMatic::run()
+bool ScreencastOMatic::isSupported()
 {
-    showAboutDialog();
+    return false;
 }
 
-void ScreencastOMatic::showAboutDialog()
+bool ScreencastOMatic::somApplication(QString* program, QStringList* arguments) const
 {
-    QDialog dialog(_parentWidget);
-    dialog.setWindowTitle(QStringLiteral("Screencast-O-Matic"));
+    Q_UNUSED(program)
+    Q_UNUSED(arguments)
+    // No installed recorder to look for on this system; the outputs stay untouched.
+    return false;
+}
+
+bool ScreencastOMatic::run() const
+{
+    if (!isSupported() || !somApplication()) {
+        qCDebug(lcUi) << "ScreencastOMatic not found";
+        showAboutDialog();
+    }
+    // Nothing is ever started on this system.
+    return false;
+}
+
+void ScreencastOMatic::showAboutDialog() const
+{
+    AboutSomDialog dialog(_parentWidget);
     dialog.exec();
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 class QWidget;
 
-// Stand-in for the launcher of the outside screen recorder: finds no recorder and shows an
-// empty explanation dialog.
+// Launcher of the outside screen recorder Screencast-O-Matic. The recorder exists for no
+// Linux desktop, so nothing is ever started here: the button explains the feature instead.
 class ScreencastOMatic : public QObject
 {
     Q_OBJECT
@@ -13,8 +14,14 @@ class ScreencastOMatic : public QObject
 public:
     explicit ScreencastOMatic(QWidget* parent);
 
-    void run();
-    void showAboutDialog();
+    // Whether this system can run the recorder at all.
+    static bool isSupported();
+
+    // Starts the recorder; when there is none, shows the explanation dialog and answers false.
+    bool run() const;
+    // Finds the installed recorder and the command that would start it.
+    bool somApplication(QString* program = nullptr, QStringList* arguments = nullptr) const;
+    void showAboutDialog() const;
 
 private:
     QWidget* _parentWidget;

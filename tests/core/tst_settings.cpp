@@ -301,7 +301,7 @@ void TestSettings::freshStartWritesEveryBuiltInDefault()
         else
             QVERIFY2(stored.toString() == value.toString(), qPrintable(key + ": " + stored.toString()));
     }
-    QVERIFY(file.value("update/updateUrl").toString().endsWith("/software/ver-update.txt"));
+    QVERIFY(file.contains("update/updateUrl") && file.value("update/updateUrl").toString().isEmpty());
     QStringList keys = file.allKeys();
     keys.sort();
     expectedKeys.sort();

@@ -1,0 +1,418 @@
+#include "support/testmain.h"
+
+#include "app/updatechecker.h"
+#include "app/updatenotificationform.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Serves one INI index over HTTP on 127.0.0.1 and counts the requests it answers.
+class IndexServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    IndexServer()
+    {
+        connect(&_server, &QTcpServer::newConnection, this, &IndexServer::accept);
+        QVERIFY(_server.listen(QHostAddress::LocalHost));
+    }
+
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/software/ver-update.txt").arg(_server.serverPort()); }
+
+    QByteArray body;
+    int status = 200;
+    int requests = 0;
+
+private:
+    void accept()
+    {
+        while (QTcpSocket* socket = _server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                _pending[socket] += socket->readAll();
+                if (!_pending[socket].contains("\r\n\r\n"))
+                    return;
+                ++requests;
+                const QByteArray reason = status == 200 ? "OK" : "Not Found";
+                socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
+                    + "\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
+                    + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+
+    QTcpServer _server;
+    QHash<QTcpSocket*, QByteArray> _pending;
+};
+
+// Answers every modal window that opens with handler, until stopped.
+class ModalResponder
+{
+public:
+    explicit ModalResponder(std::function<void(QWidget*)> handler)
+    {
+        QObject::connect(&_poll, &QTimer::timeout, [this, handler] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != _last) {
+                _last = modal;
+                handler(modal);
+            }
+        });
+        _poll.start(10);
+    }
+
+private:
+    QTimer _poll;
+    QPointer<QWidget> _last;
+};
+
+QByteArray index(const QString& version, const QString& os = QStringLiteral("linux"))
+{
+    return QStringLiteral("[v1.LumoraHD.main]\nos=%1\nversion=%2\nname=Lumora %2\ncritical=1\n"
+                          "published=2026-11-30T10:00:00\nlandingPageUrl=https://corvanta.example/news\n"
+                          "installationUrl=https://corvanta.example/get\n")
+        .arg(os, version)
+        .toUtf8();
+}
+
+}  // namespace
+
+class TestUpdateChecker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void versionPacking_data();
+    void versionPacking();
+    void packageLookup_data();
+    void packageLookup();
+    void checkAgainstServer_data();
+    void checkAgainstServer();
+    void noticeStoresTheChoice_data();
+    void noticeStoresTheChoice();
+    void checkWhileBusyIsDropped();
+    void linkOpensAndClosesWithoutStoring();
+    void noticeOffersOnlySafeLinks_data();
+    void noticeOffersOnlySafeLinks();
+    void noticeFallsBackToVersionAndLandingPage();
+
+public slots:
+    void recordUrl(const QUrl& url) { m_opened << url; }
+
+private:
+    QSettings& settings() { return *m_settings; }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QSettings> m_settings;
+    QList<QUrl> m_opened;
+};
+
+void TestUpdateChecker::init()
+{
+    m_settings = std::make_unique<QSettings>(m_dir.filePath("config2.ini"), QSettings::IniFormat);
+    m_settings->clear();
+    m_opened.clear();
+    QDesktopServices::setUrlHandler("https", this, "recordUrl");
+    QDesktopServices::setUrlHandler("http", this, "recordUrl");
+}
+
+void TestUpdateChecker::cleanup()
+{
+    QDesktopServices::unsetUrlHandler("https");
+    QDesktopServices::unsetUrlHandler("http");
+}
+
+void TestUpdateChecker::versionPacking_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<quint64>("packed");
+    QTest::addColumn<bool>("newer");
+    QTest::addColumn<QString>("unpacked");
+    QTest::newRow("this build") << "2.9.4.20907" << quint64(9046798853231019ull) << false << "2.9.4.20907";
+    QTest::newRow("next build") << "2.9.4.20908" << quint64(9046798853231020ull) << true << "2.9.4.20908";
+    QTest::newRow("next patch") << "2.9.5" << ((2ull << 52) | (9ull << 42) | (5ull << 32)) << true << "2.9.5.0";
+    QTest::newRow("major only") << "3" << (3ull << 52) << true << "3.0.0.0";
+    QTest::newRow("two parts") << "2.9" << ((2ull << 52) | (9ull << 42)) << false << "2.9.0.0";
+    QTest::newRow("not a number") << "2.x.1.1" << ((2ull << 52) | (1ull << 32) | 1) << false << "2.0.1.1";
+    QTest::newRow("empty") << "" << quint64(0) << false << "0.0.0.0";
+    QTest::newRow("fifth part ignored") << "2.9.4.20907.7" << quint64(9046798853231019ull) << false << "2.9.4.20907";
+    QTest::newRow("oversized minor spills over") << "2.1024" << (3ull << 52) << true << "3.0.0.0";
+}
+
+void TestUpdateChecker::versionPacking()
+{
+    QFETCH(QString, text);
+    QFETCH(quint64, packed);
+    QFETCH(bool, newer);
+    QFETCH(QString, unpacked);
+    QCOMPARE(UpdateChecker::packVersion(text), packed);
+    QCOMPARE(packed > UpdateChecker::CurrentVersion, newer);
+    QCOMPARE(UpdateChecker::versionToString(packed), unpacked);
+}
+
+void TestUpdateChecker::packageLookup_data()
+{
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<QString>("group");
+    QTest::newRow("own system before any")
+        << "[v1.LumoraHD.a]\nos=*\n[v1.LumoraHD.b]\nos=osx, linux\n" << "v1.LumoraHD.b";
+    QTest::newRow("any system when no own") << "[v1.LumoraHD.a]\nos=osx\n[v1.LumoraHD.b]\nos=*\n" << "v1.LumoraHD.b";
+    QTest::newRow("first of two matches") << "[v1.LumoraHD.x]\nos=linux\n[v1.LumoraHD.y]\nos=linux\n" << "v1.LumoraHD.x";
+    QTest::newRow("names are exact") << "[v1.LumoraHD.a]\nos=Linux, linux-arm\n" << "";
+    QTest::newRow("other product") << "[v1.OtherHD.a]\nos=linux\n[v2.LumoraHD.a]\nos=linux\n" << "";
+    QTest::newRow("prefix needs the dot") << "[v1.LumoraHDPro]\nos=linux\n" << "";
+    QTest::newRow("not an index") << "just some text\n" << "";
+}
+
+void TestUpdateChecker::packageLookup()
+{
+    QFETCH(QString, ini);
+    QFETCH(QString, group);
+    QFile file(m_dir.filePath("index.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(ini.toUtf8() + (group.isEmpty() ? "" : "\n[" + group.toUtf8() + "]\nversion=3.1\n"));
+    file.close();
+    QSettings indexFile(file.fileName(), QSettings::IniFormat);
+    UpdateChecker checker("LumoraHD", QString());
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorText;
+    const UpdateVersionInfo info = checker.parseIndexFile(indexFile, &error, &errorText);
+    QCOMPARE(checker.getPackageForOs(indexFile, "linux").isEmpty()
+            && checker.getPackageForOs(indexFile, "*").isEmpty(),
+        group.isEmpty());
+    if (group.isEmpty()) {
+        QCOMPARE(int(error), int(QNetworkReply::UnknownContentError));
+        QCOMPARE(errorText, QString("OS package not found"));
+        QCOMPARE(info.version, quint64(0));
+    } else {
+        QCOMPARE(int(error), int(QNetworkReply::NoError));
+        QCOMPARE(info.version, UpdateChecker::packVersion("3.1"));
+    }
+}
+
+void TestUpdateChecker::checkAgainstServer_data()
+{
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("disableUpdates");
+    QTest::addColumn<QString>("skipped");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("shown");  // "notice", a message box's text, or empty
+
+    const QByteArray newer = index("2.9.5.100");
+    const QByteArray same = index("2.9.4.20907");
+    QTest::newRow("automatic, newer") << false << newer << 200 << false << "0" << 1 << "notice";
+    QTest::newRow("automatic, skipped version") << false << newer << 200 << false << "2.9.5.100" << 1 << "";
+    QTest::newRow("manual, skipped version") << true << newer << 200 << false << "2.9.5.100" << 1 << "notice";
+    QTest::newRow("automatic, updates off") << false << newer << 200 << true << "0" << 0 << "";
+    QTest::newRow("manual, updates off") << true << newer << 200 << true << "0" << 1 << "notice";
+    QTest::newRow("automatic, same version") << false << same << 200 << false << "0" << 1 << "";
+    QTest::newRow("manual, same version") << true << same << 200 << false << "0" << 1 << "No updates available";
+    QTest::newRow("manual, missing version")
+        << true << QByteArray("[v1.LumoraHD.a]\nos=linux\n") << 200 << false << "0" << 1 << "No updates available";
+    QTest::newRow("automatic, server error") << false << newer << 404 << false << "0" << 1 << "";
+    QTest::newRow("manual, server error")
+        << true << newer << 404 << false << "0" << 1 << "The update server could not be reached.";
+    QTest::newRow("automatic, no package") << false << index("3.0", "osx") << 200 << false << "0" << 1 << "";
+    QTest::newRow("manual, no package")
+        << true << index("3.0", "osx") << 200 << false << "0" << 1 << "The update information could not be read.";
+}
+
+void TestUpdateChecker::checkAgainstServer()
+{
+    QFETCH(bool, manual);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(bool, disableUpdates);
+    QFETCH(QString, skipped);
+    QFETCH(int, requests);
+    QFETCH(QString, shown);
+
+    IndexServer server;
+    server.body = body;
+    server.status = status;
+    settings().setValue("update/updateUrl", server.url());
+    settings().setValue("update/disableUpdates", disableUpdates);
+    settings().setValue("update/disableSpecificUpdate", skipped);
+
+    UpdateChecker checker("LumoraHD", QString());
+    checker.setSettings(m_settings.get());
+    QString seen;
+    ModalResponder responder([&seen](QWidget* modal) {
+        if (auto* notice = qobject_cast<UpdateNotificationForm*>(modal)) {
+            seen = "notice";
+            notice->reject();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen = box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    checker.checkUpdate(manual);
+    QTRY_VERIFY(!checker.isBusy());
+    if (requests == 0)
+        QTest::qWait(50);
+    QCOMPARE(server.requests, requests);
+    QCOMPARE(seen, shown);
+    // A rejected notice stores nothing.
+    QCOMPARE(settings().value("update/disableSpecificUpdate").toString(), skipped);
+}
+
+void TestUpdateChecker::noticeStoresTheChoice_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<bool>("disableUpdates");
+    QTest::addColumn<QString>("skipped");
+    QTest::newRow("remind later clears a skip") << "laterRadioButton" << false << "0";
+    QTest::newRow("skip this version") << "skipRadioButton" << false << "2.9.5.100";
+    QTest::newRow("stop notifying") << "disableRadioButton" << true << "0";
+}
+
+void TestUpdateChecker::noticeStoresTheChoice()
+{
+    QFETCH(QString, choice);
+    QFETCH(bool, disableUpdates);
+    QFETCH(QString, skipped);
+
+    IndexServer server;
+    server.body = index("2.9.5.100");
+    settings().setValue("update/updateUrl", server.url());
+    settings().setValue("update/disableSpecificUpdate", "2.9.4.30000");
+    UpdateChecker checker("LumoraHD", QString());
+    checker.setSettings(m_settings.get());
+    QString header;
+    ModalResponder responder([&](QWidget* modal) {
+        header = modal->findChild<QLabel*>("headerLabel")->text();
+        modal->findChild<QRadioButton*>(choice)->click();
+        modal->findChild<QPushButton*>("closeButton")->click();
+    });
+    checker.checkUpdate(false);
+    QTRY_VERIFY(!checker.isBusy());
+    QVERIFY(header.contains("New version of the product (Lumora 2.9.5.100) is available"));
+    QCOMPARE(settings().value("update/disableUpdates").toBool(), disableUpdates);
+    QCOMPARE(settings().value("update/disableSpecificUpdate").toString(), skipped);
+    QVERIFY(checker.isUpdateAvaliable());
+}
+
+void TestUpdateChecker::checkWhileBusyIsDropped()
+{
+    IndexServer server;
+    server.body = index("2.9.5");
+    settings().setValue("update/updateUrl", server.url());
+    UpdateChecker checker("LumoraHD", QString());
+    checker.setSettings(m_settings.get());
+    int notices = 0;
+    ModalResponder responder([&](QWidget* modal) {
+        ++notices;
+        checker.checkUpdate(true);  // while the notice is open
+        QTimer::singleShot(50, modal, [modal] { static_cast<QDialog*>(modal)->reject(); });
+    });
+    checker.checkUpdate(false);
+    checker.checkUpdate(true);  // while the request is in flight
+    QTRY_VERIFY(!checker.isBusy());
+    QTest::qWait(50);
+    QCOMPARE(server.requests, 1);
+    QCOMPARE(notices, 1);
+
+    // Idle again: the next check runs, and an unset address is reported to the user only.
+    settings().setValue("update/updateUrl", QString());
+    QVERIFY(!checker.isConfigured());
+    QString text;
+    ModalResponder boxes([&text](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    checker.checkUpdate(false);
+    QTest::qWait(50);
+    QVERIFY(text.isEmpty());
+    checker.checkUpdate(true);
+    QCOMPARE(text, QString("Checking for updates is off: no update address is set."));
+    QCOMPARE(server.requests, 1);
+}
+
+void TestUpdateChecker::linkOpensAndClosesWithoutStoring()
+{
+    settings().setValue("update/disableSpecificUpdate", "2.9.4.30000");
+    UpdateNotificationForm notice(nullptr, m_settings.get(), [](const QUrl& url) { QDesktopServices::openUrl(url); });
+    UpdateVersionInfo info;
+    info.version = UpdateChecker::packVersion("2.9.5.1");
+    info.installationUrl = "https://corvanta.example/get";
+    notice.setInfo(info);
+    notice.findChild<QRadioButton*>("disableRadioButton")->setChecked(true);
+    notice.show();
+    auto* label = notice.findChild<QLabel*>("downloadLabel");
+    emit label->linkActivated("https://corvanta.example/get");
+    QCOMPARE(m_opened, QList<QUrl>{QUrl("https://corvanta.example/get")});
+    QVERIFY(!notice.isVisible());
+    QCOMPARE(notice.result(), int(QDialog::Rejected));
+    QVERIFY(!settings().contains("update/disableUpdates"));
+    QCOMPARE(settings().value("update/disableSpecificUpdate").toString(), QString("2.9.4.30000"));
+}
+
+void TestUpdateChecker::noticeOffersOnlySafeLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("https") << "https://corvanta.example/get?a=1&b=2" << true;
+    QTest::newRow("http to this machine") << "http://127.0.0.1:8080/get" << true;
+    QTest::newRow("plain http") << "http://corvanta.example/get" << false;
+    QTest::newRow("script") << "javascript:alert(1)" << false;
+    QTest::newRow("local file") << "file:///etc/passwd" << false;
+    QTest::newRow("markup in the link") << "https://corvanta.example/\"><b>x</b>" << false;
+}
+
+void TestUpdateChecker::noticeOffersOnlySafeLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, offered);
+    UpdateNotificationForm notice(nullptr, m_settings.get(), [](const QUrl& url) { QDesktopServices::openUrl(url); });
+    UpdateVersionInfo info;
+    info.version = UpdateChecker::packVersion("2.9.5.1");
+    info.installationUrl = link;
+    info.versionInfoUrl = link;
+    notice.setInfo(info);
+    for (const char* name : {"downloadLabel", "verInfoLabel"}) {
+        auto* label = notice.findChild<QLabel*>(name);
+        QCOMPARE(!label->isHidden(), offered);
+        QCOMPARE(label->text().contains(link.toHtmlEscaped()), offered);
+        QVERIFY(!label->text().contains("<b>x"));
+    }
+    // A link from anywhere else is not opened either.
+    emit notice.findChild<QLabel*>("verInfoLabel")->linkActivated(link);
+    QCOMPARE(m_opened.size(), offered ? 1 : 0);
+}
+
+void TestUpdateChecker::noticeFallsBackToVersionAndLandingPage()
+{
+    UpdateNotificationForm notice(nullptr, m_settings.get(), {});
+    UpdateVersionInfo info;
+    info.version = UpdateChecker::packVersion("2.10.0.5");
+    info.landingPageUrl = "https://corvanta.example/news";
+    notice.setInfo(info);
+    QVERIFY(notice.findChild<QLabel*>("headerLabel")->text().contains("(2.10.0.5)"));
+    QVERIFY(notice.findChild<QLabel*>("downloadLabel")->text().contains("href=\"https://corvanta.example/news\""));
+    QVERIFY(notice.findChild<QLabel*>("verInfoLabel")->text().contains("href=\"https://corvanta.example/news\""));
+    QCOMPARE(notice.windowTitle(), QString("New version of the product is available"));
+    QCOMPARE(notice.size(), QSize(440, 280));
+}
+
+LUMORA_TEST_MAIN(TestUpdateChecker)
+#include "tst_updatechecker.moc"
