@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QListWidgetItem>
+#include <QMetaObject>
+
+class Media;
+class MediaBrowserWidget;
+
+// One row or tile of a media browser panel, bound to one library entry.
+class MediaListWidgetItem : public QListWidgetItem
+{
+public:
+    MediaListWidgetItem(Media* media, MediaBrowserWidget* browser, QListWidget* list);
+    ~MediaListWidgetItem() override;
+
+    Media* media() const { return _media; }
+    // Shows the entry's current thumbnail (or placeholder) as the icon. GUI thread only.
+    void thumbnailChanged();
+
+    bool operator<(const QListWidgetItem& other) const override;
+
+private:
+    Media* _media;
+    MediaBrowserWidget* _browser;
+    QMetaObject::Connection _thumbnailConnection;
+};
