@@ -164,8 +164,14 @@ int main(int argc, char** argv)
     const double firstScreenMs = clock.nsecsElapsed() / 1e6;
 
     meter.start();
-    while (!allThumbnailsMade(&library))
+    // Checked now and then: walking every entry on each pass would be a stall of its own.
+    bool allMade = false;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] { allMade = allThumbnailsMade(&library); });
+    check.start(50);
+    while (!allMade)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    check.stop();
     // Let the queued notifications reach the items and the folded repaint run.
     QElapsedTimer settle;
     settle.start();

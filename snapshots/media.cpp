@@ -268,7 +268,7 @@ void Media::deliverThumbnail(const QString& jobPath, const QImage& image)
     emit thumbnailChanged();
 }
 
-void Media::cancelThumbnailJobs()
+void Media::dropQueuedThumbnailJobs()
 {
     QThreadPool* pool = thumbnailLoaderPool();
     QMutexLocker jobs(&ThumbnailLoader::jobLock());
@@ -280,6 +280,12 @@ void Media::cancelThumbnailJobs()
             ++it;
         }
     }
+}
+
+void Media::cancelThumbnailJobs()
+{
+    dropQueuedThumbnailJobs();
+    QMutexLocker jobs(&ThumbnailLoader::jobLock());
     // What is left has started: a single decode of one small thumbnail.
     while (!_queuedJobs.isEmpty() || _runningJobs > 0)
         ThumbnailLoader::jobsChanged().wait(&ThumbnailLoader::jobLock());

@@ -67,6 +67,11 @@ public:
     void moveToDir(const QDir& dir);
     static bool moveToDir(MediaLibrary* library, const QString& from, const QString& to);
 
+    // Takes this entry's thumbnail jobs that have not started back from the pool. Called for
+    // every entry of a batch before any is destroyed, so that the pool does not go on
+    // starting jobs the next destructions would have to wait for.
+    void dropQueuedThumbnailJobs();
+
     static Kind kindOfPath(const QString& path);
     // The side of the square a thumbnail is fitted into, in device pixels.
     static int thumbnailDeviceSide();

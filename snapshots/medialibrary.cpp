@@ -211,6 +211,8 @@ QString MediaLibrary::keyOf(const QString& path) const
 
 void MediaLibrary::destroyEntries(const QList<Media*>& entries)
 {
-    // Each entry takes its queued jobs back from the pool and waits only for a running one.
+    for (Media* media : entries)
+        media->dropQueuedThumbnailJobs();
+    // Each destruction now waits at most for a job already running.
     qDeleteAll(entries);
 }

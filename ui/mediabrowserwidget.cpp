@@ -157,7 +157,9 @@ void MediaBrowserWidget::setupUi()
     _list->setViewMode(QListView::ListMode);
     _list->setBatchSize(100);
     _list->setWordWrap(true);
-    _list->setSortingEnabled(true);
+    // Sorted by hand where the order can change: a sorted QListWidget moves an item and relays
+    // out the whole list on every change of an icon, once per arriving thumbnail.
+    _list->setSortingEnabled(false);
     _list->setUniformItemSizes(true);
     _list->setAttribute(Qt::WA_MacShowFocusRect, false);
     verticalLayout->addWidget(_list);
@@ -399,10 +401,8 @@ bool MediaBrowserWidget::eventFilter(QObject* watched, QEvent* event)
 
 void MediaBrowserWidget::appendItems(const QList<Media*>& medias)
 {
-    _list->setSortingEnabled(false);
     for (Media* media : medias)
         new MediaListWidgetItem(media, this, _list);
-    _list->setSortingEnabled(true);
     _list->sortItems(Qt::AscendingOrder);
     syncUi();
 }
@@ -421,8 +421,10 @@ void MediaBrowserWidget::on_mediasRemoved(QList<Media*>& medias)
 
 void MediaBrowserWidget::on_mediaRenamed(Media* media)
 {
-    if (MediaListWidgetItem* item = itemForMedia(media))
-        item->setText(media->fileName());
+    if (MediaListWidgetItem* item = itemForMedia(media)) {
+        item->entryChanged();
+        _list->sortItems(Qt::AscendingOrder);
+    }
 }
 
 void MediaBrowserWidget::on_allMediasChanged()
@@ -433,8 +435,10 @@ void MediaBrowserWidget::on_allMediasChanged()
 
 void MediaBrowserWidget::on_mediasRefrash(Media* media)
 {
-    if (itemForMedia(media))
+    if (MediaListWidgetItem* item = itemForMedia(media)) {
         media->reload();
+        item->entryChanged();
+    }
     _list->sortItems(Qt::AscendingOrder);
 }
 

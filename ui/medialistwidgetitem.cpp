@@ -10,6 +10,7 @@ MediaListWidgetItem::MediaListWidgetItem(Media* media, MediaBrowserWidget* brows
     : QListWidgetItem(media->fileName(), nullptr, Type)
     , _media(media)
     , _browser(browser)
+    , _modifiedMs(media->lastModified().toMSecsSinceEpoch())
 {
     browser->registerItem(this);
     // The entry signals on a pool thread; the panel looks the item up again in the GUI thread,
@@ -21,7 +22,7 @@ MediaListWidgetItem::MediaListWidgetItem(Media* media, MediaBrowserWidget* brows
         },
         Qt::QueuedConnection);
     thumbnailChanged();
-    // Added only now: a sorted list compares the new item at once.
+    // Added last, once the item can answer for its entry.
     if (list)
         list->addItem(this);
 }
@@ -30,6 +31,12 @@ MediaListWidgetItem::~MediaListWidgetItem()
 {
     QObject::disconnect(_thumbnailConnection);
     _browser->unregisterItem(this);
+}
+
+void MediaListWidgetItem::entryChanged()
+{
+    setText(_media->fileName());
+    _modifiedMs = _media->lastModified().toMSecsSinceEpoch();
 }
 
 void MediaListWidgetItem::thumbnailChanged()
@@ -57,15 +64,15 @@ bool MediaListWidgetItem::operator<(const QListWidgetItem& other) const
     const int mode = static_cast<int>(_browser->sortMode());
     int result = 0;
     if ((mode & 0xFFFF) == MediaBrowserWidget::SortByDate) {
-        const qint64 delta = _media->lastModified().msecsTo(that->_media->lastModified());
+        const qint64 delta = that->_modifiedMs - _modifiedMs;
         if (delta > 0)
             result = -1;
         else if (delta < 0)
             result = 1;
         else
-            result = _media->fileName().compare(that->_media->fileName(), Qt::CaseInsensitive);
+            result = text().compare(that->text(), Qt::CaseInsensitive);
     } else if ((mode & 0xFFFF) == MediaBrowserWidget::SortByName) {
-        result = _media->fileName().compare(that->_media->fileName(), Qt::CaseInsensitive);
+        result = text().compare(that->text(), Qt::CaseInsensitive);
     }
     if ((mode & 0xF0000) == MediaBrowserWidget::SortDescending)
         result = -result;

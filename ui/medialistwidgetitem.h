@@ -14,6 +14,8 @@ public:
     ~MediaListWidgetItem() override;
 
     Media* media() const { return _media; }
+    // Takes the entry's new name and time.
+    void entryChanged();
     // Shows the entry's current thumbnail (or placeholder) as the icon. GUI thread only.
     void thumbnailChanged();
 
@@ -23,4 +25,6 @@ private:
     Media* _media;
     MediaBrowserWidget* _browser;
     QMetaObject::Connection _thumbnailConnection;
+    // The entry's modification time, read once: sorting compares it thousands of times.
+    qint64 _modifiedMs;
 };
