@@ -213,8 +213,9 @@ void CorvantaApplication::initializeGuiAndEngine()
 
 void CorvantaApplication::initializeMediaLibraryModule()
 {
-    _mediaLibraryModule = std::make_unique<MediaLibraryModule>(this);
+    _mediaLibraryModule = std::make_unique<MediaLibraryModule>(_settings ? _settings->settings() : nullptr, this);
     _mediaLibraryModule->initialize();
+    connect(_mediaLibraryModule->library(), &MediaLibrary::openFileRequested, this, &CorvantaApplication::openFile);
 }
 
 void CorvantaApplication::initializeSnapshotsManager()
@@ -388,6 +389,17 @@ UiServices CorvantaApplication::uiServices()
         return new OptionsDialog(options, parent);
     };
     services.showWhatsNew = [this] { showWhatsNew(nullptr); };
+    services.mediaLibraryModule = _mediaLibraryModule.get();
+    services.checkForUpdates = [this] {
+        if (_updateChecker)
+            _updateChecker->checkUpdate(true);
+    };
+    services.openOnlineHelp = [this] { openUrl(QUrl(QStringLiteral("https://www.corvantausa.com/support/"))); };
+    services.showAbout = [this](QWidget* widget) { showAbout(widget); };
+    services.setDebugConsoleVisible = [this](bool visible) {
+        if (_debug)
+            _debug->setIsConsoleVisible(visible);
+    };
     return services;
 }
 

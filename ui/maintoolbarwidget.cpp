@@ -12,6 +12,7 @@
 #include "snapshots/snapshotmanager.h"
 #include "ui/folderbrowser.h"
 #include "ui/mainwindow.h"
+#include "ui/mediabrowserwidget.h"
 #include "ui/recordflyout.h"
 #include "ui/screencastomatic.h"
 #include "ui/snapshotflyout.h"
@@ -230,6 +231,10 @@ void MainToolBarWidget::displayFolderBrowser()
 {
     if (!m_folderBrowser) {
         m_folderBrowser = new FolderBrowser(mainWindow());
+        MediaBrowserWidget* browser = m_folderBrowser->mediaBrowser();
+        browser->setServices(m_services);
+        browser->loadSettings();
+        browser->setMediaLibrary(m_services.mediaLibrary);
         connect(m_folderBrowser, &QDialog::finished, this, &MainToolBarWidget::on_folderBrowserFinished);
     }
     ui->mtbViewButton->setChecked(true);

@@ -131,6 +131,7 @@ MainWindow::MainWindow(const UiServices& services, QWidget* parent)
     _ui->statusWidget->hide();
     _ui->corvantaLogoItem->hide();
 
+    _ui->snapshots->setServices(_services);
     _ui->snapshots->loadSettings();
     if (_services.mediaLibrary)
         _ui->snapshots->setMediaLibrary(_services.mediaLibrary);

@@ -9,8 +9,10 @@
 class AppSettings;
 class ApplicaionManagerBase;
 class MediaLibrary;
+class MediaLibraryModule;
 class PresenterControl;
 class QDialog;
+class QImage;
 class QWidget;
 class RecordManager;
 class SnapshotManager;
@@ -35,4 +37,13 @@ struct UiServices
     std::function<QDialog*(QWidget* parent)> createOptionsDialog;
     // Shows the what's-new dialog.
     std::function<void()> showWhatsNew;
+    // The keeper of the save folders; null for none.
+    MediaLibraryModule* mediaLibraryModule = nullptr;
+    // The media browser's Help menu and Paste; each may be empty.
+    std::function<void()> checkForUpdates;
+    std::function<void()> openOnlineHelp;
+    std::function<void(QWidget* widget)> showAbout;
+    std::function<void(bool visible)> setDebugConsoleVisible;
+    // Saves a picture as a new single snapshot in the snapshots folder.
+    std::function<void(const QImage& image)> saveSingleSnapshot;
 };

@@ -20,6 +20,7 @@
 #include "engine/textblocktool.h"
 #include "engine/undomanager.h"
 #include "recording/recordmanager.h"
+#include "snapshots/media.h"
 #include "snapshots/medialibrary.h"
 #include "snapshots/medialibrarymodule.h"
 #include "snapshots/snapshotmanager.h"
@@ -297,9 +298,32 @@ void TestApplication::setViewReachesEngineHubAndCursorManager()
 
 void TestApplication::filesOfNewSnapshotsAndRecordingsReachMediaLibrary()
 {
-    emit app()->_snapshotManager->snapshotsAdded({"/tmp/a.png", "/tmp/b.png"});
-    emit app()->_recordManager->videoAdded({"/tmp/c.mp4"});
-    QCOMPARE(app()->_mediaLibraryModule->library()->files(), (QStringList{"/tmp/a.png", "/tmp/b.png", "/tmp/c.mp4"}));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    MediaLibraryModule* module = app()->_mediaLibraryModule.get();
+    const QString snapshots = module->snapshotsDir();
+    const QString recordings = module->recordingDir();
+    module->setSnapshotsDir(folder.path());
+    module->setRecordingDir(folder.path());
+    module->updateDirectories();
+    module->library()->refreshNow();
+    QStringList files;
+    for (const char* name : {"a.png", "b.png", "c.mp4"}) {
+        files.append(folder.filePath(QString::fromLatin1(name)));
+        QFile file(files.last());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    emit app()->_snapshotManager->snapshotsAdded({files[0], files[1]});
+    emit app()->_recordManager->videoAdded({files[2]});
+    QStringList listed;
+    for (Media* media : module->library()->medias())
+        listed.append(media->absoluteFilePath());
+    listed.sort();
+    QCOMPARE(listed, files);
+    module->setSnapshotsDir(snapshots);
+    module->setRecordingDir(recordings);
+    module->updateDirectories();
+    module->library()->refreshNow();
 }
 
 void TestApplication::copiedItemDataReachesClipboardWithOneOwner()

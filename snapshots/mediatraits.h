@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+class ImageFormat;
+
+// Program-wide constants of the captured files.
+namespace MediaTraits {
+
+// The wildcard patterns of the files the media library lists; matched without regard to case.
+const QStringList& mediaFilesFilters();
+// The upper-case suffixes of the video containers the recorder writes.
+const QStringList& videoSuffixes();
+// The formats offered for snap sets collected into a folder, in menu order.
+const QList<ImageFormat>& snapsetFolderFormats();
+
+}  // namespace MediaTraits
