@@ -394,7 +394,11 @@ UiServices CorvantaApplication::uiServices()
         if (_updateChecker)
             _updateChecker->checkUpdate(true);
     };
-    services.openOnlineHelp = [this] { openUrl(QUrl(QStringLiteral("https://www.corvantausa.com/support/"))); };
+    services.openOnlineHelp = [this] { openUrl(QUrl(QStringLiteral("https://www.corvantausa.example/lumora-help"))); };
+    services.saveSingleSnapshot = [this](const QImage& image) {
+        if (_snapshotManager)
+            _snapshotManager->saveSingleSnapshot(image);
+    };
     services.showAbout = [this](QWidget* widget) { showAbout(widget); };
     services.setDebugConsoleVisible = [this](bool visible) {
         if (_debug)
