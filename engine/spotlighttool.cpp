@@ -11,6 +11,21 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Within the box, filled odd-even, the two outlines leave the hole open, at a
+// fraction of the cost of a path subtraction.
+QPainterPath boxWithoutHole(const QRectF& box, const QPainterPath& hole)
+{
+    QPainterPath shade;
+    shade.setFillRule(Qt::OddEvenFill);
+    shade.addRect(box);
+    shade.addPath(hole);
+    return shade;
+}
+
+}  // namespace
+
 SpotLightTool::SpotLightTool(QObject* parent)
     : PresenterInterface(PresenterToolType::SpotLight, parent)
 {
@@ -110,10 +125,10 @@ void SpotLightTool::drawOnFrame(QPainter& painter)
         bands -= box;
         for (const QRect& band : bands)
             painter.fillRect(band, brush);
-        QPainterPath rest;
-        rest.addRect(box);
-        painter.fillPath(rest.subtracted(viewToFrame.map(m_hole)), brush);
+        painter.setClipRect(box, Qt::IntersectClip);  // the part of the hole past the view
+        painter.fillPath(boxWithoutHole(QRectF(box), viewToFrame.map(m_hole)), brush);
     } else {
+        // The hole may reach past the view: only the subtraction keeps the shade inside it.
         painter.fillPath(viewToFrame.map(m_area.subtracted(m_hole)), brush);
     }
     painter.restore();
