@@ -318,6 +318,8 @@ void VideoFrameProcessing::sizeMagnifyShapeChange(double newSize)
         return;
     const int side = std::isfinite(newSize) && newSize > 0 && newSize < 1e5 ? int(newSize) : 0;
     m_magnifierBuffer = QImage(side, side, ResultFormat);
+    if (!m_magnifierBuffer.isNull())
+        m_magnifierBuffer.fill(Qt::transparent);
 }
 
 void VideoFrameProcessing::maignifyEnabled(bool on)
@@ -332,7 +334,7 @@ void VideoFrameProcessing::drawMagnifyBuffer()
         return;
     if (std::abs(m_magnifierZoom - 1.0) <= DBL_EPSILON) {
         m_magnifierBuffer.fill(Qt::transparent);
-        emit cuttedMagnifiedFrame(&m_magnifierBuffer);
+        emit cuttedMagnifiedFrame(m_magnifierBuffer);
         return;
     }
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -353,7 +355,7 @@ void VideoFrameProcessing::drawMagnifyBuffer()
         drawCameraPicture(painter);
     }
     FrameEffects::apply(m_magnifierBuffer, m_negative, m_blackAndWhite);
-    emit cuttedMagnifiedFrame(&m_magnifierBuffer);
+    emit cuttedMagnifiedFrame(m_magnifierBuffer);
 }
 
 void VideoFrameProcessing::pipConfiguration(bool on)

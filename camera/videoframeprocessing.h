@@ -65,7 +65,9 @@ public slots:
 signals:
     // img points at the result picture itself; posToDraw is always (0, 0).
     void newFrame(const QImage* img, QPointF posToDraw);
-    void cuttedMagnifiedFrame(QImage* buffer);
+    // A picture value, not the buffer itself: it is delivered queued and must stay whole
+    // when the processor goes or the lens changes size before it arrives.
+    void cuttedMagnifiedFrame(QImage cut);
 
 private:
     enum CaptureState : int { CaptureTaken = 0, Live = 1, CaptureRequested = 2 };

@@ -18,8 +18,9 @@ class TransformManager;
 class VideoFrameProcessing;
 class SceneView;
 
-// Owner of the presenter tools; fans every call out to the tools in the order they were pushed.
-// Stand-in: the tools are only told about the server; the rest is kept for them.
+// Owner of the presenter tools; fans every call out to the tools in the order they were pushed
+// (laser, spotlight, magnifier, time stamp: each pass paints over the one before) and passes
+// their redraw requests on to the scene and the view. Main thread only.
 class PresenterManager : public QObject
 {
     Q_OBJECT
@@ -34,7 +35,10 @@ public:
     void mouseRelease(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
     void mouseDoubleClick(const QPointF& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
     void drawOnFrame(QPainter& painter);
+    void drawOnView(QPainter& painter);
+    void drawOnRecordFrame(QPainter& painter);
     void renderSnapshot(QPainter& painter);
+    bool needDebounceMouseMove() const;
     PresenterInterface* getToolByType(const PresenterToolType& type) const;
     void updateTools();
 
@@ -43,7 +47,8 @@ public:
     void disconnectServer(const EngineInterface* server);
     void connectGui(GuiInterface* gui);
     void disconnectGui(GuiInterface* gui);
-    // What the tools paint over and cut their pictures from; null detaches.
+    // What the tools paint over and cut their pictures from; null detaches. Setting the object
+    // already kept does nothing.
     void setView(const SceneView* view);
     void setEngine(const DrawEngineScene* scene);
     void setCameraManager(const CameraManager* manager);
@@ -64,7 +69,22 @@ signals:
     void redrawView();
     void redrawPartial(QRect rect);
 
+private slots:
+    void redrawRequest();
+    void redrawForcedRequest();
+    void redrawViewRequest();
+    void redrawPartialRequest(QRect rect);
+
 private:
+    void connectEngine();
+    void disconnectEngine();
+    void connectView();
+    void disconnectView();
+    void connectVideoProcessing();
+    void disconnectVideoProcessing();
+    void connectCameraManager();
+    void disconnectCameraManager();
+
     // Calls `call` on every tool in list order, skipping empty entries.
     template <typename Call>
     void forEachTool(Call call) const

@@ -9,6 +9,18 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
+namespace {
+
+// The ranges of the option tabs. A settings file edited by hand must not make the engine
+// allocate a lens or a dot of any other size.
+constexpr int LaserSizeMin = 1, LaserSizeMax = 40;
+constexpr int SpotLightSizeMin = 5, SpotLightSizeMax = 90;
+constexpr int MagnifySizeMin = 15, MagnifySizeMax = 50;
+
+}  // namespace
+
 PresenterControl::PresenterControl(QSettings* settings, GuiInterface* guiServer, GuiInterface* guiClient,
     EngineInterface* engineClient, QObject* parent)
     : QObject(parent)
@@ -86,7 +98,7 @@ void PresenterControl::getLaserProperties(bool request, const QRectF& itemBoundi
         return;
     _settings->beginGroup(SGroup::Laser);
     _laser.color = _settings->value(SKey::Color).value<QColor>();
-    _laser.size = _settings->value(SKey::Size).toInt();
+    _laser.size = std::clamp(_settings->value(SKey::Size).toInt(), LaserSizeMin, LaserSizeMax);
     _settings->endGroup();
     if (_engineClient)
         emit _engineClient->setLaserProperties(_laser);
@@ -99,7 +111,7 @@ void PresenterControl::getSpotLightProperties(bool request, const QRectF& itemBo
         return;
     _settings->beginGroup(SGroup::Spotlight);
     _spotLight.color = _settings->value(SKey::Color).value<QColor>();
-    _spotLight.size = _settings->value(SKey::Size).toInt();
+    _spotLight.size = std::clamp(_settings->value(SKey::Size).toInt(), SpotLightSizeMin, SpotLightSizeMax);
     _spotLight.opacity = _settings->value(SKey::Opacity).toInt() / 100.0;
     // "squareShape" is true for the round shape.
     _spotLight.shape = _settings->value(SKey::SquareShape).toBool() ? 1 : 0;
@@ -115,7 +127,7 @@ void PresenterControl::getMagnifyProperties(bool request, const QRectF& itemBoun
         return;
     _settings->beginGroup(SGroup::Magnify);
     _magnify.zoom = _settings->value(SKey::Zoom).toInt() / 100.0;
-    _magnify.size = _settings->value(SKey::Size).toInt();
+    _magnify.size = std::clamp(_settings->value(SKey::Size).toInt(), MagnifySizeMin, MagnifySizeMax);
     _magnify.shape = _settings->value(SKey::SquareShape).toBool() ? 1 : 0;
     _settings->endGroup();
     if (_engineClient)

@@ -7,7 +7,9 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 using testsupport::halvesFrame;
@@ -79,6 +81,7 @@ private slots:
     void pipProcessor();
     void magnifierFollowsZoomAndCentre();
     void captureThreadAndMainThreadTogether();
+    void queuedLensCutsOutliveRestartAndResize();
 };
 
 void TestVideoFrameProcessing::effectPixels_data()
@@ -327,28 +330,28 @@ void TestVideoFrameProcessing::magnifierFollowsZoomAndCentre()
 
     rig.feed(halvesFrame(QSize(800, 600), red, blue));
     QCOMPARE(cuts.count(), 1);  // every redraw cuts while the lens is on
-    const QImage& lens = *cuts.last().at(0).value<QImage*>();
-    QCOMPARE(lens.size(), QSize(100, 100));
-    COMPARE_PIXEL(lens, QPoint(50, 50), red);
-    COMPARE_PIXEL(lens, QPoint(95, 50), blue);  // view x = 380 + 45 / 2
+    auto lens = [&cuts] { return cuts.last().at(0).value<QImage>(); };
+    QCOMPARE(lens().size(), QSize(100, 100));
+    COMPARE_PIXEL(lens(), QPoint(50, 50), red);
+    COMPARE_PIXEL(lens(), QPoint(95, 50), blue);  // view x = 380 + 45 / 2
 
     rig.processor.zoomMagnifier(4.0);
-    COMPARE_PIXEL(lens, QPoint(95, 50), red);  // view x = 380 + 45 / 4
+    COMPARE_PIXEL(lens(), QPoint(95, 50), red);  // view x = 380 + 45 / 4
 
     rig.processor.cutVideoFrameMagnifier(QPoint(420, 300), nullptr);
-    COMPARE_PIXEL(lens, QPoint(50, 50), blue);
-    COMPARE_PIXEL(lens, QPoint(10, 50), blue);  // view x = 420 - 40 / 4
+    COMPARE_PIXEL(lens(), QPoint(50, 50), blue);
+    COMPARE_PIXEL(lens(), QPoint(10, 50), blue);  // view x = 420 - 40 / 4
 
     rig.processor.negativeEffect(true);
     rig.processor.cutVideoFrameMagnifier(QPoint(420, 300), nullptr);
-    COMPARE_PIXEL(lens, QPoint(50, 50), QRgb(0xFFFFFF00));
+    COMPARE_PIXEL(lens(), QPoint(50, 50), QRgb(0xFFFFFF00));
 
     rig.processor.zoomMagnifier(1.0);
-    COMPARE_PIXEL(lens, QPoint(50, 50), QRgb(0));
+    COMPARE_PIXEL(lens(), QPoint(50, 50), QRgb(0));
 
     rig.processor.sizeMagnifyShapeChange(64);
     rig.processor.zoomMagnifier(2.0);
-    QCOMPARE(cuts.last().at(0).value<QImage*>()->size(), QSize(64, 64));
+    QCOMPARE(lens().size(), QSize(64, 64));
 }
 
 // Pictures keep arriving on a capture thread while the main thread switches every state and
@@ -387,6 +390,52 @@ void TestVideoFrameProcessing::captureThreadAndMainThreadTogether()
     }
     capture.join();
     QCoreApplication::processEvents();
+}
+
+// The lens cuts travel queued to the main thread. Cameras are restarted (the processor is
+// deleted) and the lens resized while cuts are still queued: every cut that arrives must be a
+// whole picture of a size that was asked for, never the freed or resized buffer (run under
+// AddressSanitizer).
+void TestVideoFrameProcessing::queuedLensCutsOutliveRestartAndResize()
+{
+    const QImage picture = solidFrame(QSize(320, 240), Live);
+    const int sides[] = {40, 96, 24, 64};
+    QObject receiver;
+    int received = 0;
+    for (int restart = 0; restart < 8; ++restart) {
+        auto rig = std::make_unique<Rig>(QSize(320, 240), QSize(320, 240));
+        connect(
+            &rig->processor, &VideoFrameProcessing::cuttedMagnifiedFrame, &receiver,
+            [&](const QImage& cut) {
+                ++received;
+                QVERIFY(std::find(std::begin(sides), std::end(sides), cut.width()) != std::end(sides));
+                QCOMPARE(cut.height(), cut.width());
+                for (int y = 0; y < cut.height(); ++y) {
+                    const QRgb* line = reinterpret_cast<const QRgb*>(cut.constScanLine(y));
+                    for (int x = 0; x < cut.width(); ++x)
+                        QCOMPARE(line[x], Live);
+                }
+            },
+            Qt::QueuedConnection);
+        rig->processor.maignifyEnabled(true);
+        rig->processor.zoomMagnifier(2.0);
+        std::atomic<bool> done{false};
+        std::thread capture([&] {
+            for (int i = 0; i < 50; ++i)
+                rig->processor.newVideoFrame(&picture);
+            done = true;
+        });
+        for (int step = 0; !done || step < 8; ++step) {
+            rig->processor.sizeMagnifyShapeChange(sides[step % 4]);
+            rig->processor.cutVideoFrameMagnifier(QPoint(160, 120), nullptr);
+            if (step % 3 == 0)
+                rig->processor.redrawResult();
+        }
+        capture.join();
+        rig.reset();  // the camera goes with cuts still queued
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(received > 0);
 }
 
 LUMORA_TEST_MAIN(TestVideoFrameProcessing)

@@ -75,6 +75,8 @@ private slots:
     void spotLightOptionsFromSettings_data();
     void spotLightOptionsFromSettings();
     void laserAndMagnifyOptionsFromSettings();
+    void sizesAreClampedToTheOptionRanges_data();
+    void sizesAreClampedToTheOptionRanges();
     void editRequestReadsNothing();
     void recordsStartWithBuiltInValues();
 };
@@ -156,7 +158,7 @@ void TestPresenterControl::spotLightOptionsFromSettings_data()
         << 1 << QColor(255, 128, 0) << 45 << 0.25;
     QTest::newRow("not a colour") << QList<Setting>{{"spotlight/color", "no colour"}, {"spotlight/size", 30}}
                                   << 0 << QColor() << 30 << 0.0;
-    QTest::newRow("nothing stored") << QList<Setting>{} << 0 << QColor() << 0 << 0.0;
+    QTest::newRow("nothing stored") << QList<Setting>{} << 0 << QColor() << 5 << 0.0;  // the size clamped to the option range
 }
 
 void TestPresenterControl::spotLightOptionsFromSettings()
@@ -217,6 +219,36 @@ void TestPresenterControl::recordsStartWithBuiltInValues()
     QCOMPARE(*rig.control.spotLightProperties(), (SpotLightProperties{1, QColor(Qt::yellow), 10, 0.5}));
     // Below the magnifier tab's smallest size until the engine first asks.
     QCOMPARE(*rig.control.magnifyProperties(), (MagnifyProperties{1, 10, 3.0}));
+}
+
+void TestPresenterControl::sizesAreClampedToTheOptionRanges_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("laser");
+    QTest::addColumn<int>("spotLight");
+    QTest::addColumn<int>("magnify");
+    QTest::newRow("huge") << QVariant(2000000000) << 40 << 90 << 50;
+    QTest::newRow("negative") << QVariant(-5) << 1 << 5 << 15;
+    QTest::newRow("zero") << QVariant(0) << 1 << 5 << 15;
+    QTest::newRow("not a number") << QVariant("big") << 1 << 5 << 15;
+    QTest::newRow("in range") << QVariant(20) << 20 << 20 << 20;
+}
+
+// A hand-edited settings file cannot make the engine allocate a lens or a dot of any size.
+void TestPresenterControl::sizesAreClampedToTheOptionRanges()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, laser);
+    QFETCH(int, spotLight);
+    QFETCH(int, magnify);
+    PresenterRig rig;
+    rig.write({{"laser/size", stored}, {"spotlight/size", stored}, {"magnify/size", stored}, {"magnify/zoom", 200}});
+    emit rig.guiServer.getLaserProperties();
+    emit rig.guiServer.getSpotLightProperties();
+    emit rig.guiServer.getMagnifyProperties();
+    QCOMPARE(rig.sentLaser.size, laser);
+    QCOMPARE(rig.sentSpotLight.size, spotLight);
+    QCOMPARE(rig.sentMagnify.size, magnify);
 }
 
 LUMORA_TEST_MAIN(TestPresenterControl)
