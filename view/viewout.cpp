@@ -293,4 +293,6 @@ void ViewOut::paintOverlays(QPainter& painter)
 {
     if (m_snapshotDrawer)
         m_snapshotDrawer->draw(painter);
+    if (m_countdownDrawer)
+        m_countdownDrawer->draw(painter);
 }
