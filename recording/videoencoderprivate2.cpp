@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QThread>
 
+#include <algorithm>
 #include <cstring>
 
 extern "C" {
@@ -30,6 +31,8 @@ extern "C" {
 namespace {
 // Wait for the audio container's lock, in milliseconds: the capture side must never stall us.
 constexpr int AudioPopWaitMs = 1;
+// Frame slots the video may lag behind the wall clock before the missed ones are left out.
+constexpr std::int64_t MaxLagFrames = 2;
 // Frame size used for encoders that accept any number of samples per frame.
 constexpr int VariableFrameSamples = 10000;
 
@@ -421,13 +424,14 @@ void VideoEncoderPrivate2::onFrameFill()
         qWarning() << "VideoEncoder::onFrameFill -> no m_frameBuffer!!!";
         return;
     }
-    // Each tick closes the slot the wall clock is in. The ticker keeps exact time by itself;
-    // ticks that queued up while an encode took long are stale, and slots they missed are left
-    // out rather than replayed, so the video never outlasts the recording.
+    // Each tick fills the next slot. The ticker keeps exact time by itself, so a tick that finds
+    // every due slot filled is stale. A late tick (a busy machine) still fills its own slot, but
+    // once the encoder lags further behind the wall clock the missed slots are left out rather
+    // than replayed, so the video never outlasts the recording nor drifts from the sound.
     const std::int64_t due = dueFrames(m_rateCorrection.elapsed());
     if (due <= m_videoStream.nextPts)
         return;
-    encodeVideoFrame(due - 1);
+    encodeVideoFrame(std::max(m_videoStream.nextPts, due - 1 - MaxLagFrames));
 
     std::chrono::microseconds unusedCorrection(0);
     m_rateCorrection.checkNeedCorrection(unusedCorrection);
@@ -531,8 +535,13 @@ void VideoEncoderPrivate2::stopRecord()
                              - std::chrono::duration_cast<std::chrono::microseconds>(
                                  std::chrono::steady_clock::now() - stopAt);
         const std::int64_t due = dueFrames(elapsed);
-        if (m_recording && m_videoStream.frame && due > m_videoStream.nextPts)
-            encodeVideoFrame(due - 1);
+        if (m_recording && m_videoStream.frame) {
+            // A lag the ticks would have made up is filled; a longer one is left out.
+            while (due - m_videoStream.nextPts > 1 && due - 1 - m_videoStream.nextPts <= MaxLagFrames)
+                encodeVideoFrame(m_videoStream.nextPts);
+            if (due > m_videoStream.nextPts)
+                encodeVideoFrame(due - 1);
+        }
     }
     qCDebug(lcRecording) << "VideoEncoderPrivate::stopRecord " << QThread::currentThreadId() << "after"
                          << m_videoStream.nextPts << "video frames";
