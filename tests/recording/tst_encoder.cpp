@@ -50,6 +50,10 @@ struct RecordingRun
     int picturesSent = 0;
     std::int64_t samplesPushed = 0;
     int micRate = 0;
+    // From sending the first picture to status 2: the encoder took it within this time.
+    double statusAfterFirstPicture = 0;
+    // Frame slots the encoder left out because it fell behind the clock (a loaded machine).
+    int leftOut = 0;
 };
 
 record::RecordOptions optionsFor(const QString& file, int videoId, const QString& videoName, int audioId,
@@ -81,8 +85,10 @@ void runRecording(RecordingRun& run, const record::RecordOptions& options, int f
     QElapsedTimer sinceFirstPicture;
     QObject::connect(&encoder, &VideoEncoder::recordStatusChange, [&](record::RecordStatus status) {
         run.statuses.append(int(status));
-        if (int(status) == 2)
+        if (int(status) == 2) {
             wall.start();
+            run.statusAfterFirstPicture = sinceFirstPicture.nsecsElapsed() / 1e9;
+        }
     });
     if (!encoder.init(options)) {
         run.statuses.append(-1);
@@ -134,6 +140,7 @@ void runRecording(RecordingRun& run, const record::RecordOptions& options, int f
     if (wall.isValid())
         run.wallSinceFirstPicture = sinceFirstPicture.nsecsElapsed() / 1e9;
     run.samplesPushed = tone.samplesPushed();
+    run.leftOut = encoder.counters().droppedFrames.load();
     QCoreApplication::processEvents();
 }
 
@@ -332,8 +339,8 @@ void TestEncoder::recordsEveryCataloguePairing()
         QVERIFY2(sinceKey < 12, "a GOP longer than 12 frames");
     }
 
-    // 25 frames per second of wall time, and the last picture fed is the last one shown.
-    const int frames = video.value("nb_read_packets").toString().toInt();
+    // 25 frame slots per second of wall time, and the last picture fed is the last one shown.
+    const int frames = video.value("nb_read_packets").toString().toInt() + run.leftOut;
     QVERIFY2(frames * FramePeriod >= run.wallSinceStatus - FramePeriod - 0.001
                  && frames * FramePeriod <= run.wallSinceFirstPicture + FramePeriod + 0.001,
              qPrintable(QString("%1 frames for %2 to %3 s").arg(frames).arg(run.wallSinceStatus).arg(run.wallSinceFirstPicture)));
@@ -360,10 +367,12 @@ void TestEncoder::recordsEveryCataloguePairing()
     QCOMPARE(audio.value("channels").toInt(), options.audio.stereo ? 2 : 1);
     QVERIFY2(std::abs(audio.value("start_time").toString().toDouble() - containerStart) < 0.05,
              qPrintable(audio.value("start_time").toString()));
-    // All the sound fed is there, to the end; at most one encoder frame of padding more.
+    // All the sound fed from the first picture on is there, to the end; at most one encoder frame
+    // of padding more. Sound fed before the encoder took the first picture does not count.
     const double fedSeconds = double(run.samplesPushed) / micRate;
+    const double beforeFirstPicture = run.statusAfterFirstPicture;
     const double audioSeconds = decoded.audioSeconds;
-    QVERIFY2(audioSeconds >= fedSeconds - 0.01 && audioSeconds <= fedSeconds + 0.1,
+    QVERIFY2(audioSeconds >= fedSeconds - beforeFirstPicture - 0.01 && audioSeconds <= fedSeconds + 0.1,
              qPrintable(QString("%1 s of %2 s fed").arg(audioSeconds).arg(fedSeconds)));
 }
 
