@@ -89,6 +89,10 @@ QString RecordManager::recordingDir() const
 void RecordManager::startRecord()
 {
     qCDebug(lcRecording) << "RecordManager recording Started";
+    // A second file would take the place of the running recording's and that one would never
+    // be announced.
+    if (m_recording)
+        return;
     const auto value = [this](const QString& key, const QVariant& fallback = QVariant()) {
         return m_settings ? m_settings->value(SGroup::Recording + QLatin1Char('/') + key, fallback) : fallback;
     };

@@ -181,6 +181,10 @@ void TestRecordManager::recordsAndAnnouncesTheFileOnce()
     manager->startRecord();
     m_rig->feedUntilRecording(*manager);
     QVERIFY(manager->isRecording());
+    QSignalSpy requests(&m_rig->client, &EngineInterface::startRecord);
+    manager->startRecord();  // while recording: no second file, no request
+    QCOMPARE(requests.count(), 0);
+    QCOMPARE(QDir(m_dir->filePath("videos")).entryList(QDir::Files).size(), 1);
     manager->stopRecord();
     QCOMPARE(stopped.count(), 1);
     QCOMPARE(overlayStops.count(), 1);
