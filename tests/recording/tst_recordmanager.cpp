@@ -75,7 +75,10 @@ struct Rig
         QObject::connect(&feed, &QTimer::timeout,
                          [&] { session.addVideoFrame(testsupport::encodingPicture(QSize(320, 240), index++ % 2)); });
         feed.start(40);
-        QVERIFY(QTest::qWaitFor([&] { return manager.isRecording() && index > 10; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return manager.isRecording(); }, 10000));
+        // Counted from the first frame the encoder took: opening the output may take a while.
+        const int first = index;
+        QVERIFY(QTest::qWaitFor([&] { return index > first + 10; }, 5000));
     }
 
     QSettings settings;
