@@ -534,7 +534,8 @@ void VideoEncoderPrivate2::stopRecord()
         const auto elapsed = m_rateCorrection.elapsed()
                              - std::chrono::duration_cast<std::chrono::microseconds>(
                                  std::chrono::steady_clock::now() - stopAt);
-        const std::int64_t due = dueFrames(elapsed);
+        // A picture was taken, so the file shows it even when the stop came at once.
+        const std::int64_t due = std::max<std::int64_t>(dueFrames(elapsed), 1);
         if (m_recording && m_videoStream.frame) {
             // A lag the ticks would have made up is filled; a longer one is left out.
             while (due - m_videoStream.nextPts > 1 && due - 1 - m_videoStream.nextPts <= MaxLagFrames)
