@@ -226,7 +226,7 @@ void CorvantaApplication::initializeSnapshotsManager()
 
 void CorvantaApplication::initializeRecordManager()
 {
-    _recordManager = new RecordManager(bus(), this);
+    _recordManager = new RecordManager(bus(), _settings ? _settings->settings() : nullptr, this);
     _managers.append(_recordManager);
 }
 

@@ -1,5 +1,6 @@
 // Encoding speed of the recording encoder against the ffmpeg command line on the same frames,
-// and the peak memory of a long 2160p recording.
+// and the peak memory of a long 2160p recording. Each run's peak memory is its own: the kernel's
+// high-water mark is reset before it.
 //
 //   encode [--frames N] [--memory SECONDS]     (N 0: memory only; SECONDS 0: speed only)
 //
@@ -67,7 +68,27 @@ struct Timing
 {
     double cpu = 0;
     double wall = 0;
+    long peakKiB = -1;
 };
+
+// Resets the process's peak resident size to its current size (Linux 4.0 and later).
+bool resetPeakResident()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+long peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
 
 record::RecordOptions optionsFor(const QString& file, const QSize& size, const CodecDesc& codec)
 {
@@ -80,9 +101,12 @@ record::RecordOptions optionsFor(const QString& file, const QSize& size, const C
     return options;
 }
 
-// Our encoder, driven without its ticker: each frame is converted and encoded at once.
+// Our encoder, driven without its ticker: each frame is converted and encoded at once, and the
+// run ends as the program ends a recording (a stop request, then the stop), so nothing beyond
+// the frames fed is counted as work.
 Timing encodeOurs(const QString& file, const QSize& size, const CodecDesc& codec, const QVector<QImage>& pool, int frames)
 {
+    resetPeakResident();
     VideoEncoder owner;
     VideoEncoderPrivate2 worker(&owner);
     auto slot = QSharedPointer<LatestPictureSlot>::create();
@@ -96,12 +120,11 @@ Timing encodeOurs(const QString& file, const QSize& size, const CodecDesc& codec
     for (int i = 0; i < frames; ++i) {
         slot->put(pool[i % pool.size()]);
         worker.addVideoFrame();
-        worker.onFrameFill();
+        worker.encodeNextFrame();
     }
-    // The worker's ticker has been posting ticks meanwhile; here every frame was encoded by hand.
-    QCoreApplication::removePostedEvents(nullptr, QEvent::MetaCall);
+    worker.requestStop();
     worker.stopRecord();
-    return {cpuSeconds(RUSAGE_SELF) - cpu0, wall.nsecsElapsed() / 1e9};
+    return {cpuSeconds(RUSAGE_SELF) - cpu0, wall.nsecsElapsed() / 1e9, peakResidentKiB()};
 }
 
 QStringList encoderArguments(const QString& name, const QSize& size)
@@ -143,22 +166,11 @@ Timing encodeCommandLine(const QString& file, const QSize& size, const CodecDesc
     return {cpuSeconds(RUSAGE_CHILDREN) - cpu0, wall.nsecsElapsed() / 1e9};
 }
 
-long peakResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
 // A real-time recording through the facade, its ticker and thread, pictures at 30 per second.
 void recordForMemory(const QString& file, const QSize& size, const CodecDesc& codec, int seconds)
 {
     const QVector<QImage> pool = framePool(size, 2);
+    const bool reset = resetPeakResident();
     const long before = peakResidentKiB();
     VideoEncoder encoder;
     encoder.init(optionsFor(file, size, codec));
@@ -173,8 +185,9 @@ void recordForMemory(const QString& file, const QSize& size, const CodecDesc& co
     }
     encoder.stopRecord();
     const long after = peakResidentKiB();
-    std::printf("%dp %s, %d s real-time recording: peak resident memory %.1f MiB, %.1f MiB above the start\n",
-                size.height(), qPrintable(codec.name), seconds, after / 1024.0, (after - before) / 1024.0);
+    std::printf("%dp %s, %d s real-time recording: peak resident memory %.1f MiB%s, %.1f MiB above the start\n",
+                size.height(), qPrintable(codec.name), seconds, after / 1024.0,
+                reset ? " (this run alone)" : " (whole process: peak not resettable)", (after - before) / 1024.0);
 }
 
 }  // namespace
@@ -194,8 +207,8 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const CodecDesc defaultCodec = CodecHelper::detectHardwareAwareCodec(AV_CODEC_ID_H264, record::RecordOptions());
     const QList<CodecDesc> codecs{defaultCodec, CodecDesc(AV_CODEC_ID_MPEG4, QStringLiteral("mpeg4"))};
-    std::printf("%-6s %-10s %8s %8s %8s %8s %9s %8s\n", "size", "encoder", "cpu us", "wall us", "cpu cli", "wall cli",
-                "cpu ratio", "x speed");
+    std::printf("%-6s %-10s %8s %8s %8s %8s %9s %8s %9s\n", "size", "encoder", "cpu us", "wall us", "cpu cli",
+                "wall cli", "cpu ratio", "x speed", "peak MiB");
     const QList<QSize> sizes = frames > 0 ? QList<QSize>{QSize(1920, 1080), QSize(3840, 2160)} : QList<QSize>{};
     for (const QSize size : sizes) {
         const QVector<QImage> pool = framePool(size);
@@ -203,10 +216,10 @@ int main(int argc, char** argv)
             const Timing ours = encodeOurs(dir.filePath("ours.mp4"), size, codec, pool, frames);
             const Timing cli = encodeCommandLine(dir.filePath("cli.mp4"), size, codec, pool, frames);
             const double videoSeconds = frames / double(CodecHelper::FrameRate);
-            std::printf("%-6s %-10s %8.2f %8.2f %8.2f %8.2f %9.3f %8.2f\n",
+            std::printf("%-6s %-10s %8.2f %8.2f %8.2f %8.2f %9.3f %8.2f %9.1f\n",
                         qPrintable(QStringLiteral("%1p").arg(size.height())), qPrintable(codec.name), ours.cpu,
                         ours.wall, cli.cpu, cli.wall, cli.cpu > 0 ? ours.cpu / cli.cpu : 0.0,
-                        ours.wall > 0 ? videoSeconds / ours.wall : 0.0);
+                        ours.wall > 0 ? videoSeconds / ours.wall : 0.0, ours.peakKiB / 1024.0);
             std::fflush(stdout);
         }
     }

@@ -1,43 +1,257 @@
 #include "recording/recordmanager.h"
 
 #include "core/engineclient.h"
+#include "core/engineserver.h"
 #include "core/guiserver.h"
+#include "core/settingskeys.h"
+#include "recording/codechelper.h"
+#include "recording/recordformat.h"
+#include "recording/recordinglog.h"
 
-RecordManager::RecordManager(const MessageBus& bus, QObject* parent)
-    : ApplicaionManagerBase(parent)
-    , m_engine(bus.engineClient)
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+
+extern "C" {
+#include <libavcodec/codec_id.h>
+}
+
+namespace {
+// Characters a file-name prefix may not keep.
+const QRegularExpression& invalidPrefix()
 {
-    if (bus.guiServer)
-        connect(bus.guiServer, &GuiInterface::recordStatusChange, this, &RecordManager::on_recordStatusChange);
+    static const QRegularExpression pattern(QStringLiteral("[\\\\/:*?\"<>|]"));
+    return pattern;
+}
+
+constexpr int DefaultResolution = 1;
+}  // namespace
+
+RecordManager::RecordManager(const MessageBus& bus, QSettings* settings, QObject* parent)
+    : ApplicaionManagerBase(parent)
+    , m_bus(bus)
+    , m_settings(settings)
+{
+    if (m_bus.guiServer) {
+        connect(m_bus.guiServer, &GuiInterface::enumVideoCodecs, this, &RecordManager::on_mediaCodecChange);
+        connect(m_bus.guiServer, &GuiInterface::recordStatusChange, this, &RecordManager::on_recordStatusChange);
+    }
+    if (m_bus.engineServer)
+        emit m_bus.engineServer->enumVideoCodecs();
+    loadSettings();
+}
+
+void RecordManager::loadSettings()
+{
+    if (!m_settings)
+        return;
+    m_settings->beginGroup(SGroup::Recording);
+    m_options.applyZoom = m_settings->value(SKey::ApplyZoom, m_options.applyZoom).toBool();
+    m_options.countdown = std::chrono::seconds(
+        m_settings->value(SKey::ApplyTimeOut).toBool() ? m_settings->value(SKey::TimeOut).toInt() : 0);
+    m_options.recordLimit = std::chrono::seconds(
+        m_settings->value(SKey::ApplyLimitRecod).toBool() ? m_settings->value(SKey::LimitRecod).toInt() : 0);
+    m_options.resolution = m_settings->value(SKey::Resolution).toInt();
+    if (m_options.resolution == 0) {
+        m_options.resolution = DefaultResolution;
+        m_settings->setValue(SKey::Resolution, DefaultResolution);
+    }
+    m_options.audioCodecId = m_settings->value(SKey::AudioCodecID, m_options.audioCodecId).toInt();
+    m_options.videoCodecId = m_settings->value(SKey::VideoCodecID, m_options.videoCodecId).toInt();
+    m_settings->endGroup();
+}
+
+record::audioCodecParam RecordManager::audioCodecParamsFromVariant(const QVariant& value)
+{
+    const QVariantMap map = value.toMap();
+    record::audioCodecParam param;
+    param.sampleRate = map.value(QStringLiteral("sampleRate"), 0.0f).toFloat();
+    param.bitRate = map.value(QStringLiteral("bitRate"), 0).toInt();
+    param.stereo = map.value(QStringLiteral("stereoSupport"), false).toBool() ? 1 : 0;
+    param.legacy = map.value(QStringLiteral("legacy"), false).toBool();
+    return param;
+}
+
+QString RecordManager::recordingDir() const
+{
+    const QString stored =
+        m_settings ? m_settings->value(SGroup::Recording + QLatin1Char('/') + SKey::SaveToDir).toString() : QString();
+    if (!stored.isEmpty())
+        return stored;
+    const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    return videos.isEmpty() ? QDir::homePath() : videos;
+}
+
+void RecordManager::startRecord()
+{
+    qCDebug(lcRecording) << "RecordManager recording Started";
+    // A second file would take the place of the running recording's and that one would never
+    // be announced.
+    if (m_recording)
+        return;
+    const auto value = [this](const QString& key, const QVariant& fallback = QVariant()) {
+        return m_settings ? m_settings->value(SGroup::Recording + QLatin1Char('/') + key, fallback) : fallback;
+    };
+    const bool promptName = value(SKey::PromptName, false).toBool();
+    const int videoCodecId = value(SKey::VideoCodecID, -1).toInt();
+    const int audioCodecId = value(SKey::AudioCodecID, -1).toInt();
+    const record::audioCodecParam audio = audioCodecParamsFromVariant(value(SKey::AudioCodecFormat));
+    const bool useHardware = value(SKey::UseHardwareEncoding, false).toBool();
+
+    QString suffix = QStringLiteral("mp4");
+    for (const record::InfoMedia& codec : m_videoCodecs) {
+        if (codec.id == videoCodecId) {
+            suffix = codec.container;
+            break;
+        }
+    }
+    const QDir folder(recordingDir());
+    const QString fileName = promptName
+                                 ? askSaveRecordFileName(folder, suffix)
+                                 : generateFileName(folder, value(SKey::FileNamePrefix).toString(), suffix);
+    if (fileName.isEmpty())
+        return;
+    // Only a plain absolute path reaches the encoder; what the user typed is taken as a name.
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    {
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            qWarning() << "Cannot write the recording" << path << ":" << probe.errorString();
+            if (m_prompts.warnNotWritable)
+                m_prompts.warnNotWritable();
+            return;
+        }
+    }
+    m_options.audioCodecId = audioCodecId;
+    m_options.audio = audio;
+    m_options.fileName = path;
+    if (m_options.videoCodecId == -1) {
+        const CodecDesc codec = useHardware ? CodecHelper::detectHardwareAwareCodec(AV_CODEC_ID_H264, m_options)
+                                            : CodecDesc(AV_CODEC_ID_MPEG4, QStringLiteral("mpeg4"));
+        m_options.videoCodecId = codec.id;
+        m_options.videoCodecName = codec.name;
+        qCDebug(lcRecording) << "Auto detected video codec:" << codec.name;
+    }
+    m_pendingFile = path;
+    if (m_bus.engineClient)
+        emit m_bus.engineClient->startRecord(m_options);
+}
+
+QString RecordManager::generateFileName(const QDir& dir, const QString& prefix, const QString& suffix) const
+{
+    if (!dir.exists())
+        dir.mkpath(QStringLiteral("."));
+    const QString extension = suffix.isEmpty()          ? QString()
+                              : suffix.startsWith('.') ? suffix
+                                                       : QLatin1Char('.') + suffix;
+    const QString date = QDateTime::currentDateTime().toString(m_dateFormat);
+    QString cleanPrefix = prefix;
+    cleanPrefix.replace(invalidPrefix(), QStringLiteral("_"));
+    const QString base = cleanPrefix.isEmpty() ? date : cleanPrefix + QLatin1Char('_') + date;
+    QString candidate = dir.absoluteFilePath(base + extension);
+    for (int counter = 1; QFileInfo::exists(candidate); ++counter)
+        candidate = dir.absoluteFilePath(base + QLatin1Char('_') + QString::number(counter) + extension);
+    return candidate;
+}
+
+QString RecordManager::askSaveRecordFileName(const QDir& dir, const QString& suffix) const
+{
+    QString filter;
+    if (!suffix.isEmpty()) {
+        const RecordFormat& format = RecordFormat::fromSuffix(suffix, RuntimeEnum<RecordFormat>::undefined());
+        if (!format.isUndefined())
+            filter = RecordFormat::createFileDialogFilterFor({format});
+    }
+    if (!m_prompts.askFileName)
+        return QString();
+    QString name = m_prompts.askFileName(dir.absolutePath(), filter);
+    if (name.isEmpty())
+        return QString();
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QLatin1Char('.') + RecordFormat::Mp4.suffix();
+    return name;
+}
+
+void RecordManager::stopRecord()
+{
+    sendStop();
+}
+
+void RecordManager::sendStop()
+{
+    qCDebug(lcRecording) << "RecordManager recording Stoped";
+    if (m_bus.engineClient)
+        emit m_bus.engineClient->stopRecord();
 }
 
 bool RecordManager::askForQuit()
 {
+    if (!m_recording)
+        return true;
+    if (m_prompts.confirmStopRecording && !m_prompts.confirmStopRecording())
+        return false;
+    sendStop();
     return true;
 }
 
 void RecordManager::quit()
 {
+    if (m_recording)
+        sendStop();
 }
 
-void RecordManager::startRecord()
+void RecordManager::setTemplateMicId(const QString& id)
 {
+    if (id == m_templateMicId)
+        return;
+    m_templateMicId = id;
+    emit templateMicChange();
 }
 
-void RecordManager::stopRecord()
+void RecordManager::on_mediaCodecChange(const QList<record::InfoMedia>& list)
 {
-    if (m_engine)
-        emit m_engine->stopRecord();
+    m_videoCodecs = list;
 }
 
 void RecordManager::on_recordStatusChange(const record::RecordStatus& status)
 {
-    const bool busy = status == record::RecordStatus::Countdown || status == record::RecordStatus::Recording;
-    if (busy == _busy)
-        return;
-    _busy = busy;
-    if (busy)
+    const int value = int(status);
+    if (value == record::RecordStatus::Countdown) {
+        m_countdownPending = true;
+        if (m_bus.engineServer)
+            emit m_bus.engineServer->countdownStarted(m_options.countdown);
+        m_recording = true;
         emit recordingStarted();
-    else
-        emit recordingStoped();
+        return;
+    }
+    if (value == record::RecordStatus::Recording) {
+        m_recording = true;
+        m_countdownPending = false;
+        emit recordingStarted();
+        return;
+    }
+    if (value != 0 && value != record::RecordStatus::Stopped && value != record::RecordStatus::StartFailed)
+        return;
+    if (m_bus.engineServer)
+        emit m_bus.engineServer->countdownStoped();
+    m_recording = false;
+    emit recordingStoped();
+    const QString file = m_pendingFile;
+    m_pendingFile.clear();
+    const bool noFrameWritten = m_countdownPending || value == record::RecordStatus::StartFailed;
+    m_countdownPending = false;
+    if (file.isEmpty())
+        return;
+    if (noFrameWritten) {
+        // Only the empty file of the write test can be there; a failed start leaves nothing.
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            qWarning() << "Could not remove the unused recording file" << file;
+        return;
+    }
+    if (QFileInfo::exists(file))
+        emit videoAdded(QStringList{file});
 }

@@ -1,38 +1,90 @@
 #pragma once
 
 #include "core/applicaionmanagerbase.h"
+#include "core/infomedia.h"
 #include "core/messagebus.h"
+#include "core/recordoptions.h"
 #include "core/recordstatus.h"
 
+#include <QDir>
+#include <QList>
 #include <QStringList>
 
-// Stand-in for the record manager: takes part in the close protocol, announces the files it
-// writes, and follows the recording status the engine reports.
+#include <functional>
+
+class QSettings;
+class QVariant;
+
+// The questions and warnings of a recording start and of quitting; the user interface supplies
+// them (dialogs over the main window), tests answer them directly.
+struct RecordPrompts
+{
+    // "Do you want to stop recording?"; true: stop.
+    std::function<bool()> confirmStopRecording;
+    // The output folder cannot be written.
+    std::function<void()> warnNotWritable;
+    // A save dialog in `folder` with one filter (may be empty); an empty answer cancels.
+    std::function<QString(const QString& folder, const QString& filter)> askFileName;
+};
+
+// The GUI side of recording: keeps the request the record page and the size flyout edit,
+// chooses and tests the output file, sends the request to the engine, follows the engine's
+// status reports and announces the finished file. Main thread only.
 class RecordManager : public ApplicaionManagerBase
 {
     Q_OBJECT
 
 public:
-    RecordManager(const MessageBus& bus, QObject* parent);
+    // `settings` (the group "recording") is read here and at each start; null: defaults only.
+    RecordManager(const MessageBus& bus, QSettings* settings, QObject* parent);
+
+    void setPrompts(const RecordPrompts& prompts) { m_prompts = prompts; }
 
     bool askForQuit() override;
     void quit() override;
 
-    void startRecord();
-    // Asks the engine to stop a running recording.
-    void stopRecord();
-    // From the start of the countdown until the recording ends.
-    bool isBusy() const { return _busy; }
+    record::RecordOptions& recordOptions() { return m_options; }
+    const QList<record::InfoMedia>& videoCodecsList() const { return m_videoCodecs; }
+    void setTemplateMicId(const QString& id);
+    QString templateMicId() const { return m_templateMicId; }
+    // From the countdown or the first frame until a stop status.
+    bool isRecording() const { return m_recording; }
+    bool isBusy() const { return m_recording; }
+
+    // Absolute path of the first free "<prefix>_<yyyyMMdd_hhmmss>[_n].<suffix>" in `dir`,
+    // which is created when missing.
+    QString generateFileName(const QDir& dir, const QString& prefix, const QString& suffix) const;
+    // The recordings folder: "saveToDir" of the group, else the user's videos folder.
+    QString recordingDir() const;
+    static record::audioCodecParam audioCodecParamsFromVariant(const QVariant& value);
 
 public slots:
+    void startRecord();
+    void stopRecord();
     void on_recordStatusChange(const record::RecordStatus& status);
+    void on_mediaCodecChange(const QList<record::InfoMedia>& list);
 
 signals:
     void videoAdded(const QStringList& files);
     void recordingStarted();
     void recordingStoped();
+    void templateMicChange();
 
 private:
-    EngineClient* m_engine;
-    bool _busy = false;
+    void loadSettings();
+    QString askSaveRecordFileName(const QDir& dir, const QString& suffix) const;
+    void sendStop();
+
+    const MessageBus m_bus;
+    QSettings* m_settings;
+    RecordPrompts m_prompts;
+    record::RecordOptions m_options;
+    QList<record::InfoMedia> m_videoCodecs;
+    bool m_recording = false;
+    // From status 1 until status 2 or a stop: no frame has been written yet.
+    bool m_countdownPending = false;
+    QString m_dateFormat = QStringLiteral("yyyyMMdd_hhmmss");
+    QString m_templateMicId;
+    // The file of the request in flight, until a stop status settles it; announced at most once.
+    QString m_pendingFile;
 };

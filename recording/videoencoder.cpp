@@ -12,6 +12,7 @@
 VideoEncoder::VideoEncoder()
     : m_pictureSlot(QSharedPointer<LatestPictureSlot>::create())
     , m_audioPending(QSharedPointer<std::atomic<bool>>::create(false))
+    , m_counters(QSharedPointer<RecordingCounters>::create())
 {
     qRegisterMetaType<record::RecordStatus>("record::RecordStatus");
 }
@@ -30,6 +31,7 @@ bool VideoEncoder::init(const record::RecordOptions& options)
         return false;
     m_worker = new VideoEncoderPrivate2(this);
     m_worker->setPictureSlot(m_pictureSlot);
+    m_worker->setCounters(m_counters);
     connect(m_worker, &VideoEncoderPrivate2::recordStatusChange, this, &VideoEncoder::recordStatusChange,
             Qt::QueuedConnection);
     connect(m_worker, &VideoEncoderPrivate2::recordingTimeChange, this, &VideoEncoder::recordingTimeChange,
@@ -82,6 +84,7 @@ void VideoEncoder::stopRecord()
 void VideoEncoder::endThread()
 {
     // The worker finishes the file as its thread ends and is deleted there.
+    m_worker->requestStop();
     m_thread->quit();
     m_thread->wait();
     delete m_thread;

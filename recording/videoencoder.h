@@ -2,6 +2,7 @@
 
 #include "core/recordoptions.h"
 #include "core/recordstatus.h"
+#include "recording/recordingcounters.h"
 
 #include <QImage>
 #include <QObject>
@@ -30,6 +31,10 @@ public:
     bool init(const record::RecordOptions& options);
     void setAudioDataContainer(const QSharedPointer<audioDataContainer>& container);
     QSize size() const { return m_size; }
+    // Frames written and lost so far; kept after the stop.
+    const RecordingCounters& counters() const { return *m_counters; }
+    // The encoder thread from startRecord() to the stop; null otherwise.
+    QThread* encoderThread() const { return m_thread; }
 
 signals:
     void recordStatusChange(record::RecordStatus status);
@@ -55,4 +60,5 @@ private:
     QSharedPointer<LatestPictureSlot> m_pictureSlot;
     // Set while an audio notification is on its way, so notifications never pile up.
     QSharedPointer<std::atomic<bool>> m_audioPending;
+    QSharedPointer<RecordingCounters> m_counters;
 };

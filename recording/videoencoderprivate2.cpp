@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QThread>
 
+#include <algorithm>
 #include <cstring>
 
 extern "C" {
@@ -30,10 +31,10 @@ extern "C" {
 namespace {
 // Wait for the audio container's lock, in milliseconds: the capture side must never stall us.
 constexpr int AudioPopWaitMs = 1;
+// Frame slots the video may lag behind the wall clock before the missed ones are left out.
+constexpr std::int64_t MaxLagFrames = 2;
 // Frame size used for encoders that accept any number of samples per frame.
 constexpr int VariableFrameSamples = 10000;
-// Corrections below this many microseconds are not worth passing to the ticker.
-constexpr std::int64_t MinTickCorrectionUs = 11;
 
 QString sampleFormatText(AVSampleFormat format)
 {
@@ -134,6 +135,20 @@ void VideoEncoderPrivate2::setPictureSlot(const QSharedPointer<LatestPictureSlot
     m_pictureSlot = slot;
 }
 
+void VideoEncoderPrivate2::setCounters(const QSharedPointer<RecordingCounters>& counters)
+{
+    m_counters = counters;
+}
+
+void VideoEncoderPrivate2::requestStop()
+{
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    std::int64_t none = 0;
+    m_stopRequestedNs.compare_exchange_strong(none, now);
+}
+
 void VideoEncoderPrivate2::startRecord()
 {
     if (m_recording)
@@ -184,6 +199,10 @@ bool VideoEncoderPrivate2::setupOutput()
 
     const bool withVideo = m_options.videoCodecId != 0;
     bool withAudio = m_options.audioCodecId != 0;
+    if (m_options.audioCodecId < 0) {
+        qWarning() << "Recording without sound: no audio codec was chosen";
+        withAudio = false;
+    }
     if (withAudio && (static_cast<int>(m_options.audio.sampleRate * 1000.0f) <= 0 || m_options.audio.bitRate <= 0)) {
         qWarning() << "Recording without sound: invalid audio parameters, sample rate"
                    << m_options.audio.sampleRate << "kHz, bit rate" << m_options.audio.bitRate << "kbit/s";
@@ -351,12 +370,15 @@ void VideoEncoderPrivate2::addVideoFrame()
         return;
     convertPicture(picture);
     if (!m_ticker) {
+        // Sound captured before the first picture would play ahead of it.
+        discardQueuedAudio();
+        // The clock starts before the ticker, so every tick lands inside the slot it closes.
+        m_rateCorrection.clear(m_frameRate, 1);
         m_ticker = std::make_unique<ThreadEventTimer>();
         m_ticker->init(m_frameRate);
         connect(m_ticker.get(), &ThreadEventTimer::timeOut, this, &VideoEncoderPrivate2::onFrameFill);
         m_ticker->start();
         emit recordStatusChange(record::RecordStatus(2));
-        m_rateCorrection.clear(m_frameRate, 1);
     }
 }
 
@@ -402,17 +424,46 @@ void VideoEncoderPrivate2::onFrameFill()
         qWarning() << "VideoEncoder::onFrameFill -> no m_frameBuffer!!!";
         return;
     }
-    ++m_tickCount;
-    m_videoStream.frame->pts = m_videoStream.nextPts++;
-    write_frame(m_output.get(), m_videoStream.context.get(), m_videoStream.stream, m_videoStream.frame.get());
+    // Each tick fills the next slot. The ticker keeps exact time by itself, so a tick that finds
+    // every due slot filled is stale. A late tick (a busy machine) still fills its own slot, but
+    // once the encoder lags further behind the wall clock the missed slots are left out rather
+    // than replayed, so the video never outlasts the recording nor drifts from the sound.
+    const std::int64_t due = dueFrames(m_rateCorrection.elapsed());
+    if (due <= m_videoStream.nextPts)
+        return;
+    encodeVideoFrame(std::max(m_videoStream.nextPts, due - 1 - MaxLagFrames));
 
-    std::chrono::microseconds correction(0);
-    if (m_rateCorrection.checkNeedCorrection(correction) && std::llabs(correction.count()) >= MinTickCorrectionUs)
-        m_ticker->setTimeCorrection(correction);
-    if (m_tickCount == m_frameRate) {
+    std::chrono::microseconds unusedCorrection(0);
+    m_rateCorrection.checkNeedCorrection(unusedCorrection);
+    if (++m_tickCount >= m_frameRate) {
         m_tickCount = 0;
         emit recordingTimeChange(m_rateCorrection.recordedTime());
     }
+}
+
+void VideoEncoderPrivate2::encodeNextFrame()
+{
+    if (m_recording && m_videoStream.frame)
+        encodeVideoFrame(m_videoStream.nextPts);
+}
+
+std::int64_t VideoEncoderPrivate2::dueFrames(std::chrono::microseconds elapsed) const
+{
+    // Rounded, so a tick a little early or late still counts for its own slot.
+    const std::int64_t periodUs = 1000000 / m_frameRate;
+    return (elapsed.count() + periodUs / 2) / periodUs;
+}
+
+void VideoEncoderPrivate2::encodeVideoFrame(std::int64_t pts)
+{
+    const std::int64_t skipped = pts - m_videoStream.nextPts;
+    if (skipped > 0 && m_counters)
+        m_counters->droppedFrames += static_cast<int>(skipped);
+    m_videoStream.frame->pts = pts;
+    m_videoStream.nextPts = pts + 1;
+    if (write_frame(m_output.get(), m_videoStream.context.get(), m_videoStream.stream, m_videoStream.frame.get()) >= 0
+        && m_counters)
+        ++m_counters->framesWritten;
 }
 
 int VideoEncoderPrivate2::write_frame(AVFormatContext* output, AVCodecContext* context, AVStream* stream, AVFrame* frame)
@@ -420,6 +471,8 @@ int VideoEncoderPrivate2::write_frame(AVFormatContext* output, AVCodecContext* c
     int result = avcodec_send_frame(context, frame);
     if (result < 0) {
         qWarning() << "Error sending a frame to the encoder:" << AvError::text(result);
+        if (m_counters)
+            ++m_counters->writeErrors;
         return result;
     }
     const ffmpeg::PacketPtr packet(av_packet_alloc());
@@ -439,6 +492,8 @@ int VideoEncoderPrivate2::write_frame(AVFormatContext* output, AVCodecContext* c
         }
         if (result < 0) {
             qWarning() << "Error encoding a frame:" << AvError::text(result);
+            if (m_counters)
+                ++m_counters->writeErrors;
             break;
         }
         // Without a duration the MP4 muxer ends the track's edit list at the last frame's start,
@@ -451,6 +506,8 @@ int VideoEncoderPrivate2::write_frame(AVFormatContext* output, AVCodecContext* c
         result = av_interleaved_write_frame(output, packet.get());
         if (result < 0) {
             qWarning() << "Error while writing output packet:" << AvError::text(result);
+            if (m_counters)
+                ++m_counters->writeErrors;
             break;
         }
     }
@@ -459,28 +516,50 @@ int VideoEncoderPrivate2::write_frame(AVFormatContext* output, AVCodecContext* c
 
 void VideoEncoderPrivate2::stopRecord()
 {
-    // Ticks, pictures and sound that were due before the stop still belong in the file.
     if (m_recording) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        // The newest picture and the sound captured so far still belong in the file; queued
+        // ticks do not, the last frame below covers them.
+        QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+        addVideoFrame();
         if (m_audioContainer)
             addAudioFrame();
     }
-    qCDebug(lcRecording) << "VideoEncoderPrivate::stopRecord " << QThread::currentThreadId() << "after"
-             << m_videoStream.nextPts << "video frames";
     if (m_ticker) {
         m_ticker->stop();
-        // Ticks the ticker thread could not deliver in time (a busy machine) are made up, so
-        // the video lasts as long as the recording did.
-        const std::int64_t due = m_rateCorrection.elapsed().count() * m_frameRate / 1000000;
-        while (m_recording && m_videoStream.nextPts < due)
-            onFrameFill();
+        // One last frame reaches the moment the stop was asked, so the video lasts as long as
+        // the recording did, however far the encoder had fallen behind.
+        std::int64_t stopNs = m_stopRequestedNs.load();
+        const auto stopAt = stopNs != 0 ? std::chrono::steady_clock::time_point(std::chrono::nanoseconds(stopNs))
+                                        : std::chrono::steady_clock::now();
+        const auto elapsed = m_rateCorrection.elapsed()
+                             - std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::steady_clock::now() - stopAt);
+        // A picture was taken, so the file shows it even when the stop came at once.
+        const std::int64_t due = std::max<std::int64_t>(dueFrames(elapsed), 1);
+        if (m_recording && m_videoStream.frame) {
+            // A lag the ticks would have made up is filled; a longer one is left out.
+            while (due - m_videoStream.nextPts > 1 && due - 1 - m_videoStream.nextPts <= MaxLagFrames)
+                encodeVideoFrame(m_videoStream.nextPts);
+            if (due > m_videoStream.nextPts)
+                encodeVideoFrame(due - 1);
+        }
     }
+    qCDebug(lcRecording) << "VideoEncoderPrivate::stopRecord " << QThread::currentThreadId() << "after"
+                         << m_videoStream.nextPts << "video frames";
     m_recording = false;
     if (m_pictureSlot) {
         if (const int replaced = m_pictureSlot->takeReplacedCount())
             qCDebug(lcRecording) << "Pictures replaced before the encoder took them:" << replaced;
     }
     finishOutput();
+    if (m_counters) {
+        qCDebug(lcRecording) << "Recording ended with" << m_counters->framesWritten.load() << "frames,"
+                             << m_counters->droppedFrames.load() << "left out behind the clock";
+        if (const int errors = m_counters->writeErrors.load())
+            qWarning() << "Recording" << m_options.fileName << "had" << errors << "write errors";
+        else
+            qCDebug(lcRecording) << "Recording had no write errors";
+    }
     emit recordStatusChange(record::RecordStatus(3));
 }
 
@@ -523,9 +602,24 @@ void VideoEncoderPrivate2::addAudioFrame()
         qCDebug(lcRecording) << "VideoEncoder no audioDataContainer";
         return;
     }
+    if (!m_ticker) {
+        discardQueuedAudio();
+        return;
+    }
     audioDataParams params;
     while (const std::uint8_t* block = popAudioChunk(*m_audioContainer, params, AudioPopWaitMs))
         encodeAudio(block, params);
+}
+
+void VideoEncoderPrivate2::discardQueuedAudio()
+{
+    if (!m_audioContainer)
+        return;
+    // Popping rather than clearing keeps the container's format, which only the first block
+    // of a capture describes.
+    audioDataParams params;
+    while (popAudioChunk(*m_audioContainer, params, AudioPopWaitMs)) {
+    }
 }
 
 void VideoEncoderPrivate2::encodeAudio(const std::uint8_t* buff, const audioDataParams& params)

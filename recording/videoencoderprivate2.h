@@ -3,6 +3,7 @@
 #include "core/recordoptions.h"
 #include "core/recordstatus.h"
 #include "recording/otputstream.h"
+#include "recording/recordingcounters.h"
 #include "recording/videofpstimecorrection.h"
 
 #include <QObject>
@@ -10,6 +11,8 @@
 #include <QSize>
 #include <QTime>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 
 extern "C" {
@@ -44,6 +47,9 @@ public:
     QSize frameSize() const { return m_frameSize; }
     void setAudioDataContainer(const QSharedPointer<audioDataContainer>& container);
     void setPictureSlot(const QSharedPointer<LatestPictureSlot>& slot);
+    void setCounters(const QSharedPointer<RecordingCounters>& counters);
+    // Any thread, before the encoder thread is asked to end: the file lasts until this moment.
+    void requestStop();
 
     // Encodes one frame (null: drains the encoder) and writes its packets. 0 when the encoder
     // wants more input, 1 at the end of the stream, negative on failure (logged).
@@ -60,6 +66,9 @@ public slots:
     void addVideoFrame();
     void addAudioFrame();
     void onFrameFill();
+    // Encodes the converted picture as the next frame at once, outside the ticker's clock: for
+    // driving the encoder as fast as it goes (benchmarks).
+    void encodeNextFrame();
 
 private:
     bool setupOutput();
@@ -77,6 +86,10 @@ private:
     void encodeAudioQuantum(std::uint8_t** block, int samples);
     void flushAudio();
     void dropAudio(const QString& reason);
+    void discardQueuedAudio();
+    // The frame slot the wall clock is in at `elapsed` since the first picture, counted from 1.
+    std::int64_t dueFrames(std::chrono::microseconds elapsed) const;
+    void encodeVideoFrame(std::int64_t pts);
     void finishOutput();
     void freeOutput();
     void logSampleParams(const audioDataParams& params) const;
@@ -105,4 +118,7 @@ private:
     int m_audioQuantum = 0;
     // Set after a resampling or FIFO failure: the rest of the recording has no sound.
     bool m_audioFailed = false;
+    QSharedPointer<RecordingCounters> m_counters;
+    // Steady-clock nanoseconds of the stop request; 0 while none came.
+    std::atomic<std::int64_t> m_stopRequestedNs{0};
 };

@@ -586,6 +586,7 @@ void MainToolBarWidget::setServices(const UiServices& services)
         disconnect(m_services.snapshotManager, nullptr, this, nullptr);
     m_services = services;
     m_snapshotFlyout->setManagers(services.snapshotManager, services.recordManager);
+    m_recordFlyout->setServices(services.recordManager, services.settings ? services.settings->settings() : nullptr);
     if (RecordManager* recorder = services.recordManager) {
         connect(recorder, &RecordManager::recordingStarted, this, &MainToolBarWidget::on_startRecord);
         connect(recorder, &RecordManager::recordingStoped, this, &MainToolBarWidget::on_stopRecord);

@@ -21,6 +21,7 @@
 #include "ui/eschandler.h"
 #include "ui/maintoolbarwidget.h"
 #include "ui/presentertoolstoolbar.h"
+#include "ui/recordpromptdialogs.h"
 #include "ui/toolbarstate.h"
 #include "ui/uilog.h"
 #include "view/sceneviewport.h"
@@ -117,6 +118,8 @@ MainWindow::MainWindow(const UiServices& services, QWidget* parent)
     _formSize = size();
     _mainToolBar = _ui->mainToolBarWidget;
     _mainToolBar->setServices(_services);
+    if (_services.recordManager)
+        _services.recordManager->setPrompts(RecordPromptDialogs::forWindow(this));
     _mainToolBar->setMainWindow(this);
     _mainToolBar->setLiveView(_ui->sceneViewport);
     _ui->sceneViewport->setServices(_services);

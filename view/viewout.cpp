@@ -295,4 +295,6 @@ void ViewOut::paintOverlays(QPainter& painter)
         m_snapshotDrawer->draw(painter);
     if (m_presenterManager)
         m_presenterManager->drawOnView(painter);
+    if (m_countdownDrawer)
+        m_countdownDrawer->draw(painter);
 }

@@ -12,6 +12,7 @@
 #include "support/virtualcamerafixtures.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -231,9 +232,12 @@ void TestAcceptorCameras::recordRequestGetsSizeAndAudioChoice()
     emit rig->client.setMainCamera(virtualDocumentCamera(QSize(640, 480)), virtualMicrophone(), fixedAudio());
     QTRY_COMPARE(rig->hub->cameraManager()->mianCameraResolution(), QSize(640, 480));
     QSignalSpy started(rig->hub->recordHelper().data(), &RecordHelper::recordStarted);
+    QTemporaryDir folder;
     record::RecordOptions request;
     request.resolution = 2;
     request.size = QSize(0, 0);
+    request.fileName = folder.filePath(QStringLiteral("request.mp4"));
+    request.videoCodecId = 12;
     request.audioCodecId = 12345;
     request.audio = audioParam(8.0f, 8, 0, true);
     emit rig->client.startRecord(request);

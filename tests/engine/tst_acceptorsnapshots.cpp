@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <vector>
 
@@ -23,11 +24,13 @@ QByteArray digest(const QImage& picture)
                                     QCryptographicHash::Sha1);
 }
 
-// A recording of a fixed size, asked for through the bus.
-record::RecordOptions recordRequest(const QSize& size)
+// A recording of a fixed size into `file`, asked for through the bus.
+record::RecordOptions recordRequest(const QSize& size, const QString& file)
 {
     record::RecordOptions options;
     options.size = size;
+    options.fileName = file;
+    options.videoCodecId = 12;  // MPEG-4 part 2: always there, quick to open
     return options;
 }
 
@@ -57,6 +60,7 @@ private:
 
     std::unique_ptr<HubRig> rig;
     std::unique_ptr<QSignalSpy> snapshots;
+    QTemporaryDir m_dir;
 };
 
 void TestAcceptorSnapshots::init()
@@ -79,10 +83,11 @@ QList<QVariantList> TestAcceptorSnapshots::replies() const
 
 bool TestAcceptorSnapshots::startRecording(const QSize& size)
 {
-    emit rig->client.startRecord(recordRequest(size));
+    emit rig->client.startRecord(recordRequest(size, m_dir.filePath(QStringLiteral("record.mp4"))));
+    // Frames pass once the session has started its encoder, at the next pass of the event loop.
     return QTest::qWaitFor([&] {
         const QImage* frame = rig->scene()->resultImage();
-        return frame && frame->size() == size;
+        return frame && frame->size() == size && rig->hub->recordHelper()->isRecording();
     });
 }
 

@@ -13,14 +13,17 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <signal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/codec_id.h>
@@ -47,6 +50,10 @@ struct RecordingRun
     int picturesSent = 0;
     std::int64_t samplesPushed = 0;
     int micRate = 0;
+    // From sending the first picture to status 2: the encoder took it within this time.
+    double statusAfterFirstPicture = 0;
+    // Frame slots the encoder left out because it fell behind the clock (a loaded machine).
+    int leftOut = 0;
 };
 
 record::RecordOptions optionsFor(const QString& file, int videoId, const QString& videoName, int audioId,
@@ -78,8 +85,10 @@ void runRecording(RecordingRun& run, const record::RecordOptions& options, int f
     QElapsedTimer sinceFirstPicture;
     QObject::connect(&encoder, &VideoEncoder::recordStatusChange, [&](record::RecordStatus status) {
         run.statuses.append(int(status));
-        if (int(status) == 2)
+        if (int(status) == 2) {
             wall.start();
+            run.statusAfterFirstPicture = sinceFirstPicture.nsecsElapsed() / 1e9;
+        }
     });
     if (!encoder.init(options)) {
         run.statuses.append(-1);
@@ -131,6 +140,7 @@ void runRecording(RecordingRun& run, const record::RecordOptions& options, int f
     if (wall.isValid())
         run.wallSinceFirstPicture = sinceFirstPicture.nsecsElapsed() / 1e9;
     run.samplesPushed = tone.samplesPushed();
+    run.leftOut = encoder.counters().droppedFrames.load();
     QCoreApplication::processEvents();
 }
 
@@ -188,6 +198,50 @@ int recordUntilKilled(const QString& file, int videoId, const QString& videoName
     });
     return QCoreApplication::exec();
 }
+
+// Blocks the encoder thread for `ms`, as a slow encode of one large frame would.
+void stallEncoderThread(VideoEncoder& encoder, int ms)
+{
+    QThread* thread = encoder.encoderThread();
+    QVERIFY(thread);
+    auto* sleeper = new QObject;
+    sleeper->moveToThread(thread);
+    QMetaObject::invokeMethod(
+        sleeper,
+        [sleeper, ms] {
+            QThread::msleep(static_cast<unsigned long>(ms));
+            delete sleeper;
+        },
+        Qt::QueuedConnection);
+}
+
+// Mono float samples of the first audio stream at `rate`.
+std::vector<float> decodeSound(const QString& file, int rate)
+{
+    QProcess decoder;
+    decoder.start("ffmpeg", {"-v", "error", "-i", file, "-map", "0:a:0", "-ac", "1", "-ar", QString::number(rate), "-f",
+                             "f32le", "-"});
+    if (!decoder.waitForFinished(30000))
+        return {};
+    const QByteArray bytes = decoder.readAllStandardOutput();
+    std::vector<float> samples(size_t(bytes.size()) / sizeof(float));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+    return samples;
+}
+
+// Pushes `count` mono float samples of silence or of a loud tone into the container.
+void pushSound(audioDataContainer& container, int count, bool loud, std::int64_t& pushed, int rate)
+{
+    std::vector<float> samples(size_t(count), 0.0f);
+    if (loud) {
+        for (int i = 0; i < count; ++i)
+            samples[size_t(i)] = 0.8f * float(std::sin(2.0 * M_PI * 1000.0 * double(pushed + i) / rate));
+    }
+    audioDataParams params;
+    params.byteLength = samples.size() * sizeof(float);
+    pushAudioChunk(container, samples.data(), params);
+    pushed += count;
+}
 }  // namespace
 
 class TestEncoder : public QObject
@@ -206,6 +260,9 @@ private slots:
     void audioFailureKeepsVideoAndTrailer();
     void killedMp4RecordingPlaysToItsLastFragment_data();
     void killedMp4RecordingPlaysToItsLastFragment();
+    void stalledEncoderKeepsWallClockLength_data();
+    void stalledEncoderKeepsWallClockLength();
+    void soundStartsWithThePicture();
 
 private:
     QTemporaryDir m_dir;
@@ -282,8 +339,8 @@ void TestEncoder::recordsEveryCataloguePairing()
         QVERIFY2(sinceKey < 12, "a GOP longer than 12 frames");
     }
 
-    // 25 frames per second of wall time, and the last picture fed is the last one shown.
-    const int frames = video.value("nb_read_packets").toString().toInt();
+    // 25 frame slots per second of wall time, and the last picture fed is the last one shown.
+    const int frames = video.value("nb_read_packets").toString().toInt() + run.leftOut;
     QVERIFY2(frames * FramePeriod >= run.wallSinceStatus - FramePeriod - 0.001
                  && frames * FramePeriod <= run.wallSinceFirstPicture + FramePeriod + 0.001,
              qPrintable(QString("%1 frames for %2 to %3 s").arg(frames).arg(run.wallSinceStatus).arg(run.wallSinceFirstPicture)));
@@ -310,10 +367,12 @@ void TestEncoder::recordsEveryCataloguePairing()
     QCOMPARE(audio.value("channels").toInt(), options.audio.stereo ? 2 : 1);
     QVERIFY2(std::abs(audio.value("start_time").toString().toDouble() - containerStart) < 0.05,
              qPrintable(audio.value("start_time").toString()));
-    // All the sound fed is there, to the end; at most one encoder frame of padding more.
+    // All the sound fed from the first picture on is there, to the end; at most one encoder frame
+    // of padding more. Sound fed before the encoder took the first picture does not count.
     const double fedSeconds = double(run.samplesPushed) / micRate;
+    const double beforeFirstPicture = run.statusAfterFirstPicture;
     const double audioSeconds = decoded.audioSeconds;
-    QVERIFY2(audioSeconds >= fedSeconds - 0.01 && audioSeconds <= fedSeconds + 0.1,
+    QVERIFY2(audioSeconds >= fedSeconds - beforeFirstPicture - 0.01 && audioSeconds <= fedSeconds + 0.1,
              qPrintable(QString("%1 s of %2 s fed").arg(audioSeconds).arg(fedSeconds)));
 }
 
@@ -477,6 +536,123 @@ void TestEncoder::killedMp4RecordingPlaysToItsLastFragment()
     QVERIFY(decoded.brightness.size() >= frames);
     QVERIFY2(std::abs(decoded.audioSeconds - videoSeconds) <= fragmentSeconds,
              qPrintable(QString("%1 s of sound beside %2 s of video").arg(decoded.audioSeconds).arg(videoSeconds)));
+}
+
+void TestEncoder::stalledEncoderKeepsWallClockLength_data()
+{
+    QTest::addColumn<bool>("stopWhileStalled");
+    QTest::newRow("recovers, then stops") << false;
+    QTest::newRow("stop asked while stalled") << true;
+}
+
+void TestEncoder::stalledEncoderKeepsWallClockLength()
+{
+    // Ticks that queue up behind a stalled encoder are not replayed: the video keeps the length
+    // of the recording up to the stop request, and the lost slots are counted.
+    QFETCH(bool, stopWhileStalled);
+    const QString path = m_dir.filePath(QStringLiteral("stalled%1.mp4").arg(int(stopWhileStalled)));
+    VideoEncoder encoder;
+    QSignalSpy statuses(&encoder, &VideoEncoder::recordStatusChange);
+    QVERIFY(encoder.init(optionsFor(path, AV_CODEC_ID_MPEG4, "mpeg4", 0, 0.0f, 0, 0)));
+    encoder.startRecord();
+    QTest::qWait(300);
+    QElapsedTimer wall;
+    QTimer pictures;
+    int index = 0;
+    QObject::connect(&pictures, &QTimer::timeout,
+                     [&] { encoder.addVideoFrame(testsupport::encodingPicture(encoder.size(), index++ % 2)); });
+    encoder.addVideoFrame(testsupport::encodingPicture(encoder.size(), false));
+    wall.start();
+    pictures.start(40);
+    QTRY_VERIFY_WITH_TIMEOUT(!statuses.isEmpty(), 5000);
+    QTest::qWait(1000);
+    stallEncoderThread(encoder, 1500);
+    QTest::qWait(stopWhileStalled ? 500 : 2500);
+    const double stopAsked = wall.nsecsElapsed() / 1e9;
+    encoder.stopRecord();
+    pictures.stop();
+    QCOMPARE(statuses.last().first().value<record::RecordStatus>(), record::RecordStatus(3));
+    QVERIFY(encoder.counters().droppedFrames.load() >= (stopWhileStalled ? 5 : 25));
+
+    const QJsonObject media = testsupport::probeMedia(path);
+    const double duration = media.value("format").toObject().value("duration").toString().toDouble();
+    QVERIFY2(std::abs(duration - stopAsked) < 0.2,
+             qPrintable(QString("%1 s of video for a stop asked after %2 s").arg(duration).arg(stopAsked)));
+    QCOMPARE(encoder.counters().writeErrors.load(), 0);
+}
+
+void TestEncoder::soundStartsWithThePicture()
+{
+    // Silence queues up while the output opens and before the first picture; later a bright
+    // picture and a loud block are fed at the same moment. In the file they meet within 40 ms.
+    constexpr int Rate = 48000;
+    const QString path = m_dir.filePath(QStringLiteral("sync.mp4"));
+    auto container = QSharedPointer<audioDataContainer>::create();
+    audioSampleParams format;
+    format.samplesCount = 480;
+    format.sampleRate = Rate;
+    format.channels = 1;
+    format.layout = AudioLayoutMono;
+    format.sampleFormat = AudioSampleFloat;
+    format.bytesPerSample = int(sizeof(float));
+    container->setAccept(true);
+    container->recordFormat(format);
+
+    VideoEncoder encoder;
+    QSignalSpy statuses(&encoder, &VideoEncoder::recordStatusChange);
+    QVERIFY(encoder.init(optionsFor(path, AV_CODEC_ID_MPEG4, "mpeg4", AV_CODEC_ID_AAC, 48.0f, 128, 0)));
+    encoder.setAudioDataContainer(container);
+    encoder.startRecord();
+
+    std::int64_t pushed = 0;
+    bool loud = false;
+    bool bright = false;
+    QElapsedTimer soundClock;
+    soundClock.start();
+    QTimer sound;
+    QObject::connect(&sound, &QTimer::timeout, [&] {
+        while (pushed < soundClock.elapsed() * Rate / 1000) {
+            pushSound(*container, 480, loud, pushed, Rate);
+            encoder.addAudioFrame();
+        }
+    });
+    sound.start(5);
+    QTest::qWait(600);  // sound the file must not hold: there is no picture yet
+    QTimer pictures;
+    QObject::connect(&pictures, &QTimer::timeout,
+                     [&] { encoder.addVideoFrame(testsupport::encodingPicture(encoder.size(), bright)); });
+    encoder.addVideoFrame(testsupport::encodingPicture(encoder.size(), false));
+    pictures.start(10);
+    QTRY_VERIFY_WITH_TIMEOUT(!statuses.isEmpty(), 5000);
+    QTest::qWait(1000);
+    // Catch the sound up to this moment, then switch both at once.
+    while (pushed < soundClock.elapsed() * Rate / 1000)
+        pushSound(*container, 48, false, pushed, Rate);
+    encoder.addAudioFrame();
+    loud = true;
+    bright = true;
+    encoder.addVideoFrame(testsupport::encodingPicture(encoder.size(), true));
+    QTest::qWait(1000);
+    sound.stop();
+    pictures.stop();
+    encoder.stopRecord();
+
+    const QByteArray brightness = testsupport::decodeMedia(path).brightness;
+    int flashFrame = -1;
+    for (int i = 0; i < brightness.size() && flashFrame < 0; ++i) {
+        if (quint8(brightness[i]) > 120)
+            flashFrame = i;
+    }
+    QVERIFY(flashFrame > 0);
+    const std::vector<float> samples = decodeSound(path, Rate);
+    size_t beep = 0;
+    while (beep < samples.size() && std::abs(samples[beep]) < 0.2f)
+        ++beep;
+    QVERIFY(beep < samples.size());
+    const double flashAt = flashFrame * FramePeriod;
+    const double beepAt = double(beep) / Rate;
+    QVERIFY2(std::abs(flashAt - beepAt) <= 0.04,
+             qPrintable(QString("flash at %1 s, beep at %2 s").arg(flashAt).arg(beepAt)));
 }
 
 // As LUMORA_TEST_MAIN, but the executable also serves as the recording child of the test above;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <atomic>
+
+// What a recording wrote and lost; written by the encoder thread, read from any thread.
+struct RecordingCounters
+{
+    std::atomic<int> framesWritten{0};
+    // Frame slots left out because encoding fell behind the wall clock.
+    std::atomic<int> droppedFrames{0};
+    // Frames or packets that could not be encoded or written.
+    std::atomic<int> writeErrors{0};
+};

@@ -1,0 +1,333 @@
+#include "support/encodingfixture.h"
+#include "support/testmain.h"
+
+#include "core/engineclient.h"
+#include "core/engineserver.h"
+#include "core/guiserver.h"
+#include "core/settingskeys.h"
+#include "recording/encodehelper.h"
+#include "recording/recordhelper.h"
+#include "recording/recordmanager.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+extern "C" {
+#include <libavcodec/codec_id.h>
+}
+
+namespace {
+QString key(const QString& name)
+{
+    return SGroup::Recording + QLatin1Char('/') + name;
+}
+
+// The bus ends the manager talks to, with the engine side answering as the hub does: the codec
+// list at once, the start and stop requests through a real recording session.
+struct Rig
+{
+    explicit Rig(const QString& folder)
+        : settings(folder + "/config2.ini", QSettings::IniFormat)
+    {
+        settings.setValue(key(SKey::SaveToDir), folder + "/videos");
+        settings.setValue(key(SKey::FileNamePrefix), "clip");
+        settings.setValue(key(SKey::VideoCodecID), int(AV_CODEC_ID_MPEG4));
+        settings.setValue(key(SKey::AudioCodecID), 0);
+        QObject::connect(&server, &EngineInterface::enumVideoCodecs, &server,
+                         [this] { emit guiServer.enumVideoCodecs(EncodeHelper::availableVideoCodecs()); });
+        QObject::connect(&client, &EngineInterface::startRecord, &session, [this](const record::RecordOptions& opt) {
+            record::RecordOptions request = opt;
+            request.size = QSize(320, 240);
+            session.startRecord(request);
+        });
+        QObject::connect(&client, &EngineInterface::stopRecord, &session, &RecordHelper::stopRecord);
+        QObject::connect(&session, &RecordHelper::recordStatusChange, &guiServer, &GuiInterface::recordStatusChange);
+    }
+
+    std::unique_ptr<RecordManager> makeManager()
+    {
+        auto manager = std::make_unique<RecordManager>(MessageBus{&client, &server, nullptr, &guiServer}, &settings,
+                                                       nullptr);
+        RecordPrompts prompts;
+        prompts.confirmStopRecording = [this] {
+            ++questions;
+            return confirmStop;
+        };
+        prompts.warnNotWritable = [this] { ++warnings; };
+        prompts.askFileName = [this](const QString&, const QString& filter) {
+            askedFilter = filter;
+            return typedName;
+        };
+        manager->setPrompts(prompts);
+        return manager;
+    }
+
+    // Records for a moment with pictures fed like the scene does.
+    void feedUntilRecording(RecordManager& manager)
+    {
+        QTimer feed;
+        int index = 0;
+        QObject::connect(&feed, &QTimer::timeout,
+                         [&] { session.addVideoFrame(testsupport::encodingPicture(QSize(320, 240), index++ % 2)); });
+        feed.start(40);
+        QVERIFY(QTest::qWaitFor([&] { return manager.isRecording(); }, 10000));
+        // Counted from the first frame the encoder took: opening the output may take a while.
+        const int first = index;
+        QVERIFY(QTest::qWaitFor([&] { return index > first + 10; }, 5000));
+    }
+
+    QSettings settings;
+    EngineClient client;
+    EngineServer server;
+    GuiServer guiServer;
+    RecordHelper session;
+    bool confirmStop = true;
+    int questions = 0;
+    int warnings = 0;
+    QString typedName;
+    QString askedFilter;
+};
+}  // namespace
+
+class TestRecordManager : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void missingResolutionBecomes480Lines();
+    void fileNamesCarryPrefixDateAndCounter_data();
+    void fileNamesCarryPrefixDateAndCounter();
+    void recordsAndAnnouncesTheFileOnce();
+    void stopDuringCountdownRemovesTheFile();
+    void failedStartLeavesNoFileAndNextStartWorks_data();
+    void failedStartLeavesNoFileAndNextStartWorks();
+    void unwritableFolderWarnsAndSendsNothing();
+    void typedNameWithoutSuffixGetsMp4();
+    void quitQuestionKeepsOrStopsTheRecording_data();
+    void quitQuestionKeepsOrStopsTheRecording();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Rig> m_rig;
+};
+
+void TestRecordManager::init()
+{
+    m_rig.reset();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_rig = std::make_unique<Rig>(m_dir->path());
+}
+
+void TestRecordManager::missingResolutionBecomes480Lines()
+{
+    m_rig->settings.setValue(key(SKey::Resolution), 0);
+    m_rig->settings.setValue(key(SKey::ApplyTimeOut), true);
+    m_rig->settings.setValue(key(SKey::TimeOut), 3);
+    m_rig->settings.setValue(key(SKey::ApplyLimitRecod), false);
+    m_rig->settings.setValue(key(SKey::LimitRecod), 60);
+    auto manager = m_rig->makeManager();
+    QCOMPARE(manager->recordOptions().resolution, 1);
+    QCOMPARE(m_rig->settings.value(key(SKey::Resolution)).toInt(), 1);
+    QCOMPARE(manager->recordOptions().countdown, std::chrono::seconds(3));
+    QCOMPARE(manager->recordOptions().recordLimit, std::chrono::seconds(0));
+    QVERIFY(!manager->videoCodecsList().isEmpty());
+}
+
+void TestRecordManager::fileNamesCarryPrefixDateAndCounter_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("invalid characters") << "a/b:c" << "mp4" << "a_b_c_" << ".mp4";
+    QTest::newRow("only invalid characters") << "??" << ".flv" << "___" << ".flv";
+    QTest::newRow("no prefix") << "" << "avi" << "" << ".avi";
+}
+
+void TestRecordManager::fileNamesCarryPrefixDateAndCounter()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, suffix);
+    QFETCH(QString, start);
+    QFETCH(QString, extension);
+    auto manager = m_rig->makeManager();
+    const QDir folder(m_dir->filePath("new/sub"));
+    const QString first = manager->generateFileName(folder, prefix, suffix);
+    QVERIFY(folder.exists());
+    QVERIFY(QFileInfo(first).isAbsolute());
+    const QString name = QFileInfo(first).fileName();
+    const QRegularExpression pattern('^' + QRegularExpression::escape(start) + "\\d{8}_\\d{6}"
+                                     + QRegularExpression::escape(extension) + '$');
+    QVERIFY2(pattern.match(name).hasMatch(), qPrintable(name));
+    QFile taken(first);
+    QVERIFY(taken.open(QIODevice::WriteOnly));
+    const QString second = manager->generateFileName(folder, prefix, suffix);
+    // Within the same second the counter tells them apart.
+    if (QFileInfo(second).fileName().left(name.size() - extension.size()) == name.chopped(extension.size()))
+        QCOMPARE(QFileInfo(second).fileName(), name.chopped(extension.size()) + "_1" + extension);
+    QVERIFY(second != first);
+}
+
+void TestRecordManager::recordsAndAnnouncesTheFileOnce()
+{
+    auto manager = m_rig->makeManager();
+    QSignalSpy added(manager.get(), &RecordManager::videoAdded);
+    QSignalSpy started(manager.get(), &RecordManager::recordingStarted);
+    QSignalSpy stopped(manager.get(), &RecordManager::recordingStoped);
+    QSignalSpy overlayStops(&m_rig->server, &EngineInterface::countdownStoped);
+    manager->startRecord();
+    m_rig->feedUntilRecording(*manager);
+    QVERIFY(manager->isRecording());
+    QSignalSpy requests(&m_rig->client, &EngineInterface::startRecord);
+    manager->startRecord();  // while recording: no second file, no request
+    QCOMPARE(requests.count(), 0);
+    QCOMPARE(QDir(m_dir->filePath("videos")).entryList(QDir::Files).size(), 1);
+    manager->stopRecord();
+    QCOMPARE(stopped.count(), 1);
+    QCOMPARE(overlayStops.count(), 1);
+    QCOMPARE(added.count(), 1);
+    const QString file = added.first().first().toStringList().value(0);
+    QVERIFY2(file.startsWith(m_dir->filePath("videos/clip_")) && file.endsWith(".mp4"), qPrintable(file));
+    QVERIFY(testsupport::probeStream(testsupport::probeMedia(file), "video").value("nb_read_packets").toString().toInt() > 5);
+    QCOMPARE(started.count(), 1);
+
+    // A further stop status (a stop sent again) announces nothing more.
+    emit m_rig->guiServer.recordStatusChange(record::RecordStatus(3));
+    QCOMPARE(added.count(), 1);
+}
+
+void TestRecordManager::stopDuringCountdownRemovesTheFile()
+{
+    m_rig->settings.setValue(key(SKey::ApplyTimeOut), true);
+    m_rig->settings.setValue(key(SKey::TimeOut), 3);
+    auto manager = m_rig->makeManager();
+    QSignalSpy added(manager.get(), &RecordManager::videoAdded);
+    QSignalSpy started(manager.get(), &RecordManager::recordingStarted);
+    QSignalSpy overlay(&m_rig->server, &EngineInterface::countdownStarted);
+    QSignalSpy overlayStops(&m_rig->server, &EngineInterface::countdownStoped);
+    manager->startRecord();
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(overlay.count(), 1);
+    QCOMPARE(overlay.first().first().value<std::chrono::seconds>(), std::chrono::seconds(3));
+    const QString file = m_rig->session.options().fileName;
+    QVERIFY(QFileInfo::exists(file));
+    manager->stopRecord();
+    QVERIFY(!manager->isRecording());
+    QCOMPARE(overlayStops.count(), 1);
+    QVERIFY(!QFileInfo::exists(file));
+    QCOMPARE(added.count(), 0);
+}
+
+void TestRecordManager::failedStartLeavesNoFileAndNextStartWorks_data()
+{
+    QTest::addColumn<int>("videoId");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("typed flv with mpeg2video") << int(AV_CODEC_ID_MPEG2VIDEO) << "clip.flv";
+    QTest::newRow("typed unknown container") << int(AV_CODEC_ID_MPEG4) << "clip.xyz";
+    QTest::newRow("mpeg refuses its sound") << int(AV_CODEC_ID_MPEG2VIDEO) << "clip.mpeg";
+}
+
+void TestRecordManager::failedStartLeavesNoFileAndNextStartWorks()
+{
+    QFETCH(int, videoId);
+    QFETCH(QString, typed);
+    m_rig->settings.setValue(key(SKey::PromptName), true);
+    m_rig->settings.setValue(key(SKey::VideoCodecID), videoId);
+    // AAC, which the MPEG program stream does not take; the others fail before the sound.
+    m_rig->settings.setValue(key(SKey::AudioCodecID), int(AV_CODEC_ID_AAC));
+    m_rig->settings.setValue(key(SKey::AudioCodecFormat), QVariantMap{{"sampleRate", 48.0}, {"bitRate", 64}});
+    QDir(m_dir->path()).mkpath("typed");
+    m_rig->typedName = m_dir->filePath("typed/" + typed);
+    auto manager = m_rig->makeManager();
+    QSignalSpy added(manager.get(), &RecordManager::videoAdded);
+    QSignalSpy stopped(manager.get(), &RecordManager::recordingStoped);
+    QSignalSpy statuses(&m_rig->guiServer, &GuiInterface::recordStatusChange);
+    manager->startRecord();
+    QTRY_VERIFY_WITH_TIMEOUT(!statuses.isEmpty(), 5000);
+    QCOMPARE(statuses.first().first().value<record::RecordStatus>(), record::RecordStatus(4));
+    QCOMPARE(stopped.count(), 1);
+    QVERIFY(!manager->isRecording());
+    QVERIFY(!QFileInfo::exists(m_rig->typedName));
+    QCOMPARE(added.count(), 0);
+
+    // The next start, with a usable name, records and is announced once.
+    m_rig->typedName = m_dir->filePath("typed/next.mp4");
+    manager->recordOptions().videoCodecId = AV_CODEC_ID_MPEG4;
+    manager->startRecord();
+    m_rig->feedUntilRecording(*manager);
+    QVERIFY(manager->isRecording());
+    manager->stopRecord();
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(added.first().first().toStringList(), QStringList{m_rig->typedName});
+    const QJsonObject media = testsupport::probeMedia(m_rig->typedName);
+    QVERIFY(!testsupport::probeStream(media, "video").isEmpty());
+    QVERIFY(!testsupport::probeStream(media, "audio").isEmpty());
+}
+
+void TestRecordManager::unwritableFolderWarnsAndSendsNothing()
+{
+    const QString blocked = m_dir->filePath("blocked");
+    QFile plainFile(blocked);
+    QVERIFY(plainFile.open(QIODevice::WriteOnly));  // a file where the folder should be
+    plainFile.close();
+    m_rig->settings.setValue(key(SKey::SaveToDir), blocked);
+    auto manager = m_rig->makeManager();
+    QSignalSpy requests(&m_rig->client, &EngineInterface::startRecord);
+    manager->startRecord();
+    QCOMPARE(m_rig->warnings, 1);
+    QCOMPARE(requests.count(), 0);
+    QVERIFY(!manager->isRecording());
+}
+
+void TestRecordManager::typedNameWithoutSuffixGetsMp4()
+{
+    m_rig->settings.setValue(key(SKey::PromptName), true);
+    m_rig->settings.setValue(key(SKey::VideoCodecID), int(AV_CODEC_ID_FLV1));
+    m_rig->typedName = m_dir->filePath("lesson");
+    auto manager = m_rig->makeManager();
+    QSignalSpy requests(&m_rig->client, &EngineInterface::startRecord);
+    manager->startRecord();
+    QCOMPARE(m_rig->askedFilter, QStringLiteral("Flv (*.flv)"));
+    QCOMPARE(requests.count(), 1);
+    QCOMPARE(requests.first().first().value<record::RecordOptions>().fileName, m_dir->filePath("lesson.mp4"));
+    manager->stopRecord();
+
+    // Cancelling the dialog sends nothing and shows nothing.
+    m_rig->typedName.clear();
+    manager->startRecord();
+    QCOMPARE(requests.count(), 1);
+    QCOMPARE(m_rig->warnings, 0);
+}
+
+void TestRecordManager::quitQuestionKeepsOrStopsTheRecording_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("no") << false;
+    QTest::newRow("yes") << true;
+}
+
+void TestRecordManager::quitQuestionKeepsOrStopsTheRecording()
+{
+    QFETCH(bool, answer);
+    auto manager = m_rig->makeManager();
+    QVERIFY(manager->askForQuit());
+    QCOMPARE(m_rig->questions, 0);
+    manager->startRecord();
+    m_rig->feedUntilRecording(*manager);
+    QVERIFY(manager->isRecording());
+    m_rig->confirmStop = answer;
+    QCOMPARE(manager->askForQuit(), answer);
+    QCOMPARE(m_rig->questions, 1);
+    QCOMPARE(manager->isRecording(), !answer);
+    manager->quit();
+    QVERIFY(!manager->isRecording());
+}
+
+LUMORA_TEST_MAIN(TestRecordManager)
+#include "tst_recordmanager.moc"

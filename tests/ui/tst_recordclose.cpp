@@ -1,0 +1,89 @@
+#include "support/applicationfixture.h"
+#include "support/encodingfixture.h"
+#include "support/messageboxanswer.h"
+
+#include "capture/virtualdevices.h"
+#include "core/guiserver.h"
+#include "core/settingskeys.h"
+#include "recording/recordmanager.h"
+#include "ui/mainwindow.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+
+using testsupport::appSettings;
+
+namespace {
+QString key(const QString& name)
+{
+    return SGroup::Recording + QLatin1Char('/') + name;
+}
+}  // namespace
+
+class TestRecordClose : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { testsupport::prepareApplication(); }
+    void closingWhileRecordingAsksFirst();
+};
+
+void TestRecordClose::closingWhileRecordingAsksFirst()
+{
+    QTemporaryDir folder;
+    testsupport::chooseMainCamera(VirtualDevices::DocumentCameraId);
+    appSettings()->setValue(key(SKey::SaveToDir), folder.path());
+    appSettings()->setValue(key(SKey::ShowFlyout), false);
+    appSettings()->setValue(key(SKey::PromptName), false);
+    appSettings()->setValue(key(SKey::VideoCodecID), 12);  // MPEG-4 part 2: quick to open
+    const UiServices services = testsupport::uiServices();
+    RecordManager* recorder = services.recordManager;
+    QVERIFY(recorder);
+    recorder->recordOptions().countdown = std::chrono::seconds(0);
+    recorder->recordOptions().videoCodecId = 12;
+    QSignalSpy added(recorder, &RecordManager::videoAdded);
+
+    MainWindow window(services);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The record button (named for what it does next), with the size question turned off,
+    // starts at once.
+    QAbstractButton* button = nullptr;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->objectName() == QLatin1String("startRecordButton"))
+            button = qobject_cast<QAbstractButton*>(widget);
+    }
+    QVERIFY(button);
+    QTest::qWait(500);  // the camera starts after its debounce
+    button->click();
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+    // This window has no live view attached to the engine, so no frame reaches the encoder; the
+    // engine's report that the recording runs is given here.
+    emit services.bus.guiServer->recordStatusChange(record::RecordStatus(2));
+    QVERIFY(recorder->isRecording());
+
+    QString question;
+    testsupport::answerNextMessageBox(QMessageBox::No, &question);
+    QVERIFY(!window.close());
+    QCOMPARE(question, QStringLiteral("Do you want to stop recording?"));
+    QVERIFY(window.isVisible());
+    QVERIFY(recorder->isRecording());
+
+    testsupport::answerNextMessageBox(QMessageBox::Yes, &question);
+    QVERIFY(window.close());
+    QVERIFY(!recorder->isRecording());
+    QCOMPARE(added.count(), 1);
+    const QString file = added.first().first().toStringList().value(0);
+    QVERIFY(file.startsWith(folder.path()));
+    // A whole file, though without frames.
+    QCOMPARE(testsupport::probeMedia(file).value("format").toObject().value("format_name").toString().left(3),
+             QStringLiteral("mov"));
+}
+
+LUMORA_APPLICATION_TEST_MAIN(TestRecordClose)
+#include "tst_recordclose.moc"

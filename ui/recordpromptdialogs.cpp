@@ -1,0 +1,35 @@
+#include "ui/recordpromptdialogs.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+RecordPrompts RecordPromptDialogs::forWindow(QWidget* window)
+{
+    const QPointer<QWidget> parent(window);
+    RecordPrompts prompts;
+    prompts.confirmStopRecording = [parent] {
+        if (!parent)
+            return true;
+        const QString text = QCoreApplication::translate("RecordManager", "Do you want to stop recording?");
+        return QMessageBox::question(parent, QString(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               == QMessageBox::Yes;
+    };
+    prompts.warnNotWritable = [parent] {
+        if (!parent)
+            return;
+        QMessageBox::warning(parent, QCoreApplication::translate("RecordManager", "Error"),
+                             QCoreApplication::translate("RecordManager",
+                                                         "You must have write permission to the output directory."),
+                             QMessageBox::Ok);
+    };
+    prompts.askFileName = [parent](const QString& folder, const QString& filter) {
+        if (!parent)
+            return QString();
+        QString selected = filter;
+        return QFileDialog::getSaveFileName(parent, QString(), folder, filter, &selected);
+    };
+    return prompts;
+}
