@@ -16,6 +16,7 @@
 #include "ui/recordflyout.h"
 #include "ui/screencastomatic.h"
 #include "ui/snapshotflyout.h"
+#include "view/sceneviewport.h"
 #include "view/viewout.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidgetAction>
@@ -94,8 +96,7 @@ void MainToolBarWidget::postSetupUi()
     m_snapshotMenu->addAction(snapshotAction);
     m_snapshotMenu->setWindowFlags(m_snapshotMenu->windowFlags() | Qt::FramelessWindowHint);
     m_snapshotMenu->setStyleSheet(QStringLiteral("background-color: #212C3B;"));
-    ui->snapshotButton->setMenu(m_snapshotMenu);
-    ui->snapshotButton->setPopupMode(QToolButton::InstantPopup);
+    ui->snapshotButton->installEventFilter(this);
 
     connect(ui->recordResolutionContextMenu, &QMenu::aboutToShow, m_recordFlyout, &RecordFlyout::showData);
     connect(m_recordFlyout, &RecordFlyout::close, this, &MainToolBarWidget::on_recordFlyoutHide);
@@ -461,6 +462,56 @@ void MainToolBarWidget::on_recordButton_clicked()
     } else {
         recorder->startRecord();
     }
+}
+
+// The menu opens on the click, not on the press: a press that leaves the held button drags
+// the picture out instead, and a click never ends outside the button.
+void MainToolBarWidget::on_snapshotButton_clicked()
+{
+    QToolButton* button = ui->snapshotButton;
+    const QSize menuSize = m_snapshotMenu->sizeHint();
+    QPoint at = button->mapToGlobal(QPoint(0, -menuSize.height()));
+    const QScreen* screen = button->screen();
+    if (screen && at.y() < screen->availableGeometry().top())
+        at = button->mapToGlobal(QPoint(0, button->height()));
+    m_snapshotMenu->popup(at);
+}
+
+bool MainToolBarWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != ui->snapshotButton)
+        return ToolBarWidgetBase::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_snapshotHeld = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        break;
+    case QEvent::MouseButtonRelease:
+        m_snapshotHeld = false;
+        break;
+    case QEvent::MouseMove: {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if (!m_snapshotHeld)
+            break;
+        if (!move->buttons().testFlag(Qt::LeftButton)) {
+            // The release went elsewhere (a popup took it): the gesture is over.
+            m_snapshotHeld = false;
+            break;
+        }
+        QToolButton* button = ui->snapshotButton;
+        const QRect globalRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        if (globalRect.contains(move->globalPos()))
+            break;
+        m_snapshotHeld = false;
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+        if (auto* view = qobject_cast<SceneViewport*>(m_liveView.data()))
+            view->beginToDrag();
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
 }
 
 void MainToolBarWidget::on_snapsetsButton_clicked()

@@ -94,6 +94,7 @@ signals:
 
 private slots:
     void on_recordButton_clicked();
+    void on_snapshotButton_clicked();
     void on_snapsetsButton_clicked();
     void on_pasteButton_clicked();
     void on_timestampButton_clicked();
@@ -110,6 +111,10 @@ private slots:
     void on_toolbarsButton_clicked();
     void on_collapseToolbarButton_clicked();
     void zoomLabelChange();
+
+protected:
+    // Watches the snapshot button: a move out of it while it is held drags the picture out.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void postSetupUi();
@@ -138,4 +143,7 @@ private:
     bool m_fullScreen = false;
     bool m_collapsed = false;
     bool m_displayGuard = false;
+    // From a press on the snapshot button to its release or the start of a drag-out; moving
+    // back in and out again starts no second drag.
+    bool m_snapshotHeld = false;
 };

@@ -123,6 +123,9 @@ MainWindow::MainWindow(const UiServices& services, QWidget* parent)
     _mainToolBar->setMainWindow(this);
     _mainToolBar->setLiveView(_ui->sceneViewport);
     _ui->sceneViewport->setServices(_services);
+    _ui->shareToolBarWidget->setServices(_services);
+    _ui->shareToolBarWidget->setMainWindow(this);
+    _ui->shareToolBarWidget->setLiveView(_ui->sceneViewport);
     postSetupUi();
     applyThemeStyle();
 

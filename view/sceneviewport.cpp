@@ -9,6 +9,7 @@
 #include "core/timestampproperties.h"
 #include "snapshots/snapshotmanager.h"
 #include "view/editobjecttoolbar.h"
+#include "view/dragoutfolder.h"
 #include "view/editpresentertoolbar.h"
 #include "view/strokeinputbase.h"
 #include "view/viewlog.h"
@@ -43,7 +44,10 @@ QPointF roundedPoint(const QPointF& point)
 SceneViewport::SceneViewport(QWidget* parent)
     : ViewOut(parent)
     , WidgetHelper(this)
+    , m_dragOutFolder(std::make_unique<DragOutFolder>())
 {
+    // Dragged-out pictures live until quit: a drop target may read them after the drag.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_dragOutFolder->removeFiles(); });
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("SceneViewport"));
     resize(400, 300);
@@ -424,12 +428,6 @@ void SceneViewport::endPipTransform(const QString& cameraId)
         emit engine->endPipTransform(cameraId);
 }
 
-void SceneViewport::beginToDrag()
-{
-    m_dragRequestId = QUuid::createUuid();
-    if (EngineInterface* engine = engineClient())
-        emit engine->getSnapshot(m_dragRequestId);
-}
 
 // ---- Pen strokes -----------------------------------------------------------------------------
 

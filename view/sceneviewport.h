@@ -11,9 +11,12 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
+class DragOutFolder;
+class QDrag;
 class EditObjectToolBar;
 class EditPresenterToolBar;
 class EngineInterface;
@@ -59,6 +62,9 @@ public:
     void endPipTransform(const QString& cameraId);
     // Asks the engine for the composed picture to drag out of the view.
     void beginToDrag();
+    // The private folder that holds the dragged-out pictures until quit.
+    DragOutFolder* dragOutFolder() const { return m_dragOutFolder.get(); }
+    QString lastDragFile() const { return m_dragFile; }
 
 signals:
     void wheeled(const QWheelEvent& event);
@@ -101,6 +107,9 @@ protected slots:
     void setZoom(double zoom, const QPointF& anchor);
     void reactivate();
 
+    void gotSnapshotForDrag(const QList<QUuid>& tags, const QImage& img);
+    void beginDragLastSnapshot();
+
 protected:
     virtual void postSetupUi();
     virtual void connectApp();
@@ -113,6 +122,11 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void tabletEvent(QTabletEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // Runs the file drag; returns when the user drops or cancels.
+    virtual Qt::DropAction execDrag(QDrag* drag);
 
 private:
     void chooseTool(Tool tool, int cursorKind);
@@ -147,6 +161,8 @@ private:
     bool m_dragCandidate = false;
     QPoint m_dragStart;
     QUuid m_dragRequestId;
+    std::unique_ptr<DragOutFolder> m_dragOutFolder;
+    QString m_dragFile;
     bool m_pipTransformMode = false;
     bool m_snapshotDrawMode = false;
     int m_touchCount = 0;

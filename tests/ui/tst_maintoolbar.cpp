@@ -6,10 +6,13 @@
 #include "core/timestampproperties.h"
 #include "recording/recordmanager.h"
 #include "snapshots/snapshotmanager.h"
+#include "view/sceneviewport.h"
 
 #include "support/applicationfixture.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QMenu>
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
@@ -92,6 +95,10 @@ private slots:
     void timeStampButtonCycles();
     void rotateButtonTurnsAndStores();
     void recordButtonStartsAndStops();
+    void buttonEffects_data();
+    void buttonEffects();
+    void snapshotButtonDragsOutOnceWhenLeftWhileHeld();
+    void snapshotButtonClickOpensMenu();
 
 private:
     QWidget* child(const char* name) const { return m_bar->findChild<QWidget*>(QString::fromLatin1(name)); }
@@ -558,6 +565,132 @@ void TestMainToolBar::recordButtonStartsAndStops()
     app()->_recordManager->on_recordStatusChange(record::RecordStatus::Recording);
     button("stopRecordButton")->click();
     QCOMPARE(stop.count(), 1);
+}
+
+void TestMainToolBar::buttonEffects_data()
+{
+    QTest::addColumn<QString>("buttonPattern");
+    QTest::addColumn<QByteArray>("busCommand");
+    QTest::addColumn<QByteArray>("barSignal");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("checked");  // -1: not checkable
+    QTest::addColumn<QString>("stateName");  // the object name that picks the icon afterwards
+
+    const QByteArray none;
+    QTest::newRow("paste") << "^pasteButton$" << QByteArray(SIGNAL(addObject(QMimeData, ObjectPosition, QRectF))) << none
+                           << QString() << QString() << QVariant() << -1 << "pasteButton";
+    QTest::newRow("time stamp") << "^timestamp" << QByteArray(SIGNAL(enableTimeStamp(TimeStampProperties::ShowMode)))
+                                << none << SGroup::TimeStamp << SKey::State << QVariant(0) << -1 << "timestampWhite";
+    QTest::newRow("rotate") << "^actionMainRotate" << QByteArray(SIGNAL(setSceneRotation(OrthogonalRotation))) << none
+                            << SGroup::MainWindow << SKey::Rotate << QVariant(1) << -1 << "actionMainRotate90";
+    QTest::newRow("mirror") << "^mirrorButton$" << QByteArray(SIGNAL(setMirrorScene(bool))) << none
+                            << SGroup::MainWindow << SKey::Mirror << QVariant(true) << 1 << "mirrorButton";
+    QTest::newRow("picture in picture") << "^picture_in_PictureButton$" << none << QByteArray(SIGNAL(optionsChange()))
+                                        << SGroup::PiP << SKey::Enabled << QVariant(true) << 1
+                                        << "picture_in_PictureButton";
+    QTest::newRow("side bar") << "^sideBarButton$" << none << QByteArray(SIGNAL(commitSideBarVisible(bool)))
+                              << SGroup::MainWindow << SKey::HasSideBar << QVariant(true) << 1 << "sideBarButton";
+    QTest::newRow("zoom in") << "^zoomInButton$" << QByteArray(SIGNAL(setZoom(double, QPointF)))
+                             << QByteArray(SIGNAL(showCurrentZoom(double))) << QString() << QString() << QVariant() << -1
+                             << "zoomInButton";
+    QTest::newRow("full screen") << "^fullScreenButton$" << QByteArray(SIGNAL(setFullScreenMode(bool)))
+                                 << QByteArray(SIGNAL(commitFullScreen(bool))) << QString() << QString() << QVariant()
+                                 << -1 << "fullScreenButton";
+}
+
+void TestMainToolBar::buttonEffects()
+{
+    QFETCH(QString, buttonPattern);
+    QFETCH(QByteArray, busCommand);
+    QFETCH(QByteArray, barSignal);
+    QFETCH(QString, group);
+    QFETCH(QString, key);
+    QFETCH(QVariant, stored);
+    QFETCH(int, checked);
+    QFETCH(QString, stateName);
+
+    setSetting(SGroup::PiP, SKey::Enabled, false);
+    m_bar->showPipState();
+    m_bar->setSideBarVisible(false);
+    m_bar->setSceneRotation(0);
+    m_bar->setSceneMirror(false);
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+
+    std::unique_ptr<QSignalSpy> bus;
+    if (!busCommand.isEmpty()) {
+        bus = std::make_unique<QSignalSpy>(app()->_engineClient, busCommand.constData());
+        QVERIFY(bus->isValid());
+    }
+    std::unique_ptr<QSignalSpy> bar;
+    if (!barSignal.isEmpty()) {
+        bar = std::make_unique<QSignalSpy>(m_bar, barSignal.constData());
+        QVERIFY(bar->isValid());
+    }
+
+    QAbstractButton* clicked = buttonNamed(qPrintable(buttonPattern));
+    QVERIFY(clicked);
+    clicked->click();
+
+    if (bus)
+        QCOMPARE(bus->count(), 1);
+    if (bar)
+        QVERIFY(!bar->isEmpty());
+    if (!group.isEmpty())
+        QCOMPARE(setting(group, key), stored);
+    if (checked >= 0)
+        QCOMPARE(clicked->isChecked(), bool(checked));
+    QCOMPARE(clicked->objectName(), stateName);
+    if (buttonPattern == QLatin1String("^fullScreenButton$"))
+        QCOMPARE(clicked->toolTip(), QStringLiteral("Exit FullScreen"));
+}
+
+void TestMainToolBar::snapshotButtonDragsOutOnceWhenLeftWhileHeld()
+{
+    SceneViewport view;
+    view.setServices(testsupport::uiServices());
+    m_bar->setLiveView(&view);
+    QSignalSpy requests(app()->_engineClient, &EngineInterface::getSnapshot);
+    QAbstractButton* snapshot = button("snapshotButton");
+    const QPoint inside = snapshot->rect().center();
+    const QPoint outside(inside.x(), -40);
+
+    sendMouse(snapshot, QEvent::MouseButtonPress, inside, Qt::LeftButton);
+    sendMouse(snapshot, QEvent::MouseMove, inside + QPoint(3, 3), Qt::LeftButton);
+    QCOMPARE(requests.count(), 0);
+    sendMouse(snapshot, QEvent::MouseMove, outside, Qt::LeftButton);
+    QCOMPARE(requests.count(), 1);
+    sendMouse(snapshot, QEvent::MouseMove, inside, Qt::LeftButton);
+    sendMouse(snapshot, QEvent::MouseMove, outside, Qt::LeftButton);
+    QCOMPARE(requests.count(), 1);
+    sendMouse(snapshot, QEvent::MouseButtonRelease, outside, Qt::LeftButton);
+
+    // After the release, moves without the button held start nothing.
+    sendMouse(snapshot, QEvent::MouseButtonPress, inside, Qt::LeftButton);
+    sendMouse(snapshot, QEvent::MouseButtonRelease, inside, Qt::LeftButton);
+    sendMouse(snapshot, QEvent::MouseMove, outside, Qt::LeftButton);
+    QCOMPARE(requests.count(), 1);
+    m_bar->setLiveView(nullptr);
+}
+
+void TestMainToolBar::snapshotButtonClickOpensMenu()
+{
+    QAbstractButton* snapshot = button("snapshotButton");
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(!menu);
+    snapshot->click();
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    menu->close();
+
+    // A running snapshot closes the menu and takes the button away.
+    snapshot->click();
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    app()->_snapshotManager->beginActivity();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(!snapshot->isEnabled());
 }
 
 LUMORA_APPLICATION_TEST_MAIN(TestMainToolBar)
