@@ -446,7 +446,7 @@ void MainWindow::createToolBars()
 {
     delete _annotationToolBar;
     _annotationToolBar = new AnnotationToolsToolBar(
-        _ui->actionToolbars_Annotation_Tools, _ui->annotationToolsExpander, this);
+        _ui->actionToolbars_Annotation_Tools, _ui->annotationToolsExpander, this, _services);
     _annotationToolBar->setObjectName(QStringLiteral("annotationToolsToolBar"));
     delete _presenterToolBar;
     _presenterToolBar = new PresenterToolsToolBar(

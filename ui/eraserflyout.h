@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/messagebus.h"
+#include "view/toolbarflyout.h"
+#include "view/widgethelper.h"
+
+#include <QMap>
+
+class QButtonGroup;
+class QToolButton;
+
+// The three ways of erasing under the annotation toolbar's Eraser button. Erase All acts once
+// and leaves no mode; the object and path erasers stay checked until the toolbar clears them.
+class EraserFlyout : public ToolBarFlyout, public WidgetHelper
+{
+    Q_OBJECT
+
+public:
+    using Eraser = int;
+    static constexpr Eraser EraseAll = 0;
+    static constexpr Eraser EraseObject = 1;
+    static constexpr Eraser ErasePath = 2;
+
+    EraserFlyout(QAction* anchorAction, QAction* visibilityAction, QToolBar* toolbar);
+
+    void setBus(const MessageBus& bus) { m_bus = bus; }
+
+    void selectEraser(Eraser eraser);
+    void commitEraser(Eraser eraser);
+    QToolButton* button(Eraser eraser) const { return m_buttons.value(eraser); }
+
+signals:
+    void eraserCommiting(EraserFlyout::Eraser eraser);
+
+private slots:
+    void on_eraseAllButton_clicked();
+    void on_eraseObjectButton_clicked();
+    void on_erasePointButton_clicked();
+
+private:
+    void sendCommands(Eraser eraser);
+
+    MessageBus m_bus;
+    QButtonGroup* m_group;
+    QMap<Eraser, QToolButton*> m_buttons;
+};
