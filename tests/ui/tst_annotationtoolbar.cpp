@@ -12,6 +12,7 @@
 #include "view/presentercontrol.h"
 
 #include "support/hubfixtures.h"
+#include "support/medialisting.h"
 #include "support/messageboxanswer.h"
 #include "support/testmain.h"
 
@@ -442,6 +443,7 @@ void TestAnnotationToolbar::dontShowAgainCanBeTakenBack()
 void TestAnnotationToolbar::savedSnapshotClearsDrawingAndListsFile()
 {
     QTemporaryDir dir;
+    m->library.setDirectories({dir.path()});
     m->settings()->setValue(SGroup::AnnotationOptions + QStringLiteral("/") + SKey::SaveToDir, dir.path());
     m->press(QStringLiteral("pen"));
     m->drawStroke();
@@ -468,7 +470,7 @@ void TestAnnotationToolbar::savedSnapshotClearsDrawingAndListsFile()
     QCOMPARE(reader.format(), QByteArray("png"));
     const QImage saved = reader.read();
     QVERIFY(!saved.isNull());
-    QCOMPARE(m->library.files(), QStringList{path});
+    QTRY_COMPARE(testsupport::listedFiles(m->library), QStringList{path});
 }
 
 void TestAnnotationToolbar::failedSaveKeepsDrawingAndToolbar_data()
@@ -503,7 +505,7 @@ void TestAnnotationToolbar::failedSaveKeepsDrawingAndToolbar()
     QCOMPARE(m->itemCount(), 1);
     QVERIFY(m->actions().pen->isChecked());
     QVERIFY(!m->commands.contains(QStringLiteral("eraseAll")));
-    QVERIFY(m->library.files().isEmpty());
+    QVERIFY(testsupport::listedFiles(m->library).isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 

@@ -1,4 +1,5 @@
 #include "support/applicationfixture.h"
+#include "support/medialisting.h"
 #include "support/scriptedprompts.h"
 
 #include "app/corvantaapplication.h"
@@ -113,6 +114,8 @@ void TestSingleSnapshot::initTestCase()
     testsupport::prepareApplication();
     testsupport::chooseMainCamera(VirtualDevices::DocumentCameraId);
     setSnapshotSetting(SKey::SaveToDir, m_dir.filePath(QStringLiteral("snapshots")));
+    app()->_mediaLibraryModule->setSnapshotsDir(m_dir.filePath(QStringLiteral("snapshots")));
+    app()->_mediaLibraryModule->updateDirectories();
     app()->createMainWindow();
     MainWindow* window = app()->_mainWindow.get();
     window->resize(800, 600);
@@ -158,6 +161,7 @@ void TestSingleSnapshot::snapshotFromTheToolBarIsSavedAndListed()
     QVERIFY(flash);
     QSignalSpy flashHidden(flash, &SnapshotFlash::hidden);
     QSignalSpy replies(app()->_guiServer, &GuiInterface::takeSnapshot);
+    QSignalSpy added(manager(), &SnapshotManager::snapshotsAdded);
     bool flashShownAtMenu = true;
     bool buttonEnabledAtMenu = true;
     m_prompts->action = SnapshotManager::Save;
@@ -187,9 +191,9 @@ void TestSingleSnapshot::snapshotFromTheToolBarIsSavedAndListed()
     QCOMPARE(flashHidden.count(), 1);
     QCOMPARE(replies.count(), 1);
     const QImage picture = replies.at(0).at(1).value<QImage>();
-    const QStringList listed = app()->_mediaLibraryModule->library()->files();
-    QVERIFY(!listed.isEmpty());
-    const QString path = listed.last();
+    QCOMPARE(added.count(), 1);
+    const QString path = added.at(0).at(0).toStringList().value(0);
+    QTRY_VERIFY(testsupport::listedFiles(*app()->_mediaLibraryModule->library()).contains(path));
     QCOMPARE(QFileInfo(path).absolutePath(), QDir(m_dir.filePath(QStringLiteral("snapshots"))).absolutePath());
     QVERIFY2(QRegularExpression(QStringLiteral("^\\d{8}_\\d{6}(_\\d+)?\\.jpg$")).match(QFileInfo(path).fileName()).hasMatch(),
         qPrintable(path));
@@ -226,7 +230,7 @@ void TestSingleSnapshot::otherModesEndToEnd()
     if (mode == SnapshotManager::OpenAsPdf) {
         QCOMPARE(added.count(), 1);
         pdf = added.at(0).at(0).toStringList().value(0);
-        QCOMPARE(app()->_mediaLibraryModule->library()->files().last(), pdf);
+        QTRY_VERIFY(testsupport::listedFiles(*app()->_mediaLibraryModule->library()).contains(pdf));
         QCOMPARE(urls.opened, QList<QUrl>{QUrl::fromLocalFile(pdf)});
     } else {
         QCOMPARE(added.count(), 0);
