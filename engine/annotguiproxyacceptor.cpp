@@ -135,6 +135,7 @@ void AnnotGuiProxyAcceptor::makeConstructorConnections()
     m_snapShotDrawer->setTransformManager(m_transformManager);
     m_snapShotDrawer->setCameraManager(m_cameraManager);
     m_snapShotDrawer->setScene(m_scene);
+    m_snapShotDrawer->setAnnotationLayerSource([scene = m_scene] { return scene->lastFrame(); });
 
     connect(m_snapShotDrawer.data(), &SnapShotDrawer::redraw, m_scene, &DrawEngineScene::redraw);
     connect(m_scene, &DrawEngineScene::showCursor, m_cursorSetHelper.data(),
@@ -199,6 +200,7 @@ AnnotGuiProxyAcceptor::~AnnotGuiProxyAcceptor()
     m_cameraManager->setScene(nullptr);
     m_presenterManager->setEngine(nullptr);
     m_snapShotDrawer->setScene(nullptr);
+    m_snapShotDrawer->setAnnotationLayerSource(nullptr);
     delete m_scene;
     m_scene = nullptr;
 

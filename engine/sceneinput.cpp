@@ -9,6 +9,7 @@
 #include "engine/sceneitems.h"
 #include "engine/sceneselection.h"
 #include "engine/simpleannotimage.h"
+#include "snapshots/snapshotdrawer.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -68,6 +69,11 @@ bool SceneInput::presenterIntercepts() const
     return m_scene.m_presenterManager && m_scene.m_presenterManager->interceptMouseMove();
 }
 
+bool SceneInput::snapshotIntercepts() const
+{
+    return m_scene.m_snapShotDrawer && m_scene.m_snapShotDrawer->interceptMouseMove();
+}
+
 ItemInterface* SceneInput::drawingMouseItem() const
 {
     const auto it = activeStrokes.find(0);
@@ -78,6 +84,11 @@ void SceneInput::mousePress(const QPointF& pos, Qt::MouseButtons buttons, Qt::Ke
 {
     if (!m_scene.m_inputEnabled)
         return;
+    // A snapshot region or document corners being drawn take the pointer before anything else.
+    if (snapshotIntercepts()) {
+        m_scene.m_snapShotDrawer->mousePress(pos, buttons, modifiers);
+        return;
+    }
     if (presenterIntercepts()) {
         m_scene.m_presenterManager->mousePress(pos, buttons, modifiers);
         return;
@@ -132,6 +143,10 @@ void SceneInput::mouseMoveMulti2(const std::unordered_map<int, std::vector<QPoin
     const auto mouse = locations.find(0);
     const QPointF mousePos = mouse != locations.end() && !mouse->second.empty() ? mouse->second.front() : kInvalidPoint;
     const bool mouseValid = !isInvalidPoint(mousePos);
+    if (mouseValid && snapshotIntercepts()) {
+        m_scene.m_snapShotDrawer->mouseChange(mousePos, buttons, modifiers);
+        return;
+    }
     if (mouseValid && presenterIntercepts()) {
         m_scene.m_presenterManager->mouseChange(mousePos, buttons, modifiers);
         return;
@@ -260,6 +275,10 @@ void SceneInput::mouseRelease(const QPointF& pos, Qt::MouseButtons buttons, Qt::
 {
     if (!m_scene.m_inputEnabled)
         return;
+    if (snapshotIntercepts()) {
+        m_scene.m_snapShotDrawer->mouseRelease(pos, buttons, modifiers);
+        return;
+    }
     if (presenterIntercepts()) {
         m_scene.m_presenterManager->mouseRelease(pos, buttons, modifiers);
         return;
@@ -290,6 +309,10 @@ void SceneInput::mouseDoubleClick(const QPointF& pos, Qt::MouseButtons buttons, 
 {
     if (!m_scene.m_inputEnabled)
         return;
+    if (snapshotIntercepts()) {
+        m_scene.m_snapShotDrawer->mouseDoubleClick(pos, buttons, modifiers);
+        return;
+    }
     if (presenterIntercepts()) {
         m_scene.m_presenterManager->mouseDoubleClick(pos, buttons, modifiers);
         return;

@@ -64,6 +64,7 @@ private:
     void eraserUpdateView();
     QPen actualEraserPen();
     bool presenterIntercepts() const;
+    bool snapshotIntercepts() const;
 
     DrawEngineScene& m_scene;
     const ItemInterface* m_prototype = nullptr;

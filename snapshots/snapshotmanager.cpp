@@ -1,6 +1,7 @@
 #include "snapshots/snapshotmanager.h"
 
 #include "core/engineclient.h"
+#include "core/engineserver.h"
 #include "core/guiserver.h"
 #include "core/settingskeys.h"
 #include "snapshots/imageio2.h"
@@ -86,8 +87,103 @@ void SnapshotManager::takeSingleSnapshot(const SingleSnapshotMode& mode, bool no
 void SnapshotManager::takeAdvancedSnapshot(const SnapShotProperties& kind, const SingleSnapshotMode& mode, bool)
 {
     m_mode = mode;
+    qCDebug(lcSnapshots) << "Taking Advanced snapshot, mode:" << int(mode);
+    // A second area snapshot replaces the first: its tag, its reply handlers and its count.
+    if (!m_areaTag.isNull()) {
+        disconnectAreaReplies();
+        m_areaTag = QUuid();
+        endActivity();
+    }
+    if (m_bus.guiServer) {
+        m_areaReplyConnection =
+            connect(m_bus.guiServer, &GuiInterface::takeSnapshot, this, &SnapshotManager::gotAdvancedSnapshot);
+        m_areaRejectConnection =
+            connect(m_bus.guiServer, &GuiInterface::rejectSnapShot, this, &SnapshotManager::rejectSnapShot);
+    }
+    if (m_bus.engineServer && !m_shareCommandsConnected) {
+        EngineServer* server = m_bus.engineServer;
+        connect(server, &EngineInterface::saveAsSnapShot, this, &SnapshotManager::saveAsSnapShot);
+        connect(server, &EngineInterface::openAsPdfSnapShot, this, &SnapshotManager::openAsPdfSnapShot);
+        connect(server, &EngineInterface::printSnapShot, this, &SnapshotManager::printSnapShot);
+        connect(server, &EngineInterface::copySnapShotToClipboard, this, &SnapshotManager::copySnapShotToClipboard);
+        connect(server, &EngineInterface::shareSnapShot, this, &SnapshotManager::shareSnapShot);
+        m_shareCommandsConnected = true;
+    }
+    m_areaTag = QUuid::createUuid();
+    const bool annotations = kind != SnapShotProperties::Document
+        || !m_settings || m_settings->value(snapshotsKey(SKey::DrawAnnotationsOverScannedDocument), true).toBool();
+    beginActivity();
     if (EngineClient* client = m_bus.engineClient)
-        emit client->beginSnapShotDraw(QUuid::createUuid(), kind, true);
+        emit client->beginSnapShotDraw(m_areaTag, kind, annotations, false);
+}
+
+void SnapshotManager::disconnectAreaReplies()
+{
+    disconnect(m_areaReplyConnection);
+    disconnect(m_areaRejectConnection);
+}
+
+void SnapshotManager::gotAdvancedSnapshot(const QList<QUuid>& tags, const QImage& img)
+{
+    if (m_areaTag.isNull() || !tags.contains(m_areaTag))
+        return;
+    const QUuid tag = m_areaTag;
+    if (EngineClient* client = m_bus.engineClient)
+        emit client->endSnapShotDraw(tag);
+    m_areaTag = QUuid();
+    disconnectAreaReplies();
+    qCDebug(lcSnapshots) << "gotAdvancedSnapshot gotten";
+    if (img.isNull())
+        qWarning() << "The area snapshot came back without a picture; nothing is written";
+    else
+        processSingleSnapshot(img);
+    endActivity();
+}
+
+void SnapshotManager::rejectSnapShot(const QUuid& tag)
+{
+    if (m_areaTag.isNull())
+        return;
+    if (!tag.isNull() && tag != m_areaTag)
+        return;
+    m_areaTag = QUuid();
+    disconnectAreaReplies();
+    qCDebug(lcSnapshots) << "Snapshot reject";
+    endActivity();
+    if (EngineClient* client = m_bus.engineClient)
+        emit client->endSnapShotDraw(tag);
+}
+
+void SnapshotManager::requestAreaPicture(SingleSnapshotMode mode, const QUuid& tag)
+{
+    m_mode = mode;
+    if (EngineClient* client = m_bus.engineClient)
+        emit client->requestSnapShot(tag);
+}
+
+void SnapshotManager::saveAsSnapShot(const QUuid& tag)
+{
+    requestAreaPicture(Save, tag);
+}
+
+void SnapshotManager::openAsPdfSnapShot(const QUuid& tag)
+{
+    requestAreaPicture(OpenAsPdf, tag);
+}
+
+void SnapshotManager::printSnapShot(const QUuid& tag)
+{
+    requestAreaPicture(Print, tag);
+}
+
+void SnapshotManager::copySnapShotToClipboard(const QUuid& tag)
+{
+    requestAreaPicture(Copy, tag);
+}
+
+void SnapshotManager::shareSnapShot(const QUuid& tag)
+{
+    requestAreaPicture(Save, tag);
 }
 
 void SnapshotManager::takeSnapSet()

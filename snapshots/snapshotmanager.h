@@ -98,11 +98,23 @@ public slots:
     void openSingleSnapshotPdf(const QImage& img);
     void saveSingleSnapshot(const QImage& img);
 
+    // Replies of an area snapshot; a null tag in rejectSnapShot cancels whatever is pending.
+    void gotAdvancedSnapshot(const QList<QUuid>& tags, const QImage& img);
+    void rejectSnapShot(const QUuid& tag);
+    // The share bar's commands for a document draw.
+    void saveAsSnapShot(const QUuid& tag);
+    void openAsPdfSnapShot(const QUuid& tag);
+    void printSnapShot(const QUuid& tag);
+    void copySnapShotToClipboard(const QUuid& tag);
+    void shareSnapShot(const QUuid& tag);
+
 private:
     // How a target file was claimed before writing.
     enum class Claim { Failed, Created, Existing };
 
     void dropPendingSingle();
+    void disconnectAreaReplies();
+    void requestAreaPicture(SingleSnapshotMode mode, const QUuid& tag);
     void on_replyTimeout();
     QWidget* dialogParent() const;
     void warn(QWidget* parent, const QString& text);
@@ -125,6 +137,11 @@ private:
     // Tag of the pending single-snapshot request; null when none.
     QUuid m_singleTag;
     QMetaObject::Connection m_replyConnection;
+    // Tag of the pending area snapshot (rectangle, free shape, document); null when none.
+    QUuid m_areaTag;
+    QMetaObject::Connection m_areaReplyConnection;
+    QMetaObject::Connection m_areaRejectConnection;
+    bool m_shareCommandsConnected = false;
     QTimer m_replyTimer;
     // Whether the last name from the save dialog got its ".jpg" here, unseen by the dialog.
     bool m_lastNameCompleted = false;

@@ -1,0 +1,186 @@
+#include "support/applicationfixture.h"
+#include "support/applicationtestmain.h"
+#include "support/scriptedprompts.h"
+
+#include "app/corvantaapplication.h"
+#include "camera/cameramanager.h"
+#include "camera/transformmanager.h"
+#include "capture/virtualdevices.h"
+#include "core/engineclient.h"
+#include "core/guiserver.h"
+#include "core/settingskeys.h"
+#include "engine/annotguiproxyacceptor.h"
+#include "snapshots/snapshotdrawer.h"
+#include "snapshots/snapshotmanager.h"
+#include "ui/mainwindow.h"
+#include "view/sceneviewport.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using testsupport::appSettings;
+
+namespace {
+
+CorvantaApplication* app()
+{
+    return CorvantaApplication::instance();
+}
+
+SnapshotManager* manager()
+{
+    return app()->_snapshotManager;
+}
+
+}  // namespace
+
+// Area snapshots through the real engine, the virtual document camera and the window: the view
+// gets the drag, the engine cuts the area, the action menu or the share bar decides.
+class TestAreaSnapshot : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void draggedAreaIsSaved_data();
+    void draggedAreaIsSaved();
+    void documentPageIsStraightenedAndSaved();
+
+private:
+    QString snapshotAndWait(const std::function<void()>& act);
+    void drag(const QList<QPoint>& points);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<testsupport::ScriptedPrompts> m_prompts = std::make_unique<testsupport::ScriptedPrompts>();
+    SceneViewport* m_view = nullptr;
+};
+
+void TestAreaSnapshot::initTestCase()
+{
+    testsupport::prepareApplication();
+    testsupport::chooseMainCamera(VirtualDevices::DocumentCameraId);
+    const auto set = [](const QString& key, const QVariant& value) {
+        appSettings()->setValue(SGroup::Snapshots + QLatin1Char('/') + key, value);
+    };
+    set(SKey::SaveToDir, m_dir.filePath(QStringLiteral("snapshots")));
+    set(SKey::ImageFormat, QStringLiteral("image/png"));
+    set(SKey::FileNamePrefix, QString());
+    set(SKey::PromptName, false);
+    app()->createMainWindow();
+    MainWindow* window = app()->_mainWindow.get();
+    window->resize(800, 600);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    m_view = window->sceneViewport();
+    QVERIFY(m_view);
+    // Until the camera's first frame is there to be frozen.
+    QTRY_VERIFY_WITH_TIMEOUT(!app()->_acceptor->cameraManager()->lastMainCameraFrame().isNull(), 20000);
+}
+
+void TestAreaSnapshot::init()
+{
+    m_prompts = std::make_unique<testsupport::ScriptedPrompts>();
+    m_prompts->action = SnapshotManager::Save;
+    manager()->setPrompts(m_prompts.get());
+}
+
+void TestAreaSnapshot::cleanupTestCase()
+{
+    manager()->setPrompts(nullptr);
+}
+
+void TestAreaSnapshot::drag(const QList<QPoint>& points)
+{
+    QWindow* window = app()->_mainWindow->windowHandle();
+    const auto at = [&](const QPoint& p) { return m_view->mapTo(app()->_mainWindow.get(), p); };
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(points.first()));
+    for (int i = 1; i < points.size(); ++i) {
+        QMouseEvent move(QEvent::MouseMove, at(points[i]), window->mapToGlobal(at(points[i])), Qt::NoButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &move);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(points.last()));
+}
+
+QString TestAreaSnapshot::snapshotAndWait(const std::function<void()>& act)
+{
+    QSignalSpy added(manager(), &SnapshotManager::snapshotsAdded);
+    act();
+    if (!QTest::qWaitFor([] { return !manager()->isActive(); }, 10000) || added.isEmpty())
+        return QString();
+    return added.last().at(0).toStringList().value(0);
+}
+
+void TestAreaSnapshot::draggedAreaIsSaved_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QList<QPoint>>("points");
+    QTest::addColumn<QSize>("logical");
+
+    QTest::newRow("rectangle, dragged up and left")
+        << int(SnapShotProperties::Rectangle) << QList<QPoint>{{300, 230}, {200, 150}, {100, 80}} << QSize(200, 150);
+    QTest::newRow("free shape") << int(SnapShotProperties::FreeShape)
+                                << QList<QPoint>{{100, 100}, {260, 110}, {250, 220}, {120, 200}} << QSize(160, 120);
+}
+
+void TestAreaSnapshot::draggedAreaIsSaved()
+{
+    QFETCH(int, kind);
+    QFETCH(QList<QPoint>, points);
+    QFETCH(QSize, logical);
+
+    const QString path = snapshotAndWait([&] {
+        manager()->takeAdvancedSnapshot(SnapShotProperties(kind), SnapshotManager::Ask, false);
+        QVERIFY(app()->_acceptor->snapShotDrawer()->interceptMouseMove());
+        drag(points);
+    });
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(m_prompts->actionsAsked, 1);
+    QVERIFY(!app()->_acceptor->snapShotDrawer()->interceptMouseMove());
+    const QSize size = QImageReader(path).size();
+    const qreal ratio = qApp->devicePixelRatio();
+    // The engine cuts the view's area from the composed picture, which outside a recording is
+    // the view itself; a free shape's bounds may round by a pixel.
+    QVERIFY2(qAbs(size.width() - logical.width() * ratio) <= 1 && qAbs(size.height() - logical.height() * ratio) <= 1,
+        qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+}
+
+void TestAreaSnapshot::documentPageIsStraightenedAndSaved()
+{
+    TransformManager* transforms = app()->_acceptor->transformManager().data();
+    QSize sizes[2];
+    for (int turn : {0, 1}) {
+        transforms->setRotation(turn ? OrthogonalRotation::Rotate90 : OrthogonalRotation::Rotate0);
+        QSignalSpy dialog(app()->_guiServer, &GuiInterface::requestSnapShotDialog);
+        const QString path = snapshotAndWait([&] {
+            manager()->takeAdvancedSnapshot(SnapShotProperties(SnapShotProperties::Document), SnapshotManager::Ask, false);
+            QTRY_COMPARE(dialog.count(), 1);
+            SnapShotDrawer* drawer = app()->_acceptor->snapShotDrawer().data();
+            // The virtual camera shows an upright sheet: it is found, not guessed.
+            QVERIFY(!drawer->notRecognized());
+            // What the share bar's "Save" button sends.
+            emit app()->_engineClient->saveAsSnapShot(dialog.at(0).at(0).toUuid());
+        });
+        QVERIFY(!path.isEmpty());
+        QCOMPARE(m_prompts->actionsAsked, 0);
+        sizes[turn] = QImageReader(path).size();
+    }
+    transforms->setRotation(OrthogonalRotation::Rotate0);
+    // An upright A4 sheet 0.8 of the camera's height tall.
+    const QSize frame = app()->_acceptor->cameraManager()->lastMainCameraFrame().size();
+    QVERIFY2(qAbs(sizes[0].height() - frame.height() * 0.8) < frame.height() * 0.03,
+        qPrintable(QStringLiteral("%1x%2 of %3").arg(sizes[0].width()).arg(sizes[0].height()).arg(frame.height())));
+    QVERIFY(qAbs(sizes[0].width() * 1.414 / sizes[0].height() - 1) < 0.05);
+    QCOMPARE(sizes[1], sizes[0].transposed());
+}
+
+LUMORA_APPLICATION_TEST_MAIN(TestAreaSnapshot)
+#include "tst_areasnapshot.moc"
