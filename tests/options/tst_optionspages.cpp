@@ -139,7 +139,7 @@ void TestOptionsPages::init()
     m_bus->audioParams = {param};
     param.sampleRate = 48.0f;
     m_bus->audioParams.append(param);
-    m_recorder = std::make_unique<RecordManager>(m_bus->bus(), nullptr);
+    m_recorder = std::make_unique<RecordManager>(m_bus->bus(), m_settings->settings(), nullptr);
     m_folders = std::make_unique<RecordingFolders>(m_settings->settings());
     // "None" sorts before lower-case identifiers and would otherwise be the first choice.
     setValue(QStringLiteral("mainCamera/microphoneIdentifier"), QStringLiteral("mic-1"));
