@@ -17,7 +17,6 @@
 #include "core/settingskeys.h"
 #include "core/sharedmetatypes.h"
 #include "engine/annotguiproxyacceptor.h"
-#include "engine/textblocktool.h"
 #include "engine/undomanager.h"
 #include "options/flipandmirrordialog.h"
 #include "options/optionsdialog.h"
@@ -29,6 +28,7 @@
 #include "ui/mainwindow.h"
 #include "view/cursormanager.h"
 #include "view/masktool.h"
+#include "view/textblocktool.h"
 #include "view/presentercontrol.h"
 #include "view/sceneviewport.h"
 #include "view/widgethelper.h"
@@ -241,6 +241,7 @@ void CorvantaApplication::initializeMaskTool()
 void CorvantaApplication::initializeTextBlockTool()
 {
     _textBlockTool = new TextBlockTool(this);
+    _textBlockTool->setMessageBus(bus());
 }
 
 void CorvantaApplication::initializeUndoManager()
@@ -344,6 +345,8 @@ void CorvantaApplication::createMainWindow()
     connect(_engineClient, &EngineInterface::resetTransform, window, [window] { window->setCurrentZoom(1.0); });
     _shutdownHandler->setMainWindow(window);
     _view = _mainWindow->sceneViewport();
+    if (_textBlockTool)
+        _textBlockTool->setViewWidget(_view);
     _cursorManager = std::make_unique<CursorManager>(bus(), _view);
     _managers.append(_cursorManager.get());
     setView(_view);
