@@ -17,7 +17,6 @@
 #include "core/settingskeys.h"
 #include "core/sharedmetatypes.h"
 #include "engine/annotguiproxyacceptor.h"
-#include "engine/textblocktool.h"
 #include "engine/undomanager.h"
 #include "options/flipandmirrordialog.h"
 #include "options/optionsdialog.h"
@@ -31,6 +30,7 @@
 #include "ui/snapshotflash.h"
 #include "view/cursormanager.h"
 #include "view/masktool.h"
+#include "view/textblocktool.h"
 #include "view/presentercontrol.h"
 #include "view/sceneviewport.h"
 #include "view/widgethelper.h"
@@ -244,6 +244,7 @@ void CorvantaApplication::initializeMaskTool()
 void CorvantaApplication::initializeTextBlockTool()
 {
     _textBlockTool = new TextBlockTool(this);
+    _textBlockTool->setMessageBus(bus());
 }
 
 void CorvantaApplication::initializeUndoManager()
@@ -355,6 +356,8 @@ void CorvantaApplication::createMainWindow()
     _shutdownHandler->setMainWindow(window);
     _view = _mainWindow->sceneViewport();
     connectSnapshotsWithMainWindow(window);
+    if (_textBlockTool)
+        _textBlockTool->setViewWidget(_view);
     _cursorManager = std::make_unique<CursorManager>(bus(), _view);
     _managers.append(_cursorManager.get());
     setView(_view);

@@ -15,6 +15,7 @@
 #include "engine/lasertool.h"
 #include "engine/magnifytool.h"
 #include "engine/mimedatamanager.h"
+#include "engine/picturereader.h"
 #include "engine/presentermanager.h"
 #include "engine/sceneview.h"
 #include "engine/simpleannotarrow.h"
@@ -173,6 +174,7 @@ void AnnotGuiProxyAcceptor::makeConstructorConnections()
     connect(scene, &DrawEngineScene::copyObjectToClipboard, m_mimeDataManager.data(),
             &MimeDataManager::copyObjectToClipboard);
     connect(m_historyManager, &HistoryManager::applyState, scene, &DrawEngineScene::applyState);
+    connect(m_historyManager, &HistoryManager::aboutToMove, scene, &DrawEngineScene::closeTextEdit);
     connect(scene, &DrawEngineScene::pushState, m_historyManager, &HistoryManager::pushState);
     connect(this, &AnnotGuiProxyAcceptor::changeVideoResolutionNoRotation, scene,
             &DrawEngineScene::changeVideoResolutionNoRotation);
@@ -407,40 +409,8 @@ void AnnotGuiProxyAcceptor::textSelected_toEngine(int)
 
 QImage AnnotGuiProxyAcceptor::readToolPicture(const QString& path, qint64 maxPixels)
 {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    if (!reader.canRead()) {
-        qCDebug(lcEngine) << "cant read" << path << reader.errorString();
-        return QImage();
-    }
-    QSize size = reader.size();
-    if (size.width() <= 0 || size.height() <= 0) {
-        qCDebug(lcEngine) << "cant read" << path << "picture size unknown";
-        return QImage();
-    }
-    const qint64 pixels = qint64(size.width()) * size.height();
-    // Some decoders read the whole picture before scaling it: beyond this even that is refused.
-    if (pixels > maxPixels * RefusedPictureFactor) {
-        qCDebug(lcEngine) << "cant read" << path << "picture too large:" << size;
-        return QImage();
-    }
-    if (pixels > maxPixels) {
-        const double factor = std::sqrt(double(maxPixels) / double(pixels));
-        size = QSize(qMax(1, int(size.width() * factor)), qMax(1, int(size.height() * factor)));
-        reader.setScaledSize(size);
-    }
     qCDebug(lcEngine) << "img path" << path;
-    reader.setBackgroundColor(Qt::transparent);
-    const QImage decoded = reader.read();
-    if (decoded.isNull()) {
-        qCDebug(lcEngine) << "cant read" << path << reader.errorString();
-        return QImage();
-    }
-    QImage picture(decoded.size(), DrawEngineScene::ImageCreateFormat);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.drawImage(0, 0, decoded);
-    return picture;
+    return PictureReader::readFile(path, maxPixels);
 }
 
 void AnnotGuiProxyAcceptor::imageSelected_toEngine(const QString& path, int)

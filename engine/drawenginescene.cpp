@@ -303,10 +303,10 @@ void DrawEngineScene::copySelectedObject()
     m_selection->copySelectedObject();
 }
 
-void DrawEngineScene::insertItemToScene(ItemInterface* item, ObjectPosition position, QRectF rc, bool)
+void DrawEngineScene::insertItemToScene(ItemInterface* item, ObjectPosition position, QRectF rc, bool needPrepare)
 {
     m_composition->restoreCache().invalidate();
-    m_selection->insertItemToScene(item, position, rc);
+    m_selection->insertItemToScene(item, position, rc, needPrepare);
 }
 
 // ---- History -------------------------------------------------------------------------------
@@ -772,14 +772,13 @@ void DrawEngineScene::applyState(const SceneAction& state, int)
 void DrawEngineScene::updateText(int idText, QString newText)
 {
     m_composition->restoreCache().invalidate();
-    for (ItemInterface* item : m_items->list()) {
-        if (item->id() == idText && item->typeItem() == ItemInterface::TextKind) {
-            if (auto* text = dynamic_cast<SimpleAnnotText*>(item))
-                text->setText(newText);
-            break;
-        }
-    }
+    m_selection->updateText(idText, newText);
     m_composition->scheduleUpdate();
+}
+
+void DrawEngineScene::closeTextEdit()
+{
+    m_selection->closeTextEdit();
 }
 
 void DrawEngineScene::setTextMirrorWriteMode(const TextMirrorWriteMode& mode)

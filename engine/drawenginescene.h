@@ -207,6 +207,8 @@ public slots:
     void applyState(const SceneAction& state, int screenId);
     void setMirrorToScene(bool on);
     void updateText(int idText, QString newText);
+    // Commits an open text editor.
+    void closeTextEdit();
     void setTextMirrorWriteMode(const TextMirrorWriteMode& mode);
 
 signals:

@@ -68,6 +68,7 @@ void HistoryManager::undoCommand(int screenId)
 {
     if (m_applying || !stacks.contains(screenId))
         return;
+    emit aboutToMove(screenId);
     HistoryStack& s = stacks[screenId];
     if (s.position < 2)
         return;
@@ -84,6 +85,7 @@ void HistoryManager::redoCommand(int screenId)
 {
     if (m_applying || !stacks.contains(screenId))
         return;
+    emit aboutToMove(screenId);
     HistoryStack& s = stacks[screenId];
     if (s.position >= s.entries.size())
         return;

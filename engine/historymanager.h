@@ -44,6 +44,8 @@ public slots:
 signals:
     // The entry to restore; valid only during the call.
     void applyState(const SceneAction& state, int screenId);
+    // Before undo or redo moves: an open text editor commits first, outside the apply.
+    void aboutToMove(int screenId);
 
 private:
     void record(HistoryStack& stack, QSharedPointer<SceneAction> state);

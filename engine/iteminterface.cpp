@@ -1,6 +1,9 @@
 #include "engine/iteminterface.h"
 
 #include "engine/drawenginescene.h"
+#include "engine/itemstreamreader.h"
+
+#include <QDataStream>
 
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -489,4 +492,40 @@ QPainterPath ItemInterface::drawPath() const
 QPointF ItemInterface::scenePos() const
 {
     return memento ? memento->pos : QPointF();
+}
+
+QByteArray ItemInterface::serialise() const
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(ItemStreamReader::StreamVersion);
+    out << memento->pos << memento->pen << memento->brush << memento->transform << memento->rotateAngle
+        << memento->font << memento->textColor << memento->drawPath << memento->shapePath << QPainterPath()
+        << memento->erasedPath << QPointF() << memento->endPoint << memento->mirror << memento->opacity;
+    serialiseChild(out);
+    return bytes;
+}
+
+bool ItemInterface::deserialize(const QByteArray& data)
+{
+    ItemStreamReader in(data);
+    ItemMemento record(*memento);
+    QPainterPath reservedPath;
+    QPointF reservedPoint;
+    const bool common = in.read(record.pos) && in.read(record.pen) && in.read(record.brush) &&
+                        in.read(record.transform) && in.read(record.rotateAngle) && in.read(record.font) &&
+                        in.read(record.textColor) && in.read(record.drawPath) && in.read(record.shapePath) &&
+                        in.read(reservedPath) && in.read(record.erasedPath) && in.read(reservedPoint) &&
+                        in.read(record.endPoint) && in.read(record.mirror) && in.read(record.opacity);
+    if (!common || !deserializeChild(in, record))
+        return false;
+    *memento = record;
+    return true;
+}
+
+void ItemInterface::serialiseChild(QDataStream&) const {}
+
+bool ItemInterface::deserializeChild(ItemStreamReader&, ItemMemento&)
+{
+    return true;
 }

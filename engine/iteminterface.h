@@ -9,6 +9,8 @@
 #include <QVector>
 
 class DrawEngineScene;
+class ItemStreamReader;
+class QDataStream;
 class QPainter;
 
 // Base of every annotation item. Items live in the main thread; the scene owns them once added.
@@ -106,6 +108,11 @@ public:
     virtual void changeObjType(int type);
     virtual int generateNewId();
 
+    // The clipboard format: the common record, then the kind's own part.
+    QByteArray serialise() const;
+    // False, with the item unchanged, when the bytes are not a whole record of this kind.
+    bool deserialize(const QByteArray& data);
+
     DrawEngineScene* scene() const { return m_scene; }
     QString mimeDataType() const;
     QPen penItem() const;
@@ -133,6 +140,8 @@ protected:
     virtual void fillPathByMouseMove(const QPointF& point, bool square) = 0;
     // Maps an eraser cut from world coordinates into the coordinates of `erasedPath`.
     virtual QTransform worldToErasedPath() const;
+    virtual void serialiseChild(QDataStream& out) const;
+    virtual bool deserializeChild(ItemStreamReader& in, ItemMemento& record);
 
     static int _idItem;
 

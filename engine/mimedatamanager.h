@@ -8,14 +8,18 @@
 class ItemInterface;
 class QMimeData;
 
-// Stand-in for the clipboard format of annotation items: copies name the item's format
-// without its data; pasted data makes no items yet.
+// Turns an item into clipboard data (the item format under its MIME type, with a picture or
+// text for other programs) and pasted or dropped data into new items: the own format first,
+// then picture files, then text, then a picture.
 class MimeDataManager : public QObject
 {
     Q_OBJECT
 public:
     explicit MimeDataManager(QObject* parent = nullptr);
     ~MimeDataManager() override;
+
+    // The item of the first usable own format in `formats`, and that format's name.
+    static ItemInterface* itemInMimeData(const QStringList& formats, QString& format);
 
 public slots:
     void copyObjectToClipboard(const ItemInterface* item);

@@ -9,6 +9,7 @@
 #include "engine/sceneitems.h"
 #include "engine/sceneselection.h"
 #include "engine/simpleannotimage.h"
+#include "engine/simpleannottext.h"
 #include "snapshots/snapshotdrawer.h"
 
 #include <QDebug>
@@ -114,6 +115,13 @@ void SceneInput::mousePress(const QPointF& pos, Qt::MouseButtons buttons, Qt::Ke
             m_createImageDebounce->startIfIdle();
             m_drawing = true;
             break;
+        }
+        if (m_prototype && m_prototype->typeItem() == ItemInterface::TextKind) {
+            ItemInterface* hit = m_scene.itemAt(worldPos);
+            if (hit && hit->typeItem() == ItemInterface::TextKind) {
+                m_scene.m_selection->beginTextEdit(dynamic_cast<SimpleAnnotText*>(hit));
+                break;
+            }
         }
         createItemHelper(worldPos, ItemInterface::DrawnByDrag, id);
         break;
@@ -320,8 +328,16 @@ void SceneInput::mouseDoubleClick(const QPointF& pos, Qt::MouseButtons buttons, 
     if (!(buttons & Qt::LeftButton) || m_scene.m_workMode != DrawEngineScene::Select)
         return;
     const QPointF worldPos = m_scene.viewToAnnotationTransform().map(pos);
-    if (!modifiers.testFlag(Qt::ControlModifier))
+    if (!modifiers.testFlag(Qt::ControlModifier)) {
+        ItemInterface* hit = m_scene.itemAt(worldPos);
+        if (!hit || hit->typeItem() != ItemInterface::TextKind)
+            return;
+        m_scene.m_selection->deselectItemsHelper(false);
+        m_scene.m_selection->closeTextEdit();
+        m_scene.m_selection->hideObjectToolBarIfShown();
+        m_scene.m_selection->beginTextEdit(dynamic_cast<SimpleAnnotText*>(hit));
         return;
+    }
     // Cycle down through the items stacked under the point.
     int start = m_scene.m_items->count();
     ItemInterface* selected = m_scene.m_selection->frame().target();
@@ -406,6 +422,8 @@ ItemInterface* SceneInput::createNewItemAtPos(const QPointF& worldPos, const Ite
         item->setPenItem(pen);
     if (item->typeItem() == ItemInterface::TextKind)
         item->setDefaultOpacity(textOpacity);
+    if (auto* text = dynamic_cast<SimpleAnnotText*>(item))
+        text->setDrawOnMirrorMode(m_scene.textMirrorWriteMode());
     item->setFontItem(font);
     item->setTextColor(textColor);
     item->setScene(&m_scene);
@@ -479,6 +497,8 @@ bool SceneInput::finishShape(int id, const QPointF& worldPos)
             m_scene.addItem(item);
             if (recorded)
                 m_scene.pushStateHelper(SceneAction::ActionAdd, item, nullptr, SceneAction::SkipOnUndo, {});
+            if (item->canEditInPoint(nullptr))
+                m_scene.m_selection->beginNewTextEdit(dynamic_cast<SimpleAnnotText*>(item));
             if (item->selectAfterCreate()) {
                 drawItemTypeChange(nullptr, DrawEngineScene::Select);
                 emit m_scene.activateSelectTool();
@@ -579,8 +599,7 @@ void SceneInput::onCreateImageDebounce()
     if (!item)
         return;
     if (auto* picture = dynamic_cast<SimpleAnnotImage*>(item)) {
-        const QWidget* view = m_scene.m_view;
-        const QSize viewSize = view ? QSize(view->width(), view->height()) : QSize(-1, -1);
+        const QSize viewSize = m_scene.viewSize();
         const QPointF framePos =
             m_scene.frameToViewTransform().inverted().map(m_scene.viewToAnnotationTransform().inverted().map(worldPos));
         picture->setViewSize(viewSize, framePos);

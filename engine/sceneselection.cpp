@@ -1,10 +1,15 @@
 #include "engine/sceneselection.h"
 
+#include "camera/transformmanager.h"
 #include "engine/annottransformgridbox.h"
 #include "engine/drawenginescene.h"
 #include "engine/scenecomposition.h"
 #include "engine/sceneitems.h"
 #include "engine/sceneviewgeometry.h"
+#include "engine/simpleannotimage.h"
+#include "engine/simpleannottext.h"
+
+#include <QWidget>
 
 #include <QTimer>
 
@@ -165,6 +170,87 @@ void SceneSelection::closeTextEdit()
     m_textEditActive = false;
 }
 
+void SceneSelection::beginTextEdit(SimpleAnnotText* text)
+{
+    if (!text)
+        return;
+    const double scale = text->fontScaleFactor();
+    QRectF r = text->boundingRect();
+    r.setWidth(r.width() + text->metricWidth() / 2);
+    // World -> view pixels -> logical widget pixels.
+    r = m_scene.viewToAnnotationTransform().inverted().mapRect(r);
+    const double ratio = m_scene.m_view ? m_scene.m_view->devicePixelRatioF() : 1.0;
+    r = QTransform::fromScale(1 / ratio, 1 / ratio).mapRect(r);
+    emit m_scene.showEditText(text->id(), r, scale, text->annotProperties(), text->text());
+    m_textEditActive = true;
+    m_editedTextId = text->id();
+    text->setEditMode(true);
+    m_scene.m_composition->rebuildLayers();
+}
+
+void SceneSelection::beginNewTextEdit(SimpleAnnotText* text)
+{
+    if (!text)
+        return;
+    m_createdTextId = text->id();
+    beginTextEdit(text);
+}
+
+void SceneSelection::reopenTextEdit()
+{
+    if (!m_textEditActive)
+        return;
+    for (ItemInterface* item : m_scene.m_items->list()) {
+        if (item->id() == m_editedTextId) {
+            beginTextEdit(dynamic_cast<SimpleAnnotText*>(item));
+            return;
+        }
+    }
+}
+
+void SceneSelection::updateText(int idText, const QString& newText)
+{
+    SimpleAnnotText* text = nullptr;
+    if (idText != 0) {
+        for (ItemInterface* item : m_scene.m_items->list())
+            if (item->id() == idText && item->typeItem() == ItemInterface::TextKind)
+                text = dynamic_cast<SimpleAnnotText*>(item);
+    }
+    if (!text)
+        return;
+    text->setEditMode(false);
+    if (!newText.isEmpty()) {
+        if (m_createdTextId != 0 && m_createdTextId == text->id()) {
+            text->setText(newText);
+            QSet<int> others = m_scene.itemsListId();
+            others.remove(text->id());
+            if (!others.isEmpty())
+                m_scene.pushStateHelper(SceneAction::ActionAdd, text, nullptr, SceneAction::SkipOnRedo, others);
+            m_scene.pushStateHelper(SceneAction::ActionAdd, text, nullptr, SceneAction::SkipOnUndo, {});
+            m_createdTextId = -1;
+        } else if (text->text() != newText) {
+            const ItemMemento before(*text->getMemento());
+            m_scene.pushStateHelper(SceneAction::ActionChange, text, &before, SceneAction::SkipOnRedo, {});
+            text->setText(newText);
+            const ItemMemento after(*text->getMemento());
+            m_scene.pushStateHelper(SceneAction::ActionChange, text, &after, SceneAction::SkipOnUndo, {});
+        }
+    } else {
+        if (!text->text().isEmpty()) {
+            m_scene.pushStateHelper(SceneAction::ActionAdd, text, text->getMemento(), SceneAction::SkipOnRedo, {});
+            m_scene.pushStateHelper(SceneAction::ActionRemove, text, nullptr, SceneAction::SkipOnUndo, {});
+        }
+        if (m_gridBox->target() == text)
+            m_gridBox->setTargetItem(nullptr);
+        if (m_createdTextId == text->id())
+            m_createdTextId = -1;
+        m_scene.m_items->erase(text);
+    }
+    m_editedTextId = -1;
+    m_textEditActive = false;
+    m_scene.m_composition->rebuildLayers();
+}
+
 // ---- Edits of the selected item ------------------------------------------------------------
 
 void SceneSelection::changeSelectedItemFont(const QFont& newFont)
@@ -204,11 +290,30 @@ void SceneSelection::copySelectedObject()
         emit m_scene.copyObjectToClipboard(item);
 }
 
-void SceneSelection::insertItemToScene(ItemInterface* item, ObjectPosition position, const QRectF& rc)
+void SceneSelection::insertItemToScene(ItemInterface* item, ObjectPosition position, const QRectF& rc, bool needPrepare)
 {
     if (!item)
         return;
     item->setScene(&m_scene);
+    if (needPrepare) {
+        if (auto* text = dynamic_cast<SimpleAnnotText*>(item)) {
+            QFont font = text->fontItem();
+            QColor color = text->textColor();
+            qreal opacity = 100.0;
+            emit m_scene.getActualFont(font);
+            emit m_scene.getActualTextColor(color);
+            emit m_scene.getActualTextOpacity(opacity);
+            text->setFontItem(font);
+            text->setTextColor(color);
+            text->setDefaultOpacity(opacity);
+            text->setInitSceneTransform(m_scene.transformManager() ? m_scene.transformManager()->viewToAnnotationScale()
+                                                                   : QTransform());
+            text->flashBoundingRect();
+            text->recalcPath();
+        }
+    }
+    if (auto* picture = dynamic_cast<SimpleAnnotImage*>(item))
+        picture->setViewSize(m_scene.viewSize(), QPointF());
     if (position == ObjectPosition::DropPoint) {
         item->setPos(m_scene.viewToAnnotationTransform().map(rc.topLeft()));
     } else if (position == ObjectPosition::ViewCenter) {

@@ -11,6 +11,7 @@
 class AnnotTransformGridBox;
 class DrawEngineScene;
 class ItemInterface;
+class SimpleAnnotText;
 
 // The one selected item of the scene (the selection frame's target), the object toolbar shown
 // beside it, the in-place text editor, and the edits of existing items: style changes, delete,
@@ -39,6 +40,14 @@ public:
     void deleteItemHelper(ItemInterface* item);
     void hideObjectToolBarIfShown();
     void closeTextEdit();
+    // Opens the in-place editor over `text`; the item hides while it is open.
+    void beginTextEdit(SimpleAnnotText* text);
+    // A text made by the text tool, recorded in the history when its text is committed.
+    void beginNewTextEdit(SimpleAnnotText* text);
+    // After a view change: the editor follows the edited item.
+    void reopenTextEdit();
+    void updateText(int idText, const QString& newText);
+    bool textEditActive() const { return m_textEditActive; }
     bool objectToolBarShown() const { return m_objectToolBarShown; }
     // Null hides the toolbar.
     void showObjectToolBarHelper(const ItemInterface* item);
@@ -56,7 +65,8 @@ public:
     void changeSelectedItemPenOpacity(double newOpacity);
     void copySelectedObject();
     // Takes ownership of `item`.
-    void insertItemToScene(ItemInterface* item, ObjectPosition position, const QRectF& rc);
+    // `needPrepare`: pasted plain text, styled from the current tool settings and sized to its text.
+    void insertItemToScene(ItemInterface* item, ObjectPosition position, const QRectF& rc, bool needPrepare = false);
 
 private:
     DrawEngineScene& m_scene;
@@ -64,4 +74,5 @@ private:
     bool m_objectToolBarShown = false;
     bool m_textEditActive = false;
     int m_editedTextId = -1;
+    int m_createdTextId = -1;
 };

@@ -61,6 +61,7 @@ void SceneViewGeometry::changeView(QSize viewSize)
     emit m_scene.viewTransformChange();
     recalcMaskClip();
     m_scene.m_composition->rebuildLayers();
+    m_scene.m_selection->reopenTextEdit();
 }
 
 void SceneViewGeometry::changeVideoResolutionNoRotation(const QSize& newSize)
@@ -148,6 +149,7 @@ void SceneViewGeometry::setZoom(double zoomFactor)
     emit m_scene.viewTransformChange();
     m_scene.m_composition->roughenRendering();
     m_scene.m_composition->rebuildLayers();
+    m_scene.m_selection->reopenTextEdit();
 }
 
 void SceneViewGeometry::selectedUpdateAfterZoom()

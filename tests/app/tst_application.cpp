@@ -17,7 +17,6 @@
 #include "core/guiserver.h"
 #include "core/guitransport.h"
 #include "engine/annotguiproxyacceptor.h"
-#include "engine/textblocktool.h"
 #include "engine/undomanager.h"
 #include "recording/recordmanager.h"
 #include "snapshots/media.h"
@@ -30,6 +29,7 @@
 #include "view/masktool.h"
 #include "view/presentercontrol.h"
 #include "view/sceneviewport.h"
+#include "view/textblocktool.h"
 
 #include <QAbstractButton>
 #include <QAction>

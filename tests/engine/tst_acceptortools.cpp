@@ -361,6 +361,8 @@ void TestAcceptorTools::singlePressPlacesThePictureLater()
     QCOMPARE(picture->typeItem(), 9);
     QCOMPARE(picture->drawType(), ItemInterface::PlacedByClick);
 
+    // A placed picture is selected and the select tool taken: the image tool is chosen again.
+    emit rig->client.imageSelected(path);
     // A drag creates the picture at once and sizes it with the drag.
     scene->mousePress(QPointF(200, 200), Qt::LeftButton, Qt::NoModifier);
     scene->mouseMove(QPointF(300, 260), Qt::LeftButton, Qt::NoModifier);

@@ -1,6 +1,0 @@
-#include "engine/textblocktool.h"
-
-TextBlockTool::TextBlockTool(QObject* parent)
-    : QObject(parent)
-{
-}

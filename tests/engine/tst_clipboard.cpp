@@ -1,0 +1,273 @@
+#include "engine/itemcreator.h"
+#include "engine/mimedatamanager.h"
+#include "engine/simpleannotimage.h"
+#include "engine/simpleannotpen.h"
+#include "engine/simpleannotrect.h"
+#include "engine/simpleannottext.h"
+#include "support/testmain.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageWriter>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+std::unique_ptr<ItemInterface> sampleItem(int kind)
+{
+    std::unique_ptr<ItemInterface> item(ItemCreator::create(kind, nullptr, -1));
+    item->setPenItem(QPen(QColor(10, 20, 30, 200), 7));
+    item->setFontItem(QFont(QStringLiteral("DejaVu Sans"), 12));
+    item->setTextColor(QColor(1, 2, 3));
+    if (auto* text = dynamic_cast<SimpleAnnotText*>(item.get())) {
+        text->beginDrawByMouse(QPointF(10, 10));
+        text->continueDrawByMouse(QPointF(200, 100), false);
+        text->endDrawByMouse(QPointF(200, 100));
+        text->setText(QStringLiteral("two\nlines"));
+    } else if (auto* picture = dynamic_cast<SimpleAnnotImage*>(item.get())) {
+        QImage image(30, 20, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0, 128, 255, 255));
+        image.setPixel(3, 4, qRgba(0, 0, 0, 0));
+        picture->setImage(image);
+        picture->setTransformItem(QTransform::fromTranslate(5, 6));
+    } else {
+        item->beginDrawByMouse(QPointF(10, 10));
+        item->continueDrawByMouse(QPointF(120, 90), false);
+    }
+    return item;
+}
+
+QMimeData* copied(const ItemInterface* item)
+{
+    MimeDataManager manager;
+    QMimeData* result = new QMimeData;
+    QObject::connect(&manager, &MimeDataManager::pushMimeDataToClipboard, [&](QMimeData* data) {
+        for (const QString& format : data->formats())
+            result->setData(format, data->data(format));
+        if (data->hasText())
+            result->setText(data->text());
+        if (data->hasImage())
+            result->setImageData(data->imageData());
+    });
+    manager.copyObjectToClipboard(item);
+    return result;
+}
+
+// Items the manager inserts, taken over by the test.
+struct Inserted : QObject
+{
+    explicit Inserted(MimeDataManager& manager)
+    {
+        connect(&manager, &MimeDataManager::insertItemToScene, this,
+                [this](ItemInterface* item, ObjectPosition, QRectF, bool prepare) {
+                    items.emplace_back(item);
+                    prepares << prepare;
+                });
+    }
+    std::vector<std::unique_ptr<ItemInterface>> items;
+    QList<bool> prepares;
+};
+}  // namespace
+
+class ClipboardTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everyKindRoundTrips_data();
+    void everyKindRoundTrips();
+    void pasteOrder();
+    void forgedBlobsAreRefused_data();
+    void forgedBlobsAreRefused();
+    void mutatedBlobsNeverCrash();
+};
+
+void ClipboardTest::everyKindRoundTrips_data()
+{
+    QTest::addColumn<int>("kind");
+    for (int kind = ItemInterface::TriangleKind; kind <= ItemInterface::ImageKind; ++kind)
+        QTest::newRow(qPrintable(QString::number(kind))) << kind;
+}
+
+void ClipboardTest::everyKindRoundTrips()
+{
+    QFETCH(int, kind);
+    const std::unique_ptr<ItemInterface> item = sampleItem(kind);
+    std::unique_ptr<QMimeData> data(copied(item.get()));
+    QVERIFY(data->formats().contains(item->mimeType()));
+    MimeDataManager manager;
+    Inserted inserted(manager);
+    manager.addObject(*data, ObjectPosition(0), QRectF());
+    QCOMPARE(inserted.items.size(), size_t(1));
+    const ItemInterface& back = *inserted.items.front();
+    QCOMPARE(back.typeItem(), kind);
+    QVERIFY(back.id() != item->id());
+    const ItemMemento& a = *item->getMemento();
+    const ItemMemento& b = *back.getMemento();
+    QCOMPARE(b.pos, a.pos);
+    QCOMPARE(b.pen, a.pen);
+    QCOMPARE(b.brush, a.brush);
+    QCOMPARE(b.transform, a.transform);
+    QCOMPARE(b.rotateAngle, a.rotateAngle);
+    QCOMPARE(b.font, a.font);
+    QCOMPARE(b.textColor, a.textColor);
+    QCOMPARE(b.drawPath, a.drawPath);
+    QCOMPARE(b.shapePath, a.shapePath);
+    QCOMPARE(b.erasedPath, a.erasedPath);
+    QCOMPARE(b.endPoint, a.endPoint);
+    QCOMPARE(b.mirror, a.mirror);
+    QCOMPARE(b.opacity, a.opacity);
+    QCOMPARE(b.text, a.text);
+    QCOMPARE(b.textFramePath, a.textFramePath);
+    QCOMPARE(b.textRotation, a.textRotation);
+    QCOMPARE(b.textCenter, a.textCenter);
+    QCOMPARE(b.initSceneTransform, a.initSceneTransform);
+    QCOMPARE(b.image.convertToFormat(QImage::Format_ARGB32), a.image.convertToFormat(QImage::Format_ARGB32));
+    if (kind == ItemInterface::TextKind)
+        QCOMPARE(data->text(), QStringLiteral("two\nlines"));
+    else
+        QVERIFY(data->hasImage());
+}
+
+void ClipboardTest::pasteOrder()
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("a.png"));
+    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(picture));
+    QFile text(notes);
+    QVERIFY(text.open(QIODevice::WriteOnly) && text.write("hello") == 5);
+    text.close();
+
+    MimeDataManager manager;
+    {
+        // Own format wins over the picture also offered.
+        const auto rect = sampleItem(ItemInterface::RectKind);
+        std::unique_ptr<QMimeData> data(copied(rect.get()));
+        data->setImageData(image);
+        Inserted inserted(manager);
+        manager.addObject(*data, ObjectPosition(0), QRectF());
+        QCOMPARE(inserted.items.size(), size_t(1));
+        QCOMPARE(inserted.items.front()->typeItem(), int(ItemInterface::RectKind));
+    }
+    {
+        // A bad kind number falls through; files come before text; two pictures give two items.
+        QMimeData data;
+        data.setData(QStringLiteral("application/Corvanta-12-SIMPLE_PEN"), QByteArray("x"));
+        data.setUrls({QUrl::fromLocalFile(picture), QUrl::fromLocalFile(notes), QUrl::fromLocalFile(picture)});
+        data.setText(QStringLiteral("ignored"));
+        Inserted inserted(manager);
+        manager.addObject(data, ObjectPosition(2), QRectF(5, 5, -1, -1));
+        QCOMPARE(inserted.items.size(), size_t(2));
+        QCOMPARE(inserted.items.front()->typeItem(), int(ItemInterface::ImageKind));
+        QVERIFY(QFile::exists(picture));
+    }
+    {
+        // A file list without pictures inserts nothing, even with text.
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(notes)});
+        data.setText(QStringLiteral("ignored"));
+        Inserted inserted(manager);
+        manager.addObject(data, ObjectPosition(0), QRectF());
+        QVERIFY(inserted.items.empty());
+    }
+    {
+        QMimeData data;
+        data.setData(QStringLiteral("application/Corvanta-3"), QByteArray());
+        data.setText(QStringLiteral("plain"));
+        data.setImageData(image);
+        Inserted inserted(manager);
+        manager.addObject(data, ObjectPosition(0), QRectF());
+        QCOMPARE(inserted.items.size(), size_t(1));
+        QCOMPARE(inserted.items.front()->typeItem(), int(ItemInterface::TextKind));
+        QCOMPARE(inserted.prepares, QList<bool>{true});
+    }
+    {
+        QMimeData data;
+        data.setImageData(image);
+        Inserted inserted(manager);
+        manager.addObject(data, ObjectPosition(0), QRectF());
+        QCOMPARE(inserted.items.size(), size_t(1));
+        auto* pasted = dynamic_cast<SimpleAnnotImage*>(inserted.items.front().get());
+        QVERIFY(pasted);
+        QCOMPARE(pasted->image().size(), QSize(40, 30));
+    }
+}
+
+void ClipboardTest::forgedBlobsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("blob");
+    const QByteArray good = sampleItem(ItemInterface::TextKind)->serialise();
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("cut short") << good.left(good.size() / 2);
+    // The text's length field follows the common part: point it far beyond the blob.
+    const QByteArray common = sampleItem(ItemInterface::RectKind)->serialise();
+    QByteArray forged = common;
+    QDataStream out(&forged, QIODevice::WriteOnly | QIODevice::Append);
+    out << quint32(0x7ffffffe);
+    QTest::newRow("string longer than the blob") << forged;
+    QByteArray path;
+    {
+        QDataStream p(&path, QIODevice::WriteOnly);
+        p << QPointF() << QPen() << QBrush() << QTransform() << 0.0 << QFont() << QColor() << qint32(0x7fffffff);
+    }
+    QTest::newRow("path count beyond the blob") << path;
+    QTest::newRow("over 64 MiB") << QByteArray(64 * 1024 * 1024 + 1, '\0');
+}
+
+void ClipboardTest::forgedBlobsAreRefused()
+{
+    QFETCH(QByteArray, blob);
+    SimpleAnnotText text;
+    const QString before = text.text();
+    QVERIFY(!text.deserialize(blob));
+    QCOMPARE(text.text(), before);
+    MimeDataManager manager;
+    Inserted inserted(manager);
+    QMimeData data;
+    data.setData(text.mimeType(), blob);
+    manager.addObject(data, ObjectPosition(0), QRectF());
+    QVERIFY(inserted.items.empty());
+}
+
+void ClipboardTest::mutatedBlobsNeverCrash()
+{
+    // A fixed set of 10,000 mutations of one serialised item of each kind.
+    QRandomGenerator random(20261213);
+    std::vector<QByteArray> seeds;
+    for (int kind = ItemInterface::TriangleKind; kind <= ItemInterface::ImageKind; ++kind)
+        seeds.push_back(sampleItem(kind)->serialise());
+    int accepted = 0;
+    for (int i = 0; i < 10000; ++i) {
+        const int kind = i % 9;
+        QByteArray blob = seeds[std::size_t(kind)];
+        const int edits = 1 + int(random.bounded(8));
+        for (int e = 0; e < edits && !blob.isEmpty(); ++e) {
+            const int at = int(random.bounded(quint32(blob.size())));
+            switch (random.bounded(3)) {
+            case 0:
+                blob[at] = char(random.bounded(256));
+                break;
+            case 1:
+                blob.truncate(at);
+                break;
+            default:
+                blob.insert(at, char(0xff));
+            }
+        }
+        std::unique_ptr<ItemInterface> item(ItemCreator::create(kind + 1, nullptr, -1));
+        accepted += item->deserialize(blob) ? 1 : 0;
+    }
+    QVERIFY(accepted < 10000);
+}
+
+LUMORA_TEST_MAIN(ClipboardTest)
+#include "tst_clipboard.moc"
