@@ -238,7 +238,7 @@ void CorvantaApplication::initializePresenterControl()
 
 void CorvantaApplication::initializeMaskTool()
 {
-    _maskTool = new MaskTool(this);
+    _maskTool = new MaskTool(_settings ? _settings->settings() : nullptr, _engineClient, this);
 }
 
 void CorvantaApplication::initializeTextBlockTool()
@@ -382,6 +382,7 @@ UiServices CorvantaApplication::uiServices()
     services.recordManager = _recordManager;
     services.undoManager = _undoManager.get();
     services.presenterControl = _presenterControl;
+    services.maskTool = _maskTool;
     services.mediaLibrary = _mediaLibraryModule ? _mediaLibraryModule->library() : nullptr;
     services.managers = &_managers;
     services.createOptionsDialog = [this, services](QWidget* parent) -> QDialog* {

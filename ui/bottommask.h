@@ -2,11 +2,17 @@
 
 #include "ui/maskwidgetbase.h"
 
-// Stand-in for the bottom edge-mask panel.
+// The curtain over the bottom edge of the scene place.
 class BottomMask : public MaskWidgetBase
 {
     Q_OBJECT
 
 public:
-    using MaskWidgetBase::MaskWidgetBase;
+    explicit BottomMask(QWidget* parent = nullptr);
+
+protected slots:
+    void updateSize() override;
+
+protected:
+    void resize(double startSize, const QPointF& pressPos, const QPointF& currentPos) override;
 };

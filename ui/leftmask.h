@@ -2,11 +2,17 @@
 
 #include "ui/maskwidgetbase.h"
 
-// Stand-in for the left edge-mask panel.
+// The curtain over the left edge of the scene place.
 class LeftMask : public MaskWidgetBase
 {
     Q_OBJECT
 
 public:
-    using MaskWidgetBase::MaskWidgetBase;
+    explicit LeftMask(QWidget* parent = nullptr);
+
+protected slots:
+    void updateSize() override;
+
+protected:
+    void resize(double startSize, const QPointF& pressPos, const QPointF& currentPos) override;
 };

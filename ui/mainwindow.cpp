@@ -126,6 +126,9 @@ MainWindow::MainWindow(const UiServices& services, QWidget* parent)
     _ui->shareToolBarWidget->setServices(_services);
     _ui->shareToolBarWidget->setMainWindow(this);
     _ui->shareToolBarWidget->setLiveView(_ui->sceneViewport);
+    for (MaskWidgetBase* mask : {static_cast<MaskWidgetBase*>(_ui->topMask), static_cast<MaskWidgetBase*>(_ui->bottomMask),
+             static_cast<MaskWidgetBase*>(_ui->leftMask), static_cast<MaskWidgetBase*>(_ui->rightMask)})
+        mask->setMaskTool(_services.maskTool);
     postSetupUi();
     applyThemeStyle();
 
@@ -454,6 +457,7 @@ void MainWindow::createToolBars()
     _presenterToolBar->setObjectName(QStringLiteral("presenterToolsToolBar"));
     _annotationToolBar->setPresenterControl(_services.presenterControl);
     _presenterToolBar->setPresenterControl(_services.presenterControl);
+    _presenterToolBar->setServices(_services);
 
     restoreState(setting(settingsStore(), SGroup::MainWindow, SKey::State).toByteArray(), 0);
     _annotationToolBar->toolBarState()->load(_services.settings);

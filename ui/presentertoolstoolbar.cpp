@@ -1,7 +1,226 @@
 #include "ui/presentertoolstoolbar.h"
 
+#include "core/engineclient.h"
+#include "core/guiserver.h"
+#include "ui/presenteroptionsflyout.h"
+#include "view/masktool.h"
+
+#include <QAction>
+#include <QToolButton>
+
 PresenterToolsToolBar::PresenterToolsToolBar(QAction* displayAction, ExpandWidget* expander, QWidget* parent)
     : ToolsToolbar(displayAction, expander, parent)
+    , WidgetHelper(this)
 {
-    setWindowTitle(tr("Presenter/Effects Tools"));
+    setObjectName(QStringLiteral("PresenterToolsToolBar"));
+    setWindowTitle(tr("Presenter Tools"));
+    resize(558, 28);
+    setIconSize(QSize(36, 44));
+    auto add = [this](const char* name, const QString& text, const QString& tip, const QString& icon, bool checkable,
+                   bool visible) {
+        auto* action = new QAction(QIcon(icon), text, this);
+        action->setObjectName(QLatin1String(name));
+        action->setToolTip(tip);
+        action->setCheckable(checkable);
+        action->setVisible(visible);
+        addAction(action);
+        return action;
+    };
+    const QString icons = QStringLiteral(":/themeMetro/icons/");
+    _options = add("actionPresenter_Options", tr("Presenter Options"), tr("Options"), icons + "options.svg", true, false);
+    _spotlight = add("actionPresenter_Spotlight", tr("Spotlight"), tr("Spotlight"), QString(), true, true);
+    _magnify = add("actionPresenter_Magnyfi", tr("Magnyfier"), tr("Magnify"), QString(), true, true);
+    _mask = add("actionPresenter_Mask", tr("Mask"), tr("Mask"), QString(), true, true);
+    _laser = add("actionPresenter_Laser", tr("Laser"), tr("Laser"), QString(), true, true);
+    _exit = add("actionPresenter_Exit", tr("Exit"), tr("Close"), QString(), false, false);
+    _split = add("actionEffects_Split_Screen", tr("Split Screen"), tr("Split Screen"), QString(), true, true);
+    _freeze = add("actionEffects_Freeze_Image", tr("Freeze Image"), tr("Freeze Image"), QString(), true, true);
+    _negative = add("actionEffects_Negative_Image", tr("Negative Image"), tr("Negative Image"), QString(), true, true);
+    _blackWhite = add("actionEffects_Black_White_Filter", tr("Black/White"), tr("Black/White Filter"), QString(), true,
+        true);
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QMetaObject::connectSlotsByName(this);
+    postSetupUi();
+    insertSeparator(_split);
+    adjustSize();
+}
+
+PresenterToolsToolBar::~PresenterToolsToolBar()
+{
+    delete _optionsFlyout;
+}
+
+void PresenterToolsToolBar::setServices(const UiServices& services)
+{
+    _services = services;
+    setPresenterControl(services.presenterControl);
+    if (!_optionsFlyout)
+        _optionsFlyout = new PresenterOptionsFlyout(services, _options, this);
+    if (services.bus.guiServer)
+        connect(services.bus.guiServer, &GuiInterface::beginInteraction, this,
+            &PresenterToolsToolBar::on_beginInteraction, Qt::UniqueConnection);
+    if (services.maskTool != _maskTool) {
+        if (_maskTool)
+            _maskTool->disconnect(this);
+        _maskTool = services.maskTool;
+        if (_maskTool)
+            connect(_maskTool, &MaskTool::enabledChanged, this, &PresenterToolsToolBar::on_maskToolEnabledChanged);
+    }
+    if (services.presenterControl)
+        connect(services.presenterControl, &PresenterControl::presenterToolChanged, this,
+            &PresenterToolsToolBar::on_presenterSelectedChange, Qt::UniqueConnection);
+}
+
+QAction* PresenterToolsToolBar::action(const char* objectName) const
+{
+    return findChild<QAction*>(QLatin1String(objectName), Qt::FindDirectChildrenOnly);
+}
+
+void PresenterToolsToolBar::setActiveTab(int tab)
+{
+    if (_optionsFlyout)
+        _optionsFlyout->setActiveTab(PresenterOptionsFlyout::Tab(tab));
+}
+
+void PresenterToolsToolBar::deactivateTools(const QAction* keep)
+{
+    for (QAction* action : {_spotlight, _magnify, _laser}) {
+        if (action != keep)
+            action->setChecked(false);
+    }
+}
+
+void PresenterToolsToolBar::deactivateEffectsTools(const QAction*)
+{
+    for (QAction* action : {_freeze, _negative, _split, _blackWhite})
+        action->setChecked(false);
+}
+
+void PresenterToolsToolBar::uncheckAll()
+{
+    for (QAction* action : {_spotlight, _magnify, _laser, _freeze, _negative, _split, _blackWhite, _options, _mask})
+        action->setChecked(false);
+}
+
+void PresenterToolsToolBar::hideToolButton(QObject* button)
+{
+    ToolsToolbar::hideToolButton(button);
+    if (button && button == widgetForAction(_options))
+        _options->setChecked(false);
+}
+
+void PresenterToolsToolBar::collapse()
+{
+    ToolsToolbar::collapse();
+    _options->setChecked(false);
+}
+
+void PresenterToolsToolBar::visibilityToggled(bool on)
+{
+    ToolsToolbar::visibilityToggled(on);
+    uncheckAll();
+}
+
+void PresenterToolsToolBar::on_actionPresenter_Exit_triggered()
+{
+    uncheckAll();
+    if (displayAction())
+        displayAction()->setChecked(false);
+}
+
+void PresenterToolsToolBar::on_actionPresenter_Spotlight_toggled(bool checked)
+{
+    if (checked) {
+        deactivateTools(_spotlight);
+        setActiveTab(PresenterOptionsFlyout::Spotlight);
+    }
+    if (_services.presenterControl)
+        _services.presenterControl->enableSpotLight(checked);
+}
+
+void PresenterToolsToolBar::on_actionPresenter_Magnyfi_toggled(bool checked)
+{
+    if (checked) {
+        deactivateTools(_magnify);
+        setActiveTab(PresenterOptionsFlyout::Magnify);
+    }
+    if (_services.presenterControl)
+        _services.presenterControl->enableMagnify(checked);
+}
+
+void PresenterToolsToolBar::on_actionPresenter_Laser_toggled(bool checked)
+{
+    if (checked) {
+        deactivateTools(_laser);
+        setActiveTab(PresenterOptionsFlyout::Laser);
+    }
+    if (_services.presenterControl)
+        _services.presenterControl->enableLaser(checked);
+}
+
+void PresenterToolsToolBar::on_actionPresenter_Mask_toggled(bool)
+{
+    if (_maskTool)
+        _maskTool->setEnabled(_mask->isChecked());
+    if (_mask->isChecked())
+        setActiveTab(PresenterOptionsFlyout::Mask);
+}
+
+void PresenterToolsToolBar::on_beginInteraction()
+{
+    _options->setChecked(false);
+}
+
+void PresenterToolsToolBar::on_maskToolEnabledChanged()
+{
+    if (_maskTool)
+        _mask->setChecked(_maskTool->enabled());
+}
+
+void PresenterToolsToolBar::on_presenterSelectedChange(PresenterControl::PresenterTool& tool)
+{
+    switch (int(tool)) {
+    case PresenterControl::PresenterTool::Laser:
+        _laser->setChecked(true);
+        break;
+    case PresenterControl::PresenterTool::Magnify:
+        _magnify->setChecked(true);
+        _options->setChecked(false);
+        break;
+    case PresenterControl::PresenterTool::SpotLight:
+        _spotlight->setChecked(true);
+        _options->setChecked(false);
+        break;
+    default:
+        deactivateTools(nullptr);
+        break;
+    }
+}
+
+void PresenterToolsToolBar::on_actionEffects_Split_Screen_toggled(bool)
+{
+    if (_split->isChecked())
+        _freeze->setChecked(false);
+    if (_services.bus.engineClient)
+        emit _services.bus.engineClient->splitScreen(QString(), _split->isChecked());
+}
+
+void PresenterToolsToolBar::on_actionEffects_Freeze_Image_toggled(bool)
+{
+    if (_freeze->isChecked())
+        _split->setChecked(false);
+    if (_services.bus.engineClient)
+        emit _services.bus.engineClient->setFreezeCamera(QString(), _freeze->isChecked());
+}
+
+void PresenterToolsToolBar::on_actionEffects_Negative_Image_toggled(bool)
+{
+    if (_services.bus.engineClient)
+        emit _services.bus.engineClient->setNegativeCamera(QString(), _negative->isChecked());
+}
+
+void PresenterToolsToolBar::on_actionEffects_Black_White_Filter_toggled(bool)
+{
+    if (_services.bus.engineClient)
+        emit _services.bus.engineClient->setBlackAndWhiteCamera(QString(), _blackWhite->isChecked());
 }

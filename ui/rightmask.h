@@ -2,11 +2,17 @@
 
 #include "ui/maskwidgetbase.h"
 
-// Stand-in for the right edge-mask panel.
+// The curtain over the right edge of the scene place.
 class RightMask : public MaskWidgetBase
 {
     Q_OBJECT
 
 public:
-    using MaskWidgetBase::MaskWidgetBase;
+    explicit RightMask(QWidget* parent = nullptr);
+
+protected slots:
+    void updateSize() override;
+
+protected:
+    void resize(double startSize, const QPointF& pressPos, const QPointF& currentPos) override;
 };

@@ -2,11 +2,17 @@
 
 #include "ui/maskwidgetbase.h"
 
-// Stand-in for the top edge-mask panel.
+// The curtain over the top edge of the scene place.
 class TopMask : public MaskWidgetBase
 {
     Q_OBJECT
 
 public:
-    using MaskWidgetBase::MaskWidgetBase;
+    explicit TopMask(QWidget* parent = nullptr);
+
+protected slots:
+    void updateSize() override;
+
+protected:
+    void resize(double startSize, const QPointF& pressPos, const QPointF& currentPos) override;
 };

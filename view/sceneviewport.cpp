@@ -361,7 +361,7 @@ void SceneViewport::getMagnifyProperties(bool request, const QRectF& itemBoundin
 void SceneViewport::showPresenterToolBar(const PresenterControl::PresenterTool& tool, const QRectF& rect)
 {
     if (!m_presenterToolBar)
-        m_presenterToolBar = new EditPresenterToolBar(m_services.bus.guiServer, window(), this);
+        m_presenterToolBar = new EditPresenterToolBar(m_services, window(), this);
     m_presenterToolBar->locate(globalRectOfDeviceBounds(rect), globalViewRect());
     m_presenterToolBar->setConfig(tool);
     m_presenterToolBar->show();

@@ -8,6 +8,7 @@
 
 class AppSettings;
 class ApplicaionManagerBase;
+class MaskTool;
 class MediaLibrary;
 class MediaLibraryModule;
 class PresenterControl;
@@ -29,6 +30,7 @@ struct UiServices
     RecordManager* recordManager = nullptr;
     UndoManager* undoManager = nullptr;
     PresenterControl* presenterControl = nullptr;
+    MaskTool* maskTool = nullptr;
     MediaLibrary* mediaLibrary = nullptr;
     // The managers the close protocol asks, in its order (a list that grows while the
     // windows are built); null for none.

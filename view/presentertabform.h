@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QGridLayout;
+class QLabel;
+class QSlider;
+class QWidget;
+
+// Builders shared by the presenter option tabs' forms.
+namespace PresenterTabForm {
+
+QLabel* label(QWidget* parent, const char* name, const QString& text);
+// A horizontal slider in row `row` of `grid`: caption, slider, value label (right aligned,
+// at least 40 wide).
+QSlider* sliderRow(QGridLayout* grid, int row, const char* captionName, const QString& caption, const char* sliderName,
+    int minimum, int maximum, const char* valueName, const QString& valueText, QLabel** valueLabel);
+
+}  // namespace PresenterTabForm
