@@ -61,13 +61,14 @@ void MediaLibraryModule::setDir(QString& member, const QString& dir)
     if (member == dir)
         return;
     member = dir;
+    _changed.insert(&member);
     _updateDebounce->startIfIdle();
 }
 
 void MediaLibraryModule::updateDirectories()
 {
     if (_settings) {
-        const std::pair<const QString*, const QString*> folders[] = {
+        const std::pair<const QString*, QString*> folders[] = {
             {&SGroup::AnnotationOptions, &_annotationsDir},
             {&SGroup::Snapshots, &_snapshotsDir},
             {&SGroup::SnapSetFile, &_snapSetFileDir},
@@ -75,10 +76,14 @@ void MediaLibraryModule::updateDirectories()
             {&SGroup::Recording, &_recordingDir},
         };
         for (const auto& folder : folders) {
-            _settings->beginGroup(*folder.first);
-            _settings->setValue(SKey::SaveToDir, *folder.second);
-            _settings->endGroup();
+            const QString key = *folder.first + QLatin1Char('/') + SKey::SaveToDir;
+            QString& dir = *folder.second;
+            if (_changed.contains(&dir))
+                _settings->setValue(key, dir);
+            else
+                dir = _settings->value(key).toString();
         }
+        _changed.clear();
     }
     if (!_library)
         return;

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSettings>
+#include <QSet>
 #include <QString>
 
 class Debounce;
@@ -48,6 +49,9 @@ private:
     QString _snapSetFileDir;
     QString _snapSetFolderDir;
     QString _recordingDir;
+    // Folders set here since the last update; only these are written to the settings, so a
+    // folder another part of the program stored meanwhile is never overwritten with an old one.
+    QSet<const QString*> _changed;
     Debounce* _updateDebounce;
     QPointer<QSettings> _settings;
 };

@@ -444,6 +444,13 @@ void TestMediaLibrary::moduleReadsAndWritesTheFiveFolders()
     module.setSnapSetFileDir(folder("outside"));
     QCoreApplication::processEvents();
     QCOMPARE(settings.value(SGroup::SnapSetFile + '/' + SKey::SaveToDir).toString(), QStringLiteral("marker"));
+
+    // A folder stored elsewhere meanwhile (the options dialog) survives the next update, which
+    // takes it up instead of writing the old one back.
+    module.setSnapshotsDir(folder("shots2"));
+    QTRY_COMPARE(settings.value(SGroup::Snapshots + '/' + SKey::SaveToDir).toString(), folder("shots2"));
+    QCOMPARE(settings.value(SGroup::SnapSetFile + '/' + SKey::SaveToDir).toString(), QStringLiteral("marker"));
+    QCOMPARE(module.snapSetFileDir(), QStringLiteral("marker"));
 }
 
 void TestMediaLibrary::moduleFoldsFolderChangesIntoOneUpdate()

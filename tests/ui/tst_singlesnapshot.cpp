@@ -17,6 +17,7 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QApplication>
 #include <QDir>
 #include <QImageReader>
 #include <QProcess>
@@ -27,7 +28,6 @@
 #include <QTemporaryDir>
 #include <QMenu>
 #include <QToolButton>
-#include <QWidgetAction>
 #include <QUrl>
 
 #include <memory>
@@ -170,11 +170,11 @@ void TestSingleSnapshot::snapshotFromTheToolBarIsSavedAndListed()
         buttonEnabledAtMenu = snapshotButton()->isEnabled();
     };
 
-    // The flyout lives in the snapshot button's menu.
+    // The flyout lives in the snapshot button's own popup menu, a window without a Qt parent.
     QToolButton* entireScreen = nullptr;
-    for (QAction* action : snapshotButton()->menu()->actions()) {
-        if (auto* holder = qobject_cast<QWidgetAction*>(action); holder && holder->defaultWidget())
-            entireScreen = holder->defaultWidget()->findChild<QToolButton*>(QStringLiteral("captureAllButton"));
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->objectName() == QLatin1String("captureAllButton"))
+            entireScreen = qobject_cast<QToolButton*>(widget);
     }
     QVERIFY(entireScreen);
     QVERIFY(snapshotButton()->isEnabled());
