@@ -6,6 +6,8 @@
 #include "snapshots/imageio2.h"
 #include "snapshots/imagequality.h"
 #include "snapshots/modalprompts.h"
+#include "snapshots/snapsetcontroller.h"
+#include "snapshots/snapsetwriter.h"
 #include "snapshots/snapshotslog.h"
 
 #include <QClipboard>
@@ -57,11 +59,13 @@ SnapshotManager::~SnapshotManager()
 
 bool SnapshotManager::askForQuit()
 {
-    return true;
+    return askForQuitSnapSet();
 }
 
 void SnapshotManager::quit()
 {
+    if (m_snapSetController)
+        m_snapSetController->rejectSnapSet();
     m_writers.waitForDone();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
@@ -90,9 +94,6 @@ void SnapshotManager::takeAdvancedSnapshot(const SnapShotProperties& kind, const
         emit client->beginSnapShotDraw(QUuid::createUuid(), kind, true);
 }
 
-void SnapshotManager::takeSnapSet()
-{
-}
 
 void SnapshotManager::beginActivity()
 {
