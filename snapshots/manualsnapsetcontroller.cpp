@@ -19,7 +19,7 @@ ManualSnapSetController::ManualSnapSetController(SnapshotManager* manager, Manua
 
 ManualSnapSetController::~ManualSnapSetController()
 {
-    delete m_window;
+    delete m_window.data();
 }
 
 QWidget* ManualSnapSetController::controlDialog() const
@@ -38,13 +38,16 @@ void ManualSnapSetController::run()
 void ManualSnapSetController::setRecordingActive(bool recording)
 {
     m_recording = recording;
-    m_window->setScanDocumentAllowed(!recording);
+    if (m_window)
+        m_window->setScanDocumentAllowed(!recording);
 }
 
 void ManualSnapSetController::doSnapshot()
 {
     emit snapshotRequired();
-    m_window->setSnapshotsCount(++m_pageCount);
+    ++m_pageCount;
+    if (m_window)
+        m_window->setSnapshotsCount(m_pageCount);
 }
 
 void ManualSnapSetController::doScanDocument()
@@ -57,15 +60,19 @@ void ManualSnapSetController::doScanDocument()
         m_scanConnections[2] = connect(m_manager, &SnapshotManager::snapshotRejected, this,
             &ManualSnapSetController::snapshotFailed);
     }
-    m_window->setActionAllowed(false);
+    if (m_window)
+        m_window->setActionAllowed(false);
     emit scanDocumentRequired();
 }
 
 void ManualSnapSetController::snapshotCompleted()
 {
     endScan();
-    m_window->setSnapshotsCount(++m_pageCount);
-    m_window->setFocus(Qt::MouseFocusReason);
+    ++m_pageCount;
+    if (m_window)
+        m_window->setSnapshotsCount(m_pageCount);
+    if (m_window)
+        m_window->setFocus(Qt::MouseFocusReason);
 }
 
 void ManualSnapSetController::snapshotFailed()
@@ -75,19 +82,22 @@ void ManualSnapSetController::snapshotFailed()
 
 void ManualSnapSetController::endScan()
 {
-    m_window->setActionAllowed(true);
+    if (m_window)
+        m_window->setActionAllowed(true);
     for (QMetaObject::Connection& connection : m_scanConnections)
         disconnect(connection);
 }
 
 void ManualSnapSetController::acceptSnapSet()
 {
-    m_window->setActionAllowed(true);
+    if (m_window)
+        m_window->setActionAllowed(true);
     emit accepted();
 }
 
 void ManualSnapSetController::rejectSnapSet()
 {
-    m_window->setActionAllowed(true);
+    if (m_window)
+        m_window->setActionAllowed(true);
     emit rejected();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "snapshots/snapsetcontroller.h"
+#include "snapshots/snapsetcontrols.h"
+
+#include <QPointer>
 
 #include <QMetaObject>
 
-class ManualSnapSetControl;
 class SnapshotManager;
 
 // Pages on demand: Add Snapshot asks for a picture of the view, Scan Document for one
@@ -36,7 +38,8 @@ private:
     void endScan();
 
     SnapshotManager* m_manager;
-    ManualSnapSetControl* m_window;  // owned
+    // Owned; also a child of the main window, which may delete it first at shutdown.
+    QPointer<ManualSnapSetControl> m_window;
     int m_pageCount = 0;
     bool m_recording = false;
     QMetaObject::Connection m_scanConnections[3];

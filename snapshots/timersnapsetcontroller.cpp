@@ -71,7 +71,7 @@ TimerSnapSetController::TimerSnapSetController(QObject* parent, QSettings* setti
 
 TimerSnapSetController::~TimerSnapSetController()
 {
-    delete m_window;
+    delete m_window.data();
 }
 
 QWidget* TimerSnapSetController::controlDialog() const
@@ -92,7 +92,9 @@ void TimerSnapSetController::run()
 void TimerSnapSetController::on_snapshotTimer_timeout()
 {
     emit snapshotRequired();
-    m_window->setSnapshotsCount(++m_pageCount);
+    ++m_pageCount;
+    if (m_window)
+        m_window->setSnapshotsCount(m_pageCount);
     maybeFinish();
 }
 

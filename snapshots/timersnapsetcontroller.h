@@ -1,13 +1,15 @@
 #pragma once
 
 #include "snapshots/snapsetcontroller.h"
+#include "snapshots/snapsetcontrols.h"
+
+#include <QPointer>
 
 #include <QTimer>
 
 #include <functional>
 
 class QSettings;
-class TimerSnapSetControl;
 
 // Pages on a fixed interval, the first at once, until a number of pages or a total duration is
 // reached (read from "snapSetSession"); Pause, Resume, Cancel and Create SnapSet in its window.
@@ -55,5 +57,6 @@ private:
     qint64 m_interval = 0;  // ms, at least one second
     int m_pageCount = 0;
     int m_quantity = -1;
-    TimerSnapSetControl* m_window;  // owned
+    // Owned; also a child of the main window, which may delete it first at shutdown.
+    QPointer<TimerSnapSetControl> m_window;
 };
