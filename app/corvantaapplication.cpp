@@ -26,6 +26,7 @@
 #include "snapshots/medialibrarymodule.h"
 #include "snapshots/snapshotmanager.h"
 #include "ui/desktopprompts.h"
+#include "ui/desktopsnapsetdialogs.h"
 #include "ui/mainwindow.h"
 #include "ui/snapshotflash.h"
 #include "view/cursormanager.h"
@@ -265,6 +266,14 @@ void CorvantaApplication::connectSnapshotsWithMainWindow(MainWindow* window)
     _snapshotManager->setMainWindow(window);
     _snapshotManager->setFlash(new SnapshotFlash(_settings ? _settings->settings() : nullptr, window));
     _snapshotManager->setPrompts(new DesktopPrompts(_snapshotManager));
+    _snapSetDialogs = std::make_unique<DesktopSnapSetDialogs>(_settings ? _settings->settings() : nullptr);
+    _snapshotManager->setSnapSetDialogs(_snapSetDialogs.get());
+    connect(_recordManager, &RecordManager::recordingStarted, _snapshotManager, [this] {
+        _snapshotManager->setRecordingActive(true);
+    });
+    connect(_recordManager, &RecordManager::recordingStoped, _snapshotManager, [this] {
+        _snapshotManager->setRecordingActive(false);
+    });
 }
 
 void CorvantaApplication::initializeShutdownHandler()

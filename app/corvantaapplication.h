@@ -34,6 +34,7 @@ class QUrl;
 class RecordManager;
 class ShutdownHandler;
 class SnapshotManager;
+class SnapSetDialogs;
 class TextBlockTool;
 class UfDebug;
 class UndoManager;
@@ -110,6 +111,7 @@ public:
     MaskTool* _maskTool = nullptr;                  // Qt child
     PresenterControl* _presenterControl = nullptr;  // Qt child
     std::unique_ptr<UfDebug> _debug;
+    std::unique_ptr<SnapSetDialogs> _snapSetDialogs;
     ViewOut* _view = nullptr;  // the main window's scene viewport, not owned
     std::unique_ptr<QSplashScreen> _splash;
     AppArgsHolder _args;

@@ -24,4 +24,13 @@ public:
     virtual void warn(QWidget* parent, const QString& title, const QString& text) = 0;
     // Lets the user set up `printer`; true when printing should go ahead.
     virtual bool askPrint(QPrinter* printer, QWidget* parent) = 0;
+
+    enum class SnapSetExitAnswer { Save, Discard, Cancel };
+    // Whether to save the running snap set before the program closes. Cancel keeps it open,
+    // which is also the answer where nobody can be asked.
+    virtual SnapSetExitAnswer askSaveSnapSetOnExit(QWidget* parent)
+    {
+        Q_UNUSED(parent)
+        return SnapSetExitAnswer::Cancel;
+    }
 };

@@ -13,10 +13,22 @@ public:
     class Implementation : public ImageIO2 {
     public:
         Implementation();
+
+        // Pages the caller expects to add; 0 when unknown. Decides whether the file needs the
+        // large (BigTIFF) layout.
+        void setExpectedPageCount(int pages) { m_expectedPageCount = pages; }
+        int expectedPageCount() const { return m_expectedPageCount; }
+
+    private:
+        int m_expectedPageCount = 0;
     };
 
     MultiTiffImageIO();
     ~MultiTiffImageIO() override;
+
+    // Pages the caller expects to add (0, the default: unknown). A file whose estimated size
+    // may pass the 4 GiB limit of classic TIFF is written as BigTIFF. Set it before begin().
+    void setExpectedPageCount(int pages) { m_implementation->setExpectedPageCount(pages); }
 
     bool begin(const QString& path) override;
     bool addPage(const QImage& image) override;

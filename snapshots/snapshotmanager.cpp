@@ -7,6 +7,8 @@
 #include "snapshots/imageio2.h"
 #include "snapshots/imagequality.h"
 #include "snapshots/modalprompts.h"
+#include "snapshots/snapsetcontroller.h"
+#include "snapshots/snapsetwriter.h"
 #include "snapshots/snapshotslog.h"
 
 #include <QClipboard>
@@ -58,11 +60,13 @@ SnapshotManager::~SnapshotManager()
 
 bool SnapshotManager::askForQuit()
 {
-    return true;
+    return askForQuitSnapSet();
 }
 
 void SnapshotManager::quit()
 {
+    if (m_snapSetController)
+        m_snapSetController->rejectSnapSet();
     m_writers.waitForDone();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
@@ -186,9 +190,6 @@ void SnapshotManager::shareSnapShot(const QUuid& tag)
     requestAreaPicture(Save, tag);
 }
 
-void SnapshotManager::takeSnapSet()
-{
-}
 
 void SnapshotManager::beginActivity()
 {

@@ -4,6 +4,7 @@
 #include "core/messagebus.h"
 #include "core/snapshotproperties.h"
 #include "snapshots/imageformat.h"
+#include "snapshots/snapsetcontroller.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -15,8 +16,12 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <memory>
+
 class ImageQuality;
 class ModalPrompts;
+class SnapSetDialogs;
+class SnapSetWriter;
 class QDir;
 class QSettings;
 
@@ -149,4 +154,47 @@ private:
     int m_activity = 0;
     // One thread: files are written in the order they were taken.
     QThreadPool m_writers;
+
+    // Snap sets: the wizard, a controller that decides when pages are taken, and a writer
+    // that collects them.
+public:
+    // Who makes the wizard and the control windows; not owned. Without it no snap set starts.
+    void setSnapSetDialogs(SnapSetDialogs* dialogs) { m_snapSetDialogs = dialogs; }
+    // The running snap set's controller; null when none runs.
+    SnapSetController* snapSetController() const { return m_snapSetController; }
+    bool isSnapSetRunning() const { return m_snapSetController != nullptr; }
+
+signals:
+    // A requested snap-set page arrived as a picture, arrived empty, or was cancelled.
+    void snapshotCompleted();
+    void snapshotFailed();
+    void snapshotRejected();
+
+public slots:
+    void gotSnapSetSnapshot(const QList<QUuid>& tags, const QImage& img);
+    void rejectSnapSetSnapshot(const QUuid& tag);
+    void acceptSnapSet();
+    void rejectSnapSet();
+    void snapSetSnapshotRequired();
+    void scanDocumentRequired();
+    // Scanning a page is refused while a recording (or its countdown) runs.
+    void setRecordingActive(bool recording);
+
+private:
+    // Whether a file can be created in `dir` (made when missing); nothing there is touched.
+    static bool canWriteSnapSetTo(const QString& dir);
+    // Pages the timer set will take when that is known in advance; 0 otherwise.
+    int expectedSnapSetPages() const;
+    bool askForQuitSnapSet();
+    void snapSetFinished();
+
+    SnapSetDialogs* m_snapSetDialogs = nullptr;
+    // Deleted later: the set often ends inside one of its own signals.
+    QPointer<SnapSetController> m_snapSetController;
+    std::unique_ptr<SnapSetWriter> m_snapSetWriter;
+    // Tag of the pending snap-set page; null when none.
+    QUuid m_snapSetTag;
+    QMetaObject::Connection m_snapSetReply;
+    QMetaObject::Connection m_snapSetReject;
+    bool m_recording = false;
 };

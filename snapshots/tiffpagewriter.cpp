@@ -87,6 +87,8 @@ struct OpenOptions {
 
 // Strips of about this many bytes before compression.
 constexpr qint64 StripBytes = 64 * 1024;
+// Classic TIFF offsets are 32 bits; the margin leaves room for directories and strip tables.
+constexpr qint64 ClassicTiffLimit = (qint64(1) << 32) - (qint64(64) << 20);
 
 }  // namespace
 
@@ -110,20 +112,29 @@ bool TiffPageWriter::failWith(const QString& what)
     return fail(detail);
 }
 
+bool TiffPageWriter::needsBigTiff(const QSize& pageSize, int samples, qint64 pages)
+{
+    const qint64 pageBytes = qint64(pageSize.width()) * pageSize.height() * samples;
+    return pages > 0 && pageBytes > 0 && pageBytes > ClassicTiffLimit / pages;
+}
+
 bool TiffPageWriter::begin(const QString& path)
 {
     closeHandle();
     ImageIO2::begin(path);
     m_pageCount = 0;
     m_libraryError.clear();
-    QIODevice* output = openOutput();
-    if (!output)
-        return false;
+    m_output = openOutput();
+    return m_output != nullptr;
+}
+
+bool TiffPageWriter::openHandle(bool bigTiff)
+{
     OpenOptions open;
     TIFFOpenOptionsSetErrorHandlerExtR(open.options, errorHandler, this);
     TIFFOpenOptionsSetWarningHandlerExtR(open.options, warningHandler, this);
-    m_tiff = TIFFClientOpenExt(QFile::encodeName(path).constData(), "w", output, readProc, writeProc, seekProc, closeProc,
-        sizeProc, mapProc, unmapProc, open.options);
+    m_tiff = TIFFClientOpenExt(QFile::encodeName(fileName()).constData(), bigTiff ? "w8" : "w", m_output, readProc, writeProc,
+        seekProc, closeProc, sizeProc, mapProc, unmapProc, open.options);
     if (!m_tiff)
         return failWith(QStringLiteral("cannot start the TIFF file"));
     return checkOutput();
@@ -133,10 +144,15 @@ bool TiffPageWriter::addPage(const QImage& image)
 {
     if (failed())
         return false;
-    if (!m_tiff)
+    if (!m_output)
         return fail(QStringLiteral("no file was begun"));
     if (image.isNull())
         return failWith(QStringLiteral("page %1 is an empty picture").arg(m_pageCount + 1));
+    if (!m_tiff) {
+        const int samples = image.hasAlphaChannel() ? 4 : 3;
+        if (!openHandle(needsBigTiff(image.size(), samples, expectedPageCount())))
+            return false;
+    }
     if (!writePage(image))
         return failWith(QStringLiteral("cannot write page %1").arg(m_pageCount + 1));
     ++m_pageCount;
@@ -214,6 +230,7 @@ void TiffPageWriter::reject()
 
 bool TiffPageWriter::closeHandle()
 {
+    m_output = nullptr;
     if (!m_tiff)
         return true;
     const bool flushed = TIFFFlush(m_tiff) != 0;

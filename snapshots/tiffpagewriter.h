@@ -2,13 +2,17 @@
 
 #include "snapshots/multitiffimageio.h"
 
+#include <QSize>
 #include <QString>
+
+class QIODevice;
 
 struct tiff;
 
 // libtiff behind the multi-page TIFF writer: one directory per page, written into the file
 // when the page is added, 8-bit RGBA (RGB when the page is opaque), LZW with the horizontal
-// predictor, 72 dpi.
+// predictor, 72 dpi. The file is started with its first page, whose size and the expected page
+// count tell whether it needs the BigTIFF layout.
 class TiffPageWriter : public MultiTiffImageIO::Implementation {
 public:
     TiffPageWriter();
@@ -22,13 +26,19 @@ public:
     // Keeps libtiff's message for the handle being written.
     void takeLibraryError(const QString& message);
 
+    // Whether `pages` pages of `pageSize` with `samples` bytes per pixel may pass the 4 GiB limit
+    // of classic TIFF; estimated from the uncompressed size, since LZW rarely shrinks noise.
+    static bool needsBigTiff(const QSize& pageSize, int samples, qint64 pages);
+
 private:
+    bool openHandle(bool bigTiff);
     bool writePage(const QImage& image);
     // Closes the handle; false when libtiff could not flush it.
     bool closeHandle();
     bool failWith(const QString& what);
 
     tiff* m_tiff = nullptr;
+    QIODevice* m_output = nullptr;  // the open output until the handle takes it
     int m_pageCount = 0;
     QString m_libraryError;
 };

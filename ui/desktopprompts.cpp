@@ -34,3 +34,18 @@ bool DesktopPrompts::askPrint(QPrinter* printer, QWidget* parent)
     QPrintDialog dialog(printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }
+
+ModalPrompts::SnapSetExitAnswer DesktopPrompts::askSaveSnapSetOnExit(QWidget* parent)
+{
+    QMessageBox box(QMessageBox::Question, QString(), tr("Do you want to save snapset before exiting?"),
+        QMessageBox::Save | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SnapSetExitAnswer::Save;
+    case QMessageBox::No:
+        return SnapSetExitAnswer::Discard;
+    default:
+        return SnapSetExitAnswer::Cancel;
+    }
+}

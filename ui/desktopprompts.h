@@ -18,4 +18,5 @@ public:
         QString* selectedFilter) override;
     void warn(QWidget* parent, const QString& title, const QString& text) override;
     bool askPrint(QPrinter* printer, QWidget* parent) override;
+    SnapSetExitAnswer askSaveSnapSetOnExit(QWidget* parent) override;
 };

@@ -25,6 +25,8 @@ struct ScriptedPrompts : ModalPrompts
     QString saveFilters;
     QString preselectedFilter;
     QStringList warnings;  // "title: text"
+    SnapSetExitAnswer snapSetExitAnswer = SnapSetExitAnswer::Cancel;
+    int snapSetExitAsked = 0;
 
     int askSnapshotAction(const QPoint&) override
     {
@@ -41,6 +43,11 @@ struct ScriptedPrompts : ModalPrompts
         return saveName;
     }
     void warn(QWidget*, const QString& title, const QString& text) override { warnings.append(title + ": " + text); }
+    SnapSetExitAnswer askSaveSnapSetOnExit(QWidget*) override
+    {
+        ++snapSetExitAsked;
+        return snapSetExitAnswer;
+    }
     bool askPrint(QPrinter* printer, QWidget*) override
     {
         if (!print)

@@ -1,0 +1,189 @@
+#include "snapshots/singlefilesnapsetwriter.h"
+
+#include "core/settingskeys.h"
+#include "snapshots/imageio2.h"
+#include "snapshots/multitiffimageio.h"
+#include "snapshots/snapshotmanager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSettings>
+#include <QTemporaryFile>
+#include <QtDebug>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+}  // namespace
+
+SingleFileSnapSetWriter::SingleFileSnapSetWriter(SnapshotManager* manager, QSettings* settings, int expectedPages)
+    : SnapSetWriter(manager, settings)
+{
+    const QString group = SGroup::SnapSetFile + QLatin1Char('/');
+    m_format = imageFormatFromVariant(settings->value(group + SKey::ImageFormat), ImageFormat::Pdf);
+    if (m_format != ImageFormat::Tiff && m_format != ImageFormat::Pdf) {
+        qWarning().noquote() << "A snap set cannot be one" << m_format.name() << "file; writing a PDF document";
+        m_format = ImageFormat::Pdf;
+    }
+    m_imageWriter = ImageIO2::create(m_format, true);
+    if (auto* tiff = dynamic_cast<MultiTiffImageIO*>(m_imageWriter.get()))
+        tiff->setExpectedPageCount(expectedPages);
+    m_promptName = settings->value(group + SKey::PromptName, false).toBool();
+    m_targetDir = targetDir(settings, SGroup::SnapSetFile);
+
+    QString path;
+    if (m_promptName) {
+        // A name in the temporary folder, held by an empty file until the image writer replaces it.
+        QTemporaryFile placeholder;
+        placeholder.setAutoRemove(false);
+        if (!placeholder.open()) {
+            setError(tr("Could not create a temporary file: %1").arg(placeholder.errorString()));
+            return;
+        }
+        path = placeholder.fileName();
+    } else {
+        const QString prefix = settings->value(group + SKey::FileNamePrefix).toString();
+        path = SnapshotManager::generateFileName(QDir(m_targetDir), prefix, m_format.suffix(), true);
+    }
+    if (!m_imageWriter->begin(path)) {
+        setError(tr("Could not create %1: %2").arg(QDir::toNativeSeparators(path), m_imageWriter->errorString()));
+        if (m_promptName)
+            QFile::remove(path);
+    }
+}
+
+SingleFileSnapSetWriter::~SingleFileSnapSetWriter()
+{
+    reject();
+}
+
+QString SingleFileSnapSetWriter::outputPath() const
+{
+    return m_imageWriter ? m_imageWriter->fileName() : QString();
+}
+
+bool SingleFileSnapSetWriter::takeSnapshot(const QImage& img)
+{
+    if (!m_imageWriter || hasFailed())
+        return false;
+    if (m_imageWriter->addPage(img))
+        return true;
+    setError(tr("Could not add a page to %1: %2")
+                 .arg(QDir::toNativeSeparators(m_imageWriter->fileName()), m_imageWriter->errorString()));
+    return false;
+}
+
+QStringList SingleFileSnapSetWriter::end()
+{
+    if (!m_imageWriter)
+        return {};
+    if (hasFailed()) {
+        reject();
+        return {};
+    }
+    const QString written = m_imageWriter->fileName();
+    if (!m_promptName) {
+        const bool ok = m_imageWriter->end();
+        if (!ok)
+            setError(tr("Could not save %1: %2").arg(QDir::toNativeSeparators(written), m_imageWriter->errorString()));
+        m_imageWriter.reset();
+        return ok ? QStringList{written} : QStringList();
+    }
+
+    const QString chosen = manager()
+        ? manager()->askSaveImageFileName(QDir(m_targetDir), m_format.suffix(), {m_format}, m_dialogParent)
+        : QString();
+    if (chosen.isEmpty()) {
+        reject();
+        return {};
+    }
+    const bool ok = m_imageWriter->end();
+    const QString writeError = m_imageWriter->errorString();
+    m_imageWriter.reset();
+    if (!ok) {
+        setError(tr("Could not save %1: %2").arg(QDir::toNativeSeparators(chosen), writeError));
+        QFile::remove(written);
+        return {};
+    }
+    QString moveError;
+    if (!moveIntoPlace(written, chosen, &moveError)) {
+        setError(tr("Could not save %1 (%2). The pages are kept in %3.")
+                     .arg(QDir::toNativeSeparators(chosen), moveError, QDir::toNativeSeparators(written)));
+        return {};
+    }
+    return {chosen};
+}
+
+void SingleFileSnapSetWriter::reject()
+{
+    if (!m_imageWriter)
+        return;
+    const QString path = m_imageWriter->fileName();
+    m_imageWriter->reject();
+    m_imageWriter.reset();
+    // The image writer removes what it wrote; the empty placeholder is this writer's own.
+    if (m_promptName && !path.isEmpty())
+        QFile::remove(path);
+}
+
+bool SingleFileSnapSetWriter::moveIntoPlace(const QString& from, const QString& to, QString* error)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::rename(source.constData(), target.constData()) == 0)
+        return true;
+    if (errno != EXDEV) {
+        *error = systemError();
+        return false;
+    }
+    // Another file system: copy beside the target, then replace it in one step.
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = in.errorString();
+        return false;
+    }
+    const QFileInfo info(to);
+    QTemporaryFile out(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QLatin1String(".XXXXXX")));
+    if (!out.open()) {
+        *error = out.errorString();
+        return false;
+    }
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
+        if (out.write(chunk) != chunk.size()) {
+            *error = out.errorString();
+            return false;
+        }
+    }
+    if (in.error() != QFileDevice::NoError) {
+        *error = in.errorString();
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(in.handle(), &status) == 0 && ::fchmod(out.handle(), status.st_mode & 07777) != 0)
+        qWarning().noquote() << "Could not set the permissions of" << to << ":" << systemError();
+    if (!out.flush() || ::fdatasync(out.handle()) != 0) {
+        *error = out.errorString().isEmpty() ? systemError() : out.errorString();
+        return false;
+    }
+    const QByteArray copy = QFile::encodeName(out.fileName());
+    out.close();
+    if (::rename(copy.constData(), target.constData()) != 0) {
+        *error = systemError();
+        return false;
+    }
+    out.setAutoRemove(false);
+    QFile::remove(from);
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "snapshots/imageformat.h"
+#include "snapshots/snapsetwriter.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class ImageIO2;
+
+// Writes every page of a snap set into one multi-page PDF or TIFF file in the snap-set file
+// directory ("snapSetFile"). With "promptName" the file grows in the temporary folder and is
+// moved to the name the user gives at the end.
+class SingleFileSnapSetWriter : public SnapSetWriter
+{
+    Q_OBJECT
+
+public:
+    // Opens the output file at once; hasFailed() tells when that was not possible.
+    // `expectedPages` (0: unknown) lets a TIFF file take the large layout when it may need it.
+    SingleFileSnapSetWriter(SnapshotManager* manager, QSettings* settings, int expectedPages = 0);
+    ~SingleFileSnapSetWriter() override;
+
+    // Parent of the name prompt at the end.
+    void setDialogParent(QWidget* parent) { m_dialogParent = parent; }
+    const ImageFormat& format() const { return m_format; }
+    // The file being written; empty after end() or reject().
+    QString outputPath() const;
+
+    // Moves `from` onto `to`, replacing `to`; across file systems by a copy completed beside
+    // `to` first. On failure `from` stays where it was and `error` says why.
+    static bool moveIntoPlace(const QString& from, const QString& to, QString* error);
+
+public slots:
+    QStringList end() override;
+    void reject() override;
+    bool takeSnapshot(const QImage& img) override;
+
+private:
+    std::unique_ptr<ImageIO2> m_imageWriter;
+    ImageFormat m_format;
+    QString m_targetDir;
+    bool m_promptName = true;
+    QPointer<QWidget> m_dialogParent;
+};

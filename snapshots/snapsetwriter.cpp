@@ -1,0 +1,35 @@
+#include "snapshots/snapsetwriter.h"
+
+#include "core/settingskeys.h"
+#include "snapshots/snapshotmanager.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtDebug>
+
+SnapSetWriter::SnapSetWriter(SnapshotManager* manager, QSettings* settings)
+    : QObject(manager)
+    , m_manager(manager)
+{
+    Q_UNUSED(settings)
+}
+
+QString SnapSetWriter::targetDir(const QSettings* settings, const QString& group)
+{
+    const QString stored = settings ? settings->value(group + QLatin1Char('/') + SKey::SaveToDir).toString() : QString();
+    if (!stored.isEmpty() && QDir::isAbsolutePath(stored))
+        return QDir::cleanPath(stored);
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (pictures.isEmpty())
+        pictures = QDir::homePath();
+    return pictures;
+}
+
+void SnapSetWriter::setError(const QString& text)
+{
+    if (!m_errorString.isEmpty())
+        return;
+    m_errorString = text;
+    qWarning().noquote() << "Snap set:" << text;
+}

@@ -1,0 +1,242 @@
+// The snap-set half of SnapshotManager.
+#include "snapshots/snapshotmanager.h"
+
+#include "core/engineclient.h"
+#include "core/guiserver.h"
+#include "core/settingskeys.h"
+#include "snapshots/foldersnapsetwriter.h"
+#include "snapshots/intervalunit.h"
+#include "snapshots/manualsnapsetcontroller.h"
+#include "snapshots/modalprompts.h"
+#include "snapshots/singlefilesnapsetwriter.h"
+#include "snapshots/snapsetcontrols.h"
+#include "snapshots/snapshotslog.h"
+#include "snapshots/timersnapsetcontroller.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryFile>
+#include <QtDebug>
+
+namespace {
+
+QString sessionKey(const QString& key)
+{
+    return SGroup::SnapSetSession + QLatin1Char('/') + key;
+}
+
+QString snapshotsKey(const QString& key)
+{
+    return SGroup::Snapshots + QLatin1Char('/') + key;
+}
+
+}  // namespace
+
+void SnapshotManager::takeSnapSet()
+{
+    if (m_snapSetController || !m_snapSetDialogs || !m_settings) {
+        qCDebug(lcSnapshots) << "No snap set started: one runs already or nothing can show the wizard";
+        return;
+    }
+    if (!m_snapSetDialogs->runWizard(m_mainWindow))
+        return;
+
+    const bool singleFile = m_settings->value(sessionKey(SKey::SnapToSingleFile), true).toBool();
+    const QString dir = SnapSetWriter::targetDir(m_settings, singleFile ? SGroup::SnapSetFile : SGroup::SnapSetFolder);
+    if (!canWriteSnapSetTo(dir)) {
+        warnNotWritable(dialogParent());
+        return;
+    }
+
+    std::unique_ptr<SnapSetWriter> writer;
+    if (singleFile) {
+        auto single = std::make_unique<SingleFileSnapSetWriter>(this, m_settings, expectedSnapSetPages());
+        writer = std::move(single);
+    } else {
+        writer = std::make_unique<FolderSnapSetWriter>(this, m_settings);
+    }
+    if (writer->hasFailed()) {
+        const QString error = writer->errorString();
+        writer->reject();
+        warn(dialogParent(), error);
+        return;
+    }
+
+    beginActivity();
+    SnapSetController* controller = nullptr;
+    if (m_settings->value(sessionKey(SKey::ManualMode), true).toBool()) {
+        auto* manual = new ManualSnapSetController(this, m_snapSetDialogs->createManualControl(m_mainWindow));
+        manual->setRecordingActive(m_recording);
+        controller = manual;
+    } else {
+        controller = new TimerSnapSetController(this, m_settings, m_snapSetDialogs->createTimerControl(m_mainWindow));
+    }
+    m_snapSetController = controller;
+    m_snapSetWriter = std::move(writer);
+    if (auto* single = qobject_cast<SingleFileSnapSetWriter*>(m_snapSetWriter.get()))
+        single->setDialogParent(controller->controlDialog());
+
+    connect(controller, &SnapSetController::snapshotRequired, this, &SnapshotManager::snapSetSnapshotRequired);
+    connect(controller, &SnapSetController::scanDocumentRequired, this, &SnapshotManager::scanDocumentRequired);
+    connect(controller, &SnapSetController::accepted, this, &SnapshotManager::acceptSnapSet);
+    connect(controller, &SnapSetController::rejected, this, &SnapshotManager::rejectSnapSet);
+    if (m_bus.guiServer) {
+        m_snapSetReply = connect(m_bus.guiServer, &GuiInterface::takeSnapshot, this, &SnapshotManager::gotSnapSetSnapshot);
+        m_snapSetReject =
+            connect(m_bus.guiServer, &GuiInterface::rejectSnapShot, this, &SnapshotManager::rejectSnapSetSnapshot);
+    }
+    controller->run();
+}
+
+bool SnapshotManager::canWriteSnapSetTo(const QString& dir)
+{
+    if (!QDir(dir).mkpath(QStringLiteral("."))) {
+        qWarning().noquote() << "Could not create the snap-set folder" << dir;
+        return false;
+    }
+    // A new file of our own: an existing file of that name is never opened, let alone truncated.
+    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".snapset-XXXXXX")));
+    if (!probe.open()) {
+        qWarning().noquote() << "Cannot write in the snap-set folder" << dir << ":" << probe.errorString();
+        return false;
+    }
+    return true;
+}
+
+int SnapshotManager::expectedSnapSetPages() const
+{
+    if (m_settings->value(sessionKey(SKey::ManualMode), true).toBool())
+        return 0;
+    if (m_settings->value(sessionKey(SKey::UseCounter), true).toBool())
+        return qMax(1, m_settings->value(sessionKey(SKey::Quantity)).toInt());
+    const qint64 interval = IntervalUnit::milliseconds(m_settings->value(sessionKey(SKey::Interval)).toLongLong(),
+        intervalUnitFromVariant(m_settings->value(sessionKey(SKey::IntervalUnit))));
+    const qint64 duration = IntervalUnit::milliseconds(m_settings->value(sessionKey(SKey::Duration)).toLongLong(),
+        intervalUnitFromVariant(m_settings->value(sessionKey(SKey::DurationUnit))));
+    return int(qMin<qint64>(duration / interval + 1, 1000000));
+}
+
+void SnapshotManager::snapSetSnapshotRequired()
+{
+    if (m_flash && m_settings->value(SGroup::SnapSets + QLatin1Char('/') + SKey::EnableFlash, false).toBool())
+        m_flash->show();
+    m_snapSetTag = QUuid::createUuid();
+    if (m_bus.engineClient)
+        emit m_bus.engineClient->getSnapshot(m_snapSetTag);
+}
+
+void SnapshotManager::scanDocumentRequired()
+{
+    m_snapSetTag = QUuid::createUuid();
+    const bool annotations =
+        m_settings->value(snapshotsKey(SKey::DrawAnnotationsOverScannedDocument), true).toBool();
+    if (m_bus.engineClient)
+        emit m_bus.engineClient->beginSnapShotDraw(m_snapSetTag, SnapShotProperties(SnapShotProperties::Document),
+            annotations, true);
+}
+
+void SnapshotManager::gotSnapSetSnapshot(const QList<QUuid>& tags, const QImage& img)
+{
+    if (m_snapSetTag.isNull() || !tags.contains(m_snapSetTag))
+        return;
+    if (m_bus.engineClient)
+        emit m_bus.engineClient->endSnapShotDraw(m_snapSetTag);
+    m_snapSetTag = QUuid();
+    if (img.isNull()) {
+        emit snapshotFailed();
+        return;
+    }
+    emit snapshotCompleted();
+    if (!m_snapSetWriter || m_snapSetWriter->takeSnapshot(img))
+        return;
+    // The pages written before the failing one are kept; the set cannot go on.
+    warn(m_snapSetController ? m_snapSetController->controlDialog() : dialogParent(), m_snapSetWriter->errorString());
+    acceptSnapSet();
+}
+
+void SnapshotManager::rejectSnapSetSnapshot(const QUuid& tag)
+{
+    if (m_snapSetTag.isNull() || (!tag.isNull() && tag != m_snapSetTag))
+        return;
+    m_snapSetTag = QUuid();
+    emit snapshotRejected();
+    if (m_bus.engineClient)
+        emit m_bus.engineClient->endSnapShotDraw(tag);
+}
+
+void SnapshotManager::acceptSnapSet()
+{
+    if (!m_snapSetWriter)
+        return;
+    const bool failedBefore = m_snapSetWriter->hasFailed();
+    const QStringList files = m_snapSetWriter->end();
+    if (m_snapSetWriter->hasFailed() && !failedBefore)
+        warn(m_snapSetController ? m_snapSetController->controlDialog() : dialogParent(), m_snapSetWriter->errorString());
+    if (files.isEmpty()) {
+        m_snapSetWriter->reject();
+        snapSetFinished();
+        return;
+    }
+    snapSetFinished();
+    emit snapshotsAdded(files);
+}
+
+void SnapshotManager::rejectSnapSet()
+{
+    if (!m_snapSetWriter)
+        return;
+    m_snapSetWriter->reject();
+    snapSetFinished();
+}
+
+void SnapshotManager::snapSetFinished()
+{
+    disconnect(m_snapSetReply);
+    disconnect(m_snapSetReject);
+    if (m_bus.engineClient)
+        emit m_bus.engineClient->endSnapShotDraw(QUuid());
+    m_snapSetTag = QUuid();
+    m_snapSetWriter.reset();
+    if (m_snapSetController) {
+        m_snapSetController->disconnect(this);
+        if (QWidget* window = m_snapSetController->controlDialog())
+            window->hide();
+        m_snapSetController->deleteLater();
+        m_snapSetController = nullptr;
+    }
+    endActivity();
+}
+
+void SnapshotManager::setRecordingActive(bool recording)
+{
+    m_recording = recording;
+    if (auto* manual = qobject_cast<ManualSnapSetController*>(m_snapSetController.data()))
+        manual->setRecordingActive(recording);
+}
+
+bool SnapshotManager::askForQuitSnapSet()
+{
+    if (!m_snapSetController)
+        return true;
+    SnapSetController* controller = m_snapSetController;
+    controller->pauseSnapSet();
+    QWidget* window = controller->controlDialog();
+    const auto answer =
+        m_prompts ? m_prompts->askSaveSnapSetOnExit(window) : ModalPrompts::SnapSetExitAnswer::Cancel;
+    switch (answer) {
+    case ModalPrompts::SnapSetExitAnswer::Save:
+        controller->pauseSnapSet();
+        controller->acceptSnapSet();
+        return true;
+    case ModalPrompts::SnapSetExitAnswer::Discard:
+        controller->pauseSnapSet();
+        controller->rejectSnapSet();
+        return true;
+    case ModalPrompts::SnapSetExitAnswer::Cancel:
+        break;
+    }
+    controller->resumeSnapSet();
+    if (window)
+        window->setFocus(Qt::OtherFocusReason);
+    return false;
+}

@@ -1,0 +1,378 @@
+#include "snapshots/intervalunit.h"
+#include "snapshots/snapsetcontrols.h"
+#include "snapshots/snapshotmanager.h"
+
+#include "core/engineclient.h"
+#include "core/guiserver.h"
+#include "core/settingskeys.h"
+
+#include "support/scriptedprompts.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using testsupport::ScriptedPrompts;
+
+namespace {
+
+struct ManualWindow : ManualSnapSetControl {
+    int count = -1;
+    void setSnapshotsCount(const int& value) override { count = value; }
+    void setActionAllowed(const bool&) override {}
+    void setScanDocumentAllowed(const bool&) override {}
+};
+
+struct TimerWindow : TimerSnapSetControl {
+    void setPaused(bool) override {}
+    void setSnapshotsCount(int) override {}
+    void setDelay(int, const IntervalUnit&) override {}
+    void setDuration(qint64, const IntervalUnit&) override {}
+};
+
+// The wizard answers from the test; the windows are plain fakes the test drives.
+struct ScriptedDialogs : SnapSetDialogs {
+    bool start = true;
+    int wizardRuns = 0;
+    QPointer<ManualWindow> manual;
+    QPointer<TimerWindow> timer;
+    bool runWizard(QWidget*) override
+    {
+        ++wizardRuns;
+        return start;
+    }
+    ManualSnapSetControl* createManualControl(QWidget*) override { return manual = new ManualWindow; }
+    TimerSnapSetControl* createTimerControl(QWidget*) override { return timer = new TimerWindow; }
+};
+
+QImage viewPicture()
+{
+    QImage picture(QSize(200, 150), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(40, 120, 200));
+    QPainter painter(&picture);
+    painter.fillRect(QRect(0, 0, 100, 75), Qt::yellow);
+    return picture;
+}
+
+QString runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+int pageCount(const QString& path)
+{
+    if (path.endsWith(QLatin1String(".tif")))
+        return runTool(QStringLiteral("tiffinfo"), {path}).count(QStringLiteral("TIFF Directory at offset"));
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(runTool(QStringLiteral("pdfinfo"), {path}));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+}  // namespace
+
+class TestSnapSets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void manualSetIntoOneFile_data();
+    void manualSetIntoOneFile();
+    void manualSetIntoFolder();
+    void cancelRemovesEverything();
+    void quitWizardStartsNothing();
+    void unwritableFolderStartsNothing();
+    void closeProtocol_data();
+    void closeProtocol();
+    void timerSetEndsByItself();
+    void pageReplyOfAnotherRequestIsIgnored();
+
+private:
+    void session(const QString& key, const QVariant& value)
+    {
+        m_settings->setValue(SGroup::SnapSetSession + QLatin1Char('/') + key, value);
+    }
+    void set(const QString& group, const QString& key, const QVariant& value)
+    {
+        m_settings->setValue(group + QLatin1Char('/') + key, value);
+    }
+    // Presses Add Snapshot and waits for the page to reach the writer.
+    void addPage();
+    void scanPage();
+    QStringList allFiles() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_files;
+    QString m_folders;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<EngineClient> m_engine;
+    std::unique_ptr<GuiServer> m_gui;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<SnapshotManager> m_manager;
+    std::unique_ptr<QSignalSpy> m_added;
+    std::unique_ptr<QSignalSpy> m_completed;
+    QList<QUuid> m_drawsEnded;
+};
+
+void TestSnapSets::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_files = m_dir->filePath(QStringLiteral("files"));
+    m_folders = m_dir->filePath(QStringLiteral("folders"));
+    m_settings = std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("config2.ini")), QSettings::IniFormat);
+    set(SGroup::SnapSetFile, SKey::SaveToDir, m_files);
+    set(SGroup::SnapSetFile, SKey::ImageFormat, QStringLiteral("text/pdf"));
+    set(SGroup::SnapSetFile, SKey::PromptName, false);
+    set(SGroup::SnapSetFolder, SKey::SaveToDir, m_folders);
+    set(SGroup::SnapSetFolder, SKey::ImageFormat, QStringLiteral("image/jpeg"));
+    set(SGroup::SnapSets, SKey::EnableFlash, false);
+    session(SKey::SnapToSingleFile, true);
+    session(SKey::ManualMode, true);
+    session(SKey::Interval, 1);
+    session(SKey::IntervalUnit, QStringLiteral("seconds"));
+    session(SKey::UseCounter, true);
+    session(SKey::Quantity, 1);
+
+    m_engine = std::make_unique<EngineClient>();
+    m_gui = std::make_unique<GuiServer>();
+    // Like the engine: a whole-view picture comes later, from the event loop; a scanned page
+    // when the overlay is confirmed, here at once on the next turn.
+    connect(m_engine.get(), &EngineInterface::getSnapshot, m_gui.get(), [this](const QUuid& tag) {
+        QTimer::singleShot(0, m_gui.get(), [this, tag] { emit m_gui->takeSnapshot({tag}, viewPicture()); });
+    });
+    connect(m_engine.get(), &EngineInterface::beginSnapShotDraw, m_gui.get(), [this](const QUuid& tag) {
+        QTimer::singleShot(0, m_gui.get(), [this, tag] { emit m_gui->takeSnapshot({tag}, viewPicture().copy(0, 0, 120, 100)); });
+    });
+    connect(m_engine.get(), &EngineInterface::endSnapShotDraw, this, [this](const QUuid& tag) { m_drawsEnded.append(tag); });
+    m_drawsEnded.clear();
+    MessageBus bus;
+    bus.engineClient = m_engine.get();
+    bus.guiServer = m_gui.get();
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_manager = std::make_unique<SnapshotManager>(bus, m_settings.get(), nullptr);
+    m_manager->setPrompts(m_prompts.get());
+    m_manager->setSnapSetDialogs(m_dialogs.get());
+    m_added = std::make_unique<QSignalSpy>(m_manager.get(), &SnapshotManager::snapshotsAdded);
+    m_completed = std::make_unique<QSignalSpy>(m_manager.get(), &SnapshotManager::snapshotCompleted);
+}
+
+void TestSnapSets::cleanup()
+{
+    m_completed.reset();
+    m_added.reset();
+    m_manager.reset();
+    m_dialogs.reset();
+    m_prompts.reset();
+    m_gui.reset();
+    m_engine.reset();
+    m_settings.reset();
+    m_dir.reset();
+}
+
+void TestSnapSets::addPage()
+{
+    const int before = m_completed->count();
+    emit m_dialogs->manual->snapshot();
+    QTRY_COMPARE(m_completed->count(), before + 1);
+}
+
+void TestSnapSets::scanPage()
+{
+    const int before = m_completed->count();
+    emit m_dialogs->manual->scanDocument();
+    QTRY_COMPARE(m_completed->count(), before + 1);
+}
+
+QStringList TestSnapSets::allFiles() const
+{
+    QStringList files;
+    for (const QString& root : {m_files, m_folders}) {
+        QDir dir(root);
+        for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            files.append(entry.fileName());
+    }
+    return files;
+}
+
+void TestSnapSets::manualSetIntoOneFile_data()
+{
+    QTest::addColumn<QString>("formatId");
+    QTest::newRow("pdf") << "text/pdf";
+    QTest::newRow("tiff") << "image/tiff";
+}
+
+void TestSnapSets::manualSetIntoOneFile()
+{
+    QFETCH(QString, formatId);
+    set(SGroup::SnapSetFile, SKey::ImageFormat, formatId);
+    QSignalSpy active(m_manager.get(), &SnapshotManager::isActiveChanged);
+    m_manager->takeSnapSet();
+    QVERIFY(m_manager->isSnapSetRunning());
+    QVERIFY(m_manager->isActive());
+    QVERIFY(m_dialogs->manual);
+    for (int n = 0; n < 3; ++n)
+        addPage();
+    scanPage();
+    QCOMPARE(m_dialogs->manual->count, 4);
+    m_dialogs->manual->accept();
+    QTRY_COMPARE(m_added->count(), 1);
+    const QStringList files = m_added->first().first().toStringList();
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(QFileInfo(files.first()).absolutePath(), m_files);
+    QCOMPARE(pageCount(files.first()), 4);
+    QVERIFY(!m_manager->isSnapSetRunning());
+    QVERIFY(!m_manager->isActive());
+    QCOMPARE(active.count(), 2);
+    QTRY_VERIFY(!m_dialogs->manual);
+    QVERIFY(m_drawsEnded.contains(QUuid()));
+}
+
+void TestSnapSets::manualSetIntoFolder()
+{
+    session(SKey::SnapToSingleFile, false);
+    session(SKey::FilesFolderName, QStringLiteral("Lab 3"));
+    QVERIFY(QDir().mkpath(QDir(m_folders).filePath(QStringLiteral("Lab 3"))));
+    m_manager->takeSnapSet();
+    addPage();
+    addPage();
+    scanPage();
+    m_dialogs->manual->accept();
+    QTRY_COMPARE(m_added->count(), 1);
+    const QStringList files = m_added->first().first().toStringList();
+    QCOMPARE(files.size(), 3);
+    const QString folder = QFileInfo(files.first()).absolutePath();
+    QVERIFY2(QRegularExpression(QStringLiteral("/Lab 3_\\d{8}_\\d{6}$")).match(folder).hasMatch(), qPrintable(folder));
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 3);
+    for (const QString& file : files)
+        QCOMPARE(QImageReader(file).format(), QByteArray("jpeg"));
+    QCOMPARE(QImageReader(files.last()).size(), QSize(120, 100));
+}
+
+void TestSnapSets::cancelRemovesEverything()
+{
+    for (bool singleFile : {true, false}) {
+        session(SKey::SnapToSingleFile, singleFile);
+        m_manager->takeSnapSet();
+        addPage();
+        addPage();
+        // A single file grows unnamed until it is complete; a folder's pages are there at once.
+        if (!singleFile)
+            QVERIFY(!allFiles().isEmpty());
+        m_dialogs->manual->reject();
+        QTRY_VERIFY(!m_manager->isSnapSetRunning());
+        QVERIFY(allFiles().isEmpty());
+        QVERIFY(!m_manager->isActive());
+    }
+    QCOMPARE(m_added->count(), 0);
+}
+
+void TestSnapSets::quitWizardStartsNothing()
+{
+    m_dialogs->start = false;
+    m_manager->takeSnapSet();
+    QCOMPARE(m_dialogs->wizardRuns, 1);
+    QVERIFY(!m_manager->isSnapSetRunning());
+    QVERIFY(!m_manager->isActive());
+    QVERIFY(!m_dialogs->manual);
+}
+
+void TestSnapSets::unwritableFolderStartsNothing()
+{
+    // A file where the folder should be: nothing can be created below it, even as root.
+    const QString blocker = m_dir->filePath(QStringLiteral("blocker"));
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    set(SGroup::SnapSetFile, SKey::SaveToDir, blocker + QStringLiteral("/sets"));
+    QSignalSpy active(m_manager.get(), &SnapshotManager::isActiveChanged);
+    m_manager->takeSnapSet();
+    QVERIFY(!m_manager->isSnapSetRunning());
+    QVERIFY(!m_manager->isActive());
+    QCOMPARE(active.count(), 0);
+    QCOMPARE(m_prompts->warnings, QStringList{QStringLiteral("Error: You must have write permission to the output directory.")});
+}
+
+void TestSnapSets::closeProtocol_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("quits");
+    QTest::addColumn<int>("announced");
+    QTest::newRow("Save") << int(ModalPrompts::SnapSetExitAnswer::Save) << true << 1;
+    QTest::newRow("No") << int(ModalPrompts::SnapSetExitAnswer::Discard) << true << 0;
+    QTest::newRow("Cancel") << int(ModalPrompts::SnapSetExitAnswer::Cancel) << false << 0;
+}
+
+void TestSnapSets::closeProtocol()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, quits);
+    QFETCH(int, announced);
+    QVERIFY(m_manager->askForQuit());
+    QCOMPARE(m_prompts->snapSetExitAsked, 0);
+
+    m_manager->takeSnapSet();
+    addPage();
+    m_prompts->snapSetExitAnswer = ModalPrompts::SnapSetExitAnswer(answer);
+    QCOMPARE(m_manager->askForQuit(), quits);
+    QCOMPARE(m_prompts->snapSetExitAsked, 1);
+    QCOMPARE(m_added->count(), announced);
+    QCOMPARE(m_manager->isSnapSetRunning(), !quits);
+    if (announced)
+        QCOMPARE(pageCount(m_added->first().first().toStringList().first()), 1);
+    else if (quits)
+        QVERIFY(allFiles().isEmpty());
+
+    // Quitting drops a set that is still open.
+    m_manager->quit();
+    QVERIFY(!m_manager->isSnapSetRunning());
+    QVERIFY(!m_manager->isActive());
+    QCOMPARE(m_added->count(), announced);
+}
+
+void TestSnapSets::timerSetEndsByItself()
+{
+    session(SKey::ManualMode, false);
+    session(SKey::UseCounter, true);
+    session(SKey::Quantity, 1);
+    m_manager->takeSnapSet();
+    QVERIFY(m_dialogs->timer);
+    QTRY_COMPARE(m_added->count(), 1);
+    QCOMPARE(pageCount(m_added->first().first().toStringList().first()), 1);
+    QVERIFY(!m_manager->isActive());
+}
+
+void TestSnapSets::pageReplyOfAnotherRequestIsIgnored()
+{
+    m_manager->takeSnapSet();
+    emit m_gui->takeSnapshot({QUuid::createUuid()}, viewPicture());
+    QCOMPARE(m_completed->count(), 0);
+    emit m_gui->rejectSnapShot(QUuid::createUuid());
+    addPage();
+    m_dialogs->manual->accept();
+    QTRY_COMPARE(m_added->count(), 1);
+    QCOMPARE(pageCount(m_added->first().first().toStringList().first()), 1);
+}
+
+LUMORA_TEST_MAIN(TestSnapSets)
+#include "tst_snapsets.moc"

@@ -1,0 +1,456 @@
+#include "snapshots/foldersnapsetwriter.h"
+#include "snapshots/singlefilesnapsetwriter.h"
+#include "snapshots/snapshotmanager.h"
+#include "snapshots/tiffpagewriter.h"
+
+#include "core/settingskeys.h"
+
+#include "support/scriptedprompts.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+using testsupport::ScriptedPrompts;
+
+namespace {
+
+QImage page(int number, const QSize& size = QSize(160, 120))
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(30 * number % 255, 90, 160));
+    QPainter painter(&picture);
+    painter.fillRect(QRect(QPoint(0, 0), size / 2), Qt::yellow);
+    return picture;
+}
+
+QString runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+int pdfPages(const QString& path)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(runTool(QStringLiteral("pdfinfo"), {path}));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+int tiffDirectories(const QString& path)
+{
+    return runTool(QStringLiteral("tiffinfo"), {path}).count(QStringLiteral("TIFF Directory at offset"));
+}
+
+// 42 for classic TIFF, 43 for BigTIFF (little-endian header), 0 when unreadable.
+int tiffVersion(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = file.read(4);
+    return header.size() == 4 && header.startsWith("II") ? uchar(header[2]) : 0;
+}
+
+mode_t umaskMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+class TestSnapSetWriters : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void folderSetWritesOneFilePerPage();
+    void folderNames_data();
+    void folderNames();
+    void existingFolderGetsTheStamp();
+    void folderSetWithoutPagesLeavesNothing();
+    void rejectedFolderSetIsRemoved();
+    void unregisteredFolderFormatFallsBackToDefault();
+    void failedPageStopsTheSetAndKeepsEarlierPages();
+
+    void singleFileHoldsEveryPage_data();
+    void singleFileHoldsEveryPage();
+    void rejectedSingleFileIsRemoved();
+    void singlePageFormatFallsBackToPdf();
+    void promptedFileMovesToChosenName_data();
+    void promptedFileMovesToChosenName();
+    void cancelledPromptLeavesNoFile();
+    void failedMoveKeepsPagesInTemporaryFile();
+    void moveAcrossFileSystems();
+
+    void largeTiffSetUsesBigTiff_data();
+    void largeTiffSetUsesBigTiff();
+
+private:
+    void set(const QString& group, const QString& key, const QVariant& value)
+    {
+        m_settings->setValue(group + QLatin1Char('/') + key, value);
+    }
+    QStringList entries(const QString& folder) const
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_files;
+    QString m_folders;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<SnapshotManager> m_manager;
+};
+
+void TestSnapSetWriters::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_files = m_dir->filePath(QStringLiteral("files"));
+    m_folders = m_dir->filePath(QStringLiteral("folders"));
+    m_settings = std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("config2.ini")), QSettings::IniFormat);
+    set(SGroup::SnapSetFile, SKey::SaveToDir, m_files);
+    set(SGroup::SnapSetFile, SKey::ImageFormat, QStringLiteral("text/pdf"));
+    set(SGroup::SnapSetFile, SKey::PromptName, false);
+    set(SGroup::SnapSetFile, SKey::FileNamePrefix, QStringLiteral("Class"));
+    set(SGroup::SnapSetFolder, SKey::SaveToDir, m_folders);
+    set(SGroup::SnapSetFolder, SKey::ImageFormat, QStringLiteral("image/Png"));
+    set(SGroup::SnapSetFolder, SKey::ImageQuality, QStringLiteral("high"));
+    set(SGroup::SnapSetSession, SKey::FilesFolderName, QStringLiteral("Lab 3"));
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    m_manager = std::make_unique<SnapshotManager>(MessageBus(), m_settings.get(), nullptr);
+    m_manager->setPrompts(m_prompts.get());
+}
+
+void TestSnapSetWriters::cleanup()
+{
+    m_manager.reset();
+    m_prompts.reset();
+    m_settings.reset();
+    m_dir.reset();
+}
+
+void TestSnapSetWriters::folderSetWritesOneFilePerPage()
+{
+    auto* writer = new FolderSnapSetWriter(m_manager.get(), m_settings.get());
+    QVERIFY(!writer->hasFailed());
+    QCOMPARE(writer->folderPath(), QDir(m_folders).filePath(QStringLiteral("Lab 3")));
+    for (int n = 1; n <= 3; ++n)
+        QVERIFY(writer->takeSnapshot(page(n)));
+    const QStringList files = writer->end();
+    QCOMPARE(files.size(), 3);
+    QCOMPARE(QSet<QString>(files.begin(), files.end()).size(), 3);
+    const QRegularExpression name(QStringLiteral("^Lab 3_\\d{8}_\\d{6}(_\\d+)?\\.png$"));
+    for (int n = 0; n < files.size(); ++n) {
+        QCOMPARE(QFileInfo(files[n]).absolutePath(), QDir(m_folders).filePath(QStringLiteral("Lab 3")));
+        QVERIFY2(name.match(QFileInfo(files[n]).fileName()).hasMatch(), qPrintable(files[n]));
+        QImageReader reader(files[n]);
+        QCOMPARE(reader.format(), QByteArray("png"));
+        QCOMPARE(reader.read().pixel(100, 100), page(n + 1).pixel(100, 100));
+    }
+    QCOMPARE(entries(QDir(m_folders).filePath(QStringLiteral("Lab 3"))).size(), 3);
+    // The folder is the result now: a later reject must not take it away.
+    writer->reject();
+    QVERIFY(QFileInfo::exists(files.first()));
+}
+
+void TestSnapSetWriters::folderNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folderPattern");
+    QTest::newRow("forbidden characters") << "a/b:c" << "^a_b_c$";
+    QTest::newRow("control character") << QStringLiteral("x\ty") << "^x_y$";
+    QTest::newRow("empty") << "" << "^SnapSet_\\d{8}_\\d{6}$";
+    QTest::newRow("only dots and blanks") << " .. " << "^SnapSet_\\d{8}_\\d{6}$";
+}
+
+void TestSnapSetWriters::folderNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, folderPattern);
+    set(SGroup::SnapSetSession, SKey::FilesFolderName, name);
+    FolderSnapSetWriter writer(m_manager.get(), m_settings.get());
+    const QString folder = QFileInfo(writer.folderPath()).fileName();
+    QVERIFY2(QRegularExpression(folderPattern).match(folder).hasMatch(), qPrintable(folder));
+    QVERIFY(writer.takeSnapshot(page(1)));
+    const QStringList files = writer.end();
+    QCOMPARE(files.size(), 1);
+    const QString prefix = folder.startsWith(QLatin1String("SnapSet")) ? QStringLiteral("SnapSet") : folder;
+    QVERIFY2(QFileInfo(files.first()).fileName().startsWith(prefix + QLatin1Char('_')), qPrintable(files.first()));
+    QCOMPARE(entries(m_folders), QStringList{folder});
+}
+
+void TestSnapSetWriters::existingFolderGetsTheStamp()
+{
+    const QString existing = QDir(m_folders).filePath(QStringLiteral("Lab 3"));
+    QVERIFY(QDir().mkpath(existing));
+    QFile keep(QDir(existing).filePath(QStringLiteral("keep.txt")));
+    QVERIFY(keep.open(QIODevice::WriteOnly));
+    keep.close();
+
+    FolderSnapSetWriter writer(m_manager.get(), m_settings.get());
+    QVERIFY(QRegularExpression(QStringLiteral("/Lab 3_\\d{8}_\\d{6}$")).match(writer.folderPath()).hasMatch());
+    QVERIFY(writer.takeSnapshot(page(1)));
+    writer.reject();
+    QCOMPARE(entries(existing), QStringList{QStringLiteral("keep.txt")});
+    QCOMPARE(entries(m_folders), QStringList{QStringLiteral("Lab 3")});
+}
+
+void TestSnapSetWriters::folderSetWithoutPagesLeavesNothing()
+{
+    FolderSnapSetWriter writer(m_manager.get(), m_settings.get());
+    QVERIFY(QFileInfo(writer.folderPath()).isDir());
+    QVERIFY(writer.end().isEmpty());
+    QVERIFY(entries(m_folders).isEmpty());
+    writer.reject();
+    QVERIFY(entries(m_folders).isEmpty());
+}
+
+void TestSnapSetWriters::rejectedFolderSetIsRemoved()
+{
+    FolderSnapSetWriter writer(m_manager.get(), m_settings.get());
+    QVERIFY(writer.takeSnapshot(page(1)));
+    QVERIFY(writer.takeSnapshot(page(2)));
+    writer.reject();
+    QVERIFY(entries(m_folders).isEmpty());
+    QVERIFY(writer.end().isEmpty());
+}
+
+void TestSnapSetWriters::unregisteredFolderFormatFallsBackToDefault()
+{
+    set(SGroup::SnapSetFolder, SKey::ImageFormat, QStringLiteral("image/webp"));
+    FolderSnapSetWriter writer(m_manager.get(), m_settings.get());
+    QVERIFY(writer.takeSnapshot(page(1)));
+    const QStringList files = writer.end();
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(QFileInfo(files.first()).suffix(), QStringLiteral("pdf"));
+    QCOMPARE(pdfPages(files.first()), 1);
+}
+
+void TestSnapSetWriters::failedPageStopsTheSetAndKeepsEarlierPages()
+{
+    FolderSnapSetWriter writer(m_manager.get(), m_settings.get());
+    QVERIFY(writer.takeSnapshot(page(1)));
+    QVERIFY(!writer.takeSnapshot(QImage()));
+    QVERIFY(writer.hasFailed());
+    QVERIFY2(writer.errorString().contains(QLatin1String("page 2")), qPrintable(writer.errorString()));
+    QVERIFY(!writer.takeSnapshot(page(3)));
+    const QStringList files = writer.end();
+    QCOMPARE(files.size(), 1);
+    QVERIFY(!QImageReader(files.first()).read().isNull());
+    QCOMPARE(entries(QFileInfo(files.first()).absolutePath()).size(), 1);
+}
+
+void TestSnapSetWriters::singleFileHoldsEveryPage_data()
+{
+    QTest::addColumn<QString>("formatId");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("pdf") << "text/pdf" << "pdf";
+    QTest::newRow("tiff") << "image/tiff" << "tif";
+}
+
+void TestSnapSetWriters::singleFileHoldsEveryPage()
+{
+    QFETCH(QString, formatId);
+    QFETCH(QString, suffix);
+    set(SGroup::SnapSetFile, SKey::ImageFormat, formatId);
+    SingleFileSnapSetWriter writer(m_manager.get(), m_settings.get());
+    QVERIFY(!writer.hasFailed());
+    for (int n = 1; n <= 4; ++n)
+        QVERIFY(writer.takeSnapshot(page(n)));
+    const QStringList files = writer.end();
+    QCOMPARE(files.size(), 1);
+    const QString name = QFileInfo(files.first()).fileName();
+    QVERIFY2(QRegularExpression(QStringLiteral("^Class_\\d{8}_\\d{6}\\.") + suffix + '$').match(name).hasMatch(),
+        qPrintable(name));
+    QCOMPARE(QFileInfo(files.first()).absolutePath(), m_files);
+    if (suffix == QLatin1String("pdf")) {
+        QCOMPARE(pdfPages(files.first()), 4);
+    } else {
+        QCOMPARE(tiffDirectories(files.first()), 4);
+        QCOMPARE(tiffVersion(files.first()), 42);
+    }
+    QCOMPARE(entries(m_files), QStringList{name});
+}
+
+void TestSnapSetWriters::rejectedSingleFileIsRemoved()
+{
+    SingleFileSnapSetWriter writer(m_manager.get(), m_settings.get());
+    QVERIFY(writer.takeSnapshot(page(1)));
+    writer.reject();
+    QVERIFY(entries(m_files).isEmpty());
+    QVERIFY(writer.end().isEmpty());
+}
+
+void TestSnapSetWriters::singlePageFormatFallsBackToPdf()
+{
+    set(SGroup::SnapSetFile, SKey::ImageFormat, QStringLiteral("image/jpeg"));
+    SingleFileSnapSetWriter writer(m_manager.get(), m_settings.get());
+    QCOMPARE(writer.format(), ImageFormat::Pdf);
+    QVERIFY(writer.takeSnapshot(page(1)));
+    QVERIFY(writer.takeSnapshot(page(2)));
+    const QStringList files = writer.end();
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(pdfPages(files.first()), 2);
+}
+
+void TestSnapSetWriters::promptedFileMovesToChosenName_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("new name") << false;
+    QTest::newRow("confirmed replacement") << true;
+}
+
+void TestSnapSetWriters::promptedFileMovesToChosenName()
+{
+    QFETCH(bool, targetExists);
+    set(SGroup::SnapSetFile, SKey::PromptName, true);
+    const QString chosen = m_dir->filePath(QStringLiteral("chosen/lesson.pdf"));
+    QVERIFY(QDir().mkpath(QFileInfo(chosen).absolutePath()));
+    if (targetExists) {
+        QFile old(chosen);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    m_prompts->saveName = chosen;
+
+    SingleFileSnapSetWriter writer(m_manager.get(), m_settings.get());
+    const QString staged = writer.outputPath();
+    QVERIFY(!staged.startsWith(m_dir->path()));
+    QVERIFY(QFileInfo::exists(staged));
+    QVERIFY(writer.takeSnapshot(page(1)));
+    QVERIFY(writer.takeSnapshot(page(2)));
+    QCOMPARE(writer.end(), QStringList{chosen});
+    QVERIFY(!writer.hasFailed());
+    QCOMPARE(m_prompts->saveFolder, m_files);
+    QCOMPARE(pdfPages(chosen), 2);
+    QVERIFY(!QFileInfo::exists(staged));
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(chosen).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 0777, umaskMode());
+    QCOMPARE(entries(QFileInfo(chosen).absolutePath()), QStringList{QStringLiteral("lesson.pdf")});
+}
+
+void TestSnapSetWriters::cancelledPromptLeavesNoFile()
+{
+    set(SGroup::SnapSetFile, SKey::PromptName, true);
+    m_prompts->saveName.clear();
+    SingleFileSnapSetWriter writer(m_manager.get(), m_settings.get());
+    const QString staged = writer.outputPath();
+    QVERIFY(writer.takeSnapshot(page(1)));
+    QVERIFY(writer.end().isEmpty());
+    QVERIFY(!writer.hasFailed());
+    QVERIFY(!QFileInfo::exists(staged));
+    const QString folder = QFileInfo(staged).absolutePath();
+    for (const QString& entry : entries(folder))
+        QVERIFY2(!entry.contains(QFileInfo(staged).fileName()), qPrintable(entry));
+    QVERIFY(entries(m_files).isEmpty());
+}
+
+void TestSnapSetWriters::failedMoveKeepsPagesInTemporaryFile()
+{
+    set(SGroup::SnapSetFile, SKey::PromptName, true);
+    // A folder where the file should go: the move cannot replace it.
+    const QString chosen = m_dir->filePath(QStringLiteral("taken.pdf"));
+    QVERIFY(QDir().mkpath(QDir(chosen).filePath(QStringLiteral("inside"))));
+    m_prompts->saveName = chosen;
+    SingleFileSnapSetWriter writer(m_manager.get(), m_settings.get());
+    const QString staged = writer.outputPath();
+    QVERIFY(writer.takeSnapshot(page(1)));
+    QVERIFY(writer.takeSnapshot(page(2)));
+    QVERIFY(writer.end().isEmpty());
+    QVERIFY(writer.hasFailed());
+    QVERIFY2(writer.errorString().contains(staged), qPrintable(writer.errorString()));
+    QCOMPARE(pdfPages(staged), 2);
+    writer.reject();
+    QVERIFY(QFileInfo::exists(staged));
+    QFile::remove(staged);
+}
+
+void TestSnapSetWriters::moveAcrossFileSystems()
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/snapset-XXXXXX"));
+    if (!other.isValid())
+        QSKIP("no second file system at /dev/shm");
+    struct stat here {}, there {};
+    QCOMPARE(::stat(QFile::encodeName(m_dir->path()).constData(), &here), 0);
+    QCOMPARE(::stat(QFile::encodeName(other.path()).constData(), &there), 0);
+    if (here.st_dev == there.st_dev)
+        QSKIP("/dev/shm is on the same file system");
+
+    const QString from = other.filePath(QStringLiteral("staged"));
+    const QString to = m_dir->filePath(QStringLiteral("target.pdf"));
+    for (const QString& path : {from, to}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(path == from ? "new" : "old");
+    }
+    QVERIFY(QFile::setPermissions(from, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    QString error;
+    QVERIFY2(SingleFileSnapSetWriter::moveIntoPlace(from, to, &error), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(from));
+    QFile result(to);
+    QVERIFY(result.open(QIODevice::ReadOnly));
+    QCOMPARE(result.readAll(), QByteArray("new"));
+    QCOMPARE(result.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+        QFileDevice::Permissions(QFileDevice::ReadGroup));
+    QCOMPARE(entries(m_dir->path()).filter(QStringLiteral("target")), QStringList{QStringLiteral("target.pdf")});
+}
+
+void TestSnapSetWriters::largeTiffSetUsesBigTiff_data()
+{
+    QTest::addColumn<int>("expectedPages");
+    QTest::addColumn<int>("version");
+    QTest::newRow("unknown count") << 0 << 42;
+    QTest::newRow("short timer set") << 20 << 42;
+    // 160 x 120 ARGB pages estimated at 76800 bytes each: past the limit from about 55000 pages.
+    QTest::newRow("long timer set") << 80000 << 43;
+}
+
+void TestSnapSetWriters::largeTiffSetUsesBigTiff()
+{
+    QFETCH(int, expectedPages);
+    QFETCH(int, version);
+    set(SGroup::SnapSetFile, SKey::ImageFormat, QStringLiteral("image/tiff"));
+    SingleFileSnapSetWriter writer(m_manager.get(), m_settings.get(), expectedPages);
+    QVERIFY(writer.takeSnapshot(page(1)));
+    QVERIFY(writer.takeSnapshot(page(2)));
+    const QStringList files = writer.end();
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(tiffVersion(files.first()), version);
+    QCOMPARE(tiffDirectories(files.first()), 2);
+    QImageReader reader(files.first());
+    QCOMPARE(reader.imageCount(), 2);
+    QCOMPARE(reader.read().size(), QSize(160, 120));
+
+    // About 400 pages of 4K pass the limit of a classic file; 150 do not.
+    QVERIFY(TiffPageWriter::needsBigTiff(QSize(3840, 2160), 3, 400));
+    QVERIFY(!TiffPageWriter::needsBigTiff(QSize(3840, 2160), 3, 150));
+    QVERIFY(!TiffPageWriter::needsBigTiff(QSize(3840, 2160), 3, 0));
+}
+
+LUMORA_TEST_MAIN(TestSnapSetWriters)
+#include "tst_snapsetwriters.moc"

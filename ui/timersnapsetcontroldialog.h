@@ -1,0 +1,44 @@
+#pragma once
+
+#include "snapshots/snapsetcontrols.h"
+#include "view/widgethelper.h"
+
+class QLabel;
+class QPushButton;
+
+// The floating "Auto SnapSet" window: Pause or Resume, Cancel, Create SnapSet, and the delay,
+// duration and page count of the running timer set.
+class TimerSnapSetControlDialog : public TimerSnapSetControl, public WidgetHelper
+{
+    Q_OBJECT
+
+public:
+    explicit TimerSnapSetControlDialog(QWidget* parent);
+
+    void setPaused(bool paused) override;
+    void setSnapshotsCount(int count) override;
+    void setDelay(int ms, const IntervalUnit& unit) override;
+    void setDuration(qint64 ms, const IntervalUnit& unit) override;
+
+    // `ms` in whole units, rounded down; a unit without a length counts as seconds.
+    static qint64 msToUnit(qint64 ms, const IntervalUnit& unit);
+
+private slots:
+    void on_pauseButton_clicked();
+    void on_resumeButton_clicked();
+    void on_cancelButton_clicked();
+    void on_accepButton_clicked();
+
+private:
+    static QString unitName(const IntervalUnit& unit);
+
+    QPushButton* m_pauseButton;
+    QPushButton* m_resumeButton;
+    QPushButton* m_acceptButton;
+    QLabel* m_delayLabel;
+    QLabel* m_delayUnitsLabel;
+    QLabel* m_durationLabel;
+    QLabel* m_durationUnitsLabel;
+    QLabel* m_countLabel;
+    bool m_paused = false;
+};
