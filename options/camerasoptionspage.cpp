@@ -425,6 +425,16 @@ void CamerasOptionsPage::refreshAudios()
         ui->mainAudioDeviceCombo->clear();
         for (const nsVideoLM::MicCfg& mic : qAsConst(micTable))
             ui->mainAudioDeviceCombo->addItem(mic.devName, mic.devUniqueID);
+        // With no usable choice stored, a real microphone comes before "None", which sorts
+        // first among the identifiers: a first recording should have sound.
+        if (ui->mainAudioDeviceCombo->findData(wanted) < 0) {
+            for (const nsVideoLM::MicCfg& mic : qAsConst(micTable)) {
+                if (mic.devUniqueID != QLatin1String("None")) {
+                    wanted = mic.devUniqueID;
+                    break;
+                }
+            }
+        }
         selectComboBoxDataOrFirst(ui->mainAudioDeviceCombo, wanted);
     }
     emit templateMicChange(ui->mainAudioDeviceCombo->currentData().toString());

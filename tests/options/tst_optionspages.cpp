@@ -82,6 +82,7 @@ private slots:
     void deviceStatusKeepsChoices();
     void deviceMirrorFlagsAndText();
     void microphoneNoneEmptiesAudioBoxes();
+    void microphoneWithoutStoredChoiceIsARealOne();
     void recordingLocksAndUnlocks();
 
     void roundTrip_data();
@@ -297,6 +298,18 @@ void TestOptionsPages::deviceMirrorFlagsAndText()
     dialog->accept();
     QCOMPARE(value("text/mirrorText").toBool(), false);
     QCOMPARE(value("cam-a/mirrorAndRotate").toBool(), true);
+}
+
+void TestOptionsPages::microphoneWithoutStoredChoiceIsARealOne()
+{
+    // "None" sorts before the identifiers but is never the choice made for the user.
+    m_settings->settings()->remove(QStringLiteral("mainCamera/microphoneIdentifier"));
+    auto dialog = openDialog();
+    QCOMPARE(combo(dialog.get(), "mainAudioDeviceCombo")->itemData(0).toString(), QStringLiteral("None"));
+    QCOMPARE(combo(dialog.get(), "mainAudioDeviceCombo")->currentData().toString(), QStringLiteral("mic-1"));
+    setValue(QStringLiteral("mainCamera/microphoneIdentifier"), QStringLiteral("gone"));
+    dialog = openDialog();
+    QCOMPARE(combo(dialog.get(), "mainAudioDeviceCombo")->currentData().toString(), QStringLiteral("mic-1"));
 }
 
 void TestOptionsPages::microphoneNoneEmptiesAudioBoxes()
