@@ -35,13 +35,13 @@ ShortColorPalette::ShortColorPalette(const QString& objectName, const QSize& siz
     row->setObjectName(QStringLiteral("horizontalLayout"));
     row->setSpacing(8);
     row->setContentsMargins(0, 0, 0, 0);
-    for (const Cell& spec : Cells) {
+    for (const Cell& entry : Cells) {
         auto* cell = new SelectColorButton(this);
-        cell->setObjectName(QLatin1String(spec.name));
+        cell->setObjectName(QLatin1String(entry.name));
         cell->setMaximumSize(25, 25);
         cell->setFocusPolicy(Qt::NoFocus);
         cell->setCheckable(true);
-        cell->setProperty("color", QColor(QLatin1String(spec.color)));
+        cell->setProperty("color", QColor(QLatin1String(entry.color)));
         cell->setProperty("editOnClick", false);
         row->addWidget(cell);
         connect(cell, &QPushButton::clicked, this, &ShortColorPalette::on_colorSelectClicked);

@@ -139,9 +139,9 @@ void IconPackEngine::addFile(const QString& fileName, const QSize& size, QIcon::
 QList<IconPackEngine::IconKey> IconPackEngine::parseIconKeys(const QString& text)
 {
     QList<IconKey> keys;
-    const QStringList specifications = text.toLower().split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString& specification : specifications)
-        keys.append(parseIconKey(specification, QIcon::Normal, QIcon::Off));
+    const QStringList keyTexts = text.toLower().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& keyText : keyTexts)
+        keys.append(parseIconKey(keyText, QIcon::Normal, QIcon::Off));
     return keys;
 }
 

@@ -39,7 +39,7 @@ public:
     QIconEngine* clone() const override;
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override;
 
-    // A member name: key specifications separated by ",", each a "-"-separated list of mode
+    // A member name: keys separated by ",", each a "-"-separated list of mode
     // and state tokens (lower-cased first; unknown tokens are ignored).
     static QList<IconKey> parseIconKeys(const QString& text);
     static IconKey parseIconKey(const QString& text, QIcon::Mode defaultMode, QIcon::State defaultState);
