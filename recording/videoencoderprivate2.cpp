@@ -424,6 +424,10 @@ void VideoEncoderPrivate2::onFrameFill()
         qWarning() << "VideoEncoder::onFrameFill -> no m_frameBuffer!!!";
         return;
     }
+    // Once the stop is asked, the stop fills up to that moment itself: a tick that ran late
+    // behind a stalled thread must not stretch the video past it.
+    if (m_stopRequestedNs.load() != 0)
+        return;
     // Each tick fills the next slot. The ticker keeps exact time by itself, so a tick that finds
     // every due slot filled is stale. A late tick (a busy machine) still fills its own slot, but
     // once the encoder lags further behind the wall clock the missed slots are left out rather
