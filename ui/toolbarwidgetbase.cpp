@@ -1,25 +1,20 @@
 #include "ui/toolbarwidgetbase.h"
 
-#include "core/debounce.h"
-#include "ui/mainwindow.h"
+#include "view/floatingbarsupport.h"
+#include "view/smarttoolbar.h"
 #include "view/widgethelper.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyle>
-
-#include <cmath>
 
 ToolBarWidgetBase::ToolBarWidgetBase(QWidget* parent)
     : QWidget(parent)
-    , m_focusRestore(new Debounce(0, this))
+    , m_support(new FloatingBarSupport(this, [this] { return m_mainWindow.data(); }))
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TranslucentBackground);
-    connect(m_focusRestore, &Debounce::timeout, this, &ToolBarWidgetBase::restoreAppFocusCore);
 }
 
 ToolBarWidgetBase::~ToolBarWidgetBase() = default;
@@ -53,34 +48,19 @@ void ToolBarWidgetBase::setMovable(bool movable)
 
 void ToolBarWidgetBase::restoreAppFocus()
 {
-    m_focusRestore->startIfIdle();
+    m_support->restoreAppFocus();
 }
 
 void ToolBarWidgetBase::updateActionWidget(QWidget* widget)
 {
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-    widget->update();
+    SmartToolBar::updateActionWidget(widget);
 }
 
 bool ToolBarWidgetBase::event(QEvent* e)
 {
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-        if (stb_mousePressEvent(static_cast<QMouseEvent*>(e)))
-            return true;
-        break;
-    case QEvent::MouseButtonRelease:
-        if (stb_mouseReleaseEvent(static_cast<QMouseEvent*>(e)))
-            return true;
-        break;
-    case QEvent::MouseMove:
-        if (stb_mouseMoveEvent(static_cast<QMouseEvent*>(e)))
-            return true;
-        break;
-    default:
-        break;
-    }
+    if (FloatingBarSupport::routeToMouseHooks(this, e, &ToolBarWidgetBase::stb_mousePressEvent,
+            &ToolBarWidgetBase::stb_mouseMoveEvent, &ToolBarWidgetBase::stb_mouseReleaseEvent))
+        return true;
     const bool handled = QWidget::event(e);
     if (e->type() == QEvent::MouseButtonRelease && handled)
         restoreAppFocus();
@@ -135,26 +115,14 @@ void ToolBarWidgetBase::parentWindowStateChnaged(QWindowStateChangeEvent*)
 
 bool ToolBarWidgetBase::stb_mousePressEvent(QMouseEvent* e)
 {
-    if (m_movable && e->button() == Qt::LeftButton) {
-        m_pressed = true;
-        m_pressPoint = e->localPos().toPoint();
-    }
+    if (m_movable && e->button() == Qt::LeftButton)
+        m_support->armDrag(e);
     return false;
 }
 
 bool ToolBarWidgetBase::stb_mouseMoveEvent(QMouseEvent* e)
 {
-    if (!m_pressed)
-        return false;
-    const QPoint position = e->localPos().toPoint();
-    if (!m_dragging) {
-        if (QApplication::startDragDistance() >= (position - m_pressPoint).manhattanLength())
-            return false;
-        setCursor(Qt::SizeAllCursor);
-        m_dragging = true;
-    }
-    move(pos() + (position - m_pressPoint));
-    return true;
+    return m_support->followDrag(e, [this] { setCursor(Qt::SizeAllCursor); });
 }
 
 bool ToolBarWidgetBase::stb_mouseReleaseEvent(QMouseEvent* e)
@@ -162,21 +130,11 @@ bool ToolBarWidgetBase::stb_mouseReleaseEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton)
         return false;
     setCursor(Qt::ArrowCursor);
-    m_dragging = false;
-    m_pressed = false;
+    m_support->endDrag();
     return false;
 }
 
 void ToolBarWidgetBase::setMainWindow(QWidget* window)
 {
     m_mainWindow = window;
-}
-
-void ToolBarWidgetBase::restoreAppFocusCore()
-{
-    QWidget* mainWindow = m_mainWindow;
-    if (!mainWindow)
-        return;
-    if (!mainWindow->isActiveWindow() && mainWindow->isEnabled() && !QApplication::activeModalWidget())
-        mainWindow->activateWindow();
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QColor>
-#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
-class Debounce;
+class FloatingBarSupport;
 class QWindowStateChangeEvent;
 
 // Base of the bars built from plain widgets (the main toolbar and the snapshot share bar): a
@@ -58,20 +57,14 @@ protected:
     virtual bool stb_mouseMoveEvent(QMouseEvent* e);
     virtual bool stb_mouseReleaseEvent(QMouseEvent* e);
 
-private slots:
-    void restoreAppFocusCore();
-
 private:
     // Without a compositor a translucent window shows black corners: cut them off instead.
     void updateShapeMask();
 
-    bool m_pressed = false;
-    QPoint m_pressPoint;  // in the bar's coordinates
-    bool m_dragging = false;
     QColor m_fillColor;
     double m_cornerRadius = 0;
     bool m_disableClose = false;
     bool m_movable = false;
-    Debounce* m_focusRestore;
     QPointer<QWidget> m_mainWindow;
+    FloatingBarSupport* m_support;
 };

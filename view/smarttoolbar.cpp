@@ -1,6 +1,6 @@
 #include "view/smarttoolbar.h"
 
-#include "core/debounce.h"
+#include "view/floatingbarsupport.h"
 #include "view/widgethelper.h"
 
 #include <QAction>
@@ -80,22 +80,12 @@ private:
 
 using namespace __internal_SmartToolBar;
 
-namespace {
-
-QPoint roundedLocalPos(const QMouseEvent* e)
-{
-    return QPoint(int(std::lround(e->localPos().x())), int(std::lround(e->localPos().y())));
-}
-
-}  // namespace
-
 SmartToolBar::SmartToolBar(QWidget* parent)
     : QToolBar(parent)
     , m_parentFilter(new ParentWindowFilter(this))
     , m_dragGuard(new DragGuard(this, [this] { endSurfaceDrag(); }))
-    , m_focusRestore(new Debounce(0, this))
+    , m_support(new FloatingBarSupport(this, [this] { return mainWindow(); }))
 {
-    connect(m_focusRestore, &Debounce::timeout, this, &SmartToolBar::restoreAppFocusCore);
     setFocusPolicy(Qt::NoFocus);
     if (parent)
         parent->installEventFilter(m_parentFilter);
@@ -138,7 +128,7 @@ void SmartToolBar::updateActionWidget(QWidget* widget)
 void SmartToolBar::restoreAppFocus()
 {
     if (isFloating())
-        m_focusRestore->startIfIdle();
+        m_support->restoreAppFocus();
 }
 
 QWidget* SmartToolBar::mainWindow() const
@@ -148,31 +138,21 @@ QWidget* SmartToolBar::mainWindow() const
     return parentWidget() ? parentWidget()->window() : nullptr;
 }
 
+bool SmartToolBar::isSurfaceDragging() const
+{
+    return m_support->isDragging();
+}
+
 bool SmartToolBar::event(QEvent* e)
 {
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-        if (stb_mousePressEvent(static_cast<QMouseEvent*>(e)))
-            return true;
-        break;
-    case QEvent::MouseMove:
-        if (stb_mouseMoveEvent(static_cast<QMouseEvent*>(e)))
-            return true;
-        break;
-    case QEvent::MouseButtonRelease:
-        if (stb_mouseReleaseEvent(static_cast<QMouseEvent*>(e)))
-            return true;
-        break;
-    case QEvent::Hide:
-    case QEvent::UngrabMouse:
+    if (FloatingBarSupport::routeToMouseHooks(this, e, &SmartToolBar::stb_mousePressEvent,
+            &SmartToolBar::stb_mouseMoveEvent, &SmartToolBar::stb_mouseReleaseEvent))
+        return true;
+    if (e->type() == QEvent::Hide || e->type() == QEvent::UngrabMouse)
         endSurfaceDrag();
-        break;
-    default:
-        break;
-    }
     const bool handled = QToolBar::event(e);
-    if (e->type() == QEvent::MouseButtonRelease && handled && isFloating())
-        m_focusRestore->startIfIdle();
+    if (e->type() == QEvent::MouseButtonRelease && handled)
+        restoreAppFocus();
     return handled;
 }
 
@@ -228,10 +208,8 @@ bool SmartToolBar::stb_mousePressEvent(QMouseEvent* e)
     QStyleOptionToolBar option;
     initStyleOption(&option);
     const QRect handle = style()->subElementRect(QStyle::SE_ToolBarHandle, &option, this);
-    const QPoint position = roundedLocalPos(e);
-    if (!handle.contains(position)) {
-        m_pressed = true;
-        m_pressPoint = position;
+    if (!handle.contains(e->localPos().toPoint())) {
+        m_support->armDrag(e);
         m_dragGuard->setActive(true);
     }
     return false;
@@ -239,18 +217,10 @@ bool SmartToolBar::stb_mousePressEvent(QMouseEvent* e)
 
 bool SmartToolBar::stb_mouseMoveEvent(QMouseEvent* e)
 {
-    if (!m_pressed)
-        return false;
-    const QPoint position = roundedLocalPos(e);
-    if (!m_dragging) {
-        if ((position - m_pressPoint).manhattanLength() <= QApplication::startDragDistance())
-            return false;
+    return m_support->followDrag(e, [this] {
         QApplication::setOverrideCursor(Qt::SizeAllCursor);
         m_overrideCursorSet = true;
-        m_dragging = true;
-    }
-    move(pos() + (position - m_pressPoint));
-    return true;
+    });
 }
 
 bool SmartToolBar::stb_mouseReleaseEvent(QMouseEvent*)
@@ -265,8 +235,7 @@ void SmartToolBar::endSurfaceDrag()
         m_overrideCursorSet = false;
         QApplication::restoreOverrideCursor();
     }
-    m_dragging = false;
-    m_pressed = false;
+    m_support->endDrag();
     m_dragGuard->setActive(false);
 }
 
@@ -280,13 +249,4 @@ void SmartToolBar::on_actionChanged()
 {
     if (auto* action = qobject_cast<QAction*>(sender()))
         updateActionWidget(widgetForAction(action));
-}
-
-void SmartToolBar::restoreAppFocusCore()
-{
-    QWidget* window = mainWindow();
-    if (!window)
-        return;
-    if (!window->isActiveWindow() && !window->testAttribute(Qt::WA_Disabled) && !QApplication::activeModalWidget())
-        window->activateWindow();
 }

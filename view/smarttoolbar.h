@@ -5,7 +5,7 @@
 #include <QSize>
 #include <QToolBar>
 
-class Debounce;
+class FloatingBarSupport;
 class QWindowStateChangeEvent;
 
 namespace __internal_SmartToolBar {
@@ -42,7 +42,7 @@ public:
     void setMainWindow(QWidget* window) { m_mainWindow = window; }
     QWidget* mainWindow() const;
 
-    bool isSurfaceDragging() const { return m_dragging; }
+    bool isSurfaceDragging() const;
 
 protected:
     bool event(QEvent* e) override;
@@ -60,7 +60,6 @@ protected:
 private slots:
     void on_actionToggled(bool on);
     void on_actionChanged();
-    void restoreAppFocusCore();
 
 private:
     friend class __internal_SmartToolBar::ParentWindowFilter;
@@ -70,14 +69,11 @@ private:
 
     __internal_SmartToolBar::ParentWindowFilter* m_parentFilter;
     __internal_SmartToolBar::DragGuard* m_dragGuard;
-    bool m_pressed = false;
-    QPoint m_pressPoint;  // in the toolbar's coordinates
-    bool m_dragging = false;
+    FloatingBarSupport* m_support;
     bool m_overrideCursorSet = false;
     double m_cornerRadius = 0;
     bool m_disableClose = false;
     QSize m_maskSize{-1, -1};
     int m_maskRadius = 0;
-    Debounce* m_focusRestore;
     QPointer<QWidget> m_mainWindow;
 };
