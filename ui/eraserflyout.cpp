@@ -2,22 +2,15 @@
 
 #include "core/engineclient.h"
 
-#include <QButtonGroup>
-#include <QGridLayout>
-#include <QIcon>
 #include <QToolButton>
 
 EraserFlyout::EraserFlyout(QAction* anchorAction, QAction* visibilityAction, QToolBar* toolbar)
     : ToolBarFlyout(anchorAction, visibilityAction, toolbar)
     , WidgetHelper(this)
-    , m_group(new QButtonGroup(this))
+    , m_choices(this, QStringLiteral("eraser"))
 {
     setObjectName(QStringLiteral("EraserFlyout"));
     resize(149, 42);
-    auto* grid = new QGridLayout(this);
-    grid->setObjectName(QStringLiteral("gridLayout"));
-    grid->setSpacing(4);
-    grid->setContentsMargins(ToolBarFlyout::Margin, ToolBarFlyout::Margin, ToolBarFlyout::Margin, ToolBarFlyout::Margin);
     const struct
     {
         Eraser eraser;
@@ -30,24 +23,10 @@ EraserFlyout::EraserFlyout(QAction* anchorAction, QAction* visibilityAction, QTo
         {ErasePath, "erasePointButton", "point", tr("Erase Path")},
     };
     int column = 0;
-    for (const auto& cell : cells) {
-        auto* button = new QToolButton(this);
-        button->setObjectName(QString::fromLatin1(cell.name));
-        button->setCheckable(true);
-        button->setIconSize(QSize(35, 35));
-        QIcon icon(QStringLiteral(":/themeMetro/icons/eraser/%1.svg").arg(QLatin1String(cell.icon)));
-        icon.addFile(QStringLiteral(":/themeMetro/icons/eraser/%1-checked.svg").arg(QLatin1String(cell.icon)), QSize(),
-            QIcon::Normal, QIcon::On);
-        button->setIcon(icon);
-        button->setToolTip(cell.toolTip);
-        grid->addWidget(button, 0, column++);
-        m_buttons.insert(cell.eraser, button);
-    }
+    for (const auto& cell : cells)
+        m_choices.addButton(cell.eraser, cell.name, cell.icon, cell.toolTip, 0, column++);
     QMetaObject::connectSlotsByName(this);
     applyThemeStyle();
-    m_group->setExclusive(true);
-    for (QToolButton* button : qAsConst(m_buttons))
-        m_group->addButton(button);
     adjustSize();
 }
 
@@ -61,14 +40,14 @@ void EraserFlyout::on_eraseAllButton_clicked()
 
 void EraserFlyout::on_eraseObjectButton_clicked()
 {
-    m_buttons.value(EraseObject)->setChecked(true);
+    m_choices.button(EraseObject)->setChecked(true);
     emit eraserCommiting(EraseObject);
     sendCommands(EraseObject);
 }
 
 void EraserFlyout::on_erasePointButton_clicked()
 {
-    m_buttons.value(ErasePath)->setChecked(true);
+    m_choices.button(ErasePath)->setChecked(true);
     emit eraserCommiting(ErasePath);
     sendCommands(ErasePath);
 }
@@ -76,13 +55,10 @@ void EraserFlyout::on_erasePointButton_clicked()
 void EraserFlyout::selectEraser(Eraser eraser)
 {
     if (eraser == EraseObject || eraser == ErasePath) {
-        m_buttons.value(eraser)->setChecked(true);
+        m_choices.button(eraser)->setChecked(true);
         return;
     }
-    m_group->setExclusive(false);
-    if (QAbstractButton* checked = m_group->checkedButton())
-        checked->setChecked(false);
-    m_group->setExclusive(true);
+    m_choices.clearChoice();
 }
 
 void EraserFlyout::commitEraser(Eraser eraser)

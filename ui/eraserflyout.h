@@ -1,13 +1,9 @@
 #pragma once
 
 #include "core/messagebus.h"
+#include "ui/choicebuttongrid.h"
 #include "view/toolbarflyout.h"
 #include "view/widgethelper.h"
-
-#include <QMap>
-
-class QButtonGroup;
-class QToolButton;
 
 // The three ways of erasing under the annotation toolbar's Eraser button. Erase All acts once
 // and leaves no mode; the object and path erasers stay checked until the toolbar clears them.
@@ -27,7 +23,7 @@ public:
 
     void selectEraser(Eraser eraser);
     void commitEraser(Eraser eraser);
-    QToolButton* button(Eraser eraser) const { return m_buttons.value(eraser); }
+    QToolButton* button(Eraser eraser) const { return m_choices.button(eraser); }
 
 signals:
     void eraserCommiting(EraserFlyout::Eraser eraser);
@@ -41,6 +37,5 @@ private:
     void sendCommands(Eraser eraser);
 
     MessageBus m_bus;
-    QButtonGroup* m_group;
-    QMap<Eraser, QToolButton*> m_buttons;
+    ChoiceButtonGrid m_choices;
 };

@@ -2,9 +2,6 @@
 
 #include "core/engineclient.h"
 
-#include <QButtonGroup>
-#include <QGridLayout>
-#include <QIcon>
 #include <QToolButton>
 
 namespace {
@@ -32,41 +29,19 @@ const ShapeCell shapeCells[] = {
     {ShapesFlyout::Rectangle, "rectangleButton", "rectangle", 1, 3, QT_TRANSLATE_NOOP("ShapesFlyout", "Rectangle")},
 };
 
-QIcon twoStateIcon(const QString& folder, const QString& name)
-{
-    QIcon icon(QStringLiteral(":/themeMetro/icons/%1/%2.svg").arg(folder, name));
-    icon.addFile(QStringLiteral(":/themeMetro/icons/%1/%2-checked.svg").arg(folder, name), QSize(), QIcon::Normal, QIcon::On);
-    return icon;
-}
-
 }  // namespace
 
 ShapesFlyout::ShapesFlyout(QAction* anchorAction, QAction* visibilityAction, QToolBar* toolbar)
     : ToolBarFlyout(anchorAction, visibilityAction, toolbar)
     , WidgetHelper(this)
-    , m_group(new QButtonGroup(this))
+    , m_choices(this, QStringLiteral("shapes"))
 {
     setObjectName(QStringLiteral("ShapesFlyout"));
     resize(202, 94);
-    auto* grid = new QGridLayout(this);
-    grid->setObjectName(QStringLiteral("gridLayout"));
-    grid->setSpacing(4);
-    grid->setContentsMargins(ToolBarFlyout::Margin, ToolBarFlyout::Margin, ToolBarFlyout::Margin, ToolBarFlyout::Margin);
-    for (const ShapeCell& cell : shapeCells) {
-        auto* button = new QToolButton(this);
-        button->setObjectName(QString::fromLatin1(cell.name));
-        button->setCheckable(true);
-        button->setIconSize(QSize(35, 35));
-        button->setIcon(twoStateIcon(QStringLiteral("shapes"), QString::fromLatin1(cell.icon)));
-        button->setToolTip(tr(cell.toolTip));
-        grid->addWidget(button, cell.row, cell.column);
-        m_buttons.insert(cell.shape, button);
-    }
+    for (const ShapeCell& cell : shapeCells)
+        m_choices.addButton(cell.shape, cell.name, cell.icon, tr(cell.toolTip), cell.row, cell.column);
     QMetaObject::connectSlotsByName(this);
     applyThemeStyle();
-    m_group->setExclusive(true);
-    for (QToolButton* button : qAsConst(m_buttons))
-        m_group->addButton(button);
     adjustSize();
 }
 
@@ -82,7 +57,7 @@ void ShapesFlyout::on_rectangleButton_clicked() { choose(Rectangle); }
 void ShapesFlyout::choose(Shape shape)
 {
     m_shape = shape;
-    m_buttons.value(shape)->setChecked(true);
+    m_choices.button(shape)->setChecked(true);
     emit shapeCommiting(shape);
     sendCommand(shape);
 }
@@ -97,30 +72,22 @@ void ShapesFlyout::commitShape(Shape shape)
 void ShapesFlyout::selectShape(Shape shape)
 {
     m_shape = shape;
-    if (QToolButton* button = m_buttons.value(shape))
+    if (QToolButton* button = m_choices.button(shape))
         button->setChecked(true);
     else
-        clearChoice();
+        m_choices.clearChoice();
 }
 
 void ShapesFlyout::selectNoShape()
 {
     m_shape = NoShape;
-    clearChoice();
+    m_choices.clearChoice();
 }
 
 void ShapesFlyout::recommitShape()
 {
-    if (QAbstractButton* checked = m_group->checkedButton())
+    if (QAbstractButton* checked = m_choices.checkedButton())
         emit checked->clicked(true);
-}
-
-void ShapesFlyout::clearChoice()
-{
-    m_group->setExclusive(false);
-    if (QAbstractButton* checked = m_group->checkedButton())
-        checked->setChecked(false);
-    m_group->setExclusive(true);
 }
 
 void ShapesFlyout::sendCommand(Shape shape)

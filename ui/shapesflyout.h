@@ -1,14 +1,9 @@
 #pragma once
 
 #include "core/messagebus.h"
+#include "ui/choicebuttongrid.h"
 #include "view/toolbarflyout.h"
 #include "view/widgethelper.h"
-
-#include <QMap>
-
-class QAbstractButton;
-class QButtonGroup;
-class QToolButton;
 
 // The eight shapes under the annotation toolbar's Shapes button. A choice is stored and
 // checked, announced with shapeCommiting (which the toolbar handles first, possibly turning the
@@ -41,7 +36,7 @@ public:
     void recommitShape();
     Shape shape() const { return m_shape; }
     void setShape(const Shape& shape) { m_shape = shape; }
-    QToolButton* button(Shape shape) const { return m_buttons.value(shape); }
+    QToolButton* button(Shape shape) const { return m_choices.button(shape); }
 
 signals:
     void shapeCommiting(ShapesFlyout::Shape shape);
@@ -59,10 +54,8 @@ private slots:
 private:
     void choose(Shape shape);
     void sendCommand(Shape shape);
-    void clearChoice();
 
     MessageBus m_bus;
-    QButtonGroup* m_group;
-    QMap<Shape, QToolButton*> m_buttons;
+    ChoiceButtonGrid m_choices;
     Shape m_shape = NoShape;
 };
