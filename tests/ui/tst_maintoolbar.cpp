@@ -83,6 +83,8 @@ private slots:
     void sameFullScreenStateChangesNothing();
     void leavingFullScreenWhileCollapsedExpandsFirst();
     void collapsingWhileRecordingKeepsIndicator();
+    void recordingTimeKeepsBarWidth_data();
+    void recordingTimeKeepsBarWidth();
     void displayUpdateKeepsBitsMarkedWhileRunning();
     void statusLabels_data();
     void statusLabels();
@@ -393,6 +395,48 @@ void TestMainToolBar::collapsingWhileRecordingKeepsIndicator()
     button("collapseToolbarButton")->click();
     QCOMPARE(m_bar->size(), expanded.size());
     QVERIFY(shown("optionsButton"));
+}
+
+void TestMainToolBar::recordingTimeKeepsBarWidth_data()
+{
+    QTest::addColumn<bool>("fullScreen");
+    QTest::addColumn<QString>("time");
+
+    for (bool fullScreen : {false, true}) {
+        const char* const form = fullScreen ? "full screen" : "window";
+        QTest::addRow("%s, blink off", form) << fullScreen << QString();
+        QTest::addRow("%s, countdown", form) << fullScreen << QStringLiteral("--:--:--");
+        QTest::addRow("%s, long recording", form) << fullScreen << QStringLiteral("23:59:58");
+        QTest::addRow("%s, ones", form) << fullScreen << QStringLiteral("11:11:11");
+    }
+}
+
+void TestMainToolBar::recordingTimeKeepsBarWidth()
+{
+    QFETCH(bool, fullScreen);
+    QFETCH(QString, time);
+
+    // A changed size reaches the bar through the layout requests of the widgets in between.
+    const auto showTime = [this](const QString& text) {
+        m_bar->recordingTimeChange(text);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
+    m_bar->setFullScreenMode(fullScreen);
+    m_bar->setRecordStatus(true);
+    auto* label = m_bar->findChild<QLabel*>(QStringLiteral("recordTimeLabel"));
+    QVERIFY(label && label->isVisible());
+    // A bold face of a large size, where the width of the text shows most.
+    label->setStyleSheet(QStringLiteral("font-size: 40px; font-weight: bold;"));
+    showTime(QStringLiteral("00:00:00"));
+    const QSize hint = m_bar->sizeHint();
+    const QSize minimum = m_bar->minimumSizeHint();
+
+    showTime(time);
+    QCOMPARE(label->text(), time);
+    QCOMPARE(m_bar->sizeHint(), hint);
+    QCOMPARE(m_bar->minimumSizeHint(), minimum);
+    // Every time still fits whole.
+    QVERIFY(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(time));
 }
 
 void TestMainToolBar::displayUpdateKeepsBitsMarkedWhileRunning()
