@@ -2,80 +2,43 @@
 // picture. The layer caches should keep the cost nearly flat: 500 strokes within 1.3x of none.
 
 #include "bench/benchscene.h"
+#include "bench/benchsupport.h"
 #include "camera/transformmanager.h"
 #include "engine/drawenginescene.h"
 #include "engine/simpleannotpen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPainter>
-#include <QThreadPool>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
-using bench::kFrame;
-using bench::PictureCamera;
-
+using bench::fastest;
+using bench::median;
 
 struct BenchScene
 {
     explicit BenchScene(int strokes)
     {
-        scene.setCameraPainter(std::make_shared<PictureCamera>());
-        scene.setTransformManager(transforms);
-        transforms->setViewSize(kFrame);
-        bench::answerPenLikeTheHub(scene);
-        prototype.setPenItem(QPen(Qt::black, 40));
-        scene.drawItemTypeChange(&prototype, DrawEngineScene::Draw);
-        for (int s = 0; s < strokes; ++s) {
-            const QPointF start(40 + (s * 37) % 1800, 40 + (s * 53) % 1000);
-            scene.mousePress(start, Qt::LeftButton, Qt::NoModifier, 0);
-            for (int i = 1; i <= 30; ++i) {
-                const QPointF point = start + QPointF(i * 3.0, 20.0 * std::sin(i / 4.0));
-                scene.mouseMoveMulti2({{0, {point}}}, Qt::LeftButton, Qt::NoModifier);
-            }
-            scene.mouseRelease(start + QPointF(90, 0), Qt::NoButton, Qt::NoModifier, 0);
-        }
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-        scene.drawItemTypeChange(nullptr, DrawEngineScene::None);
-        scene.redrawBuffer(false);
+        bench::setUpPictureScene(scene, transforms);
+        bench::drawFinishedStrokes(scene, prototype, strokes);
     }
-    // One full composition, as the 5 ms update timer and the 40 ms render timer run it.
-    void composeFrame() { QMetaObject::invokeMethod(&scene, "onUpdateTimer", Qt::DirectConnection); }
+    void composeFrame() { bench::composeFrame(scene); }
 
     DrawEngineScene scene;
     QSharedPointer<TransformManager> transforms = QSharedPointer<TransformManager>::create();
     SimpleAnnotPen prototype;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double fastest(const std::vector<double>& values)
-{
-    return *std::min_element(values.begin(), values.end());
-}
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     qSetMessagePattern(QString());
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    bench::hideDebugMessages();
 
     const int counts[] = {0, 50, 500};
     std::vector<std::unique_ptr<BenchScene>> scenes;

@@ -9,6 +9,7 @@
 // CPU time is the process's own (all threads) for us and the child's for ffmpeg. Run under
 // `taskset -c 0,1` for the two-core figure.
 
+#include "bench/ffmpegreference.h"
 #include "recording/codechelper.h"
 #include "recording/latestpictureslot.h"
 #include "recording/videoencoder.h"
@@ -20,7 +21,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -36,12 +36,7 @@ namespace {
 
 constexpr int PoolSize = 16;
 
-double cpuSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using bench::cpuSeconds;
 
 // A moving pattern, so the encoder has real work: gradients, a moving disc and text.
 QVector<QImage> framePool(const QSize& size, int count = PoolSize)
@@ -127,45 +122,6 @@ Timing encodeOurs(const QString& file, const QSize& size, const CodecDesc& codec
     return {cpuSeconds(RUSAGE_SELF) - cpu0, wall.nsecsElapsed() / 1e9, peakResidentKiB()};
 }
 
-QStringList encoderArguments(const QString& name, const QSize& size)
-{
-    QStringList args{"-c:v", name, "-b:v", QString::number(CodecHelper::VideoBitRate), "-g",
-                     QString::number(CodecHelper::GopSize), "-pix_fmt", "yuv420p", "-threads", "0"};
-    if (name == "libx264")
-        args << "-preset" << (size.height() >= 1440 ? "ultrafast" : "veryfast") << "-tune" << "zerolatency";
-    if (name == "mpeg2video")
-        args << "-bf" << "2";
-    return args;
-}
-
-Timing encodeCommandLine(const QString& file, const QSize& size, const CodecDesc& codec, const QVector<QImage>& pool,
-                         int frames)
-{
-    QStringList args{"-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgra", "-s",
-                     QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), "-r", "25", "-i", "-",
-                     "-sws_flags", "bicubic+accurate_rnd"};
-    args << encoderArguments(codec.name, size) << file;
-    QProcess ffmpeg;
-    ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
-    QElapsedTimer wall;
-    wall.start();
-    ffmpeg.start(QStringLiteral("ffmpeg"), args);
-    if (!ffmpeg.waitForStarted())
-        return {};
-    for (int i = 0; i < frames; ++i) {
-        const QImage& frame = pool[i % pool.size()];
-        ffmpeg.write(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes());
-        while (ffmpeg.bytesToWrite() > 64 * 1024 * 1024)
-            ffmpeg.waitForBytesWritten(-1);
-    }
-    while (ffmpeg.bytesToWrite() > 0)
-        ffmpeg.waitForBytesWritten(-1);
-    ffmpeg.closeWriteChannel();
-    ffmpeg.waitForFinished(-1);
-    return {cpuSeconds(RUSAGE_CHILDREN) - cpu0, wall.nsecsElapsed() / 1e9};
-}
-
 // A real-time recording through the facade, its ticker and thread, pictures at 30 per second.
 void recordForMemory(const QString& file, const QSize& size, const CodecDesc& codec, int seconds)
 {
@@ -214,7 +170,8 @@ int main(int argc, char** argv)
         const QVector<QImage> pool = framePool(size);
         for (const CodecDesc& codec : codecs) {
             const Timing ours = encodeOurs(dir.filePath("ours.mp4"), size, codec, pool, frames);
-            const Timing cli = encodeCommandLine(dir.filePath("cli.mp4"), size, codec, pool, frames);
+            const bench::CommandLineRun cli = bench::encodeWithCommandLine(dir.filePath("cli.mp4"), codec.name, pool,
+                                                                           frames, 25);
             const double videoSeconds = frames / double(CodecHelper::FrameRate);
             std::printf("%-6s %-10s %8.2f %8.2f %8.2f %8.2f %9.3f %8.2f %9.1f\n",
                         qPrintable(QStringLiteral("%1p").arg(size.height())), qPrintable(codec.name), ours.cpu,

@@ -5,6 +5,7 @@
 // 50-stroke step (ten times the strokes).
 
 #include "bench/benchscene.h"
+#include "bench/benchsupport.h"
 #include "camera/transformmanager.h"
 #include "engine/drawenginescene.h"
 #include "engine/historymanager.h"
@@ -12,67 +13,32 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QThreadPool>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace {
-using bench::kFrame;
-using bench::PictureCamera;
+using bench::fastest;
+using bench::median;
 
 struct HistoryBenchScene
 {
     explicit HistoryBenchScene(int strokes)
     {
-        scene.setCameraPainter(std::make_shared<PictureCamera>());
-        scene.setTransformManager(transforms);
-        transforms->setViewSize(kFrame);
-        bench::answerPenLikeTheHub(scene);
+        bench::setUpPictureScene(scene, transforms);
         QObject::connect(&scene, &DrawEngineScene::pushState, &history, &HistoryManager::pushState);
         QObject::connect(&history, &HistoryManager::applyState, &scene, &DrawEngineScene::applyState);
-        prototype.setPenItem(QPen(Qt::black, 40));
-        scene.drawItemTypeChange(&prototype, DrawEngineScene::Draw);
-        for (int s = 0; s < strokes; ++s) {
-            const QPointF start(40 + (s * 37) % 1800, 40 + (s * 53) % 1000);
-            scene.mousePress(start, Qt::LeftButton, Qt::NoModifier, 0);
-            for (int i = 1; i <= 30; ++i) {
-                const QPointF point = start + QPointF(i * 3.0, 20.0 * std::sin(i / 4.0));
-                scene.mouseMoveMulti2({{0, {point}}}, Qt::LeftButton, Qt::NoModifier);
-            }
-            scene.mouseRelease(start + QPointF(90, 0), Qt::NoButton, Qt::NoModifier, 0);
-        }
-        settle();
-        scene.drawItemTypeChange(nullptr, DrawEngineScene::None);
-        scene.redrawBuffer(false);
+        bench::drawFinishedStrokes(scene, prototype, strokes);
     }
-    void settle()
-    {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-    }
-    // One full composition, as the update timer runs it.
-    void composeFrame() { QMetaObject::invokeMethod(&scene, "onUpdateTimer", Qt::DirectConnection); }
+    void settle() { bench::settle(); }
+    void composeFrame() { bench::composeFrame(scene); }
 
     DrawEngineScene scene;
     QSharedPointer<TransformManager> transforms = QSharedPointer<TransformManager>::create();
     HistoryManager history;
     SimpleAnnotPen prototype;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double fastest(const std::vector<double>& values)
-{
-    return *std::min_element(values.begin(), values.end());
-}
 
 struct Figures
 {
@@ -113,14 +79,10 @@ Figures measure(HistoryBenchScene& s, int rounds)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     qSetMessagePattern(QString());
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    bench::hideDebugMessages();
 
     std::vector<double> slowerStep;
     for (int strokes : {50, 500}) {

@@ -7,6 +7,7 @@
 // it pixel for pixel and the stamp survives. Median and 95th percentile at 1080p30 and 2160p30.
 // Goal: the 95th percentile under one frame period plus the paint, 45 ms at 30 frames a second.
 
+#include "bench/benchsupport.h"
 #include "capture/virtualcamera.h"
 #include "capture/virtualdevices.h"
 #include "core/appsettings.h"
@@ -160,14 +161,10 @@ Result measure(const QSize& size)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     qputenv("LUMORA_VIRTUAL_DEVICES", "1");
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    bench::hideDebugMessages();
     registerSharedMetaTypes();
     VirtualDevices::setFramesPerSecond(FramesPerSecond);
 

@@ -3,6 +3,8 @@
 // the magnifier at its largest lens (half the smaller side) within 2x, its camera cut included.
 // Also prints the area that one laser move repaints.
 
+#include "bench/benchscene.h"
+#include "bench/benchsupport.h"
 #include "camera/transformmanager.h"
 #include "camera/videoframeprocessing.h"
 #include "engine/drawenginescene.h"
@@ -15,7 +17,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLinearGradient>
 #include <QPainter>
 
 #include <algorithm>
@@ -23,7 +24,9 @@
 #include <vector>
 
 namespace {
-const QSize kFrame(1920, 1080);
+using bench::fastest;
+using bench::kFrame;
+using bench::median;
 
 enum Mode { Plain, SpotLight, Laser, Magnifier, ModeCount };
 const char* const kNames[ModeCount] = {"plain", "spotlight", "laser moving", "magnifier 50 %"};
@@ -33,14 +36,8 @@ const char* const kNames[ModeCount] = {"plain", "spotlight", "laser moving", "ma
 struct PresenterScene
 {
     PresenterScene()
-        : camera(kFrame, QImage::Format_RGB32)
+        : camera(bench::gradientPicture(QImage::Format_RGB32))
     {
-        QPainter painter(&camera);
-        QLinearGradient gradient(0, 0, kFrame.width(), kFrame.height());
-        gradient.setColorAt(0, QColor(30, 60, 90));
-        gradient.setColorAt(1, QColor(200, 180, 120));
-        painter.fillRect(camera.rect(), gradient);
-        painter.end();
         scene.setTransformManager(transforms);
         processor.setTransformManager(transforms);
         transforms->setCameraResolution(kFrame);
@@ -73,7 +70,7 @@ struct PresenterScene
         processor.newVideoFrame(&camera);
         QCoreApplication::processEvents();
     }
-    void composeFrame() { QMetaObject::invokeMethod(&scene, "onUpdateTimer", Qt::DirectConnection); }
+    void composeFrame() { bench::composeFrame(scene); }
 
     class ResultPainter : public SceneCameraPainter
     {
@@ -105,27 +102,13 @@ struct PresenterScene
     MagnifyTool* lens;
 };
 
-double fastest(const std::vector<double>& values)
-{
-    return *std::min_element(values.begin(), values.end());
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    bench::hideDebugMessages();
 
     PresenterScene s;
     s.composeFrame();

@@ -8,6 +8,7 @@
 //
 //   record_session [--seconds S]
 
+#include "bench/ffmpegreference.h"
 #include "capture/virtualdevices.h"
 #include "core/appsettings.h"
 #include "core/engineclient.h"
@@ -47,12 +48,7 @@ namespace {
 const QSize CameraSize(1920, 1080);
 constexpr int Rate = 25;
 
-double cpuSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using bench::cpuSeconds;
 
 // The live view as far as the engine needs one: it keeps the scene and paints nothing.
 class BenchView : public SceneView
@@ -158,57 +154,17 @@ double number(const QJsonObject& object, const char* key)
     return object.value(key).toString().toDouble();
 }
 
-QStringList encoderArguments(const QString& name, const QSize& size)
-{
-    QStringList args{"-c:v", name, "-b:v", QString::number(CodecHelper::VideoBitRate), "-g",
-                     QString::number(CodecHelper::GopSize), "-pix_fmt", "yuv420p", "-threads", "0"};
-    if (name == "libx264")
-        args << "-preset" << (size.height() >= 1440 ? "ultrafast" : "veryfast") << "-tune" << "zerolatency";
-    return args;
-}
-
-// CPU seconds `ffmpeg` takes to encode `frames` frames cycling through `pool`.
-double commandLineCpu(const QString& file, const QString& codec, const QVector<QImage>& pool, int frames)
-{
-    const QSize size = pool.first().size();
-    QStringList args{"-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgra", "-s",
-                     QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), "-r", QString::number(Rate), "-i", "-",
-                     "-sws_flags", "bicubic+accurate_rnd"};
-    args << encoderArguments(codec, size) << file;
-    QProcess ffmpeg;
-    ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
-    ffmpeg.start(QStringLiteral("ffmpeg"), args);
-    if (!ffmpeg.waitForStarted())
-        return 0;
-    for (int i = 0; i < frames; ++i) {
-        const QImage& frame = pool[i % pool.size()];
-        ffmpeg.write(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes());
-        while (ffmpeg.bytesToWrite() > 64 * 1024 * 1024)
-            ffmpeg.waitForBytesWritten(-1);
-    }
-    while (ffmpeg.bytesToWrite() > 0)
-        ffmpeg.waitForBytesWritten(-1);
-    ffmpeg.closeWriteChannel();
-    ffmpeg.waitForFinished(-1);
-    return cpuSeconds(RUSAGE_CHILDREN) - cpu0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("LUMORA_VIRTUAL_DEVICES", "1");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(".config").toUtf8());
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    bench::hideDebugMessages(bench::InfoMessages::Hidden);
     int seconds = 20;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
@@ -261,7 +217,8 @@ int main(int argc, char** argv)
         const int frames = video.value("nb_read_frames").toString().toInt();
         const double startOffset = number(audio, "start_time") - number(video, "start_time");
         const double lengthDifference = number(audio, "duration") - number(video, "duration");
-        const double cpuCli = pool.isEmpty() ? 0 : commandLineCpu(home.filePath("cli.mp4"), codec.name, pool, frames);
+        const double cpuCli =
+            pool.isEmpty() ? 0 : bench::encodeWithCommandLine(home.filePath("cli.mp4"), codec.name, pool, frames, Rate).cpu;
         const double ratio = cpuCli > 0 ? cpuOurs / cpuCli : 0;
         std::printf("%-6s %7d %8.2f %8.2f %9.2f %8d %8.0f ms %8.0f ms\n",
                     qPrintable(QStringLiteral("%1p").arg(video.value("height").toInt())), frames, cpuOurs, cpuCli,

@@ -13,6 +13,7 @@
 //
 //   snapshot [--quick]     --quick: three runs per case instead of seven
 
+#include "bench/benchsupport.h"
 #include "core/engineclient.h"
 #include "core/guiserver.h"
 #include "core/settingskeys.h"
@@ -24,7 +25,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -43,16 +43,7 @@ constexpr double GoalStallMs = 16.0;
 // a camera frame of a page; opaque premultiplied ARGB as the engine composes it.
 QImage cameraLikePicture(const QSize& size)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    QRandomGenerator random(7);
-    for (int y = 0; y < size.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int noise = int(random.bounded(12));
-            line[x] = qRgb(qBound(0, 200 + noise - x * 60 / size.width(), 255),
-                qBound(0, 190 + noise - y * 50 / size.height(), 255), qBound(0, 170 + noise, 255));
-        }
-    }
+    QImage image = bench::noisyPaper(size, 7);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QFont font = painter.font();
@@ -66,11 +57,7 @@ QImage cameraLikePicture(const QSize& size)
     return image;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
+using bench::median;
 
 struct Case {
     QSize size;

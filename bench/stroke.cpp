@@ -2,6 +2,7 @@
 // outline job of a 2,000-point stroke, which runs on the global thread pool.
 
 #include "bench/benchscene.h"
+#include "bench/benchsupport.h"
 #include "camera/transformmanager.h"
 #include "engine/drawenginescene.h"
 #include "engine/simpleannotpen.h"
@@ -18,9 +19,6 @@
 #include <vector>
 
 namespace {
-using bench::kFrame;
-using bench::PictureCamera;
-
 
 double percentile(std::vector<double> values, double p)
 {
@@ -32,11 +30,8 @@ void measureMoveEvents()
 {
     DrawEngineScene scene;
     auto transforms = QSharedPointer<TransformManager>::create();
-    scene.setCameraPainter(std::make_shared<PictureCamera>());
-    scene.setTransformManager(transforms);
+    bench::setUpPictureScene(scene, transforms);
     scene.setRecordHelper(QSharedPointer<RecordHelper>::create());
-    transforms->setViewSize(kFrame);
-    bench::answerPenLikeTheHub(scene);
     SimpleAnnotPen prototype;
     prototype.setPenItem(QPen(Qt::black, 40));
     scene.drawItemTypeChange(&prototype, DrawEngineScene::Draw);
@@ -91,13 +86,9 @@ void measureOutlineJob()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    bench::hideDebugMessages();
     measureMoveEvents();
     measureOutlineJob();
     return 0;

@@ -5,6 +5,7 @@
 // pixel). Goal: the view within 1.2x of the bare draw. Runs itself again at device pixel
 // ratio 2 (QT_SCALE_FACTOR) unless a ratio is given.
 
+#include "bench/benchsupport.h"
 #include "camera/transformmanager.h"
 #include "engine/drawenginescene.h"
 #include "engine/scenecamerapainter.h"
@@ -40,10 +41,7 @@ public:
     bool drawAnnotationsOverPip() const override { return true; }
 };
 
-double fastest(std::vector<double> values)
-{
-    return *std::min_element(values.begin(), values.end());
-}
+using bench::fastest;
 
 // Milliseconds per call, the fastest of several rounds.
 template <typename Paint>
@@ -132,14 +130,10 @@ Result measure(const QSize& recordSize)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     const bool child = qEnvironmentVariableIsSet("QT_SCALE_FACTOR");
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    bench::hideDebugMessages();
 
     bool met = true;
     for (const QSize& record : {QSize(1920, 1080), QSize(3840, 2160), QSize()}) {

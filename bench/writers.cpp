@@ -10,6 +10,7 @@
 //
 //   writers [--quick]     --quick: one run per case instead of three
 
+#include "bench/benchsupport.h"
 #include "snapshots/imageio2.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QHash>
 #include <QPainter>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -37,16 +37,7 @@ constexpr int DocumentPages = 20;
 // about as hard as on a camera frame of a document.
 QImage cameraLikePage(const QSize& size)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    QRandomGenerator random(42);
-    for (int y = 0; y < size.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int noise = int(random.bounded(12));
-            line[x] = qRgb(qBound(0, 200 + noise - x * 60 / size.width(), 255), qBound(0, 190 + noise - y * 50 / size.height(), 255),
-                qBound(0, 170 + noise, 255));
-        }
-    }
+    QImage image = bench::noisyPaper(size, 42);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QFont font = painter.font();
@@ -76,11 +67,7 @@ double cpuMs(int who)
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::median;
 
 // Runs `write` `runs` times; it returns the path it wrote (empty on failure). `who` says
 // whose processor time counts: RUSAGE_SELF or RUSAGE_CHILDREN.
