@@ -8,7 +8,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-// Pieces the snapshot and snap-set pages share.
+// Pieces the option pages share.
 namespace ImageOptionWidgets {
 
 // A read-only folder field with its "..." button, in a row of spacing 0.

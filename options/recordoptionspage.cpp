@@ -5,12 +5,12 @@
 #include "core/guiserver.h"
 #include "core/settingskeys.h"
 #include "engine/annotguiproxyacceptor.h"
+#include "options/imageoptionwidgets.h"
 #include "options/savefolders.h"
 #include "recording/recordmanager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -109,18 +109,10 @@ void RecordOptionsPage::Form::setupUi(QWidget* page)
     grid->addWidget(audioFormatComboBox, 5, 1);
     layout->addLayout(grid);
 
-    auto* folderRow = new QHBoxLayout;
-    folderRow->setSpacing(0);
-    folderRow->addWidget(named(new QLabel(RecordOptionsPage::tr("Save to:"), page), "saveToLabel"));
-    folderRow->addSpacing(12);
-    saveToEdit = named(new QLineEdit(page), "saveToEdit");
-    saveToEdit->setReadOnly(true);
-    folderRow->addWidget(saveToEdit);
-    saveToBrowseButton = named(new QPushButton(QStringLiteral("..."), page), "saveToBrowseButton");
-    saveToBrowseButton->setFlat(true);
-    saveToBrowseButton->setMaximumWidth(30);
-    saveToBrowseButton->setProperty("openBrowser", true);
-    folderRow->addWidget(saveToBrowseButton);
+    QHBoxLayout* folderRow =
+        ImageOptionWidgets::folderRow(page, "saveToEdit", "saveToBrowseButton", &saveToEdit, &saveToBrowseButton);
+    folderRow->insertSpacing(0, 12);
+    folderRow->insertWidget(0, named(new QLabel(RecordOptionsPage::tr("Save to:"), page), "saveToLabel"));
     layout->addLayout(folderRow);
 
     auto* naming = named(new QGroupBox(RecordOptionsPage::tr("File Naming"), page), "groupBoxFileNaming");
@@ -362,10 +354,7 @@ void RecordOptionsPage::on_autoNameRadio_toggled(bool)
 
 void RecordOptionsPage::on_saveToBrowseButton_clicked()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, QString(), ui->saveToEdit->text(),
-        QFileDialog::ShowDirsOnly);
-    if (!folder.isEmpty())
-        ui->saveToEdit->setText(folder);
+    ImageOptionWidgets::browseFolder(this, ui->saveToEdit);
 }
 
 void RecordOptionsPage::enableComponent(bool enable)
