@@ -302,10 +302,6 @@ void MainToolBarWidget::applyDisplay(int bits)
         updateActionWidget(ui->recordButton);
     }
 
-    // In a window the indicator's room stays reserved, so the window does not widen as a recording starts.
-    QSizePolicy recordPolicy = ui->recordWidget->sizePolicy();
-    recordPolicy.setRetainSizeWhenHidden(!m_fullScreen);
-    ui->recordWidget->setSizePolicy(recordPolicy);
     ui->recordWidget->setVisible(m_recording);
 
     if (bits & (RotationChanged | FullScreenChanged | CollapsedChanged)) {
