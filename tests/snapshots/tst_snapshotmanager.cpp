@@ -4,8 +4,10 @@
 #include "core/guiserver.h"
 #include "core/settingskeys.h"
 
+#include "support/commandlinetool.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
+#include "support/urlrecorder.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -41,26 +43,8 @@ QImage viewPicture(const QSize& size = QSize(320, 240))
     return picture;
 }
 
-QString runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(tool.readAllStandardOutput());
-}
-
-// Records the files handed to the desktop to open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
+using testsupport::runTool;
+using testsupport::UrlRecorder;
 
 const QRegularExpression StampOnly(QStringLiteral("^\\d{8}_\\d{6}(_\\d+)?\\.(jpg|png|pdf)$"));
 

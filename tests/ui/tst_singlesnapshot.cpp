@@ -1,6 +1,8 @@
 #include "support/applicationfixture.h"
+#include "support/commandlinetool.h"
 #include "support/medialisting.h"
 #include "support/scriptedprompts.h"
+#include "support/urlrecorder.h"
 
 #include "app/corvantaapplication.h"
 #include "capture/virtualdevices.h"
@@ -46,14 +48,7 @@ SnapshotManager* manager()
     return app()->_snapshotManager;
 }
 
-QString runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(tool.readAllStandardOutput());
-}
+using testsupport::runTool;
 
 int distinctColours(const QImage& picture)
 {
@@ -65,16 +60,7 @@ int distinctColours(const QImage& picture)
     return colours.size();
 }
 
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
+using testsupport::UrlRecorder;
 
 }  // namespace
 

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// Runs a command-line tool (pdfinfo, tiffinfo, identify, ...) on a file the program wrote and
+// returns its standard output; empty when it does not finish within 30 s or exits non-zero.
+QString runTool(const QString& program, const QStringList& arguments);
+
+}  // namespace testsupport

@@ -1,0 +1,10 @@
+#include "support/urlrecorder.h"
+
+namespace testsupport {
+
+void UrlRecorder::open(const QUrl& url)
+{
+    opened.append(url);
+}
+
+}  // namespace testsupport
