@@ -71,6 +71,9 @@ MainToolBarWidget::MainToolBarWidget(QWidget* parent)
     , m_screencastOMatic(new ScreencastOMatic(this))
 {
     ui->setupUi(this);
+    // In a narrow window the status lines give up their room to the recording indicator, so
+    // starting a recording does not widen the window.
+    ui->statusWidget->setMinimumWidth(1);
     applyThemeStyle();
     postSetupUi();
     markDisplay(RotationChanged | TimeStampChanged | RecordingChanged | CollapsedChanged);

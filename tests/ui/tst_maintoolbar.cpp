@@ -85,6 +85,7 @@ private slots:
     void collapsingWhileRecordingKeepsIndicator();
     void recordingTimeKeepsBarWidth_data();
     void recordingTimeKeepsBarWidth();
+    void recordingFitsWindowWidth();
     void displayUpdateKeepsBitsMarkedWhileRunning();
     void statusLabels_data();
     void statusLabels();
@@ -437,6 +438,22 @@ void TestMainToolBar::recordingTimeKeepsBarWidth()
     QCOMPARE(m_bar->minimumSizeHint(), minimum);
     // Every time still fits whole.
     QVERIFY(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(time));
+}
+
+void TestMainToolBar::recordingFitsWindowWidth()
+{
+    // A window of the first start's width shows the recording indicator without widening: the
+    // status lines give up their room first.
+    setSetting(SGroup::MainCamera, SKey::Resolution, QSize(3840, 2160));
+    m_bar->updateStatusLabel();
+    m_bar->setFullScreenMode(false);
+    const int windowWidth = 1024;
+    QVERIFY(m_bar->minimumSizeHint().width() <= windowWidth);
+
+    m_bar->setRecordStatus(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY(child("recordWidget")->isVisibleTo(m_bar));
+    QVERIFY2(m_bar->minimumSizeHint().width() <= windowWidth, qPrintable(QString::number(m_bar->minimumSizeHint().width())));
 }
 
 void TestMainToolBar::displayUpdateKeepsBitsMarkedWhileRunning()
