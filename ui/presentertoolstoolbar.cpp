@@ -1,7 +1,7 @@
 #include "ui/presentertoolstoolbar.h"
 
-#include "core/engineclient.h"
 #include "core/appsettings.h"
+#include "core/engineclient.h"
 #include "core/guiserver.h"
 #include "ui/laseroptionsflyout.h"
 #include "ui/presenteroptionsflyout.h"
