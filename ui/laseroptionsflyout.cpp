@@ -1,11 +1,8 @@
 #include "ui/laseroptionsflyout.h"
 
-#include "core/engineclient.h"
-#include "core/settingskeys.h"
 #include "ui/lasercolorpalette.h"
 #include "ui/uilog.h"
 
-#include <QSettings>
 #include <QShowEvent>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -14,9 +11,7 @@ LaserOptionsFlyout::LaserOptionsFlyout(QAction* anchor, QToolBar* toolBar, Laser
     QSettings* settings, EngineClient* engine)
     : ToolBarFlyout(anchor, toolBar)
     , WidgetHelper(this)
-    , m_properties(properties)
-    , m_settings(settings)
-    , m_engine(engine)
+    , m_options(properties, settings, engine)
 {
     setObjectName(QStringLiteral("LaserOptionsFlyout"));
     setWindowTitle(QStringLiteral("Form"));
@@ -29,7 +24,7 @@ LaserOptionsFlyout::LaserOptionsFlyout(QAction* anchor, QToolBar* toolBar, Laser
     outer->addWidget(m_palette);
     auto* inner = new QVBoxLayout;
     inner->setObjectName(QStringLiteral("verticalLayout"));
-    m_row = ThicknessRow::create(this, inner, 40);
+    m_row = ThicknessRow::create(this, inner, LaserOptions::SizeMaximum);
     outer->addLayout(inner);
     applyThemeStyle();
     connect(m_palette, &LaserColorPalette::colorClicked, this, &LaserOptionsFlyout::on_laserPaletteColorChanged);
@@ -45,13 +40,13 @@ void LaserOptionsFlyout::setSize(int size)
 void LaserOptionsFlyout::showEvent(QShowEvent* event)
 {
     ToolBarFlyout::showEvent(event);
-    if (event->spontaneous() || !m_settings)
+    const LaserProperties* record = m_options.record();
+    if (event->spontaneous() || !record)
         return;
-    m_properties->size = m_settings->value(SGroup::Laser + QLatin1Char('/') + SKey::Size).toInt();
-    m_properties->color = m_settings->value(SGroup::Laser + QLatin1Char('/') + SKey::Color).value<QColor>();
+    m_options.load();
     // A size other than the slider's runs the slider's handler, which stores and sends it.
-    setSize(m_properties->size);
-    m_palette->selectCurrentColor(m_properties->color);
+    setSize(record->size);
+    m_palette->selectCurrentColor(record->color);
 }
 
 void LaserOptionsFlyout::on_laserPaletteColorChanged()
@@ -59,10 +54,7 @@ void LaserOptionsFlyout::on_laserPaletteColorChanged()
     if (m_loading)
         return;
     qCDebug(lcUi) << "WWWWWWW" << m_palette->color();
-    m_properties->color = m_palette->color();
-    if (m_settings)
-        m_settings->setValue(SGroup::Laser + QLatin1Char('/') + SKey::Color, m_properties->color);
-    send();
+    m_options.setColor(m_palette->color());
 }
 
 void LaserOptionsFlyout::on_sizeSlider_valueChanged(int value)
@@ -70,14 +62,5 @@ void LaserOptionsFlyout::on_sizeSlider_valueChanged(int value)
     if (m_loading)
         return;
     setSize(value);
-    m_properties->size = value;
-    if (m_settings)
-        m_settings->setValue(SGroup::Laser + QLatin1Char('/') + SKey::Size, value);
-    send();
-}
-
-void LaserOptionsFlyout::send()
-{
-    if (m_engine)
-        emit m_engine->setLaserProperties(*m_properties);
+    m_options.setSize(value);
 }

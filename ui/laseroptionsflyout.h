@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/laserproperties.h"
 #include "ui/thicknessrow.h"
+#include "view/laseroptions.h"
 #include "view/toolbarflyout.h"
 #include "view/widgethelper.h"
 
@@ -33,11 +33,7 @@ private slots:
     void on_sizeSlider_valueChanged(int value);
 
 private:
-    void send();
-
-    LaserProperties* m_properties;
-    QSettings* m_settings;
-    EngineClient* m_engine;
+    LaserOptions m_options;
     bool m_loading = true;
     LaserColorPalette* m_palette;
     ThicknessRow m_row;

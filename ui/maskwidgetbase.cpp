@@ -31,18 +31,19 @@ void MaskWidgetBase::setupForm()
     setAutoFillBackground(true);
     setProperty("horizontal", true);
 
-    auto makeButton = [this](const char* name, const QString& text, const QString& tip) {
-        auto* button = new QPushButton(text, this);
+    // The images come from the class style sheet.
+    auto makeButton = [this](const char* name, const QString& tip) {
+        auto* button = new QPushButton(this);
         button->setObjectName(QLatin1String(name));
         button->setToolTip(tip);
         button->setFocusPolicy(Qt::NoFocus);
         return button;
     };
-    QPushButton* top = makeButton("topMaskButton", QStringLiteral("\u25B2"), tr("Mask Top"));
-    QPushButton* bottom = makeButton("bottomMaskButton", QStringLiteral("\u25BC"), tr("Mask Bottom"));
-    QPushButton* left = makeButton("leftMaskButton", QStringLiteral("\u25C0"), tr("Mask Left"));
-    QPushButton* right = makeButton("rightMaskButton", QStringLiteral("\u25B6"), tr("Mask Right"));
-    QPushButton* close = makeButton("closeButton", QStringLiteral("\u2715"), tr("Close Mask"));
+    QPushButton* top = makeButton("topMaskButton", tr("Mask Top"));
+    QPushButton* bottom = makeButton("bottomMaskButton", tr("Mask Bottom"));
+    QPushButton* left = makeButton("leftMaskButton", tr("Mask Left"));
+    QPushButton* right = makeButton("rightMaskButton", tr("Mask Right"));
+    QPushButton* close = makeButton("closeButton", tr("Close Mask"));
     for (QPushButton* button : {top, bottom, left, right})
         button->setIconSize(QSize(50, 44));
     close->setIconSize(QSize(32, 32));

@@ -48,6 +48,7 @@ PresenterOptionsFlyout::PresenterOptionsFlyout(const UiServices& services, QActi
     close->setIconSize(QSize(19, 15));
     layout->addWidget(close, 0, Qt::AlignHCenter);
     QMetaObject::connectSlotsByName(this);
+    applyThemeStyle();
 
     _tabs->setCurrentIndex(Spotlight);
     updateActiveTabData();

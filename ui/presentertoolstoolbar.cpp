@@ -1,12 +1,29 @@
 #include "ui/presentertoolstoolbar.h"
 
+#include "core/appsettings.h"
 #include "core/engineclient.h"
 #include "core/guiserver.h"
+#include "ui/laseroptionsflyout.h"
 #include "ui/presenteroptionsflyout.h"
 #include "view/masktool.h"
 
 #include <QAction>
 #include <QToolButton>
+
+namespace {
+
+// An icon of the theme's "icons" folder by its name without ".svg"; with a checked image
+// "<name>-checked.svg" for the on state.
+QIcon themeIcon(const QString& name, bool withChecked = false)
+{
+    const QString path = QStringLiteral(":/themeMetro/icons/") + name;
+    QIcon icon(path + QStringLiteral(".svg"));
+    if (withChecked)
+        icon.addFile(path + QStringLiteral("-checked.svg"), QSize(), QIcon::Normal, QIcon::On);
+    return icon;
+}
+
+}  // namespace
 
 PresenterToolsToolBar::PresenterToolsToolBar(QAction* displayAction, ExpandWidget* expander, QWidget* parent)
     : ToolsToolbar(displayAction, expander, parent)
@@ -16,9 +33,9 @@ PresenterToolsToolBar::PresenterToolsToolBar(QAction* displayAction, ExpandWidge
     setWindowTitle(tr("Presenter Tools"));
     resize(558, 28);
     setIconSize(QSize(36, 44));
-    auto add = [this](const char* name, const QString& text, const QString& tip, const QString& icon, bool checkable,
+    auto add = [this](const char* name, const QString& text, const QString& tip, const QIcon& icon, bool checkable,
                    bool visible) {
-        auto* action = new QAction(QIcon(icon), text, this);
+        auto* action = new QAction(icon, text, this);
         action->setObjectName(QLatin1String(name));
         action->setToolTip(tip);
         action->setCheckable(checkable);
@@ -26,27 +43,36 @@ PresenterToolsToolBar::PresenterToolsToolBar(QAction* displayAction, ExpandWidge
         addAction(action);
         return action;
     };
-    const QString icons = QStringLiteral(":/themeMetro/icons/");
-    _options = add("actionPresenter_Options", tr("Presenter Options"), tr("Options"), icons + "options.svg", true, false);
-    _spotlight = add("actionPresenter_Spotlight", tr("Spotlight"), tr("Spotlight"), QString(), true, true);
-    _magnify = add("actionPresenter_Magnyfi", tr("Magnyfier"), tr("Magnify"), QString(), true, true);
-    _mask = add("actionPresenter_Mask", tr("Mask"), tr("Mask"), QString(), true, true);
-    _laser = add("actionPresenter_Laser", tr("Laser"), tr("Laser"), QString(), true, true);
-    _exit = add("actionPresenter_Exit", tr("Exit"), tr("Close"), QString(), false, false);
-    _split = add("actionEffects_Split_Screen", tr("Split Screen"), tr("Split Screen"), QString(), true, true);
-    _freeze = add("actionEffects_Freeze_Image", tr("Freeze Image"), tr("Freeze Image"), QString(), true, true);
-    _negative = add("actionEffects_Negative_Image", tr("Negative Image"), tr("Negative Image"), QString(), true, true);
-    _blackWhite = add("actionEffects_Black_White_Filter", tr("Black/White"), tr("Black/White Filter"), QString(), true,
+    const QString presenter = QStringLiteral("presenterTools/");
+    const QString effects = QStringLiteral("imageEffectTools/");
+    _options = add("actionPresenter_Options", tr("Presenter Options"), tr("Options"), themeIcon(presenter + "options"),
+        true, false);
+    _spotlight = add("actionPresenter_Spotlight", tr("Spotlight"), tr("Spotlight"), themeIcon(presenter + "spot"), true,
         true);
-    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    _magnify = add("actionPresenter_Magnyfi", tr("Magnyfier"), tr("Magnify"), themeIcon(presenter + "zoom"), true, true);
+    _mask = add("actionPresenter_Mask", tr("Mask"), tr("Mask"), themeIcon(presenter + "mask", true), true, true);
+    _laser = add("actionPresenter_Laser", tr("Shapes"), tr("Laser"), themeIcon(presenter + "laser", true), true, true);
+    _laser->setIconText(tr("Laser"));
+    _exit = add("actionPresenter_Exit", tr("Exit"), tr("Close"),
+        QIcon(QStringLiteral(":/themeMetro/icons/tools/closeTool.icon-pack")), false, false);
+    _split = add("actionEffects_Split_Screen", tr("Split Screen"), tr("Split Screen"), themeIcon(effects + "split", true),
+        true, true);
+    _freeze = add("actionEffects_Freeze_Image", tr("Freeze Image"), tr("Freeze Image"),
+        themeIcon(effects + "freeze", true), true, true);
+    _negative = add("actionEffects_Negative_Image", tr("Negative Image"), tr("Negative Image"),
+        themeIcon(effects + "neg", true), true, true);
+    _blackWhite = add("actionEffects_Black_White_Filter", tr("Black/White_Filter"), tr("Black/White Filter"),
+        themeIcon(effects + "blackWhite", true), true, true);
     QMetaObject::connectSlotsByName(this);
     postSetupUi();
     insertSeparator(_split);
+    applyThemeStyle();
     adjustSize();
 }
 
 PresenterToolsToolBar::~PresenterToolsToolBar()
 {
+    delete _laserFlyout;
     delete _optionsFlyout;
 }
 
@@ -56,6 +82,9 @@ void PresenterToolsToolBar::setServices(const UiServices& services)
     setPresenterControl(services.presenterControl);
     if (!_optionsFlyout)
         _optionsFlyout = new PresenterOptionsFlyout(services, _options, this);
+    if (!_laserFlyout && services.presenterControl)
+        _laserFlyout = new LaserOptionsFlyout(_laser, this, services.presenterControl->laserProperties(),
+            services.settings ? services.settings->settings() : nullptr, services.bus.engineClient);
     if (services.bus.guiServer)
         connect(services.bus.guiServer, &GuiInterface::beginInteraction, this,
             &PresenterToolsToolBar::on_beginInteraction, Qt::UniqueConnection);

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "ui/toolstoolbar.h"
+#include "view/masktool.h"
 #include "view/uiservices.h"
 #include "view/widgethelper.h"
 
 #include <QPointer>
 
-#include "view/masktool.h"
+class LaserOptionsFlyout;
 class PresenterOptionsFlyout;
 class QAction;
 
@@ -23,11 +24,12 @@ public:
     ~PresenterToolsToolBar() override;
 
     // Connects the buttons to the presenter control, the masks and the bus, and builds the
-    // options flyout.
+    // options flyouts.
     void setServices(const UiServices& services);
 
     QAction* action(const char* objectName) const;
     PresenterOptionsFlyout* optionsFlyout() const { return _optionsFlyout; }
+    LaserOptionsFlyout* laserFlyout() const { return _laserFlyout; }
 
     void hideToolButton(QObject* button) override;
     void collapse() override;
@@ -69,4 +71,5 @@ private:
     QAction* _negative = nullptr;
     QAction* _blackWhite = nullptr;
     PresenterOptionsFlyout* _optionsFlyout = nullptr;
+    LaserOptionsFlyout* _laserFlyout = nullptr;
 };

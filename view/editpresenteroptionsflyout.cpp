@@ -57,6 +57,7 @@ EditPresenterOptionsFlyout::EditPresenterOptionsFlyout(const UiServices& service
     closeRow->addStretch();
     outer->addLayout(closeRow);
     QMetaObject::connectSlotsByName(this);
+    applyThemeStyle();
 
     _stack->setCurrentIndex(0);
     adjustSize();

@@ -19,12 +19,12 @@ EditPresenterToolBar::EditPresenterToolBar(const UiServices& services, QWidget* 
     setObjectName(QStringLiteral("EditPresenterToolBar"));
     setWindowTitle(QStringLiteral("Form"));
     resize(229, 30);
-    m_options = new QAction(QIcon(QStringLiteral(":/themeMetro/icons/options.svg")),
+    m_options = new QAction(QIcon(QStringLiteral(":/themeMetro/icons/contextTools/options.svg")),
         QStringLiteral("EditPresenter_Options"), this);
     m_options->setObjectName(QStringLiteral("actionEditPresenter_Options"));
     m_options->setCheckable(true);
     m_options->setToolTip(tr("Presenter Options"));
-    m_exit = new QAction(QIcon(QStringLiteral(":/themeMetro/icons/exitFullScreen.svg")),
+    m_exit = new QAction(QIcon(QStringLiteral(":/themeMetro/icons/contextTools/exit.svg")),
         QStringLiteral("EditPresenter_Exit"), this);
     m_exit->setObjectName(QStringLiteral("actionEditPresenter_Exit"));
     m_exit->setToolTip(tr("Close"));
@@ -32,6 +32,7 @@ EditPresenterToolBar::EditPresenterToolBar(const UiServices& services, QWidget* 
     addAction(m_exit);
     QMetaObject::connectSlotsByName(this);
     setCornerRadius(7.0);
+    applyThemeStyle();
     postSetupUi();
     adjustSize();
     if (m_window)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "view/laseroptions.h"
 #include "view/uiservices.h"
 #include "view/widgethelper.h"
 
@@ -8,7 +9,6 @@
 class QLabel;
 class QSlider;
 class SelectColorButton;
-struct LaserProperties;
 
 // The laser pointer's options in the presenter flyouts: dot colour and size. Each change
 // edits PresenterControl's record in place, is stored and sends the whole record.
@@ -31,11 +31,7 @@ private slots:
     void on_sliderLaserSize_valueChanged(int value);
 
 private:
-    void store(const QString& key, const QVariant& value);
-    void send();
-
-    UiServices _services;
-    LaserProperties* _record = nullptr;
+    LaserOptions _options;
     bool _loading = false;
     SelectColorButton* _color = nullptr;
     QSlider* _size = nullptr;

@@ -47,6 +47,7 @@ MaskTab::MaskTab(MaskTool* maskTool, QWidget* parent)
     positionColumn->addLayout(grid);
     layout->addLayout(positionColumn);
     QMetaObject::connectSlotsByName(this);
+    applyThemeStyle();
 
     _edgeGroup = new QButtonGroup(this);
     _edgeGroup->addButton(_top, 0);

@@ -13,17 +13,16 @@ QLabel* label(QWidget* parent, const char* name, const QString& text)
     return result;
 }
 
-QSlider* sliderRow(QGridLayout* grid, int row, const char* captionName, const QString& caption, const char* sliderName,
-    int minimum, int maximum, const char* valueName, const QString& valueText, QLabel** valueLabel)
+QSlider* sliderRow(QGridLayout* grid, int row, const SliderSpec& spec, QLabel** valueLabel)
 {
     QWidget* parent = grid->parentWidget();
     auto* slider = new QSlider(Qt::Horizontal, parent);
-    slider->setObjectName(QLatin1String(sliderName));
-    slider->setRange(minimum, maximum);
-    QLabel* value = label(parent, valueName, valueText);
+    slider->setObjectName(QLatin1String(spec.sliderName));
+    slider->setRange(spec.minimum, spec.maximum);
+    QLabel* value = label(parent, spec.valueName, spec.valueText);
     value->setMinimumWidth(40);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(label(parent, captionName, caption), row, 0);
+    grid->addWidget(label(parent, spec.captionName, spec.caption), row, 0);
     grid->addWidget(slider, row, 1);
     grid->addWidget(value, row, 2);
     *valueLabel = value;

@@ -10,10 +10,20 @@ class QWidget;
 // Builders shared by the presenter option tabs' forms.
 namespace PresenterTabForm {
 
+// One slider row: caption, slider with its range, value label with its first text.
+struct SliderSpec {
+    const char* captionName;
+    QString caption;
+    const char* sliderName;
+    int minimum;
+    int maximum;
+    const char* valueName;
+    QString valueText;
+};
+
 QLabel* label(QWidget* parent, const char* name, const QString& text);
 // A horizontal slider in row `row` of `grid`: caption, slider, value label (right aligned,
 // at least 40 wide).
-QSlider* sliderRow(QGridLayout* grid, int row, const char* captionName, const QString& caption, const char* sliderName,
-    int minimum, int maximum, const char* valueName, const QString& valueText, QLabel** valueLabel);
+QSlider* sliderRow(QGridLayout* grid, int row, const SliderSpec& spec, QLabel** valueLabel);
 
 }  // namespace PresenterTabForm

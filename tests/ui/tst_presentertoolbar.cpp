@@ -3,18 +3,25 @@
 #include "core/guiclient.h"
 #include "core/guiserver.h"
 #include "ui/expandwidget.h"
+#include "ui/laseroptionsflyout.h"
+#include "ui/leftmask.h"
 #include "ui/presenteroptionsflyout.h"
 #include "ui/presentertoolstoolbar.h"
 #include "view/editpresenteroptionsflyout.h"
 #include "view/editpresentertoolbar.h"
+#include "view/lasertab.h"
 #include "view/masktool.h"
 #include "view/presentercontrol.h"
+#include "view/selectcolorbutton.h"
 
 #include "support/testmain.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
@@ -39,14 +46,8 @@ struct BarRig {
     {
         display->setCheckable(true);
         display->setChecked(true);
-        UiServices services;
-        services.settings = &appSettings;
-        services.bus.engineClient = &engine;
-        services.bus.guiServer = &guiServer;
-        services.presenterControl = &control;
-        services.maskTool = &maskTool;
         bar = new PresenterToolsToolBar(display, new ExpandWidget(&window), &window);
-        bar->setServices(services);
+        bar->setServices(services());
         auto onOff = [this](const char* name) {
             return [this, name](bool on) { log << QStringLiteral("%1 %2").arg(name, on ? "on" : "off"); };
         };
@@ -63,6 +64,16 @@ struct BarRig {
         QObject::connect(&engine, &EngineInterface::setBlackAndWhiteCamera, camera("blackwhite"));
     }
 
+    UiServices services()
+    {
+        UiServices result;
+        result.settings = &appSettings;
+        result.bus.engineClient = &engine;
+        result.bus.guiServer = &guiServer;
+        result.presenterControl = &control;
+        result.maskTool = &maskTool;
+        return result;
+    }
     QAction* action(const char* name) { return bar->action(name); }
     QStringList checked()
     {
@@ -87,6 +98,8 @@ private slots:
     void hidingTheBarSwitchesEverythingOff();
     void masksSwitchedOffElsewhereUncheckTheButton();
     void editToolBarOptionsAndExit();
+    void laserFlyoutAndTabShareTheLaserOptions();
+    void themedWidgetsFindTheirImages();
 };
 
 void TestPresenterToolBar::toggles_data()
@@ -154,11 +167,7 @@ void TestPresenterToolBar::masksSwitchedOffElsewhereUncheckTheButton()
 void TestPresenterToolBar::editToolBarOptionsAndExit()
 {
     BarRig rig;
-    UiServices services;
-    services.settings = &rig.appSettings;
-    services.bus.engineClient = &rig.engine;
-    services.bus.guiServer = &rig.guiServer;
-    services.presenterControl = &rig.control;
+    const UiServices services = rig.services();
     rig.window.show();
     rig.action("actionPresenter_Magnyfi")->trigger();
     QPointer<EditPresenterToolBar> edit = new EditPresenterToolBar(services, &rig.window, &rig.window);
@@ -191,6 +200,68 @@ void TestPresenterToolBar::editToolBarOptionsAndExit()
     QCoreApplication::sendPostedEvents();
     QTRY_VERIFY(!edit);
     QVERIFY(rig.action("actionPresenter_Magnyfi")->isChecked());
+}
+
+void TestPresenterToolBar::laserFlyoutAndTabShareTheLaserOptions()
+{
+    BarRig rig;
+    QList<LaserProperties> sent;
+    QObject::connect(&rig.engine, &EngineInterface::setLaserProperties, [&sent](const LaserProperties& p) { sent << p; });
+    rig.appSettings.settings()->setValue("laser/size", 12);
+    rig.appSettings.settings()->setValue("laser/color", QColor(Qt::green));
+    rig.window.show();
+    rig.action("actionPresenter_Laser")->trigger();
+    LaserOptionsFlyout* flyout = rig.bar->laserFlyout();
+    QVERIFY(flyout->isVisible());
+    QCOMPARE(flyout->thickness().slider->value(), 12);
+
+    flyout->thickness().slider->setValue(20);
+    QCOMPARE(sent.last(), (LaserProperties{QColor(Qt::green), 20}));
+    LaserTab* tab = rig.bar->optionsFlyout()->laserTab();
+    tab->load();
+    QCOMPARE(tab->sizeSlider()->value(), 20);
+    tab->colorButton()->setColor(QColor(Qt::red));
+    QCOMPARE(sent.last(), (LaserProperties{QColor(Qt::red), 20}));
+    QCOMPARE(*rig.control.laserProperties(), sent.last());
+    QCOMPARE(rig.appSettings.settings()->value("laser/color").value<QColor>(), QColor(Qt::red));
+    QCOMPARE(rig.appSettings.settings()->value("laser/size").toInt(), 20);
+
+    rig.action("actionPresenter_Laser")->trigger();
+    QVERIFY(!flyout->isVisible());
+}
+
+// Every image a themed presenter widget's style sheet names, and every toolbar icon, is
+// in the resources.
+void TestPresenterToolBar::themedWidgetsFindTheirImages()
+{
+    BarRig rig;
+    EditPresenterToolBar edit(rig.services(), &rig.window, &rig.window);
+    LeftMask mask(&rig.window);
+    const QList<QWidget*> themed = {rig.bar, rig.bar->optionsFlyout(), &edit, edit.optionsFlyout(), &mask,
+        rig.bar->optionsFlyout()->findChild<QWidget*>("spotLightTab"),
+        rig.bar->optionsFlyout()->findChild<QWidget*>("magnifyTab"),
+        rig.bar->optionsFlyout()->findChild<QWidget*>("maskTab")};
+    const QRegularExpression url(QStringLiteral("url\\(([^)]+)\\)"));
+    int named = 0;
+    for (QWidget* widget : themed) {
+        QVERIFY(widget);
+        QVERIFY2(!widget->styleSheet().isEmpty(), widget->metaObject()->className());
+        auto images = url.globalMatch(widget->styleSheet());
+        while (images.hasNext()) {
+            const QString image = images.next().captured(1);
+            QVERIFY2(QFile::exists(image), qPrintable(image));
+            ++named;
+        }
+    }
+    QVERIFY(named >= 30);
+    QList<QAction*> actions = rig.bar->actions();
+    actions << edit.actions();
+    for (QAction* action : actions) {
+        if (!action->isVisible() || action->isSeparator())
+            continue;
+        QVERIFY2(!action->icon().pixmap(36, QIcon::Normal, QIcon::Off).isNull(), qPrintable(action->objectName()));
+        QVERIFY2(!action->icon().pixmap(36, QIcon::Normal, QIcon::On).isNull(), qPrintable(action->objectName()));
+    }
 }
 
 LUMORA_TEST_MAIN(TestPresenterToolBar)

@@ -78,6 +78,8 @@ private slots:
     void shapeButtonsStoreCircleAsTrue_data();
     void shapeButtonsStoreCircleAsTrue();
     void laserLoadReadsSettingsAndChangesSend();
+    void laserLoadKeepsHandEditedValuesInRange_data();
+    void laserLoadKeepsHandEditedValuesInRange();
     void maskTabPicksOneEdge();
     void maskTabFollowsEdgesChangedElsewhere();
     void maskTabWithNoneOrSeveralEdgesChecksNothing_data();
@@ -197,6 +199,34 @@ void TestPresenterTabs::laserLoadReadsSettingsAndChangesSend()
     QCOMPARE(rig.stored("laser/color").value<QColor>(), QColor(Qt::red));
     QCOMPARE(rig.lasers.size(), 2);
     QCOMPARE(rig.lasers.last(), (LaserProperties{QColor(Qt::red), 20}));
+}
+
+void TestPresenterTabs::laserLoadKeepsHandEditedValuesInRange_data()
+{
+    QTest::addColumn<QVariant>("storedSize");
+    QTest::addColumn<QVariant>("storedColor");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("too large") << QVariant(1000) << QVariant(QColor(Qt::blue)) << 40 << QColor(Qt::blue);
+    QTest::newRow("negative") << QVariant(-3) << QVariant(QColor(Qt::blue)) << 0 << QColor(Qt::blue);
+    QTest::newRow("unreadable") << QVariant(QStringLiteral("big")) << QVariant(QStringLiteral("no colour")) << 0
+                                << QColor();
+}
+
+void TestPresenterTabs::laserLoadKeepsHandEditedValuesInRange()
+{
+    QFETCH(QVariant, storedSize);
+    QFETCH(QVariant, storedColor);
+    QFETCH(int, size);
+    QFETCH(QColor, color);
+    TabRig rig;
+    rig.appSettings.settings()->setValue("laser/size", storedSize);
+    rig.appSettings.settings()->setValue("laser/color", storedColor);
+    LaserTab tab(rig.services);
+    tab.load();
+    QCOMPARE(*rig.control.laserProperties(), (LaserProperties{color, size}));
+    QCOMPARE(tab.sizeLabel()->text(), QStringLiteral("%1pt").arg(size));
+    QVERIFY(rig.lasers.isEmpty());
 }
 
 void TestPresenterTabs::maskTabPicksOneEdge()
