@@ -68,6 +68,7 @@ private slots:
     void rightButtonEndsTheDraw();
     void escapeDiscardsTheOpenDrawOnly_data();
     void escapeDiscardsTheOpenDrawOnly();
+    void escapeFollowsDrawsOpenedOnTheBus();
     void nullPageWritesNothing();
 
 private:
@@ -320,6 +321,25 @@ void TestAreaSnapshots::escapeDiscardsTheOpenDrawOnly()
     QVERIFY(!m_drawer->interceptMouseMove());
 
     // With no draw open the key is the widgets' again.
+    QTest::keyClick(&focused, Qt::Key_Escape);
+    QCOMPARE(focused.escapes, 1);
+    QCOMPARE(rejected.count(), 1);
+}
+
+void TestAreaSnapshots::escapeFollowsDrawsOpenedOnTheBus()
+{
+    // A snap set opens its document scans on the engine client itself.
+    EscapeCounter focused;
+    QSignalSpy rejected(m_gui.get(), &GuiInterface::rejectSnapShot);
+    const QUuid scan = QUuid::createUuid();
+    emit m_engine->beginSnapShotDraw(scan, SnapShotProperties(SnapShotProperties::Document), true, true);
+    emit m_engine->endSnapShotDraw(QUuid::createUuid());  // another draw's end leaves it open
+    QTest::keyClick(&focused, Qt::Key_Escape);
+    QCOMPARE(focused.escapes, 0);
+    QCOMPARE(rejected.count(), 1);
+    QCOMPARE(rejected.at(0).at(0).toUuid(), scan);
+
+    emit m_engine->endSnapShotDraw(scan);
     QTest::keyClick(&focused, Qt::Key_Escape);
     QCOMPARE(focused.escapes, 1);
     QCOMPARE(rejected.count(), 1);
