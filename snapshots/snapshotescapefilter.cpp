@@ -3,7 +3,7 @@
 #include "core/engineclient.h"
 #include "snapshots/snapshotslog.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 
 SnapshotEscapeFilter::SnapshotEscapeFilter(EngineClient* engine, QObject* parent)
@@ -50,7 +50,7 @@ void SnapshotEscapeFilter::setInstalled(bool installed)
 bool SnapshotEscapeFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape
-        || m_tag.isNull())
+        || m_tag.isNull() || QApplication::activePopupWidget())
         return QObject::eventFilter(watched, event);
     qCDebug(lcSnapshots) << "Escape discards the area snapshot" << m_tag;
     // The discard may end the draw and take this filter off the application at once.

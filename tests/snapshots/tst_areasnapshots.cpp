@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -69,6 +70,7 @@ private slots:
     void escapeDiscardsTheOpenDrawOnly_data();
     void escapeDiscardsTheOpenDrawOnly();
     void escapeFollowsDrawsOpenedOnTheBus();
+    void escapeClosesAnOpenPopupFirst();
     void nullPageWritesNothing();
 
 private:
@@ -343,6 +345,23 @@ void TestAreaSnapshots::escapeFollowsDrawsOpenedOnTheBus()
     QTest::keyClick(&focused, Qt::Key_Escape);
     QCOMPARE(focused.escapes, 1);
     QCOMPARE(rejected.count(), 1);
+}
+
+void TestAreaSnapshots::escapeClosesAnOpenPopupFirst()
+{
+    EscapeCounter focused;
+    m_manager->takeAdvancedSnapshot(SnapShotProperties(SnapShotProperties::Document), SnapshotManager::Ask, false);
+    QMenu menu;
+    menu.addAction(QStringLiteral("Pen"));
+    menu.popup(QPoint(10, 10));
+    QTRY_COMPARE(QApplication::activePopupWidget(), &menu);
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu.isVisible());
+    QVERIFY(m_manager->isActive());
+    QVERIFY(m_drawer->interceptMouseMove());
+
+    QTest::keyClick(&focused, Qt::Key_Escape);
+    QVERIFY(!m_manager->isActive());
 }
 
 void TestAreaSnapshots::nullPageWritesNothing()
