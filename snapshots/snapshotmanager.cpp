@@ -2,6 +2,7 @@
 
 #include "core/engineclient.h"
 #include "core/engineserver.h"
+#include "core/guiclient.h"
 #include "core/guiserver.h"
 #include "core/settingskeys.h"
 #include "snapshots/imageio2.h"
@@ -9,6 +10,7 @@
 #include "snapshots/modalprompts.h"
 #include "snapshots/snapsetcontroller.h"
 #include "snapshots/snapsetwriter.h"
+#include "snapshots/snapshotescapefilter.h"
 #include "snapshots/snapshotslog.h"
 
 #include <QClipboard>
@@ -45,7 +47,9 @@ SnapshotManager::SnapshotManager(const MessageBus& bus, QSettings* settings, QOb
     : ApplicaionManagerBase(parent)
     , m_bus(bus)
     , m_settings(settings)
+    , m_escapeFilter(new SnapshotEscapeFilter(bus.engineClient, this))
 {
+    connect(m_escapeFilter, &SnapshotEscapeFilter::discardRequested, this, &SnapshotManager::discardDraw);
     m_replyTimer.setSingleShot(true);
     m_replyTimer.setInterval(DefaultReplyTimeoutMs);
     connect(&m_replyTimer, &QTimer::timeout, this, &SnapshotManager::on_replyTimeout);
@@ -156,6 +160,14 @@ void SnapshotManager::rejectSnapShot(const QUuid& tag)
     endActivity();
     if (EngineClient* client = m_bus.engineClient)
         emit client->endSnapShotDraw(tag);
+}
+
+void SnapshotManager::discardDraw(const QUuid& tag)
+{
+    if (GuiClient* gui = m_bus.guiClient)
+        emit gui->rejectSnapShot(tag);
+    else
+        qWarning() << "No GUI end to send the discarded area snapshot to; it stays open";
 }
 
 void SnapshotManager::requestAreaPicture(SingleSnapshotMode mode, const QUuid& tag)

@@ -22,6 +22,7 @@ class ImageQuality;
 class ModalPrompts;
 class SnapSetDialogs;
 class SnapSetWriter;
+class SnapshotEscapeFilter;
 class QDir;
 class QSettings;
 
@@ -119,6 +120,9 @@ private:
 
     void dropPendingSingle();
     void disconnectAreaReplies();
+    // Escape does what the share bar's Discard does, so the bar, this manager and a running
+    // snap set all hear it.
+    void discardDraw(const QUuid& tag);
     void requestAreaPicture(SingleSnapshotMode mode, const QUuid& tag);
     void on_replyTimeout();
     QWidget* dialogParent() const;
@@ -147,6 +151,7 @@ private:
     QMetaObject::Connection m_areaReplyConnection;
     QMetaObject::Connection m_areaRejectConnection;
     bool m_shareCommandsConnected = false;
+    SnapshotEscapeFilter* m_escapeFilter = nullptr;
     QTimer m_replyTimer;
     // Whether the last name from the save dialog got its ".jpg" here, unseen by the dialog.
     bool m_lastNameCompleted = false;

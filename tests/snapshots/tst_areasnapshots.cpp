@@ -4,7 +4,9 @@
 #include "camera/transformmanager.h"
 #include "core/engineclient.h"
 #include "core/engineserver.h"
+#include "core/guiclient.h"
 #include "core/guiserver.h"
+#include "core/guitransport.h"
 #include "core/settingskeys.h"
 
 #include "support/documentpage.h"
@@ -15,17 +17,40 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <memory>
 
 using testsupport::ScriptedPrompts;
 
+namespace {
+
+// Counts the Escape presses that reach it.
+class EscapeCounter : public QWidget
+{
+public:
+    int escapes = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape)
+            ++escapes;
+        QWidget::keyPressEvent(event);
+    }
+};
+
+}  // namespace
+
 // The manager and the overlay over one bus without transport: the overlay listens on the
 // engine client the manager emits on and answers on the GUI server the manager listens on;
-// the share bar's commands arrive on the engine server.
+// the share bar's commands arrive on the engine server, and what is sent on the GUI client (the
+// share bar's Discard) reaches the GUI server.
 class TestAreaSnapshots : public QObject
 {
     Q_OBJECT
@@ -42,6 +67,10 @@ private slots:
     void rejects_data();
     void rejects();
     void rightButtonEndsTheDraw();
+    void escapeDiscardsTheOpenDrawOnly_data();
+    void escapeDiscardsTheOpenDrawOnly();
+    void escapeFollowsDrawsOpenedOnTheBus();
+    void escapeClosesAnOpenPopupFirst();
     void nullPageWritesNothing();
 
 private:
@@ -53,6 +82,8 @@ private:
     std::unique_ptr<EngineClient> m_engine;
     std::unique_ptr<EngineServer> m_server;
     std::unique_ptr<GuiServer> m_gui;
+    std::unique_ptr<GuiClient> m_guiClient;
+    std::unique_ptr<GuiTransport> m_guiTransport;
     QSharedPointer<TransformManager> m_transforms;
     std::unique_ptr<SnapShotDrawer> m_drawer;
     std::unique_ptr<ScriptedPrompts> m_prompts;
@@ -78,6 +109,8 @@ void TestAreaSnapshots::init()
     m_engine = std::make_unique<EngineClient>();
     m_server = std::make_unique<EngineServer>();
     m_gui = std::make_unique<GuiServer>();
+    m_guiClient = std::make_unique<GuiClient>();
+    m_guiTransport = std::make_unique<GuiTransport>(m_guiClient.get(), m_gui.get());
     m_transforms = QSharedPointer<TransformManager>::create();
     m_transforms->setAnnotationWorldSize(QSize(1920, 1080));
     m_transforms->setCameraResolution(QSize(1600, 1200));
@@ -96,6 +129,7 @@ void TestAreaSnapshots::init()
     bus.engineClient = m_engine.get();
     bus.engineServer = m_server.get();
     bus.guiServer = m_gui.get();
+    bus.guiClient = m_guiClient.get();
     m_prompts = std::make_unique<ScriptedPrompts>();
     m_manager = std::make_unique<SnapshotManager>(bus, m_settings.get(), nullptr);
     m_manager->setPrompts(m_prompts.get());
@@ -256,6 +290,78 @@ void TestAreaSnapshots::rightButtonEndsTheDraw()
     // The release that follows the press finds the draw over.
     m_drawer->mouseRelease(QPointF(10, 10), Qt::RightButton, Qt::NoModifier);
     QCOMPARE(ended.count(), 1);
+}
+
+void TestAreaSnapshots::escapeDiscardsTheOpenDrawOnly_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("dragging");
+
+    QTest::newRow("rectangle, before the drag") << int(SnapShotProperties::Rectangle) << false;
+    QTest::newRow("free shape, while dragging") << int(SnapShotProperties::FreeShape) << true;
+    QTest::newRow("document, corners shown") << int(SnapShotProperties::Document) << false;
+}
+
+void TestAreaSnapshots::escapeDiscardsTheOpenDrawOnly()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, dragging);
+
+    EscapeCounter focused;
+    QSignalSpy rejected(m_gui.get(), &GuiInterface::rejectSnapShot);
+    QSignalSpy ended(m_engine.get(), &EngineInterface::endSnapShotDraw);
+    m_manager->takeAdvancedSnapshot(SnapShotProperties(kind), SnapshotManager::Ask, false);
+    if (dragging) {
+        m_drawer->mousePress(QPointF(100, 100), Qt::LeftButton, Qt::NoModifier);
+        m_drawer->mouseChange(QPointF(150, 120), Qt::LeftButton, Qt::NoModifier);
+    }
+    QTest::keyClick(&focused, Qt::Key_Escape);
+    QCOMPARE(focused.escapes, 0);
+    QCOMPARE(rejected.count(), 1);
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(!m_manager->isActive());
+    QVERIFY(!m_drawer->interceptMouseMove());
+
+    // With no draw open the key is the widgets' again.
+    QTest::keyClick(&focused, Qt::Key_Escape);
+    QCOMPARE(focused.escapes, 1);
+    QCOMPARE(rejected.count(), 1);
+}
+
+void TestAreaSnapshots::escapeFollowsDrawsOpenedOnTheBus()
+{
+    // A snap set opens its document scans on the engine client itself.
+    EscapeCounter focused;
+    QSignalSpy rejected(m_gui.get(), &GuiInterface::rejectSnapShot);
+    const QUuid scan = QUuid::createUuid();
+    emit m_engine->beginSnapShotDraw(scan, SnapShotProperties(SnapShotProperties::Document), true, true);
+    emit m_engine->endSnapShotDraw(QUuid::createUuid());  // another draw's end leaves it open
+    QTest::keyClick(&focused, Qt::Key_Escape);
+    QCOMPARE(focused.escapes, 0);
+    QCOMPARE(rejected.count(), 1);
+    QCOMPARE(rejected.at(0).at(0).toUuid(), scan);
+
+    emit m_engine->endSnapShotDraw(scan);
+    QTest::keyClick(&focused, Qt::Key_Escape);
+    QCOMPARE(focused.escapes, 1);
+    QCOMPARE(rejected.count(), 1);
+}
+
+void TestAreaSnapshots::escapeClosesAnOpenPopupFirst()
+{
+    EscapeCounter focused;
+    m_manager->takeAdvancedSnapshot(SnapShotProperties(SnapShotProperties::Document), SnapshotManager::Ask, false);
+    QMenu menu;
+    menu.addAction(QStringLiteral("Pen"));
+    menu.popup(QPoint(10, 10));
+    QTRY_COMPARE(QApplication::activePopupWidget(), &menu);
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu.isVisible());
+    QVERIFY(m_manager->isActive());
+    QVERIFY(m_drawer->interceptMouseMove());
+
+    QTest::keyClick(&focused, Qt::Key_Escape);
+    QVERIFY(!m_manager->isActive());
 }
 
 void TestAreaSnapshots::nullPageWritesNothing()

@@ -12,7 +12,9 @@
 #include "engine/annotguiproxyacceptor.h"
 #include "snapshots/snapshotdrawer.h"
 #include "snapshots/snapshotmanager.h"
+#include "ui/maintoolbarwidget.h"
 #include "ui/mainwindow.h"
+#include "ui/sharetoolbarwidget.h"
 #include "view/sceneviewport.h"
 
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <memory>
 
@@ -53,10 +56,13 @@ private slots:
     void draggedAreaIsSaved_data();
     void draggedAreaIsSaved();
     void documentPageIsStraightenedAndSaved();
+    void escapeLeavesTheModeWhereverTheFocusIs_data();
+    void escapeLeavesTheModeWhereverTheFocusIs();
 
 private:
     QString snapshotAndWait(const std::function<void()>& act);
     void drag(const QList<QPoint>& points);
+    ShareToolBarWidget* shareBar() const;
 
     QTemporaryDir m_dir;
     std::unique_ptr<testsupport::ScriptedPrompts> m_prompts = std::make_unique<testsupport::ScriptedPrompts>();
@@ -110,6 +116,11 @@ void TestAreaSnapshot::drag(const QList<QPoint>& points)
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(points.last()));
 }
 
+ShareToolBarWidget* TestAreaSnapshot::shareBar() const
+{
+    return app()->_mainWindow->findChild<ShareToolBarWidget*>(QStringLiteral("shareToolBarWidget"));
+}
+
 QString TestAreaSnapshot::snapshotAndWait(const std::function<void()>& act)
 {
     QSignalSpy added(manager(), &SnapshotManager::snapshotsAdded);
@@ -159,17 +170,21 @@ void TestAreaSnapshot::documentPageIsStraightenedAndSaved()
     QSize sizes[2];
     for (int turn : {0, 1}) {
         transforms->setRotation(turn ? OrthogonalRotation::Rotate90 : OrthogonalRotation::Rotate0);
-        QSignalSpy dialog(app()->_guiServer, &GuiInterface::requestSnapShotDialog);
+        ShareToolBarWidget* bar = shareBar();
+        QVERIFY(bar);
         const QString path = snapshotAndWait([&] {
             manager()->takeAdvancedSnapshot(SnapShotProperties(SnapShotProperties::Document), SnapshotManager::Ask, false);
-            QTRY_COMPARE(dialog.count(), 1);
+            QTRY_VERIFY(bar->isVisible());
+            QVERIFY(!bar->pendingTag().isNull());
             SnapShotDrawer* drawer = app()->_acceptor->snapShotDrawer().data();
             // The virtual camera shows an upright sheet: it is found, not guessed.
             QVERIFY(!drawer->notRecognized());
-            // What the share bar's "Save" button sends.
-            emit app()->_engineClient->saveAsSnapShot(dialog.at(0).at(0).toUuid());
+            auto* save = bar->findChild<QToolButton*>(QStringLiteral("saveAsSnapshotButton"));
+            QVERIFY(save && save->isVisible());
+            save->click();
         });
         QVERIFY(!path.isEmpty());
+        QVERIFY(!bar->isVisible());
         QCOMPARE(m_prompts->actionsAsked, 0);
         sizes[turn] = QImageReader(path).size();
     }
@@ -180,6 +195,49 @@ void TestAreaSnapshot::documentPageIsStraightenedAndSaved()
         qPrintable(QStringLiteral("%1x%2 of %3").arg(sizes[0].width()).arg(sizes[0].height()).arg(frame.height())));
     QVERIFY(qAbs(sizes[0].width() * 1.414 / sizes[0].height() - 1) < 0.05);
     QCOMPARE(sizes[1], sizes[0].transposed());
+}
+
+void TestAreaSnapshot::escapeLeavesTheModeWhereverTheFocusIs_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("rectangle, focus in the live view") << int(SnapShotProperties::Rectangle) << "view";
+    QTest::newRow("free shape, focus on the main toolbar") << int(SnapShotProperties::FreeShape) << "main toolbar";
+    QTest::newRow("document, focus in the main window") << int(SnapShotProperties::Document) << "window";
+}
+
+void TestAreaSnapshot::escapeLeavesTheModeWhereverTheFocusIs()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, focus);
+
+    MainWindow* window = app()->_mainWindow.get();
+    QWidget* target = window;
+    if (focus == QLatin1String("view"))
+        target = m_view;
+    else if (focus == QLatin1String("main toolbar"))
+        target = window->mainToolBar();
+    QVERIFY(target);
+    // The floating toolbars and the share bar never take the focus: the key goes to the main
+    // window, to whichever of its widgets holds the focus.
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    target->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+
+    SnapShotDrawer* drawer = app()->_acceptor->snapShotDrawer().data();
+    manager()->takeAdvancedSnapshot(SnapShotProperties(kind), SnapshotManager::Ask, false);
+    QVERIFY(drawer->interceptMouseMove());
+    QVERIFY(manager()->isActive());
+    if (kind == SnapShotProperties::Document)
+        QTRY_VERIFY(shareBar()->isVisible());
+
+    // As the window system delivers it: to the active window, which hands it to its focus.
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    QVERIFY(!drawer->interceptMouseMove());
+    QVERIFY(!manager()->isActive());
+    QVERIFY(!shareBar()->isVisible());
 }
 
 LUMORA_APPLICATION_TEST_MAIN(TestAreaSnapshot)
