@@ -93,7 +93,8 @@ void TestSnapshotFlash::flashHidesAfterItsTime()
         QVERIFY(flash.isVisible());
         QCOMPARE(flash.geometry(), window.screen()->geometry());
         QTRY_VERIFY(!flash.isVisible());
-        QVERIFY2(clock.elapsed() >= milliseconds, qPrintable(QString::number(clock.elapsed())));
+        // A coarse timer may fire up to 5 % early.
+        QVERIFY2(clock.elapsed() >= milliseconds * 95 / 100, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(hidden.count(), round + 1);
     }
 }
