@@ -8,6 +8,7 @@
 
 #include "support/filesizelimit.h"
 #include "support/generatedframes.h"
+#include "support/pdfpages.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
@@ -81,10 +82,7 @@ int pageCount(const QString& path)
 {
     if (path.endsWith(QLatin1String(".tif")))
         return runTool(QStringLiteral("tiffinfo"), {path}).count(QStringLiteral("TIFF Directory at offset"));
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
-            .match(runTool(QStringLiteral("pdfinfo"), {path}));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
+    return testsupport::pdfPageCount(path);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "support/filesizelimit.h"
 #include "support/generatedframes.h"
+#include "support/pdfpages.h"
 #include "support/scriptedprompts.h"
 #include "support/tiffpages.h"
 #include "support/testmain.h"
@@ -50,14 +51,6 @@ QString runTool(const QString& program, const QStringList& arguments)
     if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
         return QString();
     return QString::fromUtf8(tool.readAllStandardOutput());
-}
-
-int pdfPages(const QString& path)
-{
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
-            .match(runTool(QStringLiteral("pdfinfo"), {path}));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 int tiffDirectories(const QString& path)
@@ -256,7 +249,7 @@ void TestSnapSetWriters::unregisteredFolderFormatFallsBackToDefault()
     const QStringList files = writer.end();
     QCOMPARE(files.size(), 1);
     QCOMPARE(QFileInfo(files.first()).suffix(), QStringLiteral("pdf"));
-    QCOMPARE(pdfPages(files.first()), 1);
+    QCOMPARE(testsupport::pdfPageCount(files.first()), 1);
 }
 
 void TestSnapSetWriters::failedPageStopsTheSetAndKeepsEarlierPages()
@@ -297,7 +290,7 @@ void TestSnapSetWriters::singleFileHoldsEveryPage()
         qPrintable(name));
     QCOMPARE(QFileInfo(files.first()).absolutePath(), m_files);
     if (suffix == QLatin1String("pdf")) {
-        QCOMPARE(pdfPages(files.first()), 4);
+        QCOMPARE(testsupport::pdfPageCount(files.first()), 4);
     } else {
         QCOMPARE(tiffDirectories(files.first()), 4);
         QCOMPARE(tiffVersion(files.first()), 42);
@@ -323,7 +316,7 @@ void TestSnapSetWriters::singlePageFormatFallsBackToPdf()
     QVERIFY(writer.takeSnapshot(page(2)));
     const QStringList files = writer.end();
     QCOMPARE(files.size(), 1);
-    QCOMPARE(pdfPages(files.first()), 2);
+    QCOMPARE(testsupport::pdfPageCount(files.first()), 2);
 }
 
 void TestSnapSetWriters::promptedFileMovesToChosenName_data()
@@ -355,7 +348,7 @@ void TestSnapSetWriters::promptedFileMovesToChosenName()
     QCOMPARE(writer.end(), QStringList{chosen});
     QVERIFY(!writer.hasFailed());
     QCOMPARE(m_prompts->saveFolder, m_files);
-    QCOMPARE(pdfPages(chosen), 2);
+    QCOMPARE(testsupport::pdfPageCount(chosen), 2);
     QVERIFY(!QFileInfo::exists(staged));
     struct stat status {};
     QCOMPARE(::stat(QFile::encodeName(chosen).constData(), &status), 0);
@@ -393,7 +386,7 @@ void TestSnapSetWriters::failedMoveKeepsPagesInTemporaryFile()
     QVERIFY(writer.end().isEmpty());
     QVERIFY(writer.hasFailed());
     QVERIFY2(writer.errorString().contains(staged), qPrintable(writer.errorString()));
-    QCOMPARE(pdfPages(staged), 2);
+    QCOMPARE(testsupport::pdfPageCount(staged), 2);
     writer.reject();
     QVERIFY(QFileInfo::exists(staged));
     QFile::remove(staged);
@@ -522,7 +515,7 @@ void TestSnapSetWriters::failedPageKeepsEarlierPagesInTheFile()
     if (promptName)
         QCOMPARE(files.first(), chosen);
     if (formatId == QLatin1String("text/pdf")) {
-        QCOMPARE(pdfPages(files.first()), 2);
+        QCOMPARE(testsupport::pdfPageCount(files.first()), 2);
     } else {
         const auto pages = readTiffPages(files.first());
         QCOMPARE(pages.size(), 2);

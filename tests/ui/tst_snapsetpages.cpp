@@ -1,5 +1,6 @@
 #include "support/applicationfixture.h"
 #include "support/applicationtestmain.h"
+#include "support/pdfpages.h"
 #include "support/scriptedprompts.h"
 #include "support/tiffpages.h"
 
@@ -14,9 +15,7 @@
 #include "ui/mainwindow.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,32 +27,11 @@ using testsupport::appSettings;
 
 namespace {
 
-CorvantaApplication* app()
-{
-    return CorvantaApplication::instance();
-}
-
-SnapshotManager* manager()
-{
-    return app()->_snapshotManager;
-}
-
 // The real control windows; the wizard's choices are in the settings already.
 struct StartingDialogs : DesktopSnapSetDialogs {
     using DesktopSnapSetDialogs::DesktopSnapSetDialogs;
     bool runWizard(QWidget*) override { return true; }
 };
-
-int pdfPages(const QString& path)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("pdfinfo"), {path});
-    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
-        return -1;
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"),
-        QRegularExpression::MultilineOption).match(QString::fromUtf8(tool.readAllStandardOutput()));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
 
 QAbstractButton* visibleButton(const char* name)
 {
@@ -83,6 +61,8 @@ private slots:
 private:
     void click(const char* name);
 
+    CorvantaApplication* m_app = nullptr;
+    SnapshotManager* m_manager = nullptr;
     QTemporaryDir m_dir;
     std::unique_ptr<StartingDialogs> m_dialogs;
     testsupport::ScriptedPrompts m_prompts;
@@ -90,6 +70,7 @@ private:
 
 void TestSnapSetPages::initTestCase()
 {
+    m_app = CorvantaApplication::instance();
     testsupport::prepareApplication();
     testsupport::chooseMainCamera(VirtualDevices::DocumentCameraId);
     QSettings* settings = appSettings();
@@ -98,22 +79,23 @@ void TestSnapSetPages::initTestCase()
     settings->setValue(SGroup::SnapSetFile + QLatin1Char('/') + SKey::PromptName, false);
     settings->setValue(SGroup::SnapSets + QLatin1Char('/') + SKey::EnableFlash, false);
     m_dialogs = std::make_unique<StartingDialogs>(settings);
-    app()->createMainWindow();
+    m_app->createMainWindow();
+    m_manager = m_app->_snapshotManager;
     // After the window: connecting it to the manager installs the desktop dialogs.
-    manager()->setSnapSetDialogs(m_dialogs.get());
-    manager()->setPrompts(&m_prompts);
-    MainWindow* window = app()->_mainWindow.get();
+    m_manager->setSnapSetDialogs(m_dialogs.get());
+    m_manager->setPrompts(&m_prompts);
+    MainWindow* window = m_app->_mainWindow.get();
     window->resize(800, 600);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     // Until the camera's first frame is there to be scanned.
-    QTRY_VERIFY_WITH_TIMEOUT(!app()->_acceptor->cameraManager()->lastMainCameraFrame().isNull(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_app->_acceptor->cameraManager()->lastMainCameraFrame().isNull(), 20000);
 }
 
 void TestSnapSetPages::cleanupTestCase()
 {
-    manager()->setSnapSetDialogs(app()->_snapSetDialogs.get());
-    manager()->setPrompts(nullptr);
+    m_manager->setSnapSetDialogs(m_app->_snapSetDialogs.get());
+    m_manager->setPrompts(nullptr);
 }
 
 void TestSnapSetPages::click(const char* name)
@@ -136,10 +118,10 @@ void TestSnapSetPages::addedAndScannedPagesFormOneFile()
     const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
     appSettings()->setValue(SGroup::SnapSetFile + QLatin1Char('/') + SKey::ImageFormat, formatId);
     appSettings()->setValue(SGroup::SnapSetFile + QLatin1Char('/') + SKey::SaveToDir, folder);
-    QSignalSpy added(manager(), &SnapshotManager::snapshotsAdded);
-    QSignalSpy completed(manager(), &SnapshotManager::snapshotCompleted);
-    manager()->takeSnapSet();
-    QVERIFY(manager()->isSnapSetRunning());
+    QSignalSpy added(m_manager, &SnapshotManager::snapshotsAdded);
+    QSignalSpy completed(m_manager, &SnapshotManager::snapshotCompleted);
+    m_manager->takeSnapSet();
+    QVERIFY(m_manager->isSnapSetRunning());
     for (int page = 1; page <= 3; ++page) {
         click("addButton");
         QTRY_COMPARE(completed.count(), page);
@@ -150,14 +132,14 @@ void TestSnapSetPages::addedAndScannedPagesFormOneFile()
     QTRY_COMPARE(completed.count(), 4);
     click("createButton");
     QTRY_COMPARE(added.count(), 1);
-    QVERIFY(!manager()->isSnapSetRunning());
+    QVERIFY(!m_manager->isSnapSetRunning());
     QCOMPARE(m_prompts.warnings, QStringList());
 
     const QStringList files = added.first().first().toStringList();
     QCOMPARE(files.size(), 1);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(files.first()).fileName()});
     if (formatId == QLatin1String("text/pdf")) {
-        QCOMPARE(pdfPages(files.first()), 4);
+        QCOMPARE(testsupport::pdfPageCount(files.first()), 4);
         return;
     }
     const auto pages = testsupport::readTiffPages(files.first());
