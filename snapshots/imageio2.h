@@ -21,8 +21,9 @@ class QImage;
 // what it wrote and stays failed until the next begin(): later addPage() and end() calls write
 // nothing and return false, so a caller that checks end() alone never announces a file that
 // was not written. A multi-page writer whose page fails after complete pages keeps those:
-// keptPageCount() says how many, and end() completes the file with them and returns true. A file appears under its final name only once complete: it is written
-// under a hidden temporary name beside it and renamed into place.
+// keptPageCount() says how many, and end() completes the file with them and returns true.
+// A file appears under its final name only once complete: it is written under a hidden
+// temporary name beside it and renamed into place.
 class ImageIO2 {
 public:
     explicit ImageIO2(const ImageFormat& format);

@@ -515,7 +515,9 @@ void TestSnapSetWriters::failedPageKeepsEarlierPagesInTheFile()
     if (promptName)
         QCOMPARE(files.first(), chosen);
     if (formatId == QLatin1String("text/pdf")) {
-        QCOMPARE(testsupport::pdfPageCount(files.first()), 2);
+        QString complaints;
+        QCOMPARE(testsupport::pdfPageCount(files.first(), &complaints), 2);
+        QCOMPARE(complaints, QString());
     } else {
         const auto pages = readTiffPages(files.first());
         QCOMPARE(pages.size(), 2);
