@@ -17,10 +17,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+#include <vector>
+
 namespace __internal {
 
 // Passes reads, writes and seeks through to the real output and remembers the first write
 // that did not go through, since QPdfWriter and some image handlers do not check theirs.
+// It can also cut a file output back to a mark: bytes before the mark that a later write
+// overwrites (a TIFF directory link, say) are saved first and put back by rollBack().
 class CheckedDevice : public QIODevice {
 public:
     explicit CheckedDevice(QIODevice* target)
@@ -34,13 +39,57 @@ public:
 
     bool refusedData() const { return !m_writeError.isNull(); }
     const QString& writeError() const { return m_writeError; }
+    void setWriteObserver(ImageIO2::WriteObserver observer) { m_observer = std::move(observer); }
+
+    // Refuses every later write without recording it, so that an abandoned encoder cannot
+    // finish its file.
+    void stop() { m_stopped = true; }
+
+    bool canRollBack() const { return qobject_cast<QFileDevice*>(m_target) != nullptr; }
+    void setMark()
+    {
+        m_mark = m_target->size();
+        m_saved.clear();
+    }
+    bool hasMark() const { return m_mark >= 0; }
+
+    // Back to the state at the mark; the device takes writes again. False when that failed.
+    bool rollBack()
+    {
+        auto* file = qobject_cast<QFileDevice*>(m_target);
+        if (!file || m_mark < 0)
+            return false;
+        for (auto saved = m_saved.crbegin(); saved != m_saved.crend(); ++saved) {
+            if (!file->seek(saved->first) || file->write(saved->second) != saved->second.size())
+                return false;
+        }
+        m_saved.clear();
+        if (!file->resize(m_mark) || !seek(m_mark))
+            return false;
+        m_stopped = false;
+        m_writeError.clear();
+        return true;
+    }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override { return m_target->read(data, maxSize); }
 
     qint64 writeData(const char* data, qint64 size) override
     {
-        const qint64 written = m_target->write(data, size);
+        if (m_stopped)
+            return -1;
+        const qint64 position = m_target->pos();
+        if (position < m_mark && !saveBeforeOverwrite(position, qMin(size, m_mark - position)))
+            return -1;
+        if (m_observer)
+            m_observer(position, data, size);
+        qint64 written = m_target->write(data, size);
+        if (written >= 0 && written < size) {
+            // A file takes what fits without an error; writing the rest tells why it stopped.
+            const qint64 rest = m_target->write(data + written, size - written);
+            if (rest > 0)
+                written += rest;
+        }
         if (written != size && m_writeError.isNull()) {
             m_writeError = m_target->errorString();
             if (m_writeError.isEmpty())
@@ -50,8 +99,24 @@ protected:
     }
 
 private:
+    bool saveBeforeOverwrite(qint64 position, qint64 length)
+    {
+        QByteArray original(int(length), Qt::Uninitialized);
+        const bool read = m_target->seek(position) && m_target->read(original.data(), length) == length;
+        if (!m_target->seek(position) || !read) {
+            m_writeError = QStringLiteral("cannot read back what was written");
+            return false;
+        }
+        m_saved.emplace_back(position, original);
+        return true;
+    }
+
     QIODevice* m_target;
     QString m_writeError;
+    ImageIO2::WriteObserver m_observer;
+    bool m_stopped = false;
+    qint64 m_mark = -1;
+    std::vector<std::pair<qint64, QByteArray>> m_saved;
 };
 
 }  // namespace __internal
@@ -129,6 +194,8 @@ bool ImageIO2::begin(const QString& path)
     m_output.reset();
     m_committedFile.clear();
     m_failed = false;
+    m_markedPages = 0;
+    m_keptPages = 0;
     m_errorString.clear();
     m_fileName = path;
     return true;
@@ -153,8 +220,19 @@ QIODevice* ImageIO2::openOutput()
     m_output.reset();
     if (m_failed)
         return nullptr;
+    QString error;
+    m_output = createOutput(&error);
+    if (!m_output) {
+        fail(error);
+        return nullptr;
+    }
+    return m_output->device.get();
+}
+
+std::unique_ptr<ImageIO2::Output> ImageIO2::createOutput(QString* error) const
+{
     if (m_fileName.isEmpty()) {
-        fail(QStringLiteral("no file was begun"));
+        *error = QStringLiteral("no file was begun");
         return nullptr;
     }
     auto output = std::make_unique<Output>();
@@ -163,7 +241,7 @@ QIODevice* ImageIO2::openOutput()
         const QFileInfo info(m_fileName);
         output->file = std::make_unique<QTemporaryFile>(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QLatin1String(".XXXXXX")));
         if (!output->file->open()) {
-            fail(QStringLiteral("cannot create a file in %1: %2").arg(info.absolutePath(), output->file->errorString()));
+            *error = QStringLiteral("cannot create a file in %1: %2").arg(info.absolutePath(), output->file->errorString());
             return nullptr;
         }
         if (::fchmod(output->file->handle(), newFileMode()) != 0)
@@ -172,8 +250,37 @@ QIODevice* ImageIO2::openOutput()
     }
     output->device = std::make_unique<__internal::CheckedDevice>(target);
     output->device->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
-    m_output = std::move(output);
-    return m_output->device.get();
+    return output;
+}
+
+bool ImageIO2::canReplaceOutput() const
+{
+    return m_output && m_output->file && !m_failed;
+}
+
+bool ImageIO2::replaceOutput(const std::function<bool(QIODevice* previous, QIODevice* next)>& fill)
+{
+    if (!canReplaceOutput())
+        return false;
+    QString error;
+    std::unique_ptr<Output> next = createOutput(&error);
+    if (!next) {
+        qWarning().noquote() << "Could not replace the output of" << m_fileName << ":" << error;
+        return false;
+    }
+    if (!m_output->file->seek(0) || !fill(m_output->file.get(), next->device.get()) || next->device->refusedData()) {
+        qWarning().noquote() << "Could not replace the output of" << m_fileName << ":" << next->device->writeError();
+        return false;
+    }
+    // The previous temporary file removes itself.
+    m_output = std::move(next);
+    m_markedPages = 0;
+    return true;
+}
+
+bool ImageIO2::outputRefused() const
+{
+    return m_output && m_output->device->refusedData();
 }
 
 bool ImageIO2::checkOutput()
@@ -185,7 +292,7 @@ bool ImageIO2::checkOutput()
 
 bool ImageIO2::commitOutput()
 {
-    if (!checkOutput())
+    if (!checkOutput() && m_keptPages == 0)
         return false;
     if (!m_output)
         return fail(QStringLiteral("nothing was written"));
@@ -210,6 +317,8 @@ void ImageIO2::discardOutput()
 {
     // The temporary file removes itself when dropped.
     m_output.reset();
+    m_markedPages = 0;
+    m_keptPages = 0;
     if (!m_committedFile.isEmpty()) {
         QFile::remove(m_committedFile);
         m_committedFile.clear();
@@ -236,5 +345,51 @@ bool ImageIO2::adoptFailure(const ImageIO2& other)
         m_failed = true;
         m_errorString = other.m_errorString;
     }
+    m_keptPages = other.m_keptPages;
     return !m_failed;
+}
+
+void ImageIO2::markKeptPages(int pages)
+{
+    if (m_output && m_output->device->canRollBack()) {
+        m_output->device->setMark();
+        m_markedPages = pages;
+    }
+}
+
+void ImageIO2::stopOutput()
+{
+    if (m_output)
+        m_output->device->stop();
+}
+
+bool ImageIO2::rollBackToMark()
+{
+    if (!m_output || m_markedPages == 0)
+        return false;
+    m_refusedBeforeRollBack = m_output->device->writeError();
+    if (!m_output->device->rollBack()) {
+        qWarning().noquote() << "Could not cut" << m_fileName << "back to its" << m_markedPages << "complete pages";
+        return false;
+    }
+    return true;
+}
+
+bool ImageIO2::failKeepingPages(const QString& what)
+{
+    if (!m_failed) {
+        m_failed = true;
+        // As in fail(): a refused write is the cause.
+        m_errorString = m_refusedBeforeRollBack.isEmpty() ? what : m_refusedBeforeRollBack;
+        qWarning().noquote() << "Could not write" << m_fileName << ":" << what << m_refusedBeforeRollBack
+                             << "; keeping the" << m_markedPages << "pages before it";
+    }
+    m_keptPages = m_markedPages;
+    return false;
+}
+
+void ImageIO2::observeWrites(WriteObserver observer)
+{
+    if (m_output)
+        m_output->device->setWriteObserver(std::move(observer));
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -19,8 +20,10 @@ class QImage;
 // errorString() says why (the failure is logged too). A failed writer has already removed
 // what it wrote and stays failed until the next begin(): later addPage() and end() calls write
 // nothing and return false, so a caller that checks end() alone never announces a file that
-// was not written. A file appears under its final name only once complete: it is written
-// under a hidden temporary name beside it and renamed into place.
+// was not written. A multi-page writer whose page fails after complete pages keeps those:
+// keptPageCount() says how many, and end() completes the file with them and returns true.
+// A file appears under its final name only once complete: it is written under a hidden
+// temporary name beside it and renamed into place.
 class ImageIO2 {
 public:
     explicit ImageIO2(const ImageFormat& format);
@@ -41,6 +44,12 @@ public:
     const QString& fileName() const { return m_fileName; }
     // What went wrong in the last failed step; empty while nothing failed.
     const QString& errorString() const { return m_errorString; }
+    // After a failed page: how many complete pages before it the file keeps (0: none, the
+    // file is gone).
+    int keptPageCount() const { return m_keptPages; }
+
+    // Sees every write to the output with the position it goes to, before it is made.
+    using WriteObserver = std::function<void(qint64 position, const char* data, qint64 size)>;
 
     // Writes into `device` instead of a file (a test's failing device); the device must be
     // open for reading and writing and stays the caller's. Nothing is renamed or removed.
@@ -60,6 +69,12 @@ protected:
     // Opens a new output for the file name: a temporary file beside it, or the device of
     // setOutputDevice(). Null after a failure, which is already recorded.
     QIODevice* openOutput();
+    // Whether replaceOutput() can work: a file output and no failure.
+    bool canReplaceOutput() const;
+    // Opens a new output beside the current one and lets `fill` write it from the current one
+    // (positioned at its start); on success the new output takes the place of the old, which
+    // is removed, else the old one stays as it was. Needs canReplaceOutput().
+    bool replaceOutput(const std::function<bool(QIODevice* previous, QIODevice* next)>& fill);
     // Checks that everything reached the output and moves it into place under the file name.
     bool commitOutput();
     // Closes the output and removes what this writer wrote: the temporary file and a file it
@@ -73,16 +88,36 @@ protected:
     // Takes over the failure of a writer this one delegates to, without logging it again.
     bool adoptFailure(const ImageIO2& other);
     bool failed() const { return m_failed; }
+    // Whether the output has refused data, without failing the writer as checkOutput() does.
+    bool outputRefused() const;
+
+    // Marks the output written so far as holding `pages` complete pages, which a later failed
+    // page keeps. Only a file output can be cut back; on a given device this does nothing.
+    void markKeptPages(int pages);
+    // Refuses every later write to the output, so that an encoder dropped after a failure
+    // cannot finish its file.
+    void stopOutput();
+    // Cuts the output back to the last mark, undoing later writes into the part before it,
+    // and takes writes again. False when there is no mark with pages or the cut failed.
+    bool rollBackToMark();
+    // Records a failure of `what` like fail(), but keeps the output, which rollBackToMark()
+    // has cut back to the marked pages; end() completes it. Returns false.
+    bool failKeepingPages(const QString& what);
+    void observeWrites(WriteObserver observer);
     QIODevice* outputDevice() const { return m_outputDevice; }
 
 private:
     struct Output;
+    std::unique_ptr<Output> createOutput(QString* error) const;
 
     ImageQuality m_quality;
     ImageFormat m_format;
     QString m_fileName;
     QString m_errorString;
     bool m_failed = false;
+    int m_markedPages = 0;
+    int m_keptPages = 0;
+    QString m_refusedBeforeRollBack;
     QIODevice* m_outputDevice = nullptr;
     std::unique_ptr<Output> m_output;
     // A file this writer has moved into place since begin(); removed again on failure.

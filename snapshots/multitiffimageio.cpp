@@ -39,9 +39,10 @@ bool MultiTiffImageIO::addPage(const QImage& image)
 
 bool MultiTiffImageIO::end()
 {
-    m_implementation->end();
+    const bool written = m_implementation->end();
     adoptFailure(*m_implementation);
-    return ImageIO2::end();
+    ImageIO2::end();
+    return written;
 }
 
 void MultiTiffImageIO::reject()

@@ -18,17 +18,28 @@ public:
         // large (BigTIFF) layout.
         void setExpectedPageCount(int pages) { m_expectedPageCount = pages; }
         int expectedPageCount() const { return m_expectedPageCount; }
+        // The size a classic file may reach before the file changes to BigTIFF; lowered by
+        // tests, which cannot write gigabytes.
+        void setClassicSizeLimit(qint64 bytes) { m_classicSizeLimit = bytes; }
+        qint64 classicSizeLimit() const { return m_classicSizeLimit; }
+
+        // 4 GiB, less room for directories and strip tables.
+        static constexpr qint64 DefaultClassicSizeLimit = (qint64(1) << 32) - (qint64(64) << 20);
 
     private:
         int m_expectedPageCount = 0;
+        qint64 m_classicSizeLimit = DefaultClassicSizeLimit;
     };
 
     MultiTiffImageIO();
     ~MultiTiffImageIO() override;
 
     // Pages the caller expects to add (0, the default: unknown). A file whose estimated size
-    // may pass the 4 GiB limit of classic TIFF is written as BigTIFF. Set it before begin().
+    // may pass the 4 GiB limit of classic TIFF is written as BigTIFF from the start; one that
+    // grows towards the limit unexpectedly changes to BigTIFF before the page that would pass
+    // it. Set it before begin().
     void setExpectedPageCount(int pages) { m_implementation->setExpectedPageCount(pages); }
+    void setClassicSizeLimit(qint64 bytes) { m_implementation->setClassicSizeLimit(bytes); }
 
     bool begin(const QString& path) override;
     bool addPage(const QImage& image) override;

@@ -2,6 +2,9 @@
 
 #include "snapshots/imageio2.h"
 
+#include <QMap>
+#include <QVector>
+
 #include <memory>
 
 class QPainter;
@@ -9,7 +12,8 @@ class QPdfWriter;
 
 // One picture per Letter page of a PDF document, as large as the page allows without
 // distortion and centred; the page resolution follows the quality (75, 150 or 300 dpi).
-// Destroying a writer that was begun and not ended ends it and keeps the file.
+// Destroying a writer that was begun and not ended ends it and keeps the file. A page that
+// cannot be written leaves the document with the pages before it.
 class PdfImageIO : public ImageIO2 {
 public:
     PdfImageIO();
@@ -21,10 +25,28 @@ public:
     void reject() override;
 
 private:
+    // Where the objects of the document start in the file, as QPdfWriter writes them.
+    struct ObjectIndex {
+        QMap<int, qint64> offsets;
+        QVector<int> pages;
+        int catalog = -1;
+        int pageRoot = -1;
+        int info = -1;
+        int lastStarted = -1;  // the object whose first write comes next, else -1
+
+        void see(qint64 position, const char* data, qint64 size);
+    };
+
     // Ends the painter, which writes the rest of the document; false when that failed.
     bool closeDocument();
+    // Drops the document and ends the file after the last complete page when there is one.
+    bool failPage(const QString& what);
+    // The page tree, cross-reference table and trailer for the objects before `end`.
+    QByteArray tailFor(qint64 end) const;
 
     std::unique_ptr<QPdfWriter> m_printer;
     std::unique_ptr<QPainter> m_painter;
     int m_pageCount = 0;
+    QIODevice* m_output = nullptr;
+    ObjectIndex m_objects;
 };

@@ -77,10 +77,14 @@ bool SingleFileSnapSetWriter::takeSnapshot(const QImage& img)
 {
     if (!m_imageWriter || hasFailed())
         return false;
+    ++m_pageCount;
     if (m_imageWriter->addPage(img))
         return true;
-    setError(tr("Could not add a page to %1: %2")
-                 .arg(QDir::toNativeSeparators(m_imageWriter->fileName()), m_imageWriter->errorString()));
+    const QString file = QDir::toNativeSeparators(m_promptName ? tr("the snap set") : m_imageWriter->fileName());
+    const int kept = m_imageWriter->keptPageCount();
+    setError(kept > 0 ? tr("Could not add page %1 to %2: %3. The %4 pages before it are kept.")
+                            .arg(m_pageCount).arg(file, m_imageWriter->errorString()).arg(kept)
+                      : tr("Could not add page %1 to %2: %3").arg(m_pageCount).arg(file, m_imageWriter->errorString()));
     return false;
 }
 
@@ -88,14 +92,15 @@ QStringList SingleFileSnapSetWriter::end()
 {
     if (!m_imageWriter)
         return {};
-    if (hasFailed()) {
+    // After a failed page the file ends with the pages before it, when there are any.
+    if (hasFailed() && m_imageWriter->keptPageCount() == 0) {
         reject();
         return {};
     }
     const QString written = m_imageWriter->fileName();
     if (!m_promptName) {
         const bool ok = m_imageWriter->end();
-        if (!ok)
+        if (!ok && !hasFailed())
             setError(tr("Could not save %1: %2").arg(QDir::toNativeSeparators(written), m_imageWriter->errorString()));
         m_imageWriter.reset();
         return ok ? QStringList{written} : QStringList();
@@ -112,13 +117,14 @@ QStringList SingleFileSnapSetWriter::end()
     const QString writeError = m_imageWriter->errorString();
     m_imageWriter.reset();
     if (!ok) {
-        setError(tr("Could not save %1: %2").arg(QDir::toNativeSeparators(chosen), writeError));
+        if (!hasFailed())
+            setError(tr("Could not save %1: %2").arg(QDir::toNativeSeparators(chosen), writeError));
         QFile::remove(written);
         return {};
     }
     QString moveError;
     if (!moveIntoPlace(written, chosen, &moveError)) {
-        setError(tr("Could not save %1 (%2). The pages are kept in %3.")
+        addError(tr("Could not save %1 (%2). The pages are kept in %3.")
                      .arg(QDir::toNativeSeparators(chosen), moveError, QDir::toNativeSeparators(written)));
         return {};
     }

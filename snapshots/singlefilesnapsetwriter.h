@@ -43,5 +43,6 @@ private:
     ImageFormat m_format;
     QString m_targetDir;
     bool m_promptName = true;
+    int m_pageCount = 0;
     QPointer<QWidget> m_dialogParent;
 };

@@ -33,3 +33,13 @@ void SnapSetWriter::setError(const QString& text)
     m_errorString = text;
     qWarning().noquote() << "Snap set:" << text;
 }
+
+void SnapSetWriter::addError(const QString& text)
+{
+    if (m_errorString.isEmpty()) {
+        setError(text);
+        return;
+    }
+    m_errorString += QLatin1Char(' ') + text;
+    qWarning().noquote() << "Snap set:" << text;
+}

@@ -37,6 +37,8 @@ public slots:
 protected:
     // Keeps the first failure; the later ones follow from it.
     void setError(const QString& text);
+    // Adds a failure that does not follow from an earlier one.
+    void addError(const QString& text);
     SnapshotManager* manager() const { return m_manager; }
 
 private:

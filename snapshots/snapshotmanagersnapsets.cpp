@@ -168,9 +168,9 @@ void SnapshotManager::acceptSnapSet()
 {
     if (!m_snapSetWriter)
         return;
-    const bool failedBefore = m_snapSetWriter->hasFailed();
+    const QString errorBefore = m_snapSetWriter->errorString();
     const QStringList files = m_snapSetWriter->end();
-    if (m_snapSetWriter->hasFailed() && !failedBefore)
+    if (m_snapSetWriter->errorString() != errorBefore)
         warn(m_snapSetController ? m_snapSetController->controlDialog() : dialogParent(), m_snapSetWriter->errorString());
     if (files.isEmpty()) {
         m_snapSetWriter->reject();

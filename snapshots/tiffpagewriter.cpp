@@ -87,8 +87,59 @@ struct OpenOptions {
 
 // Strips of about this many bytes before compression.
 constexpr qint64 StripBytes = 64 * 1024;
-// Classic TIFF offsets are 32 bits; the margin leaves room for directories and strip tables.
-constexpr qint64 ClassicTiffLimit = (qint64(1) << 32) - (qint64(64) << 20);
+
+// What a page may take in the file: LZW can make noise half as large again.
+qint64 pageBytesAtMost(const QImage& image)
+{
+    const qint64 samples = image.hasAlphaChannel() ? 4 : 3;
+    return qint64(image.width()) * image.height() * samples * 3 / 2 + 4096;
+}
+
+// Copies the current directory of `from` into `to` with its strips as they are stored.
+bool copyPage(TIFF* from, TIFF* to)
+{
+    uint32_t width = 0, height = 0, rowsPerStrip = 0;
+    uint16_t bits = 0, samples = 0, photometric = 0, planar = 0, compression = 0, predictor = 0, unit = 0;
+    float xResolution = 0, yResolution = 0;
+    uint16_t extraCount = 0;
+    uint16_t* extra = nullptr;
+    if (!TIFFGetField(from, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(from, TIFFTAG_IMAGELENGTH, &height)
+        || !TIFFGetFieldDefaulted(from, TIFFTAG_BITSPERSAMPLE, &bits)
+        || !TIFFGetFieldDefaulted(from, TIFFTAG_SAMPLESPERPIXEL, &samples)
+        || !TIFFGetField(from, TIFFTAG_PHOTOMETRIC, &photometric)
+        || !TIFFGetFieldDefaulted(from, TIFFTAG_PLANARCONFIG, &planar)
+        || !TIFFGetFieldDefaulted(from, TIFFTAG_COMPRESSION, &compression)
+        || !TIFFGetFieldDefaulted(from, TIFFTAG_PREDICTOR, &predictor)
+        || !TIFFGetFieldDefaulted(from, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip)
+        || !TIFFGetFieldDefaulted(from, TIFFTAG_RESOLUTIONUNIT, &unit))
+        return false;
+    TIFFGetField(from, TIFFTAG_XRESOLUTION, &xResolution);
+    TIFFGetField(from, TIFFTAG_YRESOLUTION, &yResolution);
+    TIFFGetField(from, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
+
+    bool ok = TIFFSetField(to, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE) && TIFFSetField(to, TIFFTAG_IMAGEWIDTH, width)
+        && TIFFSetField(to, TIFFTAG_IMAGELENGTH, height) && TIFFSetField(to, TIFFTAG_BITSPERSAMPLE, bits)
+        && TIFFSetField(to, TIFFTAG_SAMPLESPERPIXEL, samples) && TIFFSetField(to, TIFFTAG_PHOTOMETRIC, photometric)
+        && TIFFSetField(to, TIFFTAG_PLANARCONFIG, planar) && TIFFSetField(to, TIFFTAG_COMPRESSION, compression)
+        && (compression != COMPRESSION_LZW || TIFFSetField(to, TIFFTAG_PREDICTOR, predictor))
+        && TIFFSetField(to, TIFFTAG_ROWSPERSTRIP, rowsPerStrip) && TIFFSetField(to, TIFFTAG_RESOLUTIONUNIT, unit)
+        && TIFFSetField(to, TIFFTAG_XRESOLUTION, double(xResolution))
+        && TIFFSetField(to, TIFFTAG_YRESOLUTION, double(yResolution));
+    if (ok && extraCount > 0)
+        ok = TIFFSetField(to, TIFFTAG_EXTRASAMPLES, extraCount, extra);
+    uint64_t* byteCounts = nullptr;
+    if (!ok || !TIFFGetField(from, TIFFTAG_STRIPBYTECOUNTS, &byteCounts))
+        return false;
+    std::vector<uint8_t> strip;
+    const uint32_t strips = TIFFNumberOfStrips(from);
+    for (uint32_t index = 0; index < strips; ++index) {
+        const tmsize_t size = tmsize_t(byteCounts[index]);
+        strip.resize(size_t(size));
+        if (TIFFReadRawStrip(from, index, strip.data(), size) != size || TIFFWriteRawStrip(to, index, strip.data(), size) != size)
+            return false;
+    }
+    return TIFFWriteDirectory(to) != 0;
+}
 
 }  // namespace
 
@@ -112,10 +163,10 @@ bool TiffPageWriter::failWith(const QString& what)
     return fail(detail);
 }
 
-bool TiffPageWriter::needsBigTiff(const QSize& pageSize, int samples, qint64 pages)
+bool TiffPageWriter::needsBigTiff(const QSize& pageSize, int samples, qint64 pages, qint64 classicLimit)
 {
     const qint64 pageBytes = qint64(pageSize.width()) * pageSize.height() * samples;
-    return pages > 0 && pageBytes > 0 && pageBytes > ClassicTiffLimit / pages;
+    return pages > 0 && pageBytes > 0 && pageBytes > classicLimit / pages;
 }
 
 bool TiffPageWriter::begin(const QString& path)
@@ -123,21 +174,63 @@ bool TiffPageWriter::begin(const QString& path)
     closeHandle();
     ImageIO2::begin(path);
     m_pageCount = 0;
+    m_bigTiff = false;
     m_libraryError.clear();
     m_output = openOutput();
     return m_output != nullptr;
 }
 
-bool TiffPageWriter::openHandle(bool bigTiff)
+TIFF* TiffPageWriter::openClient(QIODevice* device, const char* mode)
 {
     OpenOptions open;
     TIFFOpenOptionsSetErrorHandlerExtR(open.options, errorHandler, this);
     TIFFOpenOptionsSetWarningHandlerExtR(open.options, warningHandler, this);
-    m_tiff = TIFFClientOpenExt(QFile::encodeName(fileName()).constData(), bigTiff ? "w8" : "w", m_output, readProc, writeProc,
-        seekProc, closeProc, sizeProc, mapProc, unmapProc, open.options);
-    if (!m_tiff)
-        return failWith(QStringLiteral("cannot start the TIFF file"));
-    return checkOutput();
+    return TIFFClientOpenExt(QFile::encodeName(fileName()).constData(), mode, device, readProc, writeProc, seekProc,
+        closeProc, sizeProc, mapProc, unmapProc, open.options);
+}
+
+bool TiffPageWriter::openHandle(QIODevice* device, bool bigTiff)
+{
+    m_tiff = openClient(device, bigTiff ? "w8" : "w");
+    m_bigTiff = bigTiff;
+    return m_tiff != nullptr;
+}
+
+bool TiffPageWriter::switchToBigTiff()
+{
+    // libtiff cannot change the layout of a file it writes: the pages so far are copied, strips
+    // as they are, into a new BigTIFF file, which takes the place of the classic one.
+    if (!closeHandle())
+        return false;
+    return replaceOutput([this](QIODevice* classic, QIODevice* big) {
+        TIFF* source = openClient(classic, "r");
+        if (!source)
+            return false;
+        bool copied = openHandle(big, true);
+        for (int page = 0; copied && page < m_pageCount; ++page)
+            copied = (page == 0 || TIFFReadDirectory(source)) && copyPage(source, m_tiff);
+        TIFFClose(source);
+        if (copied) {
+            m_output = big;
+            return true;
+        }
+        if (m_tiff) {
+            TIFFClose(m_tiff);
+            m_tiff = nullptr;
+        }
+        return false;
+    });
+}
+
+bool TiffPageWriter::failPage(const QString& what)
+{
+    const QString detail = m_libraryError.isEmpty() ? what : what + QLatin1String(" (") + m_libraryError + QLatin1Char(')');
+    // Whatever libtiff would still write on closing belongs to the failed page.
+    stopOutput();
+    closeHandle();
+    if (!rollBackToMark())
+        return fail(detail);
+    return failKeepingPages(detail);
 }
 
 bool TiffPageWriter::addPage(const QImage& image)
@@ -147,16 +240,23 @@ bool TiffPageWriter::addPage(const QImage& image)
     if (!m_output)
         return fail(QStringLiteral("no file was begun"));
     if (image.isNull())
-        return failWith(QStringLiteral("page %1 is an empty picture").arg(m_pageCount + 1));
+        return failPage(QStringLiteral("page %1 is an empty picture").arg(m_pageCount + 1));
     if (!m_tiff) {
         const int samples = image.hasAlphaChannel() ? 4 : 3;
-        if (!openHandle(needsBigTiff(image.size(), samples, expectedPageCount())))
+        if (!openHandle(m_output, needsBigTiff(image.size(), samples, expectedPageCount(), classicSizeLimit())))
+            return failWith(QStringLiteral("cannot start the TIFF file"));
+        if (!checkOutput())
             return false;
+    } else if (!m_bigTiff && canReplaceOutput() && m_output->size() + pageBytesAtMost(image) > classicSizeLimit()) {
+        if (!switchToBigTiff())
+            return failPage(QStringLiteral("cannot change to the BigTIFF layout before page %1").arg(m_pageCount + 1));
+        markKeptPages(m_pageCount);
     }
-    if (!writePage(image))
-        return failWith(QStringLiteral("cannot write page %1").arg(m_pageCount + 1));
+    if (!writePage(image) || outputRefused())
+        return failPage(QStringLiteral("cannot write page %1").arg(m_pageCount + 1));
     ++m_pageCount;
-    return checkOutput();
+    markKeptPages(m_pageCount);
+    return true;
 }
 
 bool TiffPageWriter::writePage(const QImage& image)
@@ -217,7 +317,9 @@ bool TiffPageWriter::end()
     if (!failed() && m_pageCount == 0)
         failWith(QStringLiteral("no page was added"));
     const bool closed = closeHandle();
-    const bool written = !failed() && (closed || failWith(QStringLiteral("cannot complete the TIFF file"))) && commitOutput();
+    const bool written = keptPageCount() > 0
+        ? commitOutput()
+        : !failed() && (closed || failWith(QStringLiteral("cannot complete the TIFF file"))) && commitOutput();
     ImageIO2::end();
     return written;
 }

@@ -12,7 +12,9 @@ struct tiff;
 // libtiff behind the multi-page TIFF writer: one directory per page, written into the file
 // when the page is added, 8-bit RGBA (RGB when the page is opaque), LZW with the horizontal
 // predictor, 72 dpi. The file is started with its first page, whose size and the expected page
-// count tell whether it needs the BigTIFF layout.
+// count tell whether it needs the BigTIFF layout; a classic file that would pass its limit
+// with the next page is copied into a BigTIFF file first. A page that cannot be written
+// leaves the file with the pages before it.
 class TiffPageWriter : public MultiTiffImageIO::Implementation {
 public:
     TiffPageWriter();
@@ -28,11 +30,17 @@ public:
 
     // Whether `pages` pages of `pageSize` with `samples` bytes per pixel may pass the 4 GiB limit
     // of classic TIFF; estimated from the uncompressed size, since LZW rarely shrinks noise.
-    static bool needsBigTiff(const QSize& pageSize, int samples, qint64 pages);
+    static bool needsBigTiff(const QSize& pageSize, int samples, qint64 pages,
+        qint64 classicLimit = DefaultClassicSizeLimit);
 
 private:
-    bool openHandle(bool bigTiff);
+    tiff* openClient(QIODevice* device, const char* mode);
+    // Opens m_tiff on `device`; false, with m_tiff null, when libtiff refused.
+    bool openHandle(QIODevice* device, bool bigTiff);
     bool writePage(const QImage& image);
+    bool switchToBigTiff();
+    // Ends the file after the last complete page when there is one, else fails as failWith().
+    bool failPage(const QString& what);
     // Closes the handle; false when libtiff could not flush it.
     bool closeHandle();
     bool failWith(const QString& what);
@@ -40,5 +48,6 @@ private:
     tiff* m_tiff = nullptr;
     QIODevice* m_output = nullptr;  // the open output until the handle takes it
     int m_pageCount = 0;
+    bool m_bigTiff = false;
     QString m_libraryError;
 };

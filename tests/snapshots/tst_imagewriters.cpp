@@ -1,4 +1,7 @@
 #include "support/failingiodevice.h"
+#include "support/filesizelimit.h"
+#include "support/generatedframes.h"
+#include "support/tiffpages.h"
 #include "support/testmain.h"
 
 #include "snapshots/imageio2.h"
@@ -11,16 +14,17 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <tiffio.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
+
+using testsupport::FileSizeLimit;
+using testsupport::noisyPicture;
+using testsupport::readTiffPages;
+using testsupport::TiffPage;
 
 // A smooth gradient with a few hard shapes: hard enough for JPEG, easy to compare.
 QImage generatedPicture(int width, int height, bool translucent = false)
@@ -39,18 +43,6 @@ QImage generatedPicture(int width, int height, bool translucent = false)
 }
 
 // Random pixels, which no encoder can squeeze much.
-QImage noisyPicture(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = random.generate() | 0xff000000u;
-    }
-    return image;
-}
-
 // Mean absolute difference per colour channel (and alpha), 0 for identical pictures.
 double meanDifference(const QImage& a, const QImage& b)
 {
@@ -92,76 +84,6 @@ QImage renderPdfPage(const QString& path, int dpi)
         return QImage();
     return QImage(path + QLatin1String(".render.png"));
 }
-
-struct TiffPage {
-    QSize size;
-    int samples = 0;
-    int compression = 0;
-    int predictor = 0;
-    float xResolution = 0;
-    QImage pixels;
-};
-
-QList<TiffPage> readTiffPages(const QString& path)
-{
-    QList<TiffPage> pages;
-    TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "r");
-    if (!tiff)
-        return pages;
-    do {
-        TiffPage page;
-        uint32_t width = 0, height = 0;
-        uint16_t samples = 0, compression = 0, predictor = 0;
-        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-        TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-        TIFFGetField(tiff, TIFFTAG_COMPRESSION, &compression);
-        TIFFGetField(tiff, TIFFTAG_PREDICTOR, &predictor);
-        TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &page.xResolution);
-        page.size = QSize(int(width), int(height));
-        page.samples = samples;
-        page.compression = compression;
-        page.predictor = predictor;
-        // The stored bytes, straight RGB or RGBA rows.
-        QImage pixels(page.size, QImage::Format_ARGB32);
-        std::vector<uint8_t> row(size_t(TIFFScanlineSize(tiff)));
-        for (uint32_t y = 0; y < height; ++y) {
-            if (TIFFReadScanline(tiff, row.data(), y, 0) < 0)
-                return {};
-            auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(int(y)));
-            for (uint32_t x = 0; x < width; ++x) {
-                const uint8_t* p = row.data() + x * samples;
-                line[x] = qRgba(p[0], p[1], p[2], samples == 4 ? p[3] : 255);
-            }
-        }
-        page.pixels = pixels;
-        pages.append(page);
-    } while (TIFFReadDirectory(tiff));
-    TIFFClose(tiff);
-    return pages;
-}
-
-// Makes every write of this process past `bytes` fail with EFBIG, as a nearly full disk does.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_saved {};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 }  // namespace
 

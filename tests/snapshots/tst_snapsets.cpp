@@ -6,6 +6,9 @@
 #include "core/guiserver.h"
 #include "core/settingskeys.h"
 
+#include "support/filesizelimit.h"
+#include "support/generatedframes.h"
+#include "support/pdfpages.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
@@ -79,10 +82,7 @@ int pageCount(const QString& path)
 {
     if (path.endsWith(QLatin1String(".tif")))
         return runTool(QStringLiteral("tiffinfo"), {path}).count(QStringLiteral("TIFF Directory at offset"));
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
-            .match(runTool(QStringLiteral("pdfinfo"), {path}));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
+    return testsupport::pdfPageCount(path);
 }
 
 }  // namespace
@@ -105,6 +105,7 @@ private slots:
     void closeProtocol();
     void timerSetEndsByItself();
     void pageReplyOfAnotherRequestIsIgnored();
+    void failedPageEndsTheSetAndKeepsEarlierPages();
 
 private:
     void session(const QString& key, const QVariant& value)
@@ -132,6 +133,7 @@ private:
     std::unique_ptr<QSignalSpy> m_added;
     std::unique_ptr<QSignalSpy> m_completed;
     QList<QUuid> m_drawsEnded;
+    QImage m_viewPicture;
 };
 
 void TestSnapSets::init()
@@ -158,13 +160,14 @@ void TestSnapSets::init()
     // Like the engine: a whole-view picture comes later, from the event loop; a scanned page
     // when the overlay is confirmed, here at once on the next turn.
     connect(m_engine.get(), &EngineInterface::getSnapshot, m_gui.get(), [this](const QUuid& tag) {
-        QTimer::singleShot(0, m_gui.get(), [this, tag] { emit m_gui->takeSnapshot({tag}, viewPicture()); });
+        QTimer::singleShot(0, m_gui.get(), [this, tag] { emit m_gui->takeSnapshot({tag}, m_viewPicture); });
     });
     connect(m_engine.get(), &EngineInterface::beginSnapShotDraw, m_gui.get(), [this](const QUuid& tag) {
         QTimer::singleShot(0, m_gui.get(), [this, tag] { emit m_gui->takeSnapshot({tag}, viewPicture().copy(0, 0, 120, 100)); });
     });
     connect(m_engine.get(), &EngineInterface::endSnapShotDraw, this, [this](const QUuid& tag) { m_drawsEnded.append(tag); });
     m_drawsEnded.clear();
+    m_viewPicture = viewPicture();
     MessageBus bus;
     bus.engineClient = m_engine.get();
     bus.guiServer = m_gui.get();
@@ -372,6 +375,27 @@ void TestSnapSets::pageReplyOfAnotherRequestIsIgnored()
     m_dialogs->manual->accept();
     QTRY_COMPARE(m_added->count(), 1);
     QCOMPARE(pageCount(m_added->first().first().toStringList().first()), 1);
+}
+
+void TestSnapSets::failedPageEndsTheSetAndKeepsEarlierPages()
+{
+    m_manager->takeSnapSet();
+    addPage();
+    addPage();
+    {
+        // Room for the two pages and the end of the file, not for a third page of noise.
+        testsupport::FileSizeLimit limit(300 * 1024);
+        m_viewPicture = testsupport::noisyPicture(800, 600);
+        addPage();
+        QTRY_VERIFY(!m_manager->isSnapSetRunning());
+    }
+    QVERIFY(!m_manager->isActive());
+    QCOMPARE(m_prompts->warnings.size(), 1);
+    QVERIFY2(m_prompts->warnings.first().contains(QLatin1String("The 2 pages before it are kept")), qPrintable(m_prompts->warnings.first()));
+    QCOMPARE(m_added->count(), 1);
+    const QStringList files = m_added->first().first().toStringList();
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(pageCount(files.first()), 2);
 }
 
 LUMORA_TEST_MAIN(TestSnapSets)

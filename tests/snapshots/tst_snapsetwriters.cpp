@@ -1,11 +1,16 @@
 #include "snapshots/foldersnapsetwriter.h"
+#include "snapshots/multitiffimageio.h"
 #include "snapshots/singlefilesnapsetwriter.h"
 #include "snapshots/snapshotmanager.h"
 #include "snapshots/tiffpagewriter.h"
 
 #include "core/settingskeys.h"
 
+#include "support/filesizelimit.h"
+#include "support/generatedframes.h"
+#include "support/pdfpages.h"
 #include "support/scriptedprompts.h"
+#include "support/tiffpages.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -24,7 +29,9 @@
 
 #include <memory>
 
+using testsupport::FileSizeLimit;
 using testsupport::ScriptedPrompts;
+using testsupport::readTiffPages;
 
 namespace {
 
@@ -44,14 +51,6 @@ QString runTool(const QString& program, const QStringList& arguments)
     if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
         return QString();
     return QString::fromUtf8(tool.readAllStandardOutput());
-}
-
-int pdfPages(const QString& path)
-{
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
-            .match(runTool(QStringLiteral("pdfinfo"), {path}));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 int tiffDirectories(const QString& path)
@@ -107,6 +106,9 @@ private slots:
 
     void largeTiffSetUsesBigTiff_data();
     void largeTiffSetUsesBigTiff();
+    void growingTiffChangesToBigTiffBeforeTheLimit();
+    void failedPageKeepsEarlierPagesInTheFile_data();
+    void failedPageKeepsEarlierPagesInTheFile();
 
 private:
     void set(const QString& group, const QString& key, const QVariant& value)
@@ -247,7 +249,7 @@ void TestSnapSetWriters::unregisteredFolderFormatFallsBackToDefault()
     const QStringList files = writer.end();
     QCOMPARE(files.size(), 1);
     QCOMPARE(QFileInfo(files.first()).suffix(), QStringLiteral("pdf"));
-    QCOMPARE(pdfPages(files.first()), 1);
+    QCOMPARE(testsupport::pdfPageCount(files.first()), 1);
 }
 
 void TestSnapSetWriters::failedPageStopsTheSetAndKeepsEarlierPages()
@@ -288,7 +290,7 @@ void TestSnapSetWriters::singleFileHoldsEveryPage()
         qPrintable(name));
     QCOMPARE(QFileInfo(files.first()).absolutePath(), m_files);
     if (suffix == QLatin1String("pdf")) {
-        QCOMPARE(pdfPages(files.first()), 4);
+        QCOMPARE(testsupport::pdfPageCount(files.first()), 4);
     } else {
         QCOMPARE(tiffDirectories(files.first()), 4);
         QCOMPARE(tiffVersion(files.first()), 42);
@@ -314,7 +316,7 @@ void TestSnapSetWriters::singlePageFormatFallsBackToPdf()
     QVERIFY(writer.takeSnapshot(page(2)));
     const QStringList files = writer.end();
     QCOMPARE(files.size(), 1);
-    QCOMPARE(pdfPages(files.first()), 2);
+    QCOMPARE(testsupport::pdfPageCount(files.first()), 2);
 }
 
 void TestSnapSetWriters::promptedFileMovesToChosenName_data()
@@ -346,7 +348,7 @@ void TestSnapSetWriters::promptedFileMovesToChosenName()
     QCOMPARE(writer.end(), QStringList{chosen});
     QVERIFY(!writer.hasFailed());
     QCOMPARE(m_prompts->saveFolder, m_files);
-    QCOMPARE(pdfPages(chosen), 2);
+    QCOMPARE(testsupport::pdfPageCount(chosen), 2);
     QVERIFY(!QFileInfo::exists(staged));
     struct stat status {};
     QCOMPARE(::stat(QFile::encodeName(chosen).constData(), &status), 0);
@@ -384,7 +386,7 @@ void TestSnapSetWriters::failedMoveKeepsPagesInTemporaryFile()
     QVERIFY(writer.end().isEmpty());
     QVERIFY(writer.hasFailed());
     QVERIFY2(writer.errorString().contains(staged), qPrintable(writer.errorString()));
-    QCOMPARE(pdfPages(staged), 2);
+    QCOMPARE(testsupport::pdfPageCount(staged), 2);
     writer.reject();
     QVERIFY(QFileInfo::exists(staged));
     QFile::remove(staged);
@@ -450,6 +452,78 @@ void TestSnapSetWriters::largeTiffSetUsesBigTiff()
     QVERIFY(TiffPageWriter::needsBigTiff(QSize(3840, 2160), 3, 400));
     QVERIFY(!TiffPageWriter::needsBigTiff(QSize(3840, 2160), 3, 150));
     QVERIFY(!TiffPageWriter::needsBigTiff(QSize(3840, 2160), 3, 0));
+}
+
+void TestSnapSetWriters::growingTiffChangesToBigTiffBeforeTheLimit()
+{
+    // A 100 x 80 page of noise takes about 33 KB and may take 40 KB: page 5 would take the
+    // first file past its lowered limit; three pages stay well below the second's.
+    const QString file = m_dir->filePath(QStringLiteral("grown.tif"));
+    const QString small = m_dir->filePath(QStringLiteral("small.tif"));
+    for (const QString& path : {file, small}) {
+        MultiTiffImageIO io;
+        io.setClassicSizeLimit(path == file ? 150000 : 200000);
+        QVERIFY(io.begin(path));
+        for (int n = 1; n <= (path == file ? 9 : 3); ++n)
+            QVERIFY2(io.addPage(testsupport::noisyPicture(100, 80, quint32(n))), qPrintable(io.errorString()));
+        QVERIFY2(io.end(), qPrintable(io.errorString()));
+    }
+    QCOMPARE(tiffVersion(small), 42);
+    QCOMPARE(tiffVersion(file), 43);
+    const auto pages = readTiffPages(file);
+    QCOMPARE(pages.size(), 9);
+    for (int index : {0, 3, 8})
+        QCOMPARE(pages[index].pixels.convertToFormat(QImage::Format_RGB32), testsupport::noisyPicture(100, 80, quint32(index + 1)));
+    QCOMPARE(entries(m_dir->path()).filter(QStringLiteral(".tif")), (QStringList{QStringLiteral("grown.tif"), QStringLiteral("small.tif")}));
+}
+
+void TestSnapSetWriters::failedPageKeepsEarlierPagesInTheFile_data()
+{
+    QTest::addColumn<QString>("formatId");
+    QTest::addColumn<bool>("promptName");
+    QTest::newRow("pdf") << "text/pdf" << false;
+    QTest::newRow("tiff") << "image/tiff" << false;
+    QTest::newRow("named tiff") << "image/tiff" << true;
+}
+
+void TestSnapSetWriters::failedPageKeepsEarlierPagesInTheFile()
+{
+    QFETCH(QString, formatId);
+    QFETCH(bool, promptName);
+    set(SGroup::SnapSetFile, SKey::ImageFormat, formatId);
+    set(SGroup::SnapSetFile, SKey::PromptName, promptName);
+    const QString chosen = QDir(m_files).filePath(QStringLiteral("kept.") + (formatId == QLatin1String("text/pdf") ? "pdf" : "tif"));
+    m_prompts->saveName = chosen;
+    QVERIFY(QDir().mkpath(m_files));
+    const QImage second = testsupport::noisyPicture(40, 30);
+    SingleFileSnapSetWriter writer(m_manager.get(), m_settings.get());
+    QStringList files;
+    {
+        // Room for two small pages and the end of the file, not for a third page of noise.
+        FileSizeLimit limit(300 * 1024);
+        QVERIFY(writer.takeSnapshot(page(1)));
+        QVERIFY(writer.takeSnapshot(second));
+        QVERIFY(!writer.takeSnapshot(testsupport::noisyPicture(800, 600)));
+        QVERIFY(writer.hasFailed());
+        QVERIFY(!writer.takeSnapshot(page(4)));
+        files = writer.end();
+    }
+    QVERIFY2(writer.errorString().contains(QLatin1String("page 3")) && writer.errorString().contains(QLatin1String("File too large"))
+            && writer.errorString().contains(QLatin1String("2 pages before it are kept")),
+        qPrintable(writer.errorString()));
+    QCOMPARE(files.size(), 1);
+    if (promptName)
+        QCOMPARE(files.first(), chosen);
+    if (formatId == QLatin1String("text/pdf")) {
+        QString complaints;
+        QCOMPARE(testsupport::pdfPageCount(files.first(), &complaints), 2);
+        QCOMPARE(complaints, QString());
+    } else {
+        const auto pages = readTiffPages(files.first());
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages[1].pixels.convertToFormat(QImage::Format_RGB32), second);
+    }
+    QCOMPARE(entries(m_files), QStringList{QFileInfo(files.first()).fileName()});
 }
 
 LUMORA_TEST_MAIN(TestSnapSetWriters)

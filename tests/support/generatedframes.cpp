@@ -1,5 +1,7 @@
 #include "support/generatedframes.h"
 
+#include <QRandomGenerator>
+
 namespace testsupport {
 
 QImage solidFrame(const QSize& size, QRgb color, QImage::Format format)
@@ -28,6 +30,18 @@ QImage quadrantFrame(const QSize& size, QRgb topLeft, QRgb topRight, QRgb bottom
         }
     }
     return frame;
+}
+
+QImage noisyPicture(int width, int height, quint32 seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = random.generate() | 0xff000000u;
+    }
+    return image;
 }
 
 }  // namespace testsupport

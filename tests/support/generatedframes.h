@@ -15,4 +15,7 @@ QImage halvesFrame(const QSize& size, QRgb left, QRgb right);
 // Four quadrants: top left, top right, bottom left, bottom right.
 QImage quadrantFrame(const QSize& size, QRgb topLeft, QRgb topRight, QRgb bottomLeft, QRgb bottomRight);
 
+// Random opaque pixels (the same for the same seed): a picture no encoder can shrink.
+QImage noisyPicture(int width, int height, quint32 seed = 7);
+
 }  // namespace testsupport
