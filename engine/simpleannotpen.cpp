@@ -231,7 +231,12 @@ bool SimpleAnnotPen::isEmpty() const
 
 void SimpleAnnotPen::showEgg(bool) {}
 
-void SimpleAnnotPen::recalcPath() {}
+// An undone or redone style may bring back another width: show the outline made for it.
+void SimpleAnnotPen::recalcPath()
+{
+    if (memento && !memento->drawPath.isEmpty())
+        setDefaultSize(memento->pen.width());
+}
 
 ItemInterface* SimpleAnnotPen::cloneItem() const
 {

@@ -18,6 +18,7 @@
 #include "snapshots/medialibrarymodule.h"
 #include "ui/annotationtoolstoolbar.h"
 #include "ui/devicestatusqueue.h"
+#include "ui/editobjectoptionsflyout.h"
 #include "ui/eschandler.h"
 #include "ui/maintoolbarwidget.h"
 #include "ui/presentertoolstoolbar.h"
@@ -123,6 +124,9 @@ MainWindow::MainWindow(const UiServices& services, QWidget* parent)
     _mainToolBar->setMainWindow(this);
     _mainToolBar->setLiveView(_ui->sceneViewport);
     _ui->sceneViewport->setServices(_services);
+    _ui->sceneViewport->setObjectOptionsFactory([](QAction* options, QToolBar* toolBar, EngineClient* engine) {
+        return new EditObjectOptionsFlyout(options, toolBar, engine);
+    });
     _ui->shareToolBarWidget->setServices(_services);
     _ui->shareToolBarWidget->setMainWindow(this);
     _ui->shareToolBarWidget->setLiveView(_ui->sceneViewport);

@@ -8,7 +8,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSettings>
@@ -113,41 +112,16 @@ void PenOptionsFlyout::buildForm()
     editor->addWidget(m_palette);
     editor->addWidget(separatorLine(QStringLiteral("separator2"), m_optionsWidget));
 
-    auto* grid = new QGridLayout;
-    grid->setObjectName(QStringLiteral("gridLayout"));
-    grid->setSpacing(8);
-    grid->setContentsMargins(0, 0, 0, 0);
-    auto* opacityCaption = new QLabel(tr("Opacity"), m_optionsWidget);
-    opacityCaption->setObjectName(QStringLiteral("labelOpacity"));
-    m_opacitySlider = new QSlider(Qt::Horizontal, m_optionsWidget);
-    m_opacitySlider->setObjectName(QStringLiteral("opacitySlider"));
-    m_opacitySlider->setRange(10, 100);
-    m_opacitySlider->setValue(100);
-    m_opacityLabel = new QLabel(QStringLiteral("100%"), m_optionsWidget);
-    m_opacityLabel->setObjectName(QStringLiteral("opacityLabel"));
-    m_opacityLabel->setMinimumWidth(30);
-    m_sizeCaption = new QLabel(tr("Thickness"), m_optionsWidget);
-    m_sizeCaption->setObjectName(QStringLiteral("labelPenSize"));
-    m_sizeSlider = new QSlider(Qt::Horizontal, m_optionsWidget);
-    m_sizeSlider->setObjectName(QStringLiteral("sizeSlider"));
-    m_sizeSlider->setRange(1, 30);
-    m_sizeSlider->setPageStep(3);
-    m_sizeSlider->setValue(2);
-    m_sizeLabel = new QLabel(QStringLiteral("2 pt"), m_optionsWidget);
-    m_sizeLabel->setObjectName(QStringLiteral("sizeLabel"));
-    m_sizeLabel->setMinimumWidth(30);
-    grid->addWidget(opacityCaption, 0, 0);
-    grid->addWidget(m_opacitySlider, 0, 1);
-    grid->addWidget(m_opacityLabel, 0, 2);
-    grid->addWidget(m_sizeCaption, 1, 0);
-    grid->addWidget(m_sizeSlider, 1, 1);
-    grid->addWidget(m_sizeLabel, 1, 2);
-    editor->addLayout(grid);
+    m_grid = PenStyleGrid::create(m_optionsWidget);
+    m_grid.layout->setObjectName(QStringLiteral("gridLayout"));
+    m_grid.layout->setSpacing(8);
+    m_grid.layout->setContentsMargins(0, 0, 0, 0);
+    editor->addLayout(m_grid.layout);
     outer->addWidget(m_optionsWidget);
-    connect(m_sizeSlider, &QSlider::valueChanged, this, &PenOptionsFlyout::on_sizeSlider_valueChanged);
-    connect(m_sizeSlider, &QSlider::sliderReleased, this, &PenOptionsFlyout::on_sizeSlider_sliderReleased);
-    connect(m_opacitySlider, &QSlider::valueChanged, this, &PenOptionsFlyout::on_opacitySlider_valueChanged);
-    connect(m_opacitySlider, &QSlider::sliderReleased, this, &PenOptionsFlyout::on_opacitySlider_sliderReleased);
+    connect(m_grid.sizeSlider, &QSlider::valueChanged, this, &PenOptionsFlyout::on_sizeSlider_valueChanged);
+    connect(m_grid.sizeSlider, &QSlider::sliderReleased, this, &PenOptionsFlyout::on_sizeSlider_sliderReleased);
+    connect(m_grid.opacitySlider, &QSlider::valueChanged, this, &PenOptionsFlyout::on_opacitySlider_valueChanged);
+    connect(m_grid.opacitySlider, &QSlider::sliderReleased, this, &PenOptionsFlyout::on_opacitySlider_sliderReleased);
 }
 
 int PenOptionsFlyout::editedId() const
@@ -176,20 +150,14 @@ QVariant PenOptionsFlyout::read(const QString& group, const QString& key) const
 
 void PenOptionsFlyout::setOpacity(int value)
 {
-    m_opacityLabel->setText(tr("%1%").arg(value));
-    m_opacitySlider->setValue(value);
+    m_grid.showOpacity(value);
     PenPresetButton* button = m_presetButtons.value(editedId());
     button->setColor(withOpacity(button->color(), value));
 }
 
 void PenOptionsFlyout::setSize(int size)
 {
-    m_sizeLabel->setText(tr("%1 pt").arg(size));
-    m_sizeSlider->setValue(size);
-    const bool shown = size != 0;
-    m_sizeLabel->setVisible(shown);
-    m_sizeSlider->setVisible(shown);
-    m_sizeCaption->setVisible(shown);
+    m_grid.showSize(size);
     m_presetButtons.value(editedId())->setValue(size);
 }
 
@@ -280,25 +248,25 @@ void PenOptionsFlyout::on_sizeSlider_valueChanged(int value)
 {
     setSize(value);
     // A mouse drag is stored once, at its release; keys, page steps and the wheel at once.
-    if (!m_loading && !m_sizeSlider->isSliderDown())
+    if (!m_loading && !m_grid.sizeSlider->isSliderDown())
         emit sizeChanged(value);
 }
 
 void PenOptionsFlyout::on_opacitySlider_valueChanged(int value)
 {
     setOpacity(value);
-    if (!m_loading && !m_opacitySlider->isSliderDown())
+    if (!m_loading && !m_grid.opacitySlider->isSliderDown())
         emit opacityChanged(value);
 }
 
 void PenOptionsFlyout::on_sizeSlider_sliderReleased()
 {
-    emit sizeChanged(m_sizeSlider->value());
+    emit sizeChanged(m_grid.sizeSlider->value());
 }
 
 void PenOptionsFlyout::on_opacitySlider_sliderReleased()
 {
-    emit opacityChanged(m_opacitySlider->value());
+    emit opacityChanged(m_grid.opacitySlider->value());
 }
 
 void PenOptionsFlyout::on_presetOptionsButtonToggled(bool checked)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/penstylegrid.h"
 #include "view/toolbarflyout.h"
 #include "view/widgethelper.h"
 
@@ -9,7 +10,6 @@
 class ColorPalette;
 class PenPresetButton;
 class QButtonGroup;
-class QLabel;
 class QPushButton;
 class QSettings;
 class QSlider;
@@ -31,8 +31,8 @@ public:
 
     PenPresetButton* presetButton(int id) const { return m_presetButtons.value(id); }
     ColorPalette* colorPalette() const { return m_palette; }
-    QSlider* sizeSlider() const { return m_sizeSlider; }
-    QSlider* opacitySlider() const { return m_opacitySlider; }
+    QSlider* sizeSlider() const { return m_grid.sizeSlider; }
+    QSlider* opacitySlider() const { return m_grid.opacitySlider; }
     QPushButton* presetOptionsButton() const { return m_optionsButton; }
     QWidget* presetOptionsWidget() const { return m_optionsWidget; }
     int currentId() const { return m_currentId; }
@@ -73,11 +73,7 @@ private:
     int m_currentId = 1;
 
     ColorPalette* m_palette = nullptr;
-    QSlider* m_sizeSlider = nullptr;
-    QSlider* m_opacitySlider = nullptr;
-    QLabel* m_sizeLabel = nullptr;
-    QLabel* m_opacityLabel = nullptr;
-    QLabel* m_sizeCaption = nullptr;
+    PenStyleGrid m_grid;
     QPushButton* m_optionsButton = nullptr;
     QWidget* m_optionsWidget = nullptr;
 };

@@ -3,7 +3,6 @@
 #include "ui/colorpalette.h"
 
 #include <QGridLayout>
-#include <QLabel>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -19,37 +18,12 @@ PenTab::PenTab(QWidget* parent)
     m_palette = new ColorPalette(this);
     m_palette->setObjectName(QStringLiteral("colorPalette"));
     outer->addWidget(m_palette);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(8);
-    auto* opacityCaption = new QLabel(tr("Opacity"), this);
-    opacityCaption->setObjectName(QStringLiteral("labelOpacity"));
-    m_opacitySlider = new QSlider(Qt::Horizontal, this);
-    m_opacitySlider->setObjectName(QStringLiteral("opacitySlider"));
-    m_opacitySlider->setRange(10, 100);
-    m_opacitySlider->setValue(100);
-    m_opacityLabel = new QLabel(QStringLiteral("100%"), this);
-    m_opacityLabel->setObjectName(QStringLiteral("opacityLabel"));
-    m_opacityLabel->setMinimumWidth(30);
-    m_sizeCaption = new QLabel(tr("Thickness"), this);
-    m_sizeCaption->setObjectName(QStringLiteral("labelPenSize"));
-    m_sizeSlider = new QSlider(Qt::Horizontal, this);
-    m_sizeSlider->setObjectName(QStringLiteral("sizeSlider"));
-    m_sizeSlider->setRange(1, 30);
-    m_sizeSlider->setPageStep(3);
-    m_sizeSlider->setValue(2);
-    m_sizeLabel = new QLabel(QStringLiteral("2 pt"), this);
-    m_sizeLabel->setObjectName(QStringLiteral("sizeLabel"));
-    m_sizeLabel->setMinimumWidth(30);
-    grid->addWidget(opacityCaption, 0, 0);
-    grid->addWidget(m_opacitySlider, 0, 1);
-    grid->addWidget(m_opacityLabel, 0, 2);
-    grid->addWidget(m_sizeCaption, 1, 0);
-    grid->addWidget(m_sizeSlider, 1, 1);
-    grid->addWidget(m_sizeLabel, 1, 2);
-    outer->addLayout(grid);
+    m_grid = PenStyleGrid::create(this);
+    m_grid.layout->setHorizontalSpacing(8);
+    outer->addLayout(m_grid.layout);
     connect(m_palette, &ColorPalette::colorClicked, this, &PenTab::on_colorPaletteClicked);
-    connect(m_sizeSlider, &QSlider::valueChanged, this, &PenTab::on_sizeSlider_valueChanged);
-    connect(m_opacitySlider, &QSlider::valueChanged, this, &PenTab::on_opacitySlider_valueChanged);
+    connect(m_grid.sizeSlider, &QSlider::valueChanged, this, &PenTab::on_sizeSlider_valueChanged);
+    connect(m_grid.opacitySlider, &QSlider::valueChanged, this, &PenTab::on_opacitySlider_valueChanged);
 }
 
 QColor PenTab::color() const
@@ -64,18 +38,12 @@ void PenTab::setColor(const QColor& color)
 
 void PenTab::setSize(int n)
 {
-    m_sizeLabel->setText(tr("%1 pt").arg(n));
-    m_sizeSlider->setValue(n);
-    const bool shown = n != 0;
-    m_sizeCaption->setVisible(shown);
-    m_sizeSlider->setVisible(shown);
-    m_sizeLabel->setVisible(shown);
+    m_grid.showSize(n);
 }
 
 void PenTab::setOpacity(int n)
 {
-    m_opacityLabel->setText(tr("%1%").arg(n));
-    m_opacitySlider->setValue(n);
+    m_grid.showOpacity(n);
 }
 
 void PenTab::on_colorPaletteClicked()

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ui/penstylegrid.h"
+
 #include <QColor>
 #include <QWidget>
 
 class ColorPalette;
-class QLabel;
-class QSlider;
 
 // Colour, opacity and thickness of a line or shape. Stores nothing: it shows what it is given
 // and reports the user's changes; setSize and setOpacity report too when the slider moves.
@@ -23,8 +23,8 @@ public:
     void setOpacity(int n);
 
     ColorPalette* palette() const { return m_palette; }
-    QSlider* sizeSlider() const { return m_sizeSlider; }
-    QSlider* opacitySlider() const { return m_opacitySlider; }
+    QSlider* sizeSlider() const { return m_grid.sizeSlider; }
+    QSlider* opacitySlider() const { return m_grid.opacitySlider; }
 
 signals:
     void colorChanged(const QColor& value);
@@ -38,9 +38,5 @@ private slots:
 
 private:
     ColorPalette* m_palette;
-    QLabel* m_opacityLabel;
-    QSlider* m_opacitySlider;
-    QLabel* m_sizeCaption;
-    QSlider* m_sizeSlider;
-    QLabel* m_sizeLabel;
+    PenStyleGrid m_grid;
 };

@@ -1,43 +1,47 @@
 #include "ui/textoptionsflyout.h"
 
 #include "core/settingskeys.h"
-#include "view/selectcolorbutton.h"
+#include "ui/texttab.h"
 
-#include <QFontComboBox>
 #include <QSettings>
 #include <QShowEvent>
-#include <QSlider>
-#include <QToolButton>
+#include <QVBoxLayout>
 
 TextOptionsFlyout::TextOptionsFlyout(QAction* action, QToolBar* toolBar, QSettings* settings)
     : ToolBarFlyout(action, toolBar)
     , WidgetHelper(this)
     , m_settings(settings)
+    , m_tab(new TextTab(this))
 {
     setObjectName(QStringLiteral("TextOptionsFlyout"));
     setWindowTitle(QStringLiteral("Form"));
     resize(282, 150);
-    m_form.setupUi(this, Margin);
-    connect(m_form.fontColorSelect, &SelectColorButton::colorChanged, this, &TextOptionsFlyout::on_fontColorSelect_colorChanged);
-    connect(m_form.boldButton, &QToolButton::toggled, this, &TextOptionsFlyout::on_boldButton_toggled);
-    connect(m_form.italicButton, &QToolButton::toggled, this, &TextOptionsFlyout::on_italicButton_toggled);
-    connect(m_form.underlineButton, &QToolButton::toggled, this, &TextOptionsFlyout::on_underlineButton_toggled);
-    connect(m_form.fontFamilyCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-        &TextOptionsFlyout::on_fontFamilyCombo_currentIndexChanged);
-    connect(m_form.opacitySlider, &QSlider::valueChanged, this, &TextOptionsFlyout::on_opacitySlider_valueChanged);
-    connect(m_form.fontSizeSlider, &QSlider::valueChanged, this, &TextOptionsFlyout::on_fontSizeSlider_valueChanged);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(Margin, Margin, Margin, Margin);
+    layout->addWidget(m_tab);
+    connect(m_tab, &TextTab::colorChanged, this, [this](const QColor& color) { write(SKey::Color, color); });
+    connect(m_tab, &TextTab::boldChanged, this, [this](bool on) { write(SKey::Bold, on); });
+    connect(m_tab, &TextTab::italicChanged, this, [this](bool on) { write(SKey::Italic, on); });
+    connect(m_tab, &TextTab::underlineChanged, this, [this](bool on) { write(SKey::Underline, on); });
+    connect(m_tab, &TextTab::fontFamilyChanged, this, [this](const QString& family) { write(SKey::FontFamily, family); });
+    connect(m_tab, &TextTab::opacityChanged, this, [this](int value) { write(SKey::Opacity, value); });
+    connect(m_tab, &TextTab::fontSizeChanged, this, [this](int value) { write(SKey::Size, value); });
     applyThemeStyle();
-    m_form.useStandardSizes();
     m_loading = false;
 }
 
-void TextOptionsFlyout::setSize(int n) { m_form.showSize(n); }
-void TextOptionsFlyout::setOpacity(int n) { m_form.showOpacity(n); }
-void TextOptionsFlyout::setColor(const QColor& color) { m_form.fontColorSelect->setColor(color); }
-void TextOptionsFlyout::setFont(const QString& family) { selectComboBoxText(m_form.fontFamilyCombo, family); }
-void TextOptionsFlyout::setBold(bool on) { m_form.boldButton->setChecked(on); }
-void TextOptionsFlyout::setItalic(bool on) { m_form.italicButton->setChecked(on); }
-void TextOptionsFlyout::setUnderline(bool on) { m_form.underlineButton->setChecked(on); }
+void TextOptionsFlyout::setSize(int n) { m_tab->setSize(n); }
+void TextOptionsFlyout::setOpacity(int n) { m_tab->setOpacity(n); }
+void TextOptionsFlyout::setColor(const QColor& color) { m_tab->setColor(color); }
+void TextOptionsFlyout::setFont(const QString& family) { m_tab->setFont(family); }
+void TextOptionsFlyout::setBold(bool on) { m_tab->setBold(on); }
+void TextOptionsFlyout::setItalic(bool on) { m_tab->setItalic(on); }
+void TextOptionsFlyout::setUnderline(bool on) { m_tab->setUnderline(on); }
+
+const TextStyleForm& TextOptionsFlyout::form() const
+{
+    return m_tab->form();
+}
 
 void TextOptionsFlyout::showEvent(QShowEvent* event)
 {
@@ -51,28 +55,6 @@ void TextOptionsFlyout::showEvent(QShowEvent* event)
     setItalic(read(SKey::Italic).toBool());
     setUnderline(read(SKey::Underline).toBool());
     setOpacity(read(SKey::Opacity).toInt());
-}
-
-void TextOptionsFlyout::on_fontColorSelect_colorChanged() { write(SKey::Color, m_form.fontColorSelect->color()); }
-void TextOptionsFlyout::on_boldButton_toggled(bool checked) { write(SKey::Bold, checked); }
-void TextOptionsFlyout::on_italicButton_toggled(bool checked) { write(SKey::Italic, checked); }
-void TextOptionsFlyout::on_underlineButton_toggled(bool checked) { write(SKey::Underline, checked); }
-
-void TextOptionsFlyout::on_fontFamilyCombo_currentIndexChanged(int)
-{
-    write(SKey::FontFamily, m_form.fontFamilyCombo->currentText());
-}
-
-void TextOptionsFlyout::on_opacitySlider_valueChanged(int value)
-{
-    setOpacity(value);
-    write(SKey::Opacity, value);
-}
-
-void TextOptionsFlyout::on_fontSizeSlider_valueChanged(int value)
-{
-    setSize(value);
-    write(SKey::Size, value);
 }
 
 void TextOptionsFlyout::write(const QString& key, const QVariant& value)

@@ -5,6 +5,7 @@
 #include "view/widgethelper.h"
 
 class QSettings;
+class TextTab;
 
 // The default style of new text items, kept in group "text": each control writes its key as
 // soon as it changes, and every show by the program reloads the group (a stored value a control
@@ -25,19 +26,10 @@ public:
     void setItalic(bool on);
     void setUnderline(bool on);
 
-    const TextStyleForm& form() const { return m_form; }
+    const TextStyleForm& form() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
-
-private slots:
-    void on_fontColorSelect_colorChanged();
-    void on_boldButton_toggled(bool checked);
-    void on_italicButton_toggled(bool checked);
-    void on_underlineButton_toggled(bool checked);
-    void on_fontFamilyCombo_currentIndexChanged(int index);
-    void on_opacitySlider_valueChanged(int value);
-    void on_fontSizeSlider_valueChanged(int value);
 
 private:
     void write(const QString& key, const QVariant& value);
@@ -45,5 +37,5 @@ private:
 
     QSettings* m_settings;
     bool m_loading = true;
-    TextStyleForm m_form;
+    TextTab* m_tab;
 };

@@ -303,7 +303,7 @@ void SceneViewport::showObjectToolBar(const QRectF& objectBounds, const Annotati
         toolBar->locate(objectRect, viewRect);
         return;
     }
-    auto* toolBar = new EditObjectToolBar(this);
+    auto* toolBar = new EditObjectToolBar(m_services, m_objectOptionsFactory, window(), this);
     m_objectToolBars.insert(toolBarId, toolBar);
     toolBar->locate(objectRect, viewRect);
     toolBar->setConfig(prop, typeOpt, toolBarId);
@@ -312,8 +312,11 @@ void SceneViewport::showObjectToolBar(const QRectF& objectBounds, const Annotati
 
 void SceneViewport::hideObjectToolBar(int toolBarId)
 {
-    if (EditObjectToolBar* toolBar = m_objectToolBars.take(toolBarId))
+    // The request may come from inside the toolbar's own handlers: hide now, delete later.
+    if (EditObjectToolBar* toolBar = m_objectToolBars.take(toolBarId)) {
+        toolBar->hide();
         toolBar->deleteLater();
+    }
 }
 
 void SceneViewport::confirmAndDeleteSelectedObject()

@@ -2,6 +2,7 @@
 
 #include "core/annotationtextproperties.h"
 #include "core/snapshotproperties.h"
+#include "view/editobjectoptions.h"
 #include "view/presentercontrol.h"
 #include "view/uiservices.h"
 #include "view/viewout.h"
@@ -55,6 +56,8 @@ public:
     bool isPipTransformMode() const { return m_pipTransformMode; }
     bool isSnapshotDrawMode() const { return m_snapshotDrawMode; }
     EditObjectToolBar* objectToolBar(int toolBarId) const;
+    // Builds the style panel of the object toolbars made from now on.
+    void setObjectOptionsFactory(const EditObjectOptionsFactory& factory) { m_objectOptionsFactory = factory; }
     EditPresenterToolBar* presenterToolBar() const;
 
     // The picture-in-picture settings dialog moves and resizes the inset with this view.
@@ -154,6 +157,7 @@ private:
     UiServices m_services;
     double m_zoom = 1.0;
     QHash<int, EditObjectToolBar*> m_objectToolBars;
+    EditObjectOptionsFactory m_objectOptionsFactory;
     QPointer<EditPresenterToolBar> m_presenterToolBar;
     Tool m_tool = NoTool;
     bool m_panning = false;

@@ -222,6 +222,8 @@ void TestMainWindow::floatingToolBarsStayAboveOwnWindowOnly()
         QVERIFY(!bar->windowFlags().testFlag(Qt::BypassWindowManagerHint));
         QCOMPARE(bar->parentWidget()->window(), &window);
     }
+    // The window gives the object toolbar its style panel.
+    QVERIFY(view->objectToolBar(0)->optionsPanel());
     emit gui->hideObjectToolBar(0);
     emit gui->hideSpotLightProperties();
 }
