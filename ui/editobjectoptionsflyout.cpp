@@ -127,7 +127,6 @@ void EditObjectOptionsFlyout::setConfig(const AnnotationTextProperties& prop, in
     setTypeOptions(typeOpt);
     m_penTab->setSize(prop.size);
     m_penTab->setOpacity(prop.opacity);
-    m_penTab->setColor(prop.color);
     m_textTab->setOpacity(prop.opacity);
     m_pictureOpacityLabel->setText(percentText(prop.opacity));
     m_pictureOpacitySlider->setValue(prop.opacity);
@@ -166,8 +165,11 @@ void EditObjectOptionsFlyout::setColor(const QColor& color)
     if (color == m_color)
         return;
     m_color = color;
-    m_penTab->setColor(color);
-    m_textTab->setColor(color);
+    // The item's colour carries its opacity in the alpha; the palettes show the colour alone.
+    QColor shown = color;
+    shown.setAlpha(255);
+    m_penTab->setColor(shown);
+    m_textTab->setColor(shown);
 }
 
 void EditObjectOptionsFlyout::setToolBarId(int toolBarId)

@@ -157,6 +157,7 @@ private slots:
     void pagePerKind();
     void showingTheStyleSendsNothingBack_data();
     void showingTheStyleSendsNothingBack();
+    void pagesShowTheItemsColour();
     void fontEditsCarryTheWholeFont();
     void liveEditsShowAndCloseRecordsOneStep();
     void toolbarCommands_data();
@@ -350,6 +351,28 @@ void TestObjectEditToolBar::showingTheStyleSendsNothingBack()
         flyout.penTab()->opacitySlider()->setValue(20);
         QCOMPARE(log.lines, QStringList{QStringLiteral("opacity 20 5")});
     }
+}
+
+void TestObjectEditToolBar::pagesShowTheItemsColour()
+{
+    QToolBar bar;
+    QAction* options = bar.addAction(QStringLiteral("Options"));
+    options->setCheckable(true);
+    EditObjectOptionsFlyout flyout(options, &bar, &m_rig->hub.client);
+    AnnotationTextProperties style;
+    // A table colour at 99 % opacity, as a stroke's style carries it.
+    style.color = QColor(0x00, 0x70, 0xC0, 254);
+    style.opacity = 99;
+    flyout.setConfig(style, 0, 1);
+    auto* palette = flyout.penTab()->findChild<ColorPalette*>();
+    QVERIFY(palette);
+    QStringList checked;
+    for (SelectColorButton* cell : palette->cells()) {
+        if (cell->isChecked())
+            checked << cell->objectName();
+    }
+    QCOMPARE(checked, QStringList{QStringLiteral("color13Button")});
+    QCOMPARE(flyout.textTab()->color(), QColor(0x00, 0x70, 0xC0));
 }
 
 void TestObjectEditToolBar::fontEditsCarryTheWholeFont()
