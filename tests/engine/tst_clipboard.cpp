@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageWriter>
@@ -86,6 +87,7 @@ private slots:
     void forgedBlobsAreRefused_data();
     void forgedBlobsAreRefused();
     void mutatedBlobsNeverCrash();
+    void fuzzerSeedsAreWholeItems();
 };
 
 void ClipboardTest::everyKindRoundTrips_data()
@@ -267,6 +269,30 @@ void ClipboardTest::mutatedBlobsNeverCrash()
         accepted += item->deserialize(blob) ? 1 : 0;
     }
     QVERIFY(accepted < 10000);
+}
+
+void ClipboardTest::fuzzerSeedsAreWholeItems()
+{
+    // The item fuzzer's seeds: the kind's number in one byte, then the item's blob. With
+    // LUMORA_WRITE_FUZZ_SEEDS set they are written anew from the sample items first.
+    const QDir corpus(qEnvironmentVariable("LUMORA_TEST_SOURCE_DIR") + QStringLiteral("/fuzz/corpus/itemstream"));
+    for (int kind = ItemInterface::TriangleKind; kind <= ItemInterface::ImageKind; ++kind) {
+        const QString path = corpus.filePath(QStringLiteral("kind-%1").arg(kind));
+        if (qEnvironmentVariableIsSet("LUMORA_WRITE_FUZZ_SEEDS")) {
+            QFile out(path);
+            const QByteArray seed = char(kind) + sampleItem(kind)->serialise();
+            QVERIFY(QDir().mkpath(corpus.path()) && out.open(QIODevice::WriteOnly) && out.write(seed) == seed.size());
+        }
+        QFile in(path);
+        QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(path));
+        const QByteArray seed = in.readAll();
+        QVERIFY(seed.size() > 1);
+        QCOMPARE(int(seed.at(0)), kind);
+        std::unique_ptr<ItemInterface> item(ItemCreator::create(kind, nullptr, -1));
+        QVERIFY2(item->deserialize(seed.mid(1)), qPrintable(path));
+        QVERIFY2(item->serialise() == sampleItem(kind)->serialise(),
+                 "the item format changed: write the seeds anew with LUMORA_WRITE_FUZZ_SEEDS=1");
+    }
 }
 
 LUMORA_TEST_MAIN(ClipboardTest)
