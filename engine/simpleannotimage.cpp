@@ -169,7 +169,12 @@ void SimpleAnnotImage::setViewSize(const QSize& viewSize, QPointF offset)
                 target.transpose();
             shown = view.mapRect(QRectF(QPointF(), target)).size();
         } else {
-            shown = QSizeF(w, h).scaled(view.mapRect(QRectF(0, 0, w, h)).size(), Qt::KeepAspectRatio);
+            // The view's transform turns with the view: for a quarter turn its size comes back
+            // transposed, as the target above goes in transposed.
+            QSizeF natural = view.mapRect(QRectF(0, 0, w, h)).size();
+            if (rotation == 1 || rotation == 3)
+                natural.transpose();
+            shown = QSizeF(w, h).scaled(natural, Qt::KeepAspectRatio);
         }
         const double sx = shown.width() / w;
         const double sy = shown.height() / h;
