@@ -1,6 +1,5 @@
 #include "engine/simpleannottext.h"
 
-#include "camera/transformmanager.h"
 #include "engine/drawenginescene.h"
 #include "engine/itemstreamreader.h"
 
@@ -273,8 +272,7 @@ void SimpleAnnotText::endDrawByMouse(const QPointF&)
         memento->textFramePath = turnAbout(c, memento->textRotation).map(memento->textFramePath);
         setRotateAngle(memento->textRotation - 360);
     }
-    memento->initSceneTransform =
-        m_scene && m_scene->transformManager() ? m_scene->transformManager()->viewToAnnotationScale() : QTransform();
+    memento->initSceneTransform = m_scene ? m_scene->logicalPixelToAnnotationScale() : QTransform();
     memento->drawPath = memento->textFramePath;
     recalcPath();
 }
