@@ -101,10 +101,10 @@ bool ItemStreamReader::brushFits(qint64 offset, qint64& size)
 {
     if (offset < 0 || offset + 1 > bytesLeft())
         return false;
-    const auto style = static_cast<Qt::BrushStyle>(uchar(m_data.at(int(m_buffer.pos() + offset))));
-    // Items only ever carry plain brushes; gradients and textures hold counts and pictures.
-    if (style == Qt::LinearGradientPattern || style == Qt::RadialGradientPattern ||
-        style == Qt::ConicalGradientPattern || style == Qt::TexturePattern)
+    // Items only ever carry plain brushes: gradients and textures hold counts and pictures, and
+    // a byte beyond Qt's styles is no brush at all (and no value of the enumeration).
+    const uchar style = uchar(m_data.at(int(m_buffer.pos() + offset)));
+    if (style > Qt::DiagCrossPattern)
         return false;
     size = sizes().plainBrush;
     return offset + size <= bytesLeft();

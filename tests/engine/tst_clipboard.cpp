@@ -222,6 +222,13 @@ void ClipboardTest::forgedBlobsAreRefused_data()
         p << QPointF() << QPen() << QBrush() << QTransform() << 0.0 << QFont() << QColor() << qint32(0x7fffffff);
     }
     QTest::newRow("path count beyond the blob") << path;
+    // The pen's brush style follows the position (16 bytes), the pen's style bits, cosmetic
+    // flag and width (11 bytes).
+    QByteArray style = good;
+    style[16 + 11] = char(101);
+    QTest::newRow("brush style beyond Qt's styles") << style;
+    style[16 + 11] = char(Qt::LinearGradientPattern);
+    QTest::newRow("gradient brush") << style;
     QTest::newRow("over 64 MiB") << QByteArray(64 * 1024 * 1024 + 1, '\0');
 }
 
