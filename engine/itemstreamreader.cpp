@@ -12,10 +12,25 @@
 #include <QString>
 #include <QTransform>
 
+#include <cmath>
+
 namespace {
 constexpr quint32 NullString = 0xffffffffu;
 constexpr qint64 PathElementBytes = 4 + 8 + 8;
 constexpr quint32 MaxFontFamilies = 256;
+// Far beyond the annotation world (4000 x 3000) and any zoom of it; a forged coordinate beyond
+// it would keep the rasterizer busy for seconds when the item is painted.
+constexpr double MaxCoordinate = 1e6;
+
+bool fits(double value)
+{
+    return std::isfinite(value) && std::abs(value) <= MaxCoordinate;
+}
+
+bool fits(const QPointF& point)
+{
+    return fits(point.x()) && fits(point.y());
+}
 
 template <typename T>
 QByteArray written(const T& value)
@@ -115,7 +130,7 @@ bool ItemStreamReader::read(QPointF& value)
     if (!m_ok)
         return false;
     m_stream >> value;
-    return check();
+    return check() && (fits(value) || fail());
 }
 
 bool ItemStreamReader::read(double& value)
@@ -123,7 +138,7 @@ bool ItemStreamReader::read(double& value)
     if (!m_ok)
         return false;
     m_stream >> value;
-    return check();
+    return check() && (fits(value) || fail());
 }
 
 bool ItemStreamReader::read(bool& value)
@@ -139,7 +154,14 @@ bool ItemStreamReader::read(QTransform& value)
     if (!m_ok)
         return false;
     m_stream >> value;
-    return check();
+    if (!check())
+        return false;
+    for (double m : {value.m11(), value.m12(), value.m13(), value.m21(), value.m22(), value.m23(), value.m31(),
+                     value.m32(), value.m33()}) {
+        if (!fits(m))
+            return fail();
+    }
+    return true;
 }
 
 bool ItemStreamReader::read(QColor& value)
@@ -170,7 +192,7 @@ bool ItemStreamReader::read(QPen& value)
     if (qint64(dashes) * 8 > bytesLeft() - (head + brush + 8 + 4))
         return fail();
     m_stream >> value;
-    return check();
+    return check() && (fits(value.widthF()) || fail());
 }
 
 bool ItemStreamReader::read(QFont& value)
@@ -213,7 +235,13 @@ bool ItemStreamReader::read(QPainterPath& value)
     if (qint32(count) < 0 || (count > 0 && qint64(count) * PathElementBytes > bytesLeft() - 4 - 8))
         return fail();
     m_stream >> value;
-    return check();
+    if (!check())
+        return false;
+    for (int i = 0; i < value.elementCount(); ++i) {
+        if (!fits(QPointF(value.elementAt(i))))
+            return fail();
+    }
+    return true;
 }
 
 bool ItemStreamReader::read(QImage& value)

@@ -15,7 +15,8 @@ class QTransform;
 
 // Reads the item format from bytes any program may have put on the clipboard. Every field is
 // checked before Qt's own operator reads it: counts and lengths must fit the bytes left, so a
-// forged blob fails at once without a large allocation. A false answer leaves the stream failed.
+// forged blob fails at once without a large allocation. Numbers must be finite and coordinates
+// within a bound far beyond the annotation world. A false answer leaves the stream failed.
 class ItemStreamReader
 {
 public:

@@ -49,7 +49,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
     // Qt gets an argument vector of its own: libFuzzer's flags are none of its business
     static int qtArgc = 1;
     static char* qtArgv[] = {(*argv)[0], nullptr};
-    static QGuiApplication application(qtArgc, qtArgv);
+    // never destroyed: the platform's screens it tears down at exit would count as leaks
+    static auto* application = new QGuiApplication(qtArgc, qtArgv);
+    Q_UNUSED(application)
     qInstallMessageHandler(filterMessages);
     return 0;
 }

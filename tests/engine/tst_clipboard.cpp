@@ -229,6 +229,13 @@ void ClipboardTest::forgedBlobsAreRefused_data()
     QTest::newRow("brush style beyond Qt's styles") << style;
     style[16 + 11] = char(Qt::LinearGradientPattern);
     QTest::newRow("gradient brush") << style;
+    // Painting coordinates far beyond the world would keep the rasterizer busy for seconds.
+    auto far = sampleItem(ItemInterface::TextKind);
+    far->setPos(QPointF(1e9, 0));
+    QTest::newRow("coordinates far beyond the world") << far->serialise();
+    auto turned = sampleItem(ItemInterface::TextKind);
+    turned->setRotateAngle(qQNaN());
+    QTest::newRow("angle not a number") << turned->serialise();
     QTest::newRow("over 64 MiB") << QByteArray(64 * 1024 * 1024 + 1, '\0');
 }
 
