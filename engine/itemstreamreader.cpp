@@ -1,5 +1,6 @@
 #include "engine/itemstreamreader.h"
 
+#include "engine/itemmemento.h"
 #include "engine/picturereader.h"
 
 #include <QBrush>
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,9 +24,14 @@ constexpr quint32 MaxFontFamilies = 256;
 // it would keep the rasterizer busy for seconds when the item is painted.
 constexpr double MaxCoordinate = 1e6;
 
+// Nothing of the program comes near it; Qt's stroker squares lengths, and a length whose square
+// underflows to zero sends it into a loop that does not end.
+constexpr double MinMagnitude = 1e-100;
+
 bool fits(double value)
 {
-    return std::isfinite(value) && std::abs(value) <= MaxCoordinate;
+    const double magnitude = std::abs(value);
+    return std::isfinite(value) && magnitude <= MaxCoordinate && (magnitude == 0 || magnitude >= MinMagnitude);
 }
 
 bool fits(const QPointF& point)
@@ -259,4 +266,18 @@ bool ItemStreamReader::read(QImage& value)
     QImageReader reader(&m_buffer);
     value = PictureReader::read(reader);
     return value.isNull() ? fail() : true;
+}
+
+bool ItemStreamReader::fitsWorld(const ItemMemento& record)
+{
+    const QTransform& t = record.transform;
+    if (!t.isAffine())
+        return false;
+    QRectF area = record.drawPath.controlPointRect() | record.shapePath.controlPointRect() |
+                  record.erasedPath.controlPointRect();
+    if (!record.image.isNull())
+        area |= QRectF(record.image.rect());
+    const QRectF mapped = t.mapRect(area);
+    const double scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+    return fits(mapped.topLeft()) && fits(mapped.bottomRight()) && fits(record.pen.widthF() * scale);
 }

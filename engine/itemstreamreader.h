@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDataStream>
 
+class ItemMemento;
 class QBrush;
 class QColor;
 class QFont;
@@ -40,6 +41,10 @@ public:
     bool read(QPainterPath& value);
     // Pictures over the pixel cap come back scaled down.
     bool read(QImage& value);
+
+    // Whether an item read stays within the coordinate bound when drawn through its transform,
+    // its pen included: a forged scale blows a small path up as far as a large coordinate does.
+    static bool fitsWorld(const ItemMemento& record);
 
 private:
     bool fail();

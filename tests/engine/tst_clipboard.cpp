@@ -88,6 +88,7 @@ private slots:
     void forgedBlobsAreRefused();
     void mutatedBlobsNeverCrash();
     void fuzzerSeedsAreWholeItems();
+    void fuzzerFindingsAreRefused();
 };
 
 void ClipboardTest::everyKindRoundTrips_data()
@@ -206,50 +207,57 @@ void ClipboardTest::pasteOrder()
 
 void ClipboardTest::forgedBlobsAreRefused_data()
 {
+    QTest::addColumn<int>("kind");
     QTest::addColumn<QByteArray>("blob");
+    const int text = ItemInterface::TextKind;
     const QByteArray good = sampleItem(ItemInterface::TextKind)->serialise();
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("cut short") << good.left(good.size() / 2);
+    QTest::newRow("empty") << text << QByteArray();
+    QTest::newRow("cut short") << text << good.left(good.size() / 2);
     // The text's length field follows the common part: point it far beyond the blob.
     const QByteArray common = sampleItem(ItemInterface::RectKind)->serialise();
     QByteArray forged = common;
     QDataStream out(&forged, QIODevice::WriteOnly | QIODevice::Append);
     out << quint32(0x7ffffffe);
-    QTest::newRow("string longer than the blob") << forged;
+    QTest::newRow("string longer than the blob") << text << forged;
     QByteArray path;
     {
         QDataStream p(&path, QIODevice::WriteOnly);
         p << QPointF() << QPen() << QBrush() << QTransform() << 0.0 << QFont() << QColor() << qint32(0x7fffffff);
     }
-    QTest::newRow("path count beyond the blob") << path;
+    QTest::newRow("path count beyond the blob") << text << path;
     // The pen's brush style follows the position (16 bytes), the pen's style bits, cosmetic
     // flag and width (11 bytes).
     QByteArray style = good;
     style[16 + 11] = char(101);
-    QTest::newRow("brush style beyond Qt's styles") << style;
+    QTest::newRow("brush style beyond Qt's styles") << text << style;
     style[16 + 11] = char(Qt::LinearGradientPattern);
-    QTest::newRow("gradient brush") << style;
+    QTest::newRow("gradient brush") << text << style;
     // Painting coordinates far beyond the world would keep the rasterizer busy for seconds.
     auto far = sampleItem(ItemInterface::TextKind);
     far->setPos(QPointF(1e9, 0));
-    QTest::newRow("coordinates far beyond the world") << far->serialise();
+    QTest::newRow("coordinates far beyond the world") << text << far->serialise();
     auto turned = sampleItem(ItemInterface::TextKind);
     turned->setRotateAngle(qQNaN());
-    QTest::newRow("angle not a number") << turned->serialise();
-    QTest::newRow("over 64 MiB") << QByteArray(64 * 1024 * 1024 + 1, '\0');
+    QTest::newRow("angle not a number") << text << turned->serialise();
+    // A scale that blows a small picture up beyond the coordinate bound.
+    auto blown = sampleItem(ItemInterface::ImageKind);
+    blown->setTransformItem(QTransform::fromScale(1e5, 1e5));
+    QTest::newRow("picture scaled far beyond the world") << int(ItemInterface::ImageKind) << blown->serialise();
+    QTest::newRow("over 64 MiB") << text << QByteArray(64 * 1024 * 1024 + 1, '\0');
 }
 
 void ClipboardTest::forgedBlobsAreRefused()
 {
+    QFETCH(int, kind);
     QFETCH(QByteArray, blob);
-    SimpleAnnotText text;
-    const QString before = text.text();
-    QVERIFY(!text.deserialize(blob));
-    QCOMPARE(text.text(), before);
+    const std::unique_ptr<ItemInterface> item(ItemCreator::create(kind, nullptr, -1));
+    const QByteArray before = item->serialise();
+    QVERIFY(!item->deserialize(blob));
+    QCOMPARE(item->serialise(), before);
     MimeDataManager manager;
     Inserted inserted(manager);
     QMimeData data;
-    data.setData(text.mimeType(), blob);
+    data.setData(item->mimeType(), blob);
     manager.addObject(data, ObjectPosition(0), QRectF());
     QVERIFY(inserted.items.empty());
 }
@@ -306,6 +314,22 @@ void ClipboardTest::fuzzerSeedsAreWholeItems()
         QVERIFY2(item->deserialize(seed.mid(1)), qPrintable(path));
         QVERIFY2(item->serialise() == sampleItem(kind)->serialise(),
                  "the item format changed: write the seeds anew with LUMORA_WRITE_FUZZ_SEEDS=1");
+    }
+}
+
+void ClipboardTest::fuzzerFindingsAreRefused()
+{
+    // Blobs the item fuzzer found to crash or hang a paste, kept among its seeds.
+    const QDir corpus(qEnvironmentVariable("LUMORA_TEST_SOURCE_DIR") + QStringLiteral("/fuzz/corpus/itemstream"));
+    const QStringList findings = corpus.entryList({QStringLiteral("finding-*")}, QDir::Files);
+    QCOMPARE(findings.size(), 3);
+    for (const QString& name : findings) {
+        QFile in(corpus.filePath(name));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray finding = in.readAll();
+        const int kind = ItemInterface::TriangleKind + (uchar(finding.at(0)) + 8) % 9;
+        std::unique_ptr<ItemInterface> item(ItemCreator::create(kind, nullptr, -1));
+        QVERIFY2(!item->deserialize(finding.mid(1)), qPrintable(name));
     }
 }
 
