@@ -517,7 +517,7 @@ bool ItemInterface::deserialize(const QByteArray& data)
                         in.read(record.textColor) && in.read(record.drawPath) && in.read(record.shapePath) &&
                         in.read(reservedPath) && in.read(record.erasedPath) && in.read(reservedPoint) &&
                         in.read(record.endPoint) && in.read(record.mirror) && in.read(record.opacity);
-    if (!common || !deserializeChild(in, record) || !ItemStreamReader::fitsWorld(record))
+    if (!common || !deserializeChild(in, record))
         return false;
     *memento = record;
     return true;

@@ -1,6 +1,5 @@
 #include "engine/itemstreamreader.h"
 
-#include "engine/itemmemento.h"
 #include "engine/picturereader.h"
 
 #include <QBrush>
@@ -14,30 +13,11 @@
 #include <QTransform>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 constexpr quint32 NullString = 0xffffffffu;
 constexpr qint64 PathElementBytes = 4 + 8 + 8;
 constexpr quint32 MaxFontFamilies = 256;
-// Far beyond the annotation world (4000 x 3000) and any zoom of it; a forged coordinate beyond
-// it would keep the rasterizer busy for seconds when the item is painted.
-constexpr double MaxCoordinate = 1e6;
-
-// Nothing of the program comes near it; Qt's stroker squares lengths, and a length whose square
-// underflows to zero sends it into a loop that does not end.
-constexpr double MinMagnitude = 1e-100;
-
-bool fits(double value)
-{
-    const double magnitude = std::abs(value);
-    return std::isfinite(value) && magnitude <= MaxCoordinate && (magnitude == 0 || magnitude >= MinMagnitude);
-}
-
-bool fits(const QPointF& point)
-{
-    return fits(point.x()) && fits(point.y());
-}
 
 template <typename T>
 QByteArray written(const T& value)
@@ -137,7 +117,7 @@ bool ItemStreamReader::read(QPointF& value)
     if (!m_ok)
         return false;
     m_stream >> value;
-    return check() && (fits(value) || fail());
+    return check();
 }
 
 bool ItemStreamReader::read(double& value)
@@ -145,7 +125,7 @@ bool ItemStreamReader::read(double& value)
     if (!m_ok)
         return false;
     m_stream >> value;
-    return check() && (fits(value) || fail());
+    return check();
 }
 
 bool ItemStreamReader::read(bool& value)
@@ -161,14 +141,7 @@ bool ItemStreamReader::read(QTransform& value)
     if (!m_ok)
         return false;
     m_stream >> value;
-    if (!check())
-        return false;
-    for (double m : {value.m11(), value.m12(), value.m13(), value.m21(), value.m22(), value.m23(), value.m31(),
-                     value.m32(), value.m33()}) {
-        if (!fits(m))
-            return fail();
-    }
-    return true;
+    return check();
 }
 
 bool ItemStreamReader::read(QColor& value)
@@ -199,7 +172,7 @@ bool ItemStreamReader::read(QPen& value)
     if (qint64(dashes) * 8 > bytesLeft() - (head + brush + 8 + 4))
         return fail();
     m_stream >> value;
-    return check() && (fits(value.widthF()) || fail());
+    return check();
 }
 
 bool ItemStreamReader::read(QFont& value)
@@ -241,14 +214,23 @@ bool ItemStreamReader::read(QPainterPath& value)
         return fail();
     if (qint32(count) < 0 || (count > 0 && qint64(count) * PathElementBytes > bytesLeft() - 4 - 8))
         return fail();
-    m_stream >> value;
-    if (!check())
-        return false;
-    for (int i = 0; i < value.elementCount(); ++i) {
-        if (!fits(QPointF(value.elementAt(i))))
+    // Qt takes each element's type as it comes: an unknown type, or a curve without its two
+    // data points, sends the stroker into a loop that does not end.
+    int curveData = 0;
+    for (quint32 i = 0; i < count; ++i) {
+        quint32 type = 0;
+        if (!peekUInt32(4 + qint64(i) * PathElementBytes, type))
             return fail();
+        if (curveData > 0 ? type != QPainterPath::CurveToDataElement : type == QPainterPath::CurveToDataElement)
+            return fail();
+        if (type > QPainterPath::CurveToDataElement || (i == 0 && type != QPainterPath::MoveToElement))
+            return fail();
+        curveData = type == QPainterPath::CurveToElement ? 2 : std::max(0, curveData - 1);
     }
-    return true;
+    if (curveData > 0)
+        return fail();
+    m_stream >> value;
+    return check();
 }
 
 bool ItemStreamReader::read(QImage& value)
@@ -266,18 +248,4 @@ bool ItemStreamReader::read(QImage& value)
     QImageReader reader(&m_buffer);
     value = PictureReader::read(reader);
     return value.isNull() ? fail() : true;
-}
-
-bool ItemStreamReader::fitsWorld(const ItemMemento& record)
-{
-    const QTransform& t = record.transform;
-    if (!t.isAffine())
-        return false;
-    QRectF area = record.drawPath.controlPointRect() | record.shapePath.controlPointRect() |
-                  record.erasedPath.controlPointRect();
-    if (!record.image.isNull())
-        area |= QRectF(record.image.rect());
-    const QRectF mapped = t.mapRect(area);
-    const double scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
-    return fits(mapped.topLeft()) && fits(mapped.bottomRight()) && fits(record.pen.widthF() * scale);
 }

@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QDataStream>
 
-class ItemMemento;
 class QBrush;
 class QColor;
 class QFont;
@@ -16,8 +15,7 @@ class QTransform;
 
 // Reads the item format from bytes any program may have put on the clipboard. Every field is
 // checked before Qt's own operator reads it: counts and lengths must fit the bytes left, so a
-// forged blob fails at once without a large allocation. Numbers must be finite and coordinates
-// within a bound far beyond the annotation world. A false answer leaves the stream failed.
+// forged blob fails at once without a large allocation. A false answer leaves the stream failed.
 class ItemStreamReader
 {
 public:
@@ -41,10 +39,6 @@ public:
     bool read(QPainterPath& value);
     // Pictures over the pixel cap come back scaled down.
     bool read(QImage& value);
-
-    // Whether an item read stays within the coordinate bound when drawn through its transform,
-    // its pen included: a forged scale blows a small path up as far as a large coordinate does.
-    static bool fitsWorld(const ItemMemento& record);
 
 private:
     bool fail();

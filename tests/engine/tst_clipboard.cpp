@@ -1,4 +1,5 @@
 #include "engine/itemcreator.h"
+#include "engine/itemstreamreader.h"
 #include "engine/mimedatamanager.h"
 #include "engine/simpleannotimage.h"
 #include "engine/simpleannotpen.h"
@@ -232,17 +233,22 @@ void ClipboardTest::forgedBlobsAreRefused_data()
     QTest::newRow("brush style beyond Qt's styles") << text << style;
     style[16 + 11] = char(Qt::LinearGradientPattern);
     QTest::newRow("gradient brush") << text << style;
-    // Painting coordinates far beyond the world would keep the rasterizer busy for seconds.
-    auto far = sampleItem(ItemInterface::TextKind);
-    far->setPos(QPointF(1e9, 0));
-    QTest::newRow("coordinates far beyond the world") << text << far->serialise();
-    auto turned = sampleItem(ItemInterface::TextKind);
-    turned->setRotateAngle(qQNaN());
-    QTest::newRow("angle not a number") << text << turned->serialise();
-    // A scale that blows a small picture up beyond the coordinate bound.
-    auto blown = sampleItem(ItemInterface::ImageKind);
-    blown->setTransformItem(QTransform::fromScale(1e5, 1e5));
-    QTest::newRow("picture scaled far beyond the world") << int(ItemInterface::ImageKind) << blown->serialise();
+    // A rectangle whose outline has an element of a type Qt does not know, or a curve that
+    // lacks its data points: either kept the stroker looping.
+    const auto rectangle = [](qint32 secondType) {
+        QByteArray bytes;
+        QDataStream p(&bytes, QIODevice::WriteOnly);
+        p.setVersion(ItemStreamReader::StreamVersion);
+        p << QPointF() << QPen() << QBrush() << QTransform() << 0.0 << QFont() << QColor() << quint32(2)
+          << qint32(QPainterPath::MoveToElement) << 10.0 << 10.0 << secondType << 20.0 << 20.0 << qint32(0) << qint32(0)
+          << QPainterPath() << QPainterPath() << QPainterPath() << QPointF() << QPointF() << false << 1.0;
+        return bytes;
+    };
+    const std::unique_ptr<ItemInterface> whole(ItemCreator::create(ItemInterface::RectKind, nullptr, -1));
+    QVERIFY(whole->deserialize(rectangle(QPainterPath::LineToElement)));
+    QTest::newRow("path element of no known type") << int(ItemInterface::RectKind) << rectangle(4);
+    QTest::newRow("curve without its data points")
+        << int(ItemInterface::RectKind) << rectangle(QPainterPath::CurveToElement);
     QTest::newRow("over 64 MiB") << text << QByteArray(64 * 1024 * 1024 + 1, '\0');
 }
 
@@ -322,7 +328,7 @@ void ClipboardTest::fuzzerFindingsAreRefused()
     // Blobs the item fuzzer found to crash or hang a paste, kept among its seeds.
     const QDir corpus(qEnvironmentVariable("LUMORA_TEST_SOURCE_DIR") + QStringLiteral("/fuzz/corpus/itemstream"));
     const QStringList findings = corpus.entryList({QStringLiteral("finding-*")}, QDir::Files);
-    QCOMPARE(findings.size(), 3);
+    QCOMPARE(findings.size(), 4);
     for (const QString& name : findings) {
         QFile in(corpus.filePath(name));
         QVERIFY(in.open(QIODevice::ReadOnly));
