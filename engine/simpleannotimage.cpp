@@ -293,5 +293,17 @@ void SimpleAnnotImage::serialiseChild(QDataStream& out) const
 
 bool SimpleAnnotImage::deserializeChild(ItemStreamReader& in, ItemMemento& record)
 {
-    return in.read(record.image);
+    if (!in.read(record.image))
+        return false;
+    if (record.image.isNull())
+        return true;
+    // The bounding rectangle is taken in whole pixels: a transform that carries the picture
+    // beyond what an int holds, or to no number at all, is refused.
+    constexpr double Limit = 1e9;
+    const QRectF shown = record.transform.mapRect(QRectF(record.image.rect()));
+    for (double v : {shown.left(), shown.top(), shown.right(), shown.bottom()}) {
+        if (!(std::abs(v) <= Limit))
+            return false;
+    }
+    return true;
 }

@@ -249,6 +249,10 @@ void ClipboardTest::forgedBlobsAreRefused_data()
     QTest::newRow("path element of no known type") << int(ItemInterface::RectKind) << rectangle(4);
     QTest::newRow("curve without its data points")
         << int(ItemInterface::RectKind) << rectangle(QPainterPath::CurveToElement);
+    // A picture's bounding rectangle is taken in whole pixels: a scale beyond what an int holds.
+    auto blown = sampleItem(ItemInterface::ImageKind);
+    blown->setTransformItem(QTransform::fromScale(1e20, 1e20));
+    QTest::newRow("picture scaled beyond whole pixels") << int(ItemInterface::ImageKind) << blown->serialise();
     QTest::newRow("over 64 MiB") << text << QByteArray(64 * 1024 * 1024 + 1, '\0');
 }
 
@@ -328,7 +332,7 @@ void ClipboardTest::fuzzerFindingsAreRefused()
     // Blobs the item fuzzer found to crash or hang a paste, kept among its seeds.
     const QDir corpus(qEnvironmentVariable("LUMORA_TEST_SOURCE_DIR") + QStringLiteral("/fuzz/corpus/itemstream"));
     const QStringList findings = corpus.entryList({QStringLiteral("finding-*")}, QDir::Files);
-    QCOMPARE(findings.size(), 4);
+    QCOMPARE(findings.size(), 5);
     for (const QString& name : findings) {
         QFile in(corpus.filePath(name));
         QVERIFY(in.open(QIODevice::ReadOnly));
