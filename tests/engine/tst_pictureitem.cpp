@@ -3,6 +3,7 @@
 #include "engine/mimedatamanager.h"
 #include "engine/simpleannotimage.h"
 #include "support/hubfixtures.h"
+#include "support/picturechecks.h"
 #include "support/testmain.h"
 
 #include <QMimeData>
@@ -13,23 +14,11 @@
 #include <memory>
 
 using testsupport::HubRig;
+using testsupport::nearSize;
+using testsupport::quarters;
+using testsupport::sizeText;
 
 namespace {
-
-// Red, green, blue and yellow quarters from the top left, so that a turned or mirrored
-// picture shows.
-QImage quarters(const QSize& size)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    const int w = size.width() / 2;
-    const int h = size.height() / 2;
-    painter.fillRect(0, 0, w, h, Qt::red);
-    painter.fillRect(w, 0, size.width() - w, h, Qt::green);
-    painter.fillRect(0, h, w, size.height() - h, Qt::blue);
-    painter.fillRect(w, h, size.width() - w, size.height() - h, Qt::yellow);
-    return image;
-}
 
 QString colourName(const QColor& c)
 {
@@ -68,16 +57,6 @@ QString shownQuarters(const DrawEngineScene& scene, const SimpleAnnotImage& pict
         names << (pixels.rect().contains(q) ? colourName(pixels.pixelColor(q)) : QStringLiteral("outside"));
     }
     return names.join(QLatin1Char(' '));
-}
-
-QString sizeText(const QSizeF& s)
-{
-    return QStringLiteral("%1 x %2").arg(s.width()).arg(s.height());
-}
-
-bool near(const QSizeF& a, const QSizeF& b)
-{
-    return std::abs(a.width() - b.width()) <= 2 && std::abs(a.height() - b.height()) <= 2;
 }
 
 }  // namespace
@@ -157,8 +136,8 @@ void PictureItemTest::clickedPictureFitsTheView()
     QTRY_VERIFY(placedPicture());
     const SimpleAnnotImage& placed = *placedPicture();
     const QRectF r = shownRect(*scene, placed);
-    QVERIFY2(near(r.size(), shown), qPrintable(sizeText(r.size())));
-    QVERIFY2(near(QSizeF(r.x(), r.y()), QSizeF(0, 0)), qPrintable(sizeText(QSizeF(r.x(), r.y()))));
+    QVERIFY2(nearSize(r.size(), shown), qPrintable(sizeText(r.size())));
+    QVERIFY2(nearSize(QSizeF(r.x(), r.y()), QSizeF(0, 0)), qPrintable(sizeText(QSizeF(r.x(), r.y()))));
     QCOMPARE(shownQuarters(*scene, placed), QStringLiteral("red green blue yellow"));
 }
 
@@ -182,7 +161,7 @@ void PictureItemTest::draggedPictureFollowsTheDrag()
     QFETCH(int, rotation);
     QFETCH(QPointF, to);
     QFETCH(QString, quarters);
-    prepare(rotation, ::quarters(QSize(40, 30)));
+    prepare(rotation, testsupport::quarters(QSize(40, 30)));
     DrawEngineScene* scene = rig->scene();
     const QPointF from(800, 500);
     scene->mousePress(from, Qt::LeftButton, Qt::NoModifier);
@@ -193,8 +172,8 @@ void PictureItemTest::draggedPictureFollowsTheDrag()
     const SimpleAnnotImage& placed = *placedPicture();
     const QRectF r = shownRect(*scene, placed);
     const QRectF dragged = QRectF(from, to).normalized();
-    QVERIFY2(near(r.size(), dragged.size()), qPrintable(sizeText(r.size())));
-    QVERIFY2(near(QSizeF(r.x(), r.y()), QSizeF(dragged.x(), dragged.y())), qPrintable(sizeText(QSizeF(r.x(), r.y()))));
+    QVERIFY2(nearSize(r.size(), dragged.size()), qPrintable(sizeText(r.size())));
+    QVERIFY2(nearSize(QSizeF(r.x(), r.y()), QSizeF(dragged.x(), dragged.y())), qPrintable(sizeText(QSizeF(r.x(), r.y()))));
     QCOMPARE(shownQuarters(*scene, placed), quarters);
     // The mirror is in the pixels; the transform keeps positive scales.
     const QTransform t = placed.getTransformItem();
@@ -210,8 +189,8 @@ void PictureItemTest::pastedPictureIsFittedAndCentred()
     emit rig->client.addObject(data, ObjectPosition::ViewCenter, QRectF());
     QVERIFY(placedPicture());
     const QRectF r = shownRect(*rig->scene(), *placedPicture());
-    QVERIFY2(near(r.size(), QSizeF(1440, 1080)), qPrintable(sizeText(r.size())));
-    QVERIFY2(near(QSizeF(r.center().x(), r.center().y()), QSizeF(960, 540)),
+    QVERIFY2(nearSize(r.size(), QSizeF(1440, 1080)), qPrintable(sizeText(r.size())));
+    QVERIFY2(nearSize(QSizeF(r.center().x(), r.center().y()), QSizeF(960, 540)),
              qPrintable(sizeText(QSizeF(r.center().x(), r.center().y()))));
 }
 

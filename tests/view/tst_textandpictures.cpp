@@ -9,6 +9,7 @@
 #include "engine/simpleannottext.h"
 #include "engine/undomanager.h"
 #include "support/applicationfixture.h"
+#include "support/picturechecks.h"
 #include "support/scalefactorrun.h"
 #include "ui/mainwindow.h"
 #include "view/sceneviewport.h"
@@ -22,6 +23,9 @@
 
 namespace {
 
+using testsupport::nearSize;
+using testsupport::sizeText;
+
 CorvantaApplication* app()
 {
     return CorvantaApplication::instance();
@@ -30,16 +34,6 @@ CorvantaApplication* app()
 EngineClient* engine()
 {
     return app()->_engineClient;
-}
-
-QString sizeText(const QSizeF& s)
-{
-    return QStringLiteral("%1 x %2").arg(s.width()).arg(s.height());
-}
-
-bool near(const QSizeF& a, const QSizeF& b)
-{
-    return std::abs(a.width() - b.width()) <= 2 && std::abs(a.height() - b.height()) <= 2;
 }
 
 }  // namespace
@@ -195,7 +189,7 @@ void TextAndPicturesTest::clickedPictureFitsTheViewInDevicePixels()
     if (picture.width() > room.width() || picture.height() > room.height())
         wanted = wanted.scaled(room, Qt::KeepAspectRatio);
     const QRectF shown = shownRect(*scene()->sceneItems().front());
-    QVERIFY2(near(shown.size() * ratio(), wanted), qPrintable(sizeText(shown.size() * ratio())));
+    QVERIFY2(nearSize(shown.size() * ratio(), wanted), qPrintable(sizeText(shown.size() * ratio())));
 }
 
 void TextAndPicturesTest::pastedPictureIsCentredInDevicePixels()
@@ -208,9 +202,9 @@ void TextAndPicturesTest::pastedPictureIsCentredInDevicePixels()
     QCOMPARE(scene()->sceneItems().size(), size_t(1));
     const QRectF shown = shownRect(*scene()->sceneItems().front());
     const QSizeF view = m_view->size();
-    QVERIFY2(near(shown.size(), QSizeF(4000, 3000).scaled(view, Qt::KeepAspectRatio)), qPrintable(sizeText(shown.size())));
+    QVERIFY2(nearSize(shown.size(), QSizeF(4000, 3000).scaled(view, Qt::KeepAspectRatio)), qPrintable(sizeText(shown.size())));
     const QPointF offCentre = shown.center() - QPointF(view.width() / 2, view.height() / 2);
-    QVERIFY2(near(QSizeF(offCentre.x(), offCentre.y()), QSizeF()), qPrintable(sizeText(QSizeF(offCentre.x(), offCentre.y()))));
+    QVERIFY2(nearSize(QSizeF(offCentre.x(), offCentre.y()), QSizeF()), qPrintable(sizeText(QSizeF(offCentre.x(), offCentre.y()))));
 }
 
 void TextAndPicturesTest::typedTextWrapsTheSameAtEveryRatio()
