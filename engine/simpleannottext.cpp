@@ -183,6 +183,9 @@ void SimpleAnnotText::recalcPath()
         frame.addRect(scale.map(block).controlPointRect());
         if (frame.isEmpty())
             frame.addRect(QRectF(QPointF(), minBoundingRect()));
+        // A text written at a scale of zero has no size to lay out into.
+        if (frame.isEmpty())
+            return;
         memento->textFramePath = frame;
         recalcPath();
         return;
