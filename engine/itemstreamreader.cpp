@@ -13,11 +13,13 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr quint32 NullString = 0xffffffffu;
 constexpr qint64 PathElementBytes = 4 + 8 + 8;
 constexpr quint32 MaxFontFamilies = 256;
+constexpr double MaxPenWidth = 1e9;
 
 template <typename T>
 QByteArray written(const T& value)
@@ -172,7 +174,10 @@ bool ItemStreamReader::read(QPen& value)
     if (qint64(dashes) * 8 > bytesLeft() - (head + brush + 8 + 4))
         return fail();
     m_stream >> value;
-    return check();
+    if (!check())
+        return false;
+    // The width is also taken as a whole number, which must hold it (and its negation).
+    return std::abs(value.widthF()) <= MaxPenWidth || fail();
 }
 
 bool ItemStreamReader::read(QFont& value)

@@ -253,6 +253,9 @@ void ClipboardTest::forgedBlobsAreRefused_data()
     auto blown = sampleItem(ItemInterface::ImageKind);
     blown->setTransformItem(QTransform::fromScale(1e20, 1e20));
     QTest::newRow("picture scaled beyond whole pixels") << int(ItemInterface::ImageKind) << blown->serialise();
+    auto wide = sampleItem(ItemInterface::RectKind);
+    wide->setPenItem(QPen(Qt::red, 1e12));
+    QTest::newRow("pen wider than a whole number holds") << int(ItemInterface::RectKind) << wide->serialise();
     QTest::newRow("over 64 MiB") << text << QByteArray(64 * 1024 * 1024 + 1, '\0');
 }
 
@@ -332,7 +335,7 @@ void ClipboardTest::fuzzerFindingsAreRefused()
     // Blobs the item fuzzer found to crash or hang a paste, kept among its seeds.
     const QDir corpus(qEnvironmentVariable("LUMORA_TEST_SOURCE_DIR") + QStringLiteral("/fuzz/corpus/itemstream"));
     const QStringList findings = corpus.entryList({QStringLiteral("finding-*")}, QDir::Files);
-    QCOMPARE(findings.size(), 5);
+    QCOMPARE(findings.size(), 6);
     for (const QString& name : findings) {
         QFile in(corpus.filePath(name));
         QVERIFY(in.open(QIODevice::ReadOnly));
