@@ -146,6 +146,14 @@ QTransform DrawEngineScene::viewToAnnotationTransform() const
     return m_transformManager ? m_transformManager->viewToAnnotationTransform() : QTransform();
 }
 
+QTransform DrawEngineScene::logicalPixelToAnnotationScale() const
+{
+    if (!m_transformManager)
+        return QTransform();
+    const qreal ratio = m_view ? m_view->devicePixelRatioF() : 1.0;
+    return m_transformManager->viewToAnnotationScale() * QTransform::fromScale(ratio, ratio);
+}
+
 QTransform DrawEngineScene::frameToViewTransform() const
 {
     return m_transformManager ? m_transformManager->frameToViewTransform() : QTransform();

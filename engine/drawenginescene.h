@@ -92,6 +92,9 @@ public:
 
     // The transforms of the transform manager, identity without one.
     QTransform viewToAnnotationTransform() const;
+    // The annotation scale of one logical pixel of the view: new text is written at it, so that
+    // it shows at its point size and breaks its lines alike at every device pixel ratio.
+    QTransform logicalPixelToAnnotationScale() const;
     QTransform frameToViewTransform() const;
     // World -> frame: every item is painted into the scene's images with it.
     QTransform worldToFrame() const;

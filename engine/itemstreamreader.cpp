@@ -12,10 +12,14 @@
 #include <QString>
 #include <QTransform>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr quint32 NullString = 0xffffffffu;
 constexpr qint64 PathElementBytes = 4 + 8 + 8;
 constexpr quint32 MaxFontFamilies = 256;
+constexpr double MaxPenWidth = 1e9;
 
 template <typename T>
 QByteArray written(const T& value)
@@ -101,10 +105,10 @@ bool ItemStreamReader::brushFits(qint64 offset, qint64& size)
 {
     if (offset < 0 || offset + 1 > bytesLeft())
         return false;
-    const auto style = static_cast<Qt::BrushStyle>(uchar(m_data.at(int(m_buffer.pos() + offset))));
-    // Items only ever carry plain brushes; gradients and textures hold counts and pictures.
-    if (style == Qt::LinearGradientPattern || style == Qt::RadialGradientPattern ||
-        style == Qt::ConicalGradientPattern || style == Qt::TexturePattern)
+    // Items only ever carry plain brushes: gradients and textures hold counts and pictures, and
+    // a byte beyond Qt's styles is no brush at all (and no value of the enumeration).
+    const uchar style = uchar(m_data.at(int(m_buffer.pos() + offset)));
+    if (style > Qt::DiagCrossPattern)
         return false;
     size = sizes().plainBrush;
     return offset + size <= bytesLeft();
@@ -170,7 +174,10 @@ bool ItemStreamReader::read(QPen& value)
     if (qint64(dashes) * 8 > bytesLeft() - (head + brush + 8 + 4))
         return fail();
     m_stream >> value;
-    return check();
+    if (!check())
+        return false;
+    // The width is also taken as a whole number, which must hold it (and its negation).
+    return std::abs(value.widthF()) <= MaxPenWidth || fail();
 }
 
 bool ItemStreamReader::read(QFont& value)
@@ -211,6 +218,21 @@ bool ItemStreamReader::read(QPainterPath& value)
     if (!m_ok || !peekUInt32(0, count))
         return fail();
     if (qint32(count) < 0 || (count > 0 && qint64(count) * PathElementBytes > bytesLeft() - 4 - 8))
+        return fail();
+    // Qt takes each element's type as it comes: an unknown type, or a curve without its two
+    // data points, sends the stroker into a loop that does not end.
+    int curveData = 0;
+    for (quint32 i = 0; i < count; ++i) {
+        quint32 type = 0;
+        if (!peekUInt32(4 + qint64(i) * PathElementBytes, type))
+            return fail();
+        if (curveData > 0 ? type != QPainterPath::CurveToDataElement : type == QPainterPath::CurveToDataElement)
+            return fail();
+        if (type > QPainterPath::CurveToDataElement || (i == 0 && type != QPainterPath::MoveToElement))
+            return fail();
+        curveData = type == QPainterPath::CurveToElement ? 2 : std::max(0, curveData - 1);
+    }
+    if (curveData > 0)
         return fail();
     m_stream >> value;
     return check();

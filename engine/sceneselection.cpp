@@ -174,13 +174,13 @@ void SceneSelection::beginTextEdit(SimpleAnnotText* text)
 {
     if (!text)
         return;
-    const double scale = text->fontScaleFactor();
     QRectF r = text->boundingRect();
     r.setWidth(r.width() + text->metricWidth() / 2);
-    // World -> view pixels -> logical widget pixels.
+    // World -> view pixels -> logical widget pixels; the editor's font is sized in the latter.
     r = m_scene.viewToAnnotationTransform().inverted().mapRect(r);
     const double ratio = m_scene.m_view ? m_scene.m_view->devicePixelRatioF() : 1.0;
     r = QTransform::fromScale(1 / ratio, 1 / ratio).mapRect(r);
+    const double scale = text->fontScaleFactor() / ratio;
     emit m_scene.showEditText(text->id(), r, scale, text->annotProperties(), text->text());
     m_textEditActive = true;
     m_editedTextId = text->id();
@@ -306,8 +306,7 @@ void SceneSelection::insertItemToScene(ItemInterface* item, ObjectPosition posit
             text->setFontItem(font);
             text->setTextColor(color);
             text->setDefaultOpacity(opacity);
-            text->setInitSceneTransform(m_scene.transformManager() ? m_scene.transformManager()->viewToAnnotationScale()
-                                                                   : QTransform());
+            text->setInitSceneTransform(m_scene.logicalPixelToAnnotationScale());
             text->flashBoundingRect();
             text->recalcPath();
         }

@@ -169,7 +169,12 @@ void SimpleAnnotImage::setViewSize(const QSize& viewSize, QPointF offset)
                 target.transpose();
             shown = view.mapRect(QRectF(QPointF(), target)).size();
         } else {
-            shown = QSizeF(w, h).scaled(view.mapRect(QRectF(0, 0, w, h)).size(), Qt::KeepAspectRatio);
+            // The view's transform turns with the view: for a quarter turn its size comes back
+            // transposed, as the target above goes in transposed.
+            QSizeF natural = view.mapRect(QRectF(0, 0, w, h)).size();
+            if (rotation == 1 || rotation == 3)
+                natural.transpose();
+            shown = QSizeF(w, h).scaled(natural, Qt::KeepAspectRatio);
         }
         const double sx = shown.width() / w;
         const double sy = shown.height() / h;
@@ -288,5 +293,17 @@ void SimpleAnnotImage::serialiseChild(QDataStream& out) const
 
 bool SimpleAnnotImage::deserializeChild(ItemStreamReader& in, ItemMemento& record)
 {
-    return in.read(record.image);
+    if (!in.read(record.image))
+        return false;
+    if (record.image.isNull())
+        return true;
+    // The bounding rectangle is taken in whole pixels: a transform that carries the picture
+    // beyond what an int holds, or to no number at all, is refused.
+    constexpr double Limit = 1e9;
+    const QRectF shown = record.transform.mapRect(QRectF(record.image.rect()));
+    for (double v : {shown.left(), shown.top(), shown.right(), shown.bottom()}) {
+        if (!(std::abs(v) <= Limit))
+            return false;
+    }
+    return true;
 }

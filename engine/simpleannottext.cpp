@@ -1,6 +1,5 @@
 #include "engine/simpleannottext.h"
 
-#include "camera/transformmanager.h"
 #include "engine/drawenginescene.h"
 #include "engine/itemstreamreader.h"
 
@@ -184,6 +183,9 @@ void SimpleAnnotText::recalcPath()
         frame.addRect(scale.map(block).controlPointRect());
         if (frame.isEmpty())
             frame.addRect(QRectF(QPointF(), minBoundingRect()));
+        // A text written at a scale of zero has no size to lay out into.
+        if (frame.isEmpty())
+            return;
         memento->textFramePath = frame;
         recalcPath();
         return;
@@ -273,8 +275,7 @@ void SimpleAnnotText::endDrawByMouse(const QPointF&)
         memento->textFramePath = turnAbout(c, memento->textRotation).map(memento->textFramePath);
         setRotateAngle(memento->textRotation - 360);
     }
-    memento->initSceneTransform =
-        m_scene && m_scene->transformManager() ? m_scene->transformManager()->viewToAnnotationScale() : QTransform();
+    memento->initSceneTransform = m_scene ? m_scene->logicalPixelToAnnotationScale() : QTransform();
     memento->drawPath = memento->textFramePath;
     recalcPath();
 }

@@ -1,4 +1,5 @@
 #include "engine/itemcreator.h"
+#include "engine/itemstreamreader.h"
 #include "engine/mimedatamanager.h"
 #include "engine/simpleannotimage.h"
 #include "engine/simpleannotpen.h"
@@ -8,6 +9,7 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageWriter>
@@ -86,6 +88,8 @@ private slots:
     void forgedBlobsAreRefused_data();
     void forgedBlobsAreRefused();
     void mutatedBlobsNeverCrash();
+    void fuzzerSeedsAreWholeItems();
+    void fuzzerFindingsAreRefused();
 };
 
 void ClipboardTest::everyKindRoundTrips_data()
@@ -204,36 +208,69 @@ void ClipboardTest::pasteOrder()
 
 void ClipboardTest::forgedBlobsAreRefused_data()
 {
+    QTest::addColumn<int>("kind");
     QTest::addColumn<QByteArray>("blob");
+    const int text = ItemInterface::TextKind;
     const QByteArray good = sampleItem(ItemInterface::TextKind)->serialise();
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("cut short") << good.left(good.size() / 2);
+    QTest::newRow("empty") << text << QByteArray();
+    QTest::newRow("cut short") << text << good.left(good.size() / 2);
     // The text's length field follows the common part: point it far beyond the blob.
     const QByteArray common = sampleItem(ItemInterface::RectKind)->serialise();
     QByteArray forged = common;
     QDataStream out(&forged, QIODevice::WriteOnly | QIODevice::Append);
     out << quint32(0x7ffffffe);
-    QTest::newRow("string longer than the blob") << forged;
+    QTest::newRow("string longer than the blob") << text << forged;
     QByteArray path;
     {
         QDataStream p(&path, QIODevice::WriteOnly);
         p << QPointF() << QPen() << QBrush() << QTransform() << 0.0 << QFont() << QColor() << qint32(0x7fffffff);
     }
-    QTest::newRow("path count beyond the blob") << path;
-    QTest::newRow("over 64 MiB") << QByteArray(64 * 1024 * 1024 + 1, '\0');
+    QTest::newRow("path count beyond the blob") << text << path;
+    // The pen's brush style follows the position (16 bytes), the pen's style bits, cosmetic
+    // flag and width (11 bytes).
+    QByteArray style = good;
+    style[16 + 11] = char(101);
+    QTest::newRow("brush style beyond Qt's styles") << text << style;
+    style[16 + 11] = char(Qt::LinearGradientPattern);
+    QTest::newRow("gradient brush") << text << style;
+    // A rectangle whose outline has an element of a type Qt does not know, or a curve that
+    // lacks its data points: either kept the stroker looping.
+    const auto rectangle = [](qint32 secondType) {
+        QByteArray bytes;
+        QDataStream p(&bytes, QIODevice::WriteOnly);
+        p.setVersion(ItemStreamReader::StreamVersion);
+        p << QPointF() << QPen() << QBrush() << QTransform() << 0.0 << QFont() << QColor() << quint32(2)
+          << qint32(QPainterPath::MoveToElement) << 10.0 << 10.0 << secondType << 20.0 << 20.0 << qint32(0) << qint32(0)
+          << QPainterPath() << QPainterPath() << QPainterPath() << QPointF() << QPointF() << false << 1.0;
+        return bytes;
+    };
+    const std::unique_ptr<ItemInterface> whole(ItemCreator::create(ItemInterface::RectKind, nullptr, -1));
+    QVERIFY(whole->deserialize(rectangle(QPainterPath::LineToElement)));
+    QTest::newRow("path element of no known type") << int(ItemInterface::RectKind) << rectangle(4);
+    QTest::newRow("curve without its data points")
+        << int(ItemInterface::RectKind) << rectangle(QPainterPath::CurveToElement);
+    // A picture's bounding rectangle is taken in whole pixels: a scale beyond what an int holds.
+    auto blown = sampleItem(ItemInterface::ImageKind);
+    blown->setTransformItem(QTransform::fromScale(1e20, 1e20));
+    QTest::newRow("picture scaled beyond whole pixels") << int(ItemInterface::ImageKind) << blown->serialise();
+    auto wide = sampleItem(ItemInterface::RectKind);
+    wide->setPenItem(QPen(Qt::red, 1e12));
+    QTest::newRow("pen wider than a whole number holds") << int(ItemInterface::RectKind) << wide->serialise();
+    QTest::newRow("over 64 MiB") << text << QByteArray(64 * 1024 * 1024 + 1, '\0');
 }
 
 void ClipboardTest::forgedBlobsAreRefused()
 {
+    QFETCH(int, kind);
     QFETCH(QByteArray, blob);
-    SimpleAnnotText text;
-    const QString before = text.text();
-    QVERIFY(!text.deserialize(blob));
-    QCOMPARE(text.text(), before);
+    const std::unique_ptr<ItemInterface> item(ItemCreator::create(kind, nullptr, -1));
+    const QByteArray before = item->serialise();
+    QVERIFY(!item->deserialize(blob));
+    QCOMPARE(item->serialise(), before);
     MimeDataManager manager;
     Inserted inserted(manager);
     QMimeData data;
-    data.setData(text.mimeType(), blob);
+    data.setData(item->mimeType(), blob);
     manager.addObject(data, ObjectPosition(0), QRectF());
     QVERIFY(inserted.items.empty());
 }
@@ -267,6 +304,46 @@ void ClipboardTest::mutatedBlobsNeverCrash()
         accepted += item->deserialize(blob) ? 1 : 0;
     }
     QVERIFY(accepted < 10000);
+}
+
+void ClipboardTest::fuzzerSeedsAreWholeItems()
+{
+    // The item fuzzer's seeds: the kind's number in one byte, then the item's blob. With
+    // LUMORA_WRITE_FUZZ_SEEDS set they are written anew from the sample items first.
+    const QDir corpus(qEnvironmentVariable("LUMORA_TEST_SOURCE_DIR") + QStringLiteral("/fuzz/corpus/itemstream"));
+    for (int kind = ItemInterface::TriangleKind; kind <= ItemInterface::ImageKind; ++kind) {
+        const QString path = corpus.filePath(QStringLiteral("kind-%1").arg(kind));
+        if (qEnvironmentVariableIsSet("LUMORA_WRITE_FUZZ_SEEDS")) {
+            QFile out(path);
+            const QByteArray seed = char(kind) + sampleItem(kind)->serialise();
+            QVERIFY(QDir().mkpath(corpus.path()) && out.open(QIODevice::WriteOnly) && out.write(seed) == seed.size());
+        }
+        QFile in(path);
+        QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(path));
+        const QByteArray seed = in.readAll();
+        QVERIFY(seed.size() > 1);
+        QCOMPARE(int(seed.at(0)), kind);
+        std::unique_ptr<ItemInterface> item(ItemCreator::create(kind, nullptr, -1));
+        QVERIFY2(item->deserialize(seed.mid(1)), qPrintable(path));
+        QVERIFY2(item->serialise() == sampleItem(kind)->serialise(),
+                 "the item format changed: write the seeds anew with LUMORA_WRITE_FUZZ_SEEDS=1");
+    }
+}
+
+void ClipboardTest::fuzzerFindingsAreRefused()
+{
+    // Blobs the item fuzzer found to crash or hang a paste, kept among its seeds.
+    const QDir corpus(qEnvironmentVariable("LUMORA_TEST_SOURCE_DIR") + QStringLiteral("/fuzz/corpus/itemstream"));
+    const QStringList findings = corpus.entryList({QStringLiteral("finding-*")}, QDir::Files);
+    QCOMPARE(findings.size(), 6);
+    for (const QString& name : findings) {
+        QFile in(corpus.filePath(name));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray finding = in.readAll();
+        const int kind = ItemInterface::TriangleKind + (uchar(finding.at(0)) + 8) % 9;
+        std::unique_ptr<ItemInterface> item(ItemCreator::create(kind, nullptr, -1));
+        QVERIFY2(!item->deserialize(finding.mid(1)), qPrintable(name));
+    }
 }
 
 LUMORA_TEST_MAIN(ClipboardTest)

@@ -68,6 +68,7 @@ private slots:
     void lineBreaksAgreeWithTheRule();
     void linesBelowTheFrameAreDropped();
     void smallFrameGrowsToOneLetter();
+    void textOfNoSizeLaysOutNothing();
     void creationFollowsTheSceneRotation_data();
     void creationFollowsTheSceneRotation();
     void mirrorWriteModes();
@@ -134,6 +135,18 @@ void TextItemTest::smallFrameGrowsToOneLetter()
     const QSizeF least = text->minBoundingRect();
     QVERIFY(least.width() > 2 && least.height() > 2);
     QCOMPARE(text->boundingRectWithoutRotate().size(), least);
+}
+
+void TextItemTest::textOfNoSizeLaysOutNothing()
+{
+    // A pasted text may carry a scale of zero: sizing its frame to the text finds no size.
+    SimpleAnnotText text;
+    text.setFontItem(testFont());
+    text.setText(QStringLiteral("abc"));
+    text.flashBoundingRect();
+    text.setInitSceneTransform(QTransform::fromScale(0, 0));
+    QCOMPARE(text.text(), QStringLiteral("abc"));
+    QVERIFY(text.boundingRectWithoutRotate().isEmpty());
 }
 
 void TextItemTest::creationFollowsTheSceneRotation_data()

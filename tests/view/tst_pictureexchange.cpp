@@ -2,6 +2,7 @@
 #include "core/guiserver.h"
 #include "core/objectposition.h"
 #include "support/applicationfixture.h"
+#include "support/picturechecks.h"
 #include "view/dragoutfolder.h"
 #include "view/presentercontrol.h"
 #include "view/sceneviewport.h"
@@ -20,6 +21,8 @@
 #include <sys/stat.h>
 
 namespace {
+
+using testsupport::quarters;
 
 CorvantaApplication* app()
 {
@@ -44,20 +47,6 @@ protected:
         return Qt::CopyAction;
     }
 };
-
-// Four coloured quarters, so that a turned or cropped picture shows.
-QImage quarters(const QSize& size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    const int w = size.width() / 2;
-    const int h = size.height() / 2;
-    painter.fillRect(0, 0, w, h, Qt::red);
-    painter.fillRect(w, 0, size.width() - w, h, Qt::green);
-    painter.fillRect(0, h, w, size.height() - h, Qt::blue);
-    painter.fillRect(w, h, size.width() - w, size.height() - h, Qt::yellow);
-    return image;
-}
 
 bool near(QRgb a, QRgb b)
 {

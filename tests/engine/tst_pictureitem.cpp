@@ -1,0 +1,232 @@
+#include "core/orthogonalrotation.h"
+#include "engine/drawenginescene.h"
+#include "engine/mimedatamanager.h"
+#include "engine/simpleannotimage.h"
+#include "support/hubfixtures.h"
+#include "support/picturechecks.h"
+#include "support/testmain.h"
+
+#include <QMimeData>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
+
+using testsupport::HubRig;
+using testsupport::nearSize;
+using testsupport::quarters;
+using testsupport::sizeText;
+
+namespace {
+
+QString colourName(const QColor& c)
+{
+    if (c.alpha() < 128)
+        return QStringLiteral("clear");
+    const bool r = c.red() > 128;
+    const bool g = c.green() > 128;
+    const bool b = c.blue() > 128;
+    if (r && g && !b)
+        return QStringLiteral("yellow");
+    if (r && !g && !b)
+        return QStringLiteral("red");
+    if (!r && g && !b)
+        return QStringLiteral("green");
+    if (!r && !g && b)
+        return QStringLiteral("blue");
+    return c.name();
+}
+
+// Where a picture item shows in view pixels.
+QRectF shownRect(const DrawEngineScene& scene, const ItemInterface& item)
+{
+    return scene.viewToAnnotationTransform().inverted().mapRect(item.boundingRect());
+}
+
+// The colours the picture shows in the view at the middle of each quarter of its rectangle,
+// from the top left: "red green blue yellow" for the upright test picture.
+QString shownQuarters(const DrawEngineScene& scene, const SimpleAnnotImage& picture)
+{
+    const QRectF r = shownRect(scene, picture);
+    const QTransform toPixels = scene.viewToAnnotationTransform() * picture.getTransformItem().inverted();
+    const QImage pixels = picture.image();
+    QStringList names;
+    for (const QPointF& f : {QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75), QPointF(0.75, 0.75)}) {
+        const QPoint q = toPixels.map(r.topLeft() + QPointF(r.width() * f.x(), r.height() * f.y())).toPoint();
+        names << (pixels.rect().contains(q) ? colourName(pixels.pixelColor(q)) : QStringLiteral("outside"));
+    }
+    return names.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+class PictureItemTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void clickedPictureFitsTheView_data();
+    void clickedPictureFitsTheView();
+    void draggedPictureFollowsTheDrag_data();
+    void draggedPictureFollowsTheDrag();
+    void pastedPictureIsFittedAndCentred();
+    void erasingClearsExactlyTheEraserOutline();
+    void opacityIsRoundedUp();
+
+private:
+    // A 1920 x 1080 view turned by `rotation`, with the image tool holding `picture`.
+    void prepare(int rotation, const QImage& picture);
+    SimpleAnnotImage* placedPicture() const;
+
+    std::unique_ptr<HubRig> rig;
+    QTemporaryDir folder;
+};
+
+void PictureItemTest::init()
+{
+    rig = std::make_unique<HubRig>();
+    rig->view.resize(1920, 1080);
+    rig->hub->setView(&rig->view);
+}
+
+void PictureItemTest::cleanup()
+{
+    rig.reset();
+}
+
+void PictureItemTest::prepare(int rotation, const QImage& picture)
+{
+    emit rig->client.setSceneRotation(OrthogonalRotation(rotation));
+    const QString path = folder.filePath(QStringLiteral("%1x%2.png").arg(picture.width()).arg(picture.height()));
+    if (!QFileInfo::exists(path))
+        QVERIFY(picture.save(path));
+    emit rig->client.imageSelected(path);
+    QCOMPARE(rig->scene()->viewSize(), QSize(1920, 1080));
+}
+
+SimpleAnnotImage* PictureItemTest::placedPicture() const
+{
+    const auto& items = rig->scene()->sceneItems();
+    return items.size() == 1 ? dynamic_cast<SimpleAnnotImage*>(items.front()) : nullptr;
+}
+
+void PictureItemTest::clickedPictureFitsTheView_data()
+{
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSizeF>("shown");
+    for (int rotation = 0; rotation < 4; ++rotation) {
+        const QByteArray turn = QByteArray::number(rotation * 90);
+        QTest::newRow("300x200 at " + turn) << rotation << QSize(300, 200) << QSizeF(300, 200);
+        QTest::newRow("4000x3000 at " + turn) << rotation << QSize(4000, 3000) << QSizeF(1440, 1080);
+    }
+}
+
+void PictureItemTest::clickedPictureFitsTheView()
+{
+    QFETCH(int, rotation);
+    QFETCH(QSize, picture);
+    QFETCH(QSizeF, shown);
+    prepare(rotation, quarters(picture));
+    DrawEngineScene* scene = rig->scene();
+    scene->mousePress(QPointF(0, 0), Qt::LeftButton, Qt::NoModifier);
+    scene->mouseRelease(QPointF(0, 0), Qt::LeftButton, Qt::NoModifier);
+    QTRY_VERIFY(placedPicture());
+    const SimpleAnnotImage& placed = *placedPicture();
+    const QRectF r = shownRect(*scene, placed);
+    QVERIFY2(nearSize(r.size(), shown), qPrintable(sizeText(r.size())));
+    QVERIFY2(nearSize(QSizeF(r.x(), r.y()), QSizeF(0, 0)), qPrintable(sizeText(QSizeF(r.x(), r.y()))));
+    QCOMPARE(shownQuarters(*scene, placed), QStringLiteral("red green blue yellow"));
+}
+
+void PictureItemTest::draggedPictureFollowsTheDrag_data()
+{
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<QString>("quarters");
+    // The press is at (800, 500); a drag to the left or up mirrors the picture that way.
+    for (int rotation = 0; rotation < 4; ++rotation) {
+        const QByteArray turn = " at " + QByteArray::number(rotation * 90);
+        QTest::newRow("down right" + turn) << rotation << QPointF(1100, 700) << "red green blue yellow";
+        QTest::newRow("down left" + turn) << rotation << QPointF(500, 700) << "green red yellow blue";
+        QTest::newRow("up right" + turn) << rotation << QPointF(1100, 300) << "blue yellow red green";
+        QTest::newRow("up left" + turn) << rotation << QPointF(500, 300) << "yellow blue green red";
+    }
+}
+
+void PictureItemTest::draggedPictureFollowsTheDrag()
+{
+    QFETCH(int, rotation);
+    QFETCH(QPointF, to);
+    QFETCH(QString, quarters);
+    prepare(rotation, testsupport::quarters(QSize(40, 30)));
+    DrawEngineScene* scene = rig->scene();
+    const QPointF from(800, 500);
+    scene->mousePress(from, Qt::LeftButton, Qt::NoModifier);
+    scene->mouseMove((from + to) / 2, Qt::LeftButton, Qt::NoModifier);
+    scene->mouseMove(to, Qt::LeftButton, Qt::NoModifier);
+    scene->mouseRelease(to, Qt::LeftButton, Qt::NoModifier);
+    QVERIFY(placedPicture());
+    const SimpleAnnotImage& placed = *placedPicture();
+    const QRectF r = shownRect(*scene, placed);
+    const QRectF dragged = QRectF(from, to).normalized();
+    QVERIFY2(nearSize(r.size(), dragged.size()), qPrintable(sizeText(r.size())));
+    QVERIFY2(nearSize(QSizeF(r.x(), r.y()), QSizeF(dragged.x(), dragged.y())), qPrintable(sizeText(QSizeF(r.x(), r.y()))));
+    QCOMPARE(shownQuarters(*scene, placed), quarters);
+    // The mirror is in the pixels; the transform keeps positive scales.
+    const QTransform t = placed.getTransformItem();
+    QVERIFY(t.m11() > 0 && t.m22() > 0);
+}
+
+void PictureItemTest::pastedPictureIsFittedAndCentred()
+{
+    prepare(0, quarters(QSize(10, 10)));
+    emit rig->client.selectionTools();
+    QMimeData data;
+    data.setImageData(quarters(QSize(4000, 3000)));
+    emit rig->client.addObject(data, ObjectPosition::ViewCenter, QRectF());
+    QVERIFY(placedPicture());
+    const QRectF r = shownRect(*rig->scene(), *placedPicture());
+    QVERIFY2(nearSize(r.size(), QSizeF(1440, 1080)), qPrintable(sizeText(r.size())));
+    QVERIFY2(nearSize(QSizeF(r.center().x(), r.center().y()), QSizeF(960, 540)),
+             qPrintable(sizeText(QSizeF(r.center().x(), r.center().y()))));
+}
+
+void PictureItemTest::erasingClearsExactlyTheEraserOutline()
+{
+    // World = pixels scaled by (2, 3) and moved by (100, 50): a round eraser of radius 60 about
+    // (300, 200) clears an ellipse of radii 30 x 20 about pixel (100, 50).
+    QImage opaque(200, 100, QImage::Format_ARGB32_Premultiplied);
+    opaque.fill(Qt::blue);
+    SimpleAnnotImage picture;
+    picture.setImage(opaque);
+    picture.setTransformItem(QTransform::fromScale(2, 3) * QTransform::fromTranslate(100, 50));
+    QPainterPath eraser;
+    eraser.addEllipse(QPointF(300, 200), 60, 60);
+    picture.erasePath(eraser);
+
+    const QImage after = picture.image();
+    const QPoint centre(100, 50);
+    // Inside the ellipse, also where its curves bulge beyond the straight lines between the
+    // curves' end points; and just outside it.
+    for (const QPoint& d : {QPoint(0, 0), QPoint(27, 0), QPoint(0, 17), QPoint(-18, -12), QPoint(18, 12)})
+        QVERIFY2(qAlpha(after.pixel(centre + d)) == 0, qPrintable(QStringLiteral("%1,%2").arg(d.x()).arg(d.y())));
+    for (const QPoint& d : {QPoint(33, 0), QPoint(0, -23), QPoint(-24, 16), QPoint(24, -16), QPoint(-90, -45)})
+        QVERIFY2(qAlpha(after.pixel(centre + d)) == 255, qPrintable(QStringLiteral("%1,%2").arg(d.x()).arg(d.y())));
+}
+
+void PictureItemTest::opacityIsRoundedUp()
+{
+    SimpleAnnotImage picture;
+    for (int percent : {7, 14, 28, 55, 56}) {
+        picture.setDefaultOpacity(percent);
+        QCOMPARE(picture.defaultOpacity(), percent + 1);
+    }
+    picture.setDefaultOpacity(50);
+    QCOMPARE(picture.defaultOpacity(), 50);
+}
+
+LUMORA_TEST_MAIN(PictureItemTest)
+#include "tst_pictureitem.moc"
