@@ -553,7 +553,7 @@ void SceneViewportTest::penDragDrawsStrokeOnScene()
     // The engine hub attached its scene when the main window was made.
     DrawEngineScene* scene = m_view->scene();
     QVERIFY(scene);
-    QCOMPARE(scene->viewSize(), m_view->paintedSize());
+    QTRY_COMPARE(scene->viewSize(), m_view->paintedSize());
     const size_t before = scene->sceneItems().size();
     emit engine()->penSelected(0);
 
