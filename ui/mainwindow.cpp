@@ -29,6 +29,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QMenu>
@@ -561,6 +562,12 @@ void MainWindow::showWhatsNew()
 {
     if (!_services.showWhatsNew || setting(settingsStore(), SGroup::Update, SKey::WhatsNewVersion, 0).toInt() > 0)
         return;
+    // Over a modal dialog (the first start's options) it would show but take no click: it
+    // waits until that dialog is closed.
+    if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        connect(modal, &QDialog::finished, this, &MainWindow::showWhatsNew, Qt::QueuedConnection);
+        return;
+    }
     _services.showWhatsNew();
     writeSetting(settingsStore(), SGroup::Update, SKey::WhatsNewVersion, 1);
 }

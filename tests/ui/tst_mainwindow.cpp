@@ -2,6 +2,7 @@
 
 #include "app/corvantaapplication.h"
 #include "capture/virtualdevices.h"
+#include "core/settingskeys.h"
 #include "core/guiserver.h"
 #include "snapshots/imageformat.h"
 #include "ui/annotationtoolstoolbar.h"
@@ -13,6 +14,7 @@
 #include "view/editobjecttoolbar.h"
 #include "view/editpresentertoolbar.h"
 #include "view/sceneviewport.h"
+#include "view/uiservices.h"
 #include "view/widgethelper.h"
 
 #include <QMenuBar>
@@ -82,6 +84,8 @@ private slots:
     void recordingTimeBlinksDuringCountdown();
     void shareBarHidesOnlyShownToolBars();
     void statusTexts();
+    void whatsNewWaitsForAModalDialog_data();
+    void whatsNewWaitsForAModalDialog();
 };
 
 void TestMainWindow::init()
@@ -406,4 +410,38 @@ void TestMainWindow::statusTexts()
 }
 
 LUMORA_APPLICATION_TEST_MAIN(TestMainWindow)
+void TestMainWindow::whatsNewWaitsForAModalDialog_data()
+{
+    QTest::addColumn<bool>("modalOpen");
+    QTest::newRow("nothing open") << false;
+    QTest::newRow("the options open") << true;
+}
+
+void TestMainWindow::whatsNewWaitsForAModalDialog()
+{
+    QFETCH(bool, modalOpen);
+    appSettings()->setValue(SGroup::Update + QLatin1Char('/') + SKey::WhatsNewVersion, 0);
+    QDialog options;
+    options.setModal(true);
+    if (modalOpen) {
+        options.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&options));
+    }
+    int shown = 0;
+    UiServices services = testsupport::uiServices();
+    services.showWhatsNew = [&shown] { ++shown; };
+    MainWindow window(services);
+    window.show();
+
+    if (modalOpen) {
+        QTest::qWait(5 * MainWindow::DeferredStartDelayMs);
+        QCOMPARE(shown, 0);
+        options.accept();
+    }
+    QTRY_COMPARE(shown, 1);
+    QCOMPARE(appSettings()->value(SGroup::Update + QLatin1Char('/') + SKey::WhatsNewVersion).toInt(), 1);
+    QTest::qWait(5 * MainWindow::DeferredStartDelayMs);
+    QCOMPARE(shown, 1);
+}
+
 #include "tst_mainwindow.moc"
