@@ -45,7 +45,7 @@ void PresenterShapeTab::addShapeRow(
 }
 
 void PresenterShapeTab::addSliderGrid(
-    const char* gridName, const PresenterTabForm::SliderSpec& size, const PresenterTabForm::SliderSpec& fraction)
+    const char* gridName, const PresenterTabForm::SliderRowSetup& size, const PresenterTabForm::SliderRowSetup& fraction)
 {
     auto* separator = new QFrame(this);
     separator->setObjectName(QStringLiteral("separator"));

@@ -43,8 +43,8 @@ protected:
     // separator and slider grid. The subclass connects its slots by name afterwards.
     void addShapeRow(const char* captionName, Qt::Alignment captionAlignment, const char* circleName,
         const char* squareName);
-    void addSliderGrid(const char* gridName, const PresenterTabForm::SliderSpec& size,
-        const PresenterTabForm::SliderSpec& fraction);
+    void addSliderGrid(const char* gridName, const PresenterTabForm::SliderRowSetup& size,
+        const PresenterTabForm::SliderRowSetup& fraction);
 
     void setFields(const Fields& fields) { _fields = fields; }
     bool hasRecord() const { return _fields.size != nullptr; }

@@ -13,16 +13,16 @@ QLabel* label(QWidget* parent, const char* name, const QString& text)
     return result;
 }
 
-QSlider* sliderRow(QGridLayout* grid, int row, const SliderSpec& spec, QLabel** valueLabel)
+QSlider* sliderRow(QGridLayout* grid, int row, const SliderRowSetup& setup, QLabel** valueLabel)
 {
     QWidget* parent = grid->parentWidget();
     auto* slider = new QSlider(Qt::Horizontal, parent);
-    slider->setObjectName(QLatin1String(spec.sliderName));
-    slider->setRange(spec.minimum, spec.maximum);
-    QLabel* value = label(parent, spec.valueName, spec.valueText);
+    slider->setObjectName(QLatin1String(setup.sliderName));
+    slider->setRange(setup.minimum, setup.maximum);
+    QLabel* value = label(parent, setup.valueName, setup.valueText);
     value->setMinimumWidth(40);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(label(parent, spec.captionName, spec.caption), row, 0);
+    grid->addWidget(label(parent, setup.captionName, setup.caption), row, 0);
     grid->addWidget(slider, row, 1);
     grid->addWidget(value, row, 2);
     *valueLabel = value;

@@ -11,7 +11,7 @@ class QWidget;
 namespace PresenterTabForm {
 
 // One slider row: caption, slider with its range, value label with its first text.
-struct SliderSpec {
+struct SliderRowSetup {
     const char* captionName;
     QString caption;
     const char* sliderName;
@@ -24,6 +24,6 @@ struct SliderSpec {
 QLabel* label(QWidget* parent, const char* name, const QString& text);
 // A horizontal slider in row `row` of `grid`: caption, slider, value label (right aligned,
 // at least 40 wide).
-QSlider* sliderRow(QGridLayout* grid, int row, const SliderSpec& spec, QLabel** valueLabel);
+QSlider* sliderRow(QGridLayout* grid, int row, const SliderRowSetup& setup, QLabel** valueLabel);
 
 }  // namespace PresenterTabForm
