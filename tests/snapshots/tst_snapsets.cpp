@@ -6,6 +6,7 @@
 #include "core/guiserver.h"
 #include "core/settingskeys.h"
 
+#include "support/commandlinetool.h"
 #include "support/filesizelimit.h"
 #include "support/generatedframes.h"
 #include "support/pdfpages.h"
@@ -17,7 +18,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPointer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -69,19 +69,10 @@ QImage viewPicture()
     return picture;
 }
 
-QString runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(tool.readAllStandardOutput());
-}
-
 int pageCount(const QString& path)
 {
     if (path.endsWith(QLatin1String(".tif")))
-        return runTool(QStringLiteral("tiffinfo"), {path}).count(QStringLiteral("TIFF Directory at offset"));
+        return testsupport::tiffDirectoryCount(path);
     return testsupport::pdfPageCount(path);
 }
 

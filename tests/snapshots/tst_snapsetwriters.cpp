@@ -6,6 +6,7 @@
 
 #include "core/settingskeys.h"
 
+#include "support/commandlinetool.h"
 #include "support/filesizelimit.h"
 #include "support/generatedframes.h"
 #include "support/pdfpages.h"
@@ -19,7 +20,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -42,20 +42,6 @@ QImage page(int number, const QSize& size = QSize(160, 120))
     QPainter painter(&picture);
     painter.fillRect(QRect(QPoint(0, 0), size / 2), Qt::yellow);
     return picture;
-}
-
-QString runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(tool.readAllStandardOutput());
-}
-
-int tiffDirectories(const QString& path)
-{
-    return runTool(QStringLiteral("tiffinfo"), {path}).count(QStringLiteral("TIFF Directory at offset"));
 }
 
 // 42 for classic TIFF, 43 for BigTIFF (little-endian header), 0 when unreadable.
@@ -292,7 +278,7 @@ void TestSnapSetWriters::singleFileHoldsEveryPage()
     if (suffix == QLatin1String("pdf")) {
         QCOMPARE(testsupport::pdfPageCount(files.first()), 4);
     } else {
-        QCOMPARE(tiffDirectories(files.first()), 4);
+        QCOMPARE(testsupport::tiffDirectoryCount(files.first()), 4);
         QCOMPARE(tiffVersion(files.first()), 42);
     }
     QCOMPARE(entries(m_files), QStringList{name});
@@ -443,7 +429,7 @@ void TestSnapSetWriters::largeTiffSetUsesBigTiff()
     const QStringList files = writer.end();
     QCOMPARE(files.size(), 1);
     QCOMPARE(tiffVersion(files.first()), version);
-    QCOMPARE(tiffDirectories(files.first()), 2);
+    QCOMPARE(testsupport::tiffDirectoryCount(files.first()), 2);
     QImageReader reader(files.first());
     QCOMPARE(reader.imageCount(), 2);
     QCOMPARE(reader.read().size(), QSize(160, 120));
