@@ -1,5 +1,11 @@
 # Build helpers shared by every library, the executable, the tests and the benchmarks.
 
+if(LUMORA_SHARED_LAYERS)
+    set(LUMORA_LIBRARY_TYPE SHARED)
+else()
+    set(LUMORA_LIBRARY_TYPE STATIC)
+endif()
+
 # The library folders, bottom to top. Folders in one entry (joined by ",") stand side by side:
 # neither may include the other. scripts/check-layers knows the same order.
 set(LUMORA_LAYERS core capture camera "snapshots,recording" engine view "ui,options" app)
@@ -32,20 +38,21 @@ function(lumora_layer_include_dir folder out)
     set(${out} "${dir}" PARENT_SCOPE)
 endfunction()
 
-# lumora_library(<folder> LINKS <libraries>): the static library lumora_<folder>, made of every
-# source, header and form in the folder. LINKS names the lower libraries and the Qt and system
-# libraries it uses; nothing else is linked, so a call into a higher library does not link.
+# lumora_library(<folder> LINKS <libraries>): the library lumora_<folder> (static, or shared with
+# LUMORA_SHARED_LAYERS), made of every source, header and form in the folder. LINKS names the
+# lower libraries and the Qt and system libraries it uses.
 function(lumora_library folder)
     cmake_parse_arguments(L "" "" "LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h" "${CMAKE_CURRENT_SOURCE_DIR}/*.ui")
     list(FILTER sources EXCLUDE REGEX "/app/main\\.cpp$")
     set(target lumora_${folder})
-    add_library(${target} STATIC ${sources})
+    add_library(${target} ${LUMORA_LIBRARY_TYPE} ${sources})
     lumora_layer_include_dir(${folder} include_dir)
     target_include_directories(${target} PRIVATE "${include_dir}")
     target_link_libraries(${target} PUBLIC ${L_LINKS})
-    set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}")
+    # no <target>_EXPORTS define: nothing reads it, and the objects stay those of the static build
+    set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}" DEFINE_SYMBOL "")
     lumora_header_check(${target} "${include_dir}" ${sources})
 endfunction()
 
