@@ -2,6 +2,7 @@
 
 #include "app/applog.h"
 #include "app/updatenotificationform.h"
+#include "core/appsettings.h"
 #include "core/settingskeys.h"
 
 #include <QDesktopServices>
@@ -12,6 +13,8 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
+
+#include <utility>
 
 const quint64 UpdateChecker::CurrentVersion = UpdateChecker::packVersion(QLatin1String(CurrentVersionText));
 
@@ -31,6 +34,13 @@ UpdateChecker::UpdateChecker(const QString& productKey, const QString& url, QObj
 {
     _network = std::make_unique<QNetworkAccessManager>(this);
     connect(_network.get(), &QNetworkAccessManager::finished, this, &UpdateChecker::netFinished);
+    _timeout.setSingleShot(true);
+    _timeout.setInterval(RequestTimeoutMs);
+    connect(&_timeout, &QTimer::timeout, this, [this] {
+        abandonRequest(QNetworkReply::TimeoutError,
+            QStringLiteral("no whole answer within %1 ms").arg(_timeout.interval()),
+            tr("The update server did not answer in time."));
+    });
 }
 
 UpdateChecker::~UpdateChecker()
@@ -55,6 +65,11 @@ void UpdateChecker::setUrlOpener(std::function<void(const QUrl&)> opener)
     _openUrl = std::move(opener);
 }
 
+void UpdateChecker::setRequestTimeout(int milliseconds)
+{
+    _timeout.setInterval(milliseconds);
+}
+
 bool UpdateChecker::isConfigured() const
 {
     const QString address = _settings ? _settings->value(updateKey(SKey::UpdateUrl)).toString() : _url;
@@ -63,8 +78,19 @@ bool UpdateChecker::isConfigured() const
 
 void UpdateChecker::checkUpdate(bool manual)
 {
-    if (isBusy())
+    if (_notice)
         return;
+    if (_reply) {
+        // A request still waiting for its server is started again for the user, who then hears
+        // how it ends; one whose answer is in already is the user's too.
+        if (!manual)
+            return;
+        if (!_reply->isRunning()) {
+            _manual = true;
+            return;
+        }
+        abandonRequest(QNetworkReply::OperationCanceledError, QStringLiteral("started again by the user"), QString());
+    }
     if (!manual && _settings && _settings->value(updateKey(SKey::DisableUpdates)).toBool())
         return;
     if (_settings)
@@ -76,7 +102,41 @@ void UpdateChecker::checkUpdate(bool manual)
         return;
     }
     _manual = manual;
+    _body.clear();
     _reply = _network->get(QNetworkRequest(QUrl(_url, QUrl::TolerantMode)));
+    connect(_reply, &QNetworkReply::readyRead, this, &UpdateChecker::takeBody);
+    _timeout.start();
+}
+
+void UpdateChecker::takeBody()
+{
+    if (!_reply)
+        return;
+    // one byte more than allowed tells an index that is too large
+    _body += _reply->read(MaxIndexSize + 1 - _body.size());
+    if (_body.size() > MaxIndexSize) {
+        abandonRequest(QNetworkReply::UnknownContentError,
+            QStringLiteral("the index is larger than %1 bytes").arg(MaxIndexSize),
+            tr("The update information could not be read."));
+    }
+}
+
+void UpdateChecker::abandonRequest(int error, const QString& logText, const QString& failure)
+{
+    QNetworkReply* reply = std::exchange(_reply, nullptr);
+    if (!reply)
+        return;
+    const bool manual = std::exchange(_manual, false);
+    _timeout.stop();
+    _body.clear();
+    // an abort finishes a running reply at once: netFinished then sees that it is no longer pending
+    reply->abort();
+    reply->deleteLater();
+    _lastError = error;
+    _lastErrorText = logText;
+    qCWarning(lcApp).noquote() << "Update check:" << logText;
+    if (manual && !failure.isEmpty())
+        reportManualFailure(failure);
 }
 
 bool UpdateChecker::isUpdateAvaliable() const
@@ -86,49 +146,65 @@ bool UpdateChecker::isUpdateAvaliable() const
 
 void UpdateChecker::netFinished(QNetworkReply* reply)
 {
-    if (reply == _reply) {
-        QString failure;
-        if (reply->error() != QNetworkReply::NoError) {
-            _lastError = reply->error();
-            _lastErrorText = reply->errorString();
-            qCWarning(lcApp).noquote() << "Update check failed:" << _lastErrorText;
-            failure = tr("The update server could not be reached.");
-        } else {
-            QTemporaryFile file;
-            if (!file.open() || file.write(reply->readAll()) < 0 || !file.flush()) {
-                _lastError = QNetworkReply::UnknownContentError;
-                _lastErrorText = file.errorString();
-                qCWarning(lcApp).noquote() << "Update check: cannot store the index:" << _lastErrorText;
-                failure = tr("The update information could not be read.");
-            } else {
-                file.close();
-                QNetworkReply::NetworkError error = QNetworkReply::NoError;
-                QString errorText;
-                QSettings index(file.fileName(), QSettings::IniFormat);
-                UpdateVersionInfo info;
-                if (index.status() != QSettings::NoError) {
-                    error = QNetworkReply::UnknownContentError;
-                    errorText = QStringLiteral("Index is not an INI file");
-                } else {
-                    info = parseIndexFile(index, &error, &errorText);
-                }
-                if (error == QNetworkReply::NoError) {
-                    processUpdate(info);
-                } else {
-                    _lastError = error;
-                    _lastErrorText = errorText;
-                    qCWarning(lcApp).noquote() << "Update check:" << errorText;
-                    failure = tr("The update information could not be read.");
-                }
-            }
-        }
-        if (_manual && !failure.isEmpty())
-            reportManualFailure(failure);
+    if (reply != _reply) {
+        reply->deleteLater();  // abandoned
+        return;
     }
+    _timeout.stop();
+    takeBody();
+    if (!_reply)
+        return;  // too large: abandoned
+    QString failure;
+    if (reply->error() != QNetworkReply::NoError) {
+        _lastError = reply->error();
+        _lastErrorText = reply->errorString();
+        qCWarning(lcApp).noquote() << "Update check failed:" << _lastErrorText;
+        failure = tr("The update server could not be reached.");
+    } else {
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+        QString errorText;
+        const UpdateVersionInfo info = readIndex(std::exchange(_body, QByteArray()), &error, &errorText);
+        if (error == QNetworkReply::NoError) {
+            processUpdate(info);
+        } else {
+            _lastError = error;
+            _lastErrorText = errorText;
+            qCWarning(lcApp).noquote() << "Update check:" << errorText;
+            failure = tr("The update information could not be read.");
+        }
+    }
+    if (_manual && !failure.isEmpty())
+        reportManualFailure(failure);
     _manual = false;
+    _body.clear();
     reply->deleteLater();
-    if (reply == _reply)
-        _reply = nullptr;
+    _reply = nullptr;
+}
+
+UpdateVersionInfo UpdateChecker::readIndex(
+    const QByteArray& text, QNetworkReply::NetworkError* error, QString* errorText) const
+{
+    const auto refuse = [&](const QString& why) {
+        if (error)
+            *error = QNetworkReply::UnknownContentError;
+        if (errorText)
+            *errorText = why;
+        return UpdateVersionInfo();
+    };
+    QTemporaryFile file;
+    if (!file.open() || file.write(text) != text.size() || !file.flush())
+        return refuse(QStringLiteral("cannot store the index: ") + file.errorString());
+    file.close();
+    // the guard of the settings file: a corrupt value would end the program while Qt parses it
+    const QString problem = AppSettings::fileProblem(file.fileName());
+    if (!problem.isEmpty())
+        return refuse(QStringLiteral("the index ") + problem);
+    QSettings index(file.fileName(), QSettings::IniFormat);
+    if (index.status() != QSettings::NoError)
+        return refuse(QStringLiteral("Index is not an INI file"));
+    if (error)
+        *error = QNetworkReply::NoError;
+    return parseIndexFile(index, error, errorText);
 }
 
 UpdateVersionInfo UpdateChecker::parseIndexFile(

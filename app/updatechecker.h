@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,8 @@ class UpdateNotificationForm;
 
 // Fetches the update index (an INI file over HTTP), picks this system's package and, when it
 // is newer than this build, offers it in a modal notice. Main thread only; one check at a time.
+// A check gives up after RequestTimeoutMs, and on an index larger than MaxIndexSize; an index
+// that cannot be read is refused, never parsed.
 class UpdateChecker : public QObject
 {
     Q_OBJECT
@@ -25,6 +28,9 @@ class UpdateChecker : public QObject
 public:
     static constexpr const char* CurrentVersionText = "2.9.4.20907";
     static const quint64 CurrentVersion;
+    static constexpr int RequestTimeoutMs = 30000;
+    // The index is a few hundred bytes.
+    static constexpr qint64 MaxIndexSize = 1024 * 1024;
 
     UpdateChecker(const QString& productKey, const QString& url, QObject* parent = nullptr);
     ~UpdateChecker() override;
@@ -34,6 +40,8 @@ public:
     void setSettings(QSettings* settings);
     void setNoticeParent(QWidget* parent);
     void setUrlOpener(std::function<void(const QUrl&)> opener);
+    // How long a check may take from its request to the whole index (RequestTimeoutMs).
+    void setRequestTimeout(int milliseconds);
 
     QString productKey() const { return _productKey; }
     QString url() const { return _url; }
@@ -41,11 +49,15 @@ public:
     bool isConfigured() const;
 
     // manual is true when the user asked for the check; only a manual check reports failures.
+    // A manual check while a request is still in flight starts it again as its own.
     void checkUpdate(bool manual);
     bool isUpdateAvaliable() const;
     bool isBusy() const { return _reply || _notice; }
     UpdateVersionInfo lastOffered() const { return _lastOffered; }
 
+    // The index as the server sent it to the package for this system, through parseIndexFile;
+    // an index that is no readable INI file is refused with the error set.
+    UpdateVersionInfo readIndex(const QByteArray& text, QNetworkReply::NetworkError* error, QString* errorText) const;
     UpdateVersionInfo parseIndexFile(QSettings& index, QNetworkReply::NetworkError* error, QString* errorText) const;
     QString getPackageForOs(QSettings& index, const QString& os) const;
     static QString osName(bool generic);
@@ -63,10 +75,16 @@ private slots:
     void notificationFormFinished(int result);
 
 private:
+    void takeBody();
+    // Ends the pending request without an answer; failure (none on a restart) goes to the user
+    // of a manual check, error and logText to the log.
+    void abandonRequest(int error, const QString& logText, const QString& failure);
     void reportManualFailure(const QString& reason);
 
     std::unique_ptr<QNetworkAccessManager> _network;
     QNetworkReply* _reply = nullptr;
+    QByteArray _body;  // of the pending reply, read as it arrives
+    QTimer _timeout;
     UpdateNotificationForm* _notice = nullptr;
     QString _url;
     QString _productKey;

@@ -1,47 +1,27 @@
 #include "capture/alsadevicelist.h"
 
+#include "capture/alsaio.h"
 #include "capture/capturelog.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QMutex>
 
-#include <alsa/asoundlib.h>
-
-#include <memory>
+#include <cerrno>
 
 namespace {
-struct CtlClose
+// What the last successful probe of each device found. The lists are made on the main thread,
+// a microphone may be opened on the thread of its capture session: one lock over the table.
+struct ProbeMemory
 {
-    void operator()(snd_ctl_t* ctl) const { snd_ctl_close(ctl); }
-};
-struct PcmClose
-{
-    void operator()(snd_pcm_t* pcm) const { snd_pcm_close(pcm); }
+    QMutex mutex;
+    QHash<QString, AlsaIo::Capabilities> found;  // by device id, under mutex
 };
 
-// Channel range and rates of the hardware itself; a busy device is listed without them.
-void probeHardware(AlsaDeviceList::Device& device)
+ProbeMemory& probeMemory()
 {
-    snd_pcm_t* raw = nullptr;
-    const QByteArray name = device.id.toLocal8Bit();
-    int err = snd_pcm_open(&raw, name.constData(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
-    if (err < 0) {
-        qCDebug(lcCapture) << "microphone" << device.id << "cannot be probed:" << snd_strerror(err);
-        return;
-    }
-    std::unique_ptr<snd_pcm_t, PcmClose> pcm(raw);
-    snd_pcm_hw_params_t* params = nullptr;
-    snd_pcm_hw_params_alloca(&params);
-    err = snd_pcm_hw_params_any(pcm.get(), params);
-    if (err < 0) {
-        qCDebug(lcCapture) << "microphone" << device.id << "reports no parameters:" << snd_strerror(err);
-        return;
-    }
-    snd_pcm_hw_params_get_channels_min(params, &device.channelsMin);
-    snd_pcm_hw_params_get_channels_max(params, &device.channelsMax);
-    for (unsigned rate : AlsaDeviceList::usualRates()) {
-        if (snd_pcm_hw_params_test_rate(pcm.get(), params, rate, 0) == 0)
-            device.rates.append(rate);
-    }
+    static ProbeMemory memory;
+    return memory;
 }
 }  // namespace
 
@@ -50,47 +30,48 @@ QVector<unsigned> AlsaDeviceList::usualRates()
     return {8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000};
 }
 
+bool AlsaDeviceList::probe(AlsaIo& io, Device* device)
+{
+    AlsaIo::Capabilities found;
+    const QByteArray name = device->id.toLocal8Bit();
+    const int err = io.probe(name.constData(), usualRates(), &found);
+    ProbeMemory& memory = probeMemory();
+    {
+        QMutexLocker lock(&memory.mutex);
+        if (err >= 0) {
+            memory.found.insert(device->id, found);
+        } else {
+            const auto known = memory.found.constFind(device->id);
+            const bool keep = err == -EBUSY && known != memory.found.cend();
+            qCDebug(lcCapture) << "microphone" << device->id << "cannot be probed:" << snd_strerror(err)
+                               << (keep ? "- keeping what its last probe found" : "");
+            if (!keep)
+                return false;
+            found = *known;
+        }
+    }
+    device->channelsMin = found.channelsMin;
+    device->channelsMax = found.channelsMax;
+    device->rates = found.rates;
+    return true;
+}
+
 QVector<AlsaDeviceList::Device> AlsaDeviceList::scan()
 {
+    return scan(AlsaIo::system());
+}
+
+QVector<AlsaDeviceList::Device> AlsaDeviceList::scan(AlsaIo& io)
+{
     QVector<Device> devices;
-    int card = -1;
-    while (snd_card_next(&card) == 0 && card >= 0) {
-        snd_ctl_t* rawCtl = nullptr;
-        const QByteArray ctlName = "hw:" + QByteArray::number(card);
-        int err = snd_ctl_open(&rawCtl, ctlName.constData(), 0);
-        if (err < 0) {
-            qCDebug(lcCapture) << "sound card" << card << "cannot be opened:" << snd_strerror(err);
-            continue;
-        }
-        std::unique_ptr<snd_ctl_t, CtlClose> ctl(rawCtl);
-        snd_ctl_card_info_t* info = nullptr;
-        snd_ctl_card_info_alloca(&info);
-        err = snd_ctl_card_info(ctl.get(), info);
-        if (err < 0) {
-            qCDebug(lcCapture) << "sound card" << card << "gives no information:" << snd_strerror(err);
-            continue;
-        }
-        const QString cardId = QString::fromLocal8Bit(snd_ctl_card_info_get_id(info));
-        const QString cardName = QString::fromLocal8Bit(snd_ctl_card_info_get_name(info));
-        const QString driver = QString::fromLocal8Bit(snd_ctl_card_info_get_driver(info));
-        int pcmDevice = -1;
-        while (snd_ctl_pcm_next_device(ctl.get(), &pcmDevice) == 0 && pcmDevice >= 0) {
-            snd_pcm_info_t* pcmInfo = nullptr;
-            snd_pcm_info_alloca(&pcmInfo);
-            snd_pcm_info_set_device(pcmInfo, unsigned(pcmDevice));
-            snd_pcm_info_set_subdevice(pcmInfo, 0);
-            snd_pcm_info_set_stream(pcmInfo, SND_PCM_STREAM_CAPTURE);
-            if (snd_ctl_pcm_info(ctl.get(), pcmInfo) < 0)
-                continue;  // no capture on this device
-            Device device;
-            device.id = QStringLiteral("hw:CARD=%1,DEV=%2").arg(cardId).arg(pcmDevice);
-            device.name = cardName;
-            if (pcmDevice > 0)
-                device.name += QStringLiteral(", ") + QString::fromLocal8Bit(snd_pcm_info_get_name(pcmInfo));
-            device.modelId = driver;
-            probeHardware(device);
-            devices.append(device);
-        }
+    const QVector<AlsaIo::CaptureDevice> found = io.captureDevices();
+    for (const AlsaIo::CaptureDevice& capture : found) {
+        Device device;
+        device.id = capture.id;
+        device.name = capture.name;
+        device.modelId = capture.driver;
+        probe(io, &device);
+        devices.append(device);
     }
     return devices;
 }

@@ -1,5 +1,6 @@
 #include "capture/alsamicrophone.h"
 
+#include "capture/alsadevicelist.h"
 #include "capture/alsaio.h"
 
 #include <QDebug>
@@ -30,6 +31,12 @@ QString AlsaMicrophone::plugName(const QString& deviceId)
 
 bool AlsaMicrophone::open()
 {
+    if (m_deviceId.startsWith(QLatin1String("hw:"))) {
+        // Once open here the device refuses the list's probes: what this one finds stands in.
+        AlsaDeviceList::Device device;
+        device.id = m_deviceId;
+        AlsaDeviceList::probe(m_io, &device);
+    }
     const QByteArray name = plugName(m_deviceId).toLocal8Bit();
     const int err = m_io.open(&m_pcm, name.constData());
     if (err < 0) {

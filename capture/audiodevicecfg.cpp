@@ -1,6 +1,7 @@
 #include "capture/audiodevicecfg.h"
 
 #include "capture/alsadevicelist.h"
+#include "capture/alsaio.h"
 #include "capture/virtualdevices.h"
 
 namespace {
@@ -26,8 +27,13 @@ void addFormats(std::vector<audioDeviceCfg::audioInputParam>& formats, const QVe
 
 bool audioDeviceCfg::getAudioInputConfig(std::map<QString, std::vector<audioInputParam>>& map)
 {
+    return getAudioInputConfig(map, AlsaIo::system());
+}
+
+bool audioDeviceCfg::getAudioInputConfig(std::map<QString, std::vector<audioInputParam>>& map, AlsaIo& io)
+{
     map.clear();
-    const QVector<AlsaDeviceList::Device> devices = AlsaDeviceList::scan();
+    const QVector<AlsaDeviceList::Device> devices = AlsaDeviceList::scan(io);
     for (const AlsaDeviceList::Device& device : devices) {
         std::vector<audioInputParam> formats;
         addFormats(formats, device.rates, device.channelsMin, device.channelsMax);

@@ -8,6 +8,8 @@
 #include <map>
 #include <vector>
 
+class AlsaIo;
+
 // The input formats each microphone offers, as the capture delivers them: 32-bit float,
 // little-endian, at the rates and channel counts the device supports.
 class audioDeviceCfg
@@ -32,4 +34,5 @@ public:
     // Empties map, then one entry per microphone (by unique id) that reports formats; true
     // when at least one entry was added.
     static bool getAudioInputConfig(std::map<QString, std::vector<audioInputParam>>& map);
+    static bool getAudioInputConfig(std::map<QString, std::vector<audioInputParam>>& map, AlsaIo& io);
 };

@@ -1,6 +1,7 @@
 #include "capture/deviceenumerator.h"
 
 #include "capture/alsadevicelist.h"
+#include "capture/alsaio.h"
 #include "capture/v4l2devicelist.h"
 #include "capture/v4l2formats.h"
 #include "capture/v4l2io.h"
@@ -54,9 +55,15 @@ bool DeviceEnumerator::connectedCamerasList(QVector<nsVideoLM::stUVCCameraProp>&
 
 bool DeviceEnumerator::connectedMicsList(QVector<nsVideoLM::MicCfg>& list)
 {
-    const QVector<AlsaDeviceList::Device> devices = AlsaDeviceList::scan();
+    return connectedMicsList(list, AlsaIo::system());
+}
+
+bool DeviceEnumerator::connectedMicsList(QVector<nsVideoLM::MicCfg>& list, AlsaIo& io)
+{
+    const QVector<AlsaDeviceList::Device> devices = AlsaDeviceList::scan(io);
+    // a device whose channels are unknown (0) is no stereo one
     for (const AlsaDeviceList::Device& device : devices)
-        list.append(micRecord(device.name, device.modelId, device.id, device.channelsMax != 1));
+        list.append(micRecord(device.name, device.modelId, device.id, device.channelsMax >= 2));
     if (VirtualDevices::enabled()) {
         list.append(micRecord(VirtualDevices::MicrophoneName, QStringLiteral("Lumora virtual microphone"),
                               VirtualDevices::MicrophoneId, VirtualDevices::MicrophoneChannels != 1));

@@ -5,6 +5,8 @@
 
 #include <QVector>
 
+class AlsaIo;
+
 // The cameras and microphones the system offers, asked afresh at every call: V4L2 cameras,
 // ALSA capture devices and, when LUMORA_VIRTUAL_DEVICES=1, the virtual devices.
 class DeviceEnumerator
@@ -14,6 +16,7 @@ public:
     static bool connectedCamerasList(QVector<nsVideoLM::stUVCCameraProp>& list, bool);
     // Appends one record per microphone and then the "None" record; always true.
     static bool connectedMicsList(QVector<nsVideoLM::MicCfg>& list);
+    static bool connectedMicsList(QVector<nsVideoLM::MicCfg>& list, AlsaIo& io);
     // The code's four bytes from the most significant down, up to the first zero byte.
     static QString fourCharCodeToString(const uint& code);
 };

@@ -103,12 +103,12 @@ LibusbBus::~LibusbBus()
 
 quint32 LibusbBus::locationOf(libusb_device* device)
 {
-    quint32 location = quint32(libusb_get_bus_number(device)) << 24;
     uint8_t ports[7];
     const int count = libusb_get_port_numbers(device, ports, sizeof ports);
-    for (int i = 0; i < count && i < 6; ++i)
-        location |= quint32(ports[i] & 0xF) << (20 - 4 * i);
-    return location;
+    QList<int> path;
+    for (int i = 0; i < count; ++i)
+        path.append(ports[i]);
+    return UsbBus::locationOf(libusb_get_bus_number(device), path);
 }
 
 QList<UsbBus::Device> LibusbBus::devices()

@@ -26,6 +26,16 @@ public:
     // The descriptor set of the device's current configuration (wTotalLength bytes).
     virtual bool activeConfiguration(quint32 locationId, QByteArray* descriptors) = 0;
 
+    // The location of the device on bus `bus` behind `ports` (outermost first); ports past
+    // the sixth have no room and are left out.
+    static quint32 locationOf(int bus, const QList<int>& ports)
+    {
+        quint32 location = quint32(bus & 0xFF) << 24;
+        for (int i = 0; i < ports.size() && i < 6; ++i)
+            location |= quint32(ports[i] & 0xF) << (20 - 4 * i);
+        return location;
+    }
+
     // libusb over the real devices.
     static UsbBus& system();
 };

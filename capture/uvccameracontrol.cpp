@@ -15,9 +15,34 @@ UVCCameraControl::UVCCameraControl(std::unique_ptr<CameraControlBackend> backend
 
 UVCCameraControl::~UVCCameraControl() = default;
 
-std::unique_ptr<UVCCameraControl> UVCCameraControl::forDevice(const QString& devicePath)
+std::unique_ptr<UVCCameraControl> UVCCameraControl::forDevice(const QString& devicePath, V4l2Io* io)
 {
-    return std::make_unique<UVCCameraControl>(std::make_unique<V4l2CameraControlBackend>(devicePath));
+    return std::make_unique<UVCCameraControl>(std::make_unique<V4l2CameraControlBackend>(devicePath, io));
+}
+
+std::unique_ptr<UVCCameraControl> UVCCameraControl::forLocationId(
+    quint32 locationId, const V4l2SysfsNodes& nodes, V4l2Io* io)
+{
+    const QString node = nodes.nodeForLocation(locationId);
+    if (node.isEmpty()) {
+        qCWarning(lcCapture).noquote()
+            << QStringLiteral("CameraControl Error: no video node for USB location 0x%1").arg(locationId, 8, 16, QLatin1Char('0'));
+        return std::make_unique<UVCCameraControl>(nullptr);
+    }
+    return forDevice(node, io);
+}
+
+std::unique_ptr<UVCCameraControl> UVCCameraControl::forVendorId(
+    quint16 vendorId, quint16 productId, const V4l2SysfsNodes& nodes, V4l2Io* io)
+{
+    const QString node = nodes.nodeForIds(vendorId, productId);
+    if (node.isEmpty()) {
+        qCWarning(lcCapture).noquote() << QStringLiteral("CameraControl Error: no video node for USB device %1:%2")
+                                              .arg(vendorId, 4, 16, QLatin1Char('0'))
+                                              .arg(productId, 4, 16, QLatin1Char('0'));
+        return std::make_unique<UVCCameraControl>(nullptr);
+    }
+    return forDevice(node, io);
 }
 
 quint32 UVCCameraControl::v4l2Id(Control control)

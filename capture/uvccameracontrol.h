@@ -1,10 +1,13 @@
 #pragma once
 
+#include "capture/v4l2sysfsnodes.h"
+
 #include <QString>
 
 #include <memory>
 
 class CameraControlBackend;
+class V4l2Io;
 
 // Reads and sets a camera's picture controls. Callers speak in values from 0 to 1; each is
 // mapped onto the control's own range, asked of the camera at every call. Nothing in the
@@ -33,7 +36,13 @@ public:
     // Without a backend every request fails: getters answer 0, setters false.
     explicit UVCCameraControl(std::unique_ptr<CameraControlBackend> backend);
     // The controls of the V4L2 device node at devicePath.
-    static std::unique_ptr<UVCCameraControl> forDevice(const QString& devicePath);
+    static std::unique_ptr<UVCCameraControl> forDevice(const QString& devicePath, V4l2Io* io = nullptr);
+    // The controls of the USB camera at locationId (as UsbBus names a location), or of the
+    // first with these ids, through its V4L2 node; without such a camera they have no interface.
+    static std::unique_ptr<UVCCameraControl> forLocationId(
+        quint32 locationId, const V4l2SysfsNodes& nodes = V4l2SysfsNodes(), V4l2Io* io = nullptr);
+    static std::unique_ptr<UVCCameraControl> forVendorId(
+        quint16 vendorId, quint16 productId, const V4l2SysfsNodes& nodes = V4l2SysfsNodes(), V4l2Io* io = nullptr);
     ~UVCCameraControl();
 
     // Whether the camera's controls can be reached at all.

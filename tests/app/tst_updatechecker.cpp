@@ -1,3 +1,4 @@
+#include "support/allocationfailure.h"
 #include "support/testmain.h"
 
 #include "app/updatechecker.h"
@@ -18,12 +19,15 @@
 
 namespace {
 
-// Serves one INI index over HTTP on 127.0.0.1 and counts the requests it answers.
+// Serves one INI index over HTTP on 127.0.0.1 and counts the requests it answers. Instead of a
+// whole answer it can send none, an endless body, or a body one byte at a time.
 class IndexServer : public QObject
 {
     Q_OBJECT
 
 public:
+    enum class Answer { Whole, None, Endless, Trickle };
+
     IndexServer()
     {
         connect(&_server, &QTcpServer::newConnection, this, &IndexServer::accept);
@@ -34,6 +38,7 @@ public:
 
     QByteArray body;
     int status = 200;
+    Answer answer = Answer::Whole;
     int requests = 0;
 
 private:
@@ -44,14 +49,40 @@ private:
                 _pending[socket] += socket->readAll();
                 if (!_pending[socket].contains("\r\n\r\n"))
                     return;
+                _pending.remove(socket);
                 ++requests;
-                const QByteArray reason = status == 200 ? "OK" : "Not Found";
-                socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
-                    + "\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
-                    + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-                socket->disconnectFromHost();
+                respond(socket);
             });
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket] { _pending.remove(socket); });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+
+    void respond(QTcpSocket* socket)
+    {
+        const QByteArray reason = status == 200 ? "OK" : "Not Found";
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
+            + "\r\nContent-Type: text/plain\r\nConnection: close\r\n";
+        switch (answer) {
+        case Answer::Whole:
+            socket->write(head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            socket->disconnectFromHost();
+            return;
+        case Answer::None:
+            return;
+        case Answer::Endless:
+        case Answer::Trickle: {
+            // no length: the body ends only when the connection does
+            socket->write(head + "\r\n");
+            const bool endless = answer == Answer::Endless;
+            auto* pace = new QTimer(socket);
+            connect(pace, &QTimer::timeout, socket, [socket, endless] {
+                if (socket->state() == QAbstractSocket::ConnectedState)
+                    socket->write(endless ? QByteArray(64 * 1024, ';') : QByteArray(";"));
+            });
+            pace->start(endless ? 2 : 20);
+            return;
+        }
         }
     }
 
@@ -91,6 +122,8 @@ QByteArray index(const QString& version, const QString& os = QStringLiteral("lin
 
 }  // namespace
 
+Q_DECLARE_METATYPE(IndexServer::Answer)
+
 class TestUpdateChecker : public QObject
 {
     Q_OBJECT
@@ -104,6 +137,9 @@ private slots:
     void packageLookup();
     void checkAgainstServer_data();
     void checkAgainstServer();
+    void checkGivesUpOnServer_data();
+    void checkGivesUpOnServer();
+    void manualCheckRestartsAStuckOne();
     void noticeStoresTheChoice_data();
     void noticeStoresTheChoice();
     void checkWhileBusyIsDropped();
@@ -233,6 +269,11 @@ void TestUpdateChecker::checkAgainstServer_data()
     QTest::newRow("automatic, no package") << false << index("3.0", "osx") << 200 << false << "0" << 1 << "";
     QTest::newRow("manual, no package")
         << true << index("3.0", "osx") << 200 << false << "0" << 1 << "The update information could not be read.";
+    // a value whose stored size is more than there is memory: Qt throws while it parses
+    const QByteArray corrupt = newer + "critical=@Variant(\\0\\0\\0\\#1a\\0\\0\\0\\0\\0)\n";
+    QTest::newRow("automatic, corrupt value") << false << corrupt << 200 << false << "0" << 1 << "";
+    QTest::newRow("manual, corrupt value")
+        << true << corrupt << 200 << false << "0" << 1 << "The update information could not be read.";
 }
 
 void TestUpdateChecker::checkAgainstServer()
@@ -272,6 +313,95 @@ void TestUpdateChecker::checkAgainstServer()
     QCOMPARE(seen, shown);
     // A rejected notice stores nothing.
     QCOMPARE(settings().value("update/disableSpecificUpdate").toString(), skipped);
+}
+
+void TestUpdateChecker::checkGivesUpOnServer_data()
+{
+    QTest::addColumn<IndexServer::Answer>("answer");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<QString>("shown");
+
+    // The time-out is long where the size limit is to end the check, short where the clock is.
+    const QByteArray huge = index("2.9.5.100") + ";" + QByteArray(UpdateChecker::MaxIndexSize, 'x') + "\n";
+    const QString unreadable = "The update information could not be read.";
+    const QString late = "The update server did not answer in time.";
+    using A = IndexServer::Answer;
+    QTest::newRow("huge body, manual") << A::Whole << huge << 30000 << true << unreadable;
+    QTest::newRow("huge body, automatic") << A::Whole << huge << 30000 << false << "";
+    QTest::newRow("endless body, manual") << A::Endless << QByteArray() << 30000 << true << unreadable;
+    QTest::newRow("endless body, automatic") << A::Endless << QByteArray() << 30000 << false << "";
+    QTest::newRow("no answer, manual") << A::None << QByteArray() << 300 << true << late;
+    QTest::newRow("no answer, automatic") << A::None << QByteArray() << 300 << false << "";
+    QTest::newRow("slow body, manual") << A::Trickle << QByteArray() << 300 << true << late;
+}
+
+void TestUpdateChecker::checkGivesUpOnServer()
+{
+    QFETCH(IndexServer::Answer, answer);
+    QFETCH(QByteArray, body);
+    QFETCH(int, timeoutMs);
+    QFETCH(bool, manual);
+    QFETCH(QString, shown);
+
+    IndexServer server;
+    server.answer = answer;
+    server.body = body;
+    settings().setValue("update/updateUrl", server.url());
+    UpdateChecker checker("LumoraHD", QString());
+    checker.setSettings(m_settings.get());
+    checker.setRequestTimeout(timeoutMs);
+    QStringList seen;
+    ModalResponder responder([&seen](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen << box->text();
+            box->button(QMessageBox::Ok)->click();
+        } else {
+            seen << "notice";
+            static_cast<QDialog*>(modal)->reject();
+        }
+    });
+    checker.checkUpdate(manual);
+    QTRY_VERIFY_WITH_TIMEOUT(!checker.isBusy(), 5000);
+    QTRY_COMPARE(seen, shown.isEmpty() ? QStringList() : QStringList{shown});
+    QCOMPARE(server.requests, 1);
+
+    // idle again: the next check is not dropped
+    server.answer = IndexServer::Answer::Whole;
+    server.body = index("2.9.4.20907");
+    checker.checkUpdate(true);
+    QTRY_VERIFY(!checker.isBusy());
+    QTRY_COMPARE(seen.size(), shown.isEmpty() ? 1 : 2);
+    QCOMPARE(seen.last(), QString("No updates available"));
+    QCOMPARE(server.requests, 2);
+}
+
+void TestUpdateChecker::manualCheckRestartsAStuckOne()
+{
+    IndexServer server;
+    server.answer = IndexServer::Answer::None;
+    settings().setValue("update/updateUrl", server.url());
+    UpdateChecker checker("LumoraHD", QString());
+    checker.setSettings(m_settings.get());
+    QStringList seen;
+    ModalResponder responder([&seen](QWidget* modal) {
+        seen << static_cast<QMessageBox*>(modal)->text();
+        static_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+    });
+    checker.checkUpdate(false);
+    QTRY_COMPARE(server.requests, 1);
+    checker.checkUpdate(false);  // an automatic one leaves it waiting
+    QTest::qWait(50);
+    QCOMPARE(server.requests, 1);
+    QVERIFY(checker.isBusy());
+
+    server.answer = IndexServer::Answer::Whole;
+    server.body = index("2.9.4.20907");
+    checker.checkUpdate(true);
+    QTRY_VERIFY(!checker.isBusy());
+    QTRY_COMPARE(seen, QStringList{"No updates available"});
+    QCOMPARE(server.requests, 2);
 }
 
 void TestUpdateChecker::noticeStoresTheChoice_data()
@@ -324,7 +454,7 @@ void TestUpdateChecker::checkWhileBusyIsDropped()
         QTimer::singleShot(50, modal, [modal] { static_cast<QDialog*>(modal)->reject(); });
     });
     checker.checkUpdate(false);
-    checker.checkUpdate(true);  // while the request is in flight
+    checker.checkUpdate(false);  // while the request is in flight
     QTRY_VERIFY(!checker.isBusy());
     QTest::qWait(50);
     QCOMPARE(server.requests, 1);

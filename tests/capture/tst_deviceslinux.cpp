@@ -1,5 +1,8 @@
+#include "capture/alsadevicelist.h"
 #include "capture/alsaio.h"
 #include "capture/alsamicrophone.h"
+#include "capture/audiodevicecfg.h"
+#include "capture/deviceenumerator.h"
 #include "capture/v4l2camera.h"
 #include "capture/v4l2devicelist.h"
 
@@ -54,7 +57,8 @@ bool near(int a, int b, int tolerance)
     return std::abs(a - b) <= tolerance;
 }
 
-// ALSA answers scripted per call, for the microphone loop.
+// ALSA answers scripted per call, for the microphone loop, and one sound card whose capture
+// device, like real hardware, refuses a second open: the probe fails with EBUSY while it is open.
 class FakeAlsaIo : public AlsaIo
 {
 public:
@@ -64,12 +68,36 @@ public:
     unsigned grantedRate = 48000;
     int recoverCount = 0;
 
+    CaptureDevice device;  // listed when its id is set
+    Capabilities hardware;
+    bool busy = false;  // open here or by another program
+    int refusedProbes = 0;
+
+    QVector<CaptureDevice> captureDevices() override
+    {
+        return device.id.isEmpty() ? QVector<CaptureDevice>() : QVector<CaptureDevice>{device};
+    }
+    int probe(const char* name, const QVector<unsigned>& rates, Capabilities* found) override
+    {
+        if (device.id.isEmpty() || QString::fromLocal8Bit(name) != device.id)
+            return -ENOENT;
+        if (busy)
+            return ++refusedProbes, -EBUSY;
+        *found = hardware;
+        found->rates.clear();
+        for (unsigned rate : hardware.rates) {
+            if (rates.contains(rate))
+                found->rates.append(rate);
+        }
+        return 0;
+    }
     int open(snd_pcm_t** pcm, const char*) override
     {
         *pcm = reinterpret_cast<snd_pcm_t*>(this);
+        busy = openError == 0;
         return openError;
     }
-    int close(snd_pcm_t*) override { return 0; }
+    int close(snd_pcm_t*) override { return busy = false, 0; }
     int setParams(snd_pcm_t*, unsigned, unsigned* rate) override
     {
         if (paramsError && *rate)
@@ -114,6 +142,8 @@ private slots:
     void unpluggedMicrophoneEndsStream();
     void refusedRateFallsBackToDeviceRate();
     void nullDeviceDeliversBlocks();
+    void busyMicrophoneListedAsLastProbed_data();
+    void busyMicrophoneListedAsLastProbed();
 };
 
 void DevicesLinuxTest::picturesConvertedToExactSize_data()
@@ -385,6 +415,66 @@ void DevicesLinuxTest::nullDeviceDeliversBlocks()
     QCOMPARE(result, AudioSource::Result::Block);
     QCOMPARE(second.ptsValue, int64_t(firstFrames));
     mic.stopStream();
+}
+
+void DevicesLinuxTest::busyMicrophoneListedAsLastProbed_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<unsigned>("channels");
+    QTest::addColumn<QString>("firstSeen");  // "listed" or "opened" here before it is busy, or "never"
+    QTest::addColumn<bool>("stereo");
+    QTest::addColumn<QVector<double>>("rates");  // of the input formats
+    // each row its own card: what a probe found is kept for the whole run
+    QTest::newRow("mono, listed before it opened") << "ListedMono" << 1u << "listed" << false << QVector<double>{16000, 48000};
+    QTest::newRow("stereo, listed before it opened") << "ListedStereo" << 2u << "listed" << true << QVector<double>{16000, 48000};
+    QTest::newRow("mono, opened before any list") << "OpenedMono" << 1u << "opened" << false << QVector<double>{16000, 48000};
+    QTest::newRow("busy before any probe") << "NeverProbed" << 1u << "never" << false << QVector<double>{};
+}
+
+void DevicesLinuxTest::busyMicrophoneListedAsLastProbed()
+{
+    QFETCH(QString, card);
+    QFETCH(unsigned, channels);
+    QFETCH(QString, firstSeen);
+    QFETCH(bool, stereo);
+    QFETCH(QVector<double>, rates);
+
+    FakeAlsaIo io;
+    io.device = {QStringLiteral("hw:CARD=%1,DEV=0").arg(card), card, QStringLiteral("snd-usb-audio")};
+    io.hardware.channelsMin = channels;
+    io.hardware.channelsMax = channels;
+    io.hardware.rates = {16000, 48000, 50000};
+    const auto micOf = [&io] {
+        QVector<nsVideoLM::MicCfg> mics;
+        DeviceEnumerator::connectedMicsList(mics, io);
+        for (const nsVideoLM::MicCfg& mic : mics) {
+            if (mic.devUniqueID == io.device.id)
+                return mic;
+        }
+        return nsVideoLM::MicCfg();
+    };
+    if (firstSeen == "listed")
+        QCOMPARE(micOf().stereo, stereo);
+
+    AlsaMicrophone mic(io, io.device.id, card);
+    if (firstSeen == "never")
+        io.busy = true;  // by another program
+    else
+        QVERIFY(mic.open());
+    QVERIFY(io.busy);
+
+    const nsVideoLM::MicCfg listed = micOf();
+    QCOMPARE(listed.devUniqueID, io.device.id);
+    QCOMPARE(listed.stereo, stereo);
+    std::map<QString, std::vector<audioDeviceCfg::audioInputParam>> inputs;
+    audioDeviceCfg::getAudioInputConfig(inputs, io);
+    QVector<double> offered;
+    for (const audioDeviceCfg::audioInputParam& format : inputs[io.device.id]) {
+        QCOMPARE(format.channels, channels);
+        offered.append(format.sampleRate);
+    }
+    QCOMPARE(offered, rates);
+    QCOMPARE(io.refusedProbes, 2);  // both lists asked the busy device
 }
 
 LUMORA_TEST_MAIN(DevicesLinuxTest)

@@ -8,7 +8,12 @@
 #include "capture/uvccameracontrol.h"
 #include "capture/v4l2cameracontrolbackend.h"
 #include "capture/v4l2io.h"
+#include "capture/v4l2sysfsnodes.h"
 #include "core/stuvccameraprop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <linux/videodev2.h>
 
@@ -186,9 +191,11 @@ public:
     bool failOpen = false;
     qint32 brightness = 10;
     int closed = 0;
+    QByteArray opened;
 
-    int open(const char*, int) override
+    int open(const char* path, int) override
     {
+        opened = path;
         if (failOpen) {
             errno = ENOENT;
             return -1;
@@ -221,6 +228,46 @@ public:
     ssize_t read(int, void*, size_t) override { return -1; }
 };
 
+// A sysfs tree as the kernel shows USB cameras: each video node links, as "device", into the
+// interface folder inside its USB device's folder.
+class FakeSysfs
+{
+public:
+    FakeSysfs() { QVERIFY(_dir.isValid()); }
+
+    QString root() const { return _dir.path(); }
+
+    // A USB device at bus and devpath ("3.4": port 4 of the hub at port 3).
+    QString addUsbDevice(const QString& name, int bus, const QString& devpath, const QString& vendor, const QString& product)
+    {
+        const QString folder = _dir.filePath("devices/pci0000:00/0000:00:14.0/usb" + QString::number(bus) + "/" + name);
+        write(folder + "/idVendor", vendor);
+        write(folder + "/idProduct", product);
+        write(folder + "/busnum", QString::number(bus));
+        write(folder + "/devpath", devpath);
+        QDir().mkpath(folder + "/" + name + ":1.0");
+        return folder + "/" + name + ":1.0";
+    }
+
+    void addNode(const QString& node, const QString& deviceFolder, int index)
+    {
+        const QString folder = _dir.filePath("class/video4linux/" + node);
+        write(folder + "/index", QString::number(index));
+        QVERIFY(QFile::link(deviceFolder, folder + "/device"));
+    }
+
+private:
+    static void write(const QString& path, const QString& text)
+    {
+        QDir().mkpath(path.section('/', 0, -2));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toLatin1() + "\n");
+    }
+
+    QTemporaryDir _dir;
+};
+
 }  // namespace
 
 class TestUsbCamera : public QObject
@@ -247,6 +294,8 @@ private slots:
     void autoExposureModes();
     void controlsWithoutInterface();
     void v4l2ControlBackend();
+    void controlsFoundByUsbIdentity_data();
+    void controlsFoundByUsbIdentity();
 };
 
 void TestUsbCamera::readsFormatsFramesAndIntervals()
@@ -549,6 +598,59 @@ void TestUsbCamera::v4l2ControlBackend()
     QVERIFY(!missing.isOpen());
     qint32 value = 0;
     QVERIFY(!missing.value(V4L2_CID_BRIGHTNESS, &value));
+}
+
+void TestUsbCamera::controlsFoundByUsbIdentity_data()
+{
+    QTest::addColumn<bool>("byLocation");
+    QTest::addColumn<quint32>("locationId");
+    QTest::addColumn<quint16>("vendorId");
+    QTest::addColumn<quint16>("productId");
+    QTest::addColumn<QString>("node");
+    QTest::newRow("location, camera at a root port") << true << 0x01200000u << quint16(0) << quint16(0) << "/dev/video0";
+    QTest::newRow("location, camera behind a hub") << true << 0x02340000u << quint16(0) << quint16(0) << "/dev/video3";
+    QTest::newRow("location, hub alone") << true << 0x02300000u << quint16(0) << quint16(0) << "";
+    QTest::newRow("location, nothing there") << true << 0x01500000u << quint16(0) << quint16(0) << "";
+    QTest::newRow("ids, first of two alike") << false << 0u << quint16(0x046d) << quint16(0x0825) << "/dev/video0";
+    QTest::newRow("ids, capture node before metadata") << false << 0u << quint16(0x2b4f) << quint16(0x1a0c) << "/dev/video3";
+    QTest::newRow("ids, unknown") << false << 0u << quint16(0x046d) << quint16(0x0826) << "";
+}
+
+void TestUsbCamera::controlsFoundByUsbIdentity()
+{
+    QFETCH(bool, byLocation);
+    QFETCH(quint32, locationId);
+    QFETCH(quint16, vendorId);
+    QFETCH(quint16, productId);
+    QFETCH(QString, node);
+
+    FakeSysfs sysfs;
+    const QString first = sysfs.addUsbDevice("1-2", 1, "2", "046d", "0825");
+    const QString hubbed = sysfs.addUsbDevice("2-3.4", 2, "3.4", "2b4f", "1a0c");
+    const QString second = sysfs.addUsbDevice("2-5", 2, "5", "046d", "0825");
+    sysfs.addNode("video0", first, 0);
+    sysfs.addNode("video1", first, 1);
+    sysfs.addNode("video2", hubbed, 1);  // the metadata node may come first
+    sysfs.addNode("video3", hubbed, 0);
+    sysfs.addNode("video11", second, 0);
+    sysfs.addNode("video12", second, 1);
+    QDir().mkpath(sysfs.root() + "/devices/platform/vivid.0");
+    sysfs.addNode("video4", sysfs.root() + "/devices/platform/vivid.0", 0);  // no USB camera
+
+    const V4l2SysfsNodes nodes(sysfs.root());
+    QCOMPARE(byLocation ? nodes.nodeForLocation(locationId) : nodes.nodeForIds(vendorId, productId), node);
+
+    ControlNodeIo io;
+    if (node.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^CameraControl Error: no video node for USB"));
+    const auto control = byLocation ? UVCCameraControl::forLocationId(locationId, nodes, &io)
+                                    : UVCCameraControl::forVendorId(vendorId, productId, nodes, &io);
+    QCOMPARE(control->isOpen(), !node.isEmpty());
+    QCOMPARE(QString::fromLocal8Bit(io.opened), node);
+    if (!node.isEmpty()) {
+        QVERIFY(control->setBrightness(1.0f));
+        QCOMPARE(io.brightness, 64);
+    }
 }
 
 LUMORA_TEST_MAIN(TestUsbCamera)

@@ -1,6 +1,7 @@
 #include "core/appsettings.h"
 #include "core/settingskeys.h"
 
+#include "support/allocationfailure.h"
 #include "support/testmain.h"
 
 #include <QColor>
@@ -22,20 +23,6 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-// An allocation that cannot be had fails here as it does without the sanitizer, so that Qt throws.
-extern "C" const char* __asan_default_options()
-{
-    return "allocator_may_return_null=1";
-}
-#endif
-#if defined(__SANITIZE_THREAD__)
-extern "C" const char* __tsan_default_options()
-{
-    return "allocator_may_return_null=1";
-}
-#endif
 
 namespace {
 
