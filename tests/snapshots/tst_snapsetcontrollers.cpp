@@ -64,8 +64,8 @@ private slots:
     void counterModeTakesQuantityPages();
     void durationModePageCount_data();
     void durationModePageCount();
+    void pausedTimeDoesNotCount_data();
     void pausedTimeDoesNotCount();
-    void pausingAPausedSetKeepsItsTime();
     void windowButtonsEndTheSet_data();
     void windowButtonsEndTheSet();
 
@@ -215,21 +215,37 @@ void TestSnapSetControllers::durationModePageCount()
     controller->rejectSnapSet();
 }
 
+void TestSnapSetControllers::pausedTimeDoesNotCount_data()
+{
+    QTest::addColumn<bool>("pausedAgain");
+    QTest::newRow("paused once") << false;
+    // The exit question pauses a set the user has paused already.
+    QTest::newRow("paused again") << true;
+}
+
 void TestSnapSetControllers::pausedTimeDoesNotCount()
 {
+    QFETCH(bool, pausedAgain);
     session(SKey::UseCounter, false);
     session(SKey::Interval, 2);
     FakeTimerControl* window = nullptr;
     auto controller = timerController(&window);
     QSignalSpy pages(controller.get(), &SnapSetController::snapshotRequired);
     controller->run();  // 0 s
+    QVERIFY(!controller->isPaused());
     m_now += 2000;
     controller->on_snapshotTimer_timeout();  // 2 s
     m_now += 1000;
     controller->pauseSnapSet();
+    QVERIFY(controller->isPaused());
     QVERIFY(window->isPaused == false);  // the window shows Pause or Resume by itself
-    m_now += 3000;
+    m_now += 2000;
+    if (pausedAgain)
+        controller->pauseSnapSet();  // 5 s
+    QVERIFY(controller->isPaused());
+    m_now += 1000;
     controller->resumeSnapSet();  // 6 s: the resume takes a page
+    QVERIFY(!controller->isPaused());
     QCOMPARE(pages.count(), 3);
     for (int at : {8, 10}) {
         m_now += 2000;
@@ -240,36 +256,6 @@ void TestSnapSetControllers::pausedTimeDoesNotCount()
     controller->on_snapshotTimer_timeout();  // 12 s, 9 s of running time
     QVERIFY(controller->isFinishing());
     QCOMPARE(pages.count(), 6);
-    controller->rejectSnapSet();
-}
-
-void TestSnapSetControllers::pausingAPausedSetKeepsItsTime()
-{
-    session(SKey::UseCounter, false);
-    session(SKey::Interval, 2);
-    FakeTimerControl* window = nullptr;
-    auto controller = timerController(&window);
-    QSignalSpy pages(controller.get(), &SnapSetController::snapshotRequired);
-    controller->run();  // 0 s
-    QVERIFY(!controller->isPaused());
-    m_now += 1000;
-    controller->pauseSnapSet();  // the user's Pause at 1 s
-    QVERIFY(controller->isPaused());
-    m_now += 4000;
-    controller->pauseSnapSet();  // the exit question pauses it again at 5 s
-    QVERIFY(controller->isPaused());
-    m_now += 1000;
-    controller->resumeSnapSet();  // 6 s, 1 s of running time
-    QVERIFY(!controller->isPaused());
-    QCOMPARE(pages.count(), 2);
-    for (int at : {8, 10, 12}) {
-        m_now += 2000;
-        controller->on_snapshotTimer_timeout();
-        QVERIFY2(!controller->isFinishing(), qPrintable(QString::number(at)));
-    }
-    m_now += 2000;
-    controller->on_snapshotTimer_timeout();  // 14 s, 9 s of running time: the next page would pass 10 s
-    QVERIFY(controller->isFinishing());
     controller->rejectSnapSet();
 }
 

@@ -427,11 +427,13 @@ void TestSnapSets::timerSetOnAFullDisk()
     // The warning stays open longer than a page interval, in an event loop of its own as a
     // message box has; nothing of the set may run meanwhile.
     bool runningWhileWarned = true;
+    bool windowShownWhileWarned = true;
     int pagesAskedWhileWarned = -1;
     bool parentDeletedWhileWarned = false;
     m_prompts->onWarn = [&](QWidget* parent) {
         const QPointer<QWidget> guard = parent;
         runningWhileWarned = m_manager->isSnapSetRunning();
+        windowShownWhileWarned = m_dialogs->timer && m_dialogs->timer->isVisible();
         const int asked = pagesAsked;
         QEventLoop loop;
         QTimer::singleShot(1600, &loop, &QEventLoop::quit);
@@ -449,6 +451,7 @@ void TestSnapSets::timerSetOnAFullDisk()
     QCOMPARE(m_prompts->warnings.size(), 1);
     QVERIFY2(m_prompts->warnings.first().contains(QLatin1String("page 9")), qPrintable(m_prompts->warnings.first()));
     QVERIFY(!runningWhileWarned);
+    QVERIFY(!windowShownWhileWarned);
     QCOMPARE(pagesAskedWhileWarned, 0);
     QVERIFY(!parentDeletedWhileWarned);
     QCOMPARE(pagesAsked, 9);
