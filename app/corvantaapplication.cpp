@@ -258,6 +258,7 @@ void CorvantaApplication::connectSnapshotsWithMediaLibrary()
 {
     MediaLibrary* library = _mediaLibraryModule->library();
     connect(_snapshotManager, &SnapshotManager::snapshotsAdded, library, &MediaLibrary::filesAdded);
+    _snapshotManager->recoverInterruptedSnapSets();
     connect(_recordManager, &RecordManager::videoAdded, library, &MediaLibrary::filesAdded);
 }
 

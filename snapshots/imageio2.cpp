@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,8 +122,21 @@ private:
 
 }  // namespace __internal
 
+namespace __internal {
+
+// A temporary file without Qt's write buffer: every write reaches the file at once, so that a
+// full disk refuses it there and then, and cutting the file back needs no room for data still
+// waiting in a buffer.
+class UnbufferedTemporaryFile : public QTemporaryFile {
+public:
+    using QTemporaryFile::QTemporaryFile;
+    bool openUnbuffered() { return QTemporaryFile::open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
+};
+
+}  // namespace __internal
+
 struct ImageIO2::Output {
-    std::unique_ptr<QTemporaryFile> file;  // null when writing into a given device
+    std::unique_ptr<__internal::UnbufferedTemporaryFile> file;  // null when writing into a given device
     std::unique_ptr<__internal::CheckedDevice> device;
 };
 
@@ -239,10 +253,22 @@ std::unique_ptr<ImageIO2::Output> ImageIO2::createOutput(QString* error) const
     QIODevice* target = m_outputDevice;
     if (!target) {
         const QFileInfo info(m_fileName);
-        output->file = std::make_unique<QTemporaryFile>(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QLatin1String(".XXXXXX")));
-        if (!output->file->open()) {
+        output->file = std::make_unique<__internal::UnbufferedTemporaryFile>(
+            info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QLatin1String(".XXXXXX") + m_temporaryTag));
+        if (!output->file->openUnbuffered()) {
             *error = QStringLiteral("cannot create a file in %1: %2").arg(info.absolutePath(), output->file->errorString());
             return nullptr;
+        }
+        if (!m_temporaryTag.isEmpty()) {
+            // Qt may keep a temporary file without a name until it is renamed; a crash would
+            // then leave nothing behind. Asking for its name gives it one.
+            if (output->file->fileName().isEmpty()) {
+                *error = QStringLiteral("cannot name a file in %1").arg(info.absolutePath());
+                return nullptr;
+            }
+            // Tells whoever looks for files left behind by a crash that this one is still written.
+            if (::flock(output->file->handle(), LOCK_EX | LOCK_NB) != 0)
+                qWarning().noquote() << "Could not lock" << output->file->fileName() << ":" << systemError();
         }
         if (::fchmod(output->file->handle(), newFileMode()) != 0)
             qWarning().noquote() << "Could not set the permissions of" << output->file->fileName() << ":" << systemError();

@@ -54,6 +54,11 @@ public:
     // Writes into `device` instead of a file (a test's failing device); the device must be
     // open for reading and writing and stays the caller's. Nothing is renamed or removed.
     void setOutputDevice(QIODevice* device) { m_outputDevice = device; }
+    // Ends the name of the temporary file with `tag` (".name.XXXXXX<tag>") and holds an
+    // exclusive flock() on it while it is written, so that a file a crash left behind can be
+    // told from one still growing. Set it before begin().
+    void setTemporaryTag(const QString& tag) { m_temporaryTag = tag; }
+    const QString& temporaryTag() const { return m_temporaryTag; }
 
     virtual bool begin(const QString& path);
     virtual bool addPage(const QImage& image) = 0;
@@ -119,6 +124,7 @@ private:
     int m_keptPages = 0;
     QString m_refusedBeforeRollBack;
     QIODevice* m_outputDevice = nullptr;
+    QString m_temporaryTag;
     std::unique_ptr<Output> m_output;
     // A file this writer has moved into place since begin(); removed again on failure.
     QString m_committedFile;

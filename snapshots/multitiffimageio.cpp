@@ -25,6 +25,7 @@ bool MultiTiffImageIO::begin(const QString& path)
     ImageIO2::begin(path);
     m_implementation->setQuality(quality());
     m_implementation->setOutputDevice(outputDevice());
+    m_implementation->setTemporaryTag(temporaryTag());
     m_implementation->begin(path);
     return adoptFailure(*m_implementation);
 }

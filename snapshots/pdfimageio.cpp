@@ -1,10 +1,14 @@
 #include "snapshots/pdfimageio.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
+
+#include <climits>
 
 PdfImageIO::PdfImageIO()
     : ImageIO2(ImageFormat::Pdf)
@@ -123,7 +127,7 @@ bool PdfImageIO::failPage(const QString& what)
     observeWrites(nullptr);
     if (!rollBackToMark() || !m_output)
         return fail(what);
-    const QByteArray tail = tailFor(m_output->size());
+    const QByteArray tail = tailFor(m_objects, m_output->size());
     if (tail.isEmpty() || m_output->write(tail) != tail.size() || outputRefused())
         return fail(what);
     return failKeepingPages(what);
@@ -157,29 +161,29 @@ void PdfImageIO::ObjectIndex::see(qint64 position, const char* data, qint64 size
     }
 }
 
-QByteArray PdfImageIO::tailFor(qint64 end) const
+QByteArray PdfImageIO::tailFor(const ObjectIndex& objects, qint64 end)
 {
-    if (m_objects.catalog <= 0 || m_objects.pageRoot <= 0)
+    if (objects.catalog <= 0 || objects.pageRoot <= 0)
         return QByteArray();
     QMap<int, qint64> offsets;
-    for (auto it = m_objects.offsets.cbegin(); it != m_objects.offsets.cend(); ++it) {
+    for (auto it = objects.offsets.cbegin(); it != objects.offsets.cend(); ++it) {
         if (it.value() < end)
             offsets.insert(it.key(), it.value());
     }
     QByteArray kids;
     int pages = 0;
-    for (int page : m_objects.pages) {
+    for (int page : objects.pages) {
         if (offsets.contains(page)) {
             kids += QByteArray::number(page) + " 0 R\n";
             ++pages;
         }
     }
-    if (pages == 0 || offsets.contains(m_objects.pageRoot))
+    if (pages == 0 || offsets.contains(objects.pageRoot))
         return QByteArray();
 
-    QByteArray tail = QByteArray::number(m_objects.pageRoot) + " 0 obj\n<<\n/Type /Pages\n/Kids\n[\n" + kids + "]\n/Count "
+    QByteArray tail = QByteArray::number(objects.pageRoot) + " 0 obj\n<<\n/Type /Pages\n/Kids\n[\n" + kids + "]\n/Count "
         + QByteArray::number(pages) + "\n>>\nendobj\n";
-    offsets.insert(m_objects.pageRoot, end);
+    offsets.insert(objects.pageRoot, end);
     const int size = offsets.lastKey() + 1;
     const qint64 xref = end + tail.size();
     tail += "xref\n0 " + QByteArray::number(size) + "\n";
@@ -188,9 +192,96 @@ QByteArray PdfImageIO::tailFor(qint64 end) const
         tail += offsets.contains(object) ? QByteArray::number(offsets.value(object)).rightJustified(10, '0') + " 00000 n \n"
                                          : QByteArray("0000000000 65535 f \n");
     }
-    tail += "trailer\n<<\n/Size " + QByteArray::number(size) + "\n/Root " + QByteArray::number(m_objects.catalog) + " 0 R\n";
-    if (offsets.contains(m_objects.info))
-        tail += "/Info " + QByteArray::number(m_objects.info) + " 0 R\n";
+    tail += "trailer\n<<\n/Size " + QByteArray::number(size) + "\n/Root " + QByteArray::number(objects.catalog) + " 0 R\n";
+    if (offsets.contains(objects.info))
+        tail += "/Info " + QByteArray::number(objects.info) + " 0 R\n";
     tail += ">>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return tail;
+}
+
+int PdfImageIO::repairFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        *error = file.errorString();
+        return -1;
+    }
+    const qint64 size = file.size();
+    const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+    if (!mapped) {
+        *error = size > 0 ? file.errorString() : QStringLiteral("the file is empty");
+        return size > 0 ? -1 : 0;
+    }
+    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), int(qMin<qint64>(size, INT_MAX)));
+
+    // Read the objects the way QPdfWriter wrote them, each header line apart from its body,
+    // up to the first one that is not complete.
+    ObjectIndex objects;
+    QMap<int, qint64> objectEnds;
+    QMap<int, int> pageContents;  // page object -> its content stream
+    QMap<int, int> streamLengths;  // content stream -> the object holding its length
+    const QRegularExpression header(QStringLiteral("^(\\d+) 0 obj\n"));
+    const QRegularExpression contents(QStringLiteral("/Contents (\\d+) 0 R"));
+    const QRegularExpression length(QStringLiteral("^<<\n/Length (\\d+) 0 R"));
+    qint64 position = 0;
+    while (position < data.size() && data.at(int(position)) == '%')
+        position = data.indexOf('\n', int(position)) + 1;
+    while (position > 0 && position < data.size()) {
+        const QString start = QString::fromLatin1(data.mid(int(position), 24));
+        const QRegularExpressionMatch object = header.match(start);
+        if (!object.hasMatch())
+            break;
+        const int number = object.captured(1).toInt();
+        const int bodyStart = int(position) + object.capturedLength();
+        const int endObject = data.indexOf("endobj\n", bodyStart);
+        const int stream = data.indexOf(">>\nstream\n", bodyStart);
+        int end = -1;
+        if (stream >= 0 && (endObject < 0 || stream < endObject)) {
+            const int endStream = data.indexOf("\nendstream\nendobj\n", stream);
+            end = endStream < 0 ? -1 : endStream + int(qstrlen("\nendstream\nendobj\n"));
+        } else if (endObject >= 0) {
+            end = endObject + int(qstrlen("endobj\n"));
+        }
+        if (end < 0)
+            break;
+        const QByteArray headerLine = data.mid(int(position), object.capturedLength());
+        objects.see(position, headerLine.constData(), headerLine.size());
+        const QByteArray body = data.mid(bodyStart, qMin(end - bodyStart, 512));
+        objects.see(bodyStart, body.constData(), qMin(body.size(), 64));
+        if (body.startsWith("<<\n/Type /Page\n")) {
+            const QRegularExpressionMatch match = contents.match(QString::fromLatin1(body));
+            if (match.hasMatch())
+                pageContents.insert(number, match.captured(1).toInt());
+        }
+        const QRegularExpressionMatch streamLength = length.match(QString::fromLatin1(body.left(64)));
+        if (streamLength.hasMatch())
+            streamLengths.insert(number, streamLength.captured(1).toInt());
+        objectEnds.insert(number, end);
+        position = end;
+    }
+
+    // A page is complete once the length of its content stream, its last object, is written.
+    qint64 cut = -1;
+    int pages = 0;
+    for (int page : qAsConst(objects.pages)) {
+        const int content = pageContents.value(page, -1);
+        const int lengthObject = streamLengths.value(content, -1);
+        if (!objectEnds.contains(lengthObject))
+            break;
+        cut = qMax(cut, objectEnds.value(lengthObject));
+        ++pages;
+    }
+    file.unmap(const_cast<uchar*>(mapped));
+    if (pages == 0)
+        return 0;
+    const QByteArray tail = tailFor(objects, cut);
+    if (tail.isEmpty()) {
+        *error = QStringLiteral("the document has no catalog");
+        return -1;
+    }
+    if (!file.resize(cut) || !file.seek(cut) || file.write(tail) != tail.size() || !file.flush()) {
+        *error = file.errorString();
+        return -1;
+    }
+    return pages;
 }

@@ -24,6 +24,12 @@ public:
     bool end() override;
     void reject() override;
 
+    // Ends a document this writer left unfinished (a crash) after its last complete page, in
+    // place: the file is cut there and given its page tree, cross-reference table and trailer.
+    // The number of pages it keeps; 0, leaving the file as it was, when there is none, and -1
+    // when the file could not be read or written (`error` says why).
+    static int repairFile(const QString& path, QString* error);
+
 private:
     // Where the objects of the document start in the file, as QPdfWriter writes them.
     struct ObjectIndex {
@@ -41,8 +47,8 @@ private:
     bool closeDocument();
     // Drops the document and ends the file after the last complete page when there is one.
     bool failPage(const QString& what);
-    // The page tree, cross-reference table and trailer for the objects before `end`.
-    QByteArray tailFor(qint64 end) const;
+    // The page tree, cross-reference table and trailer for the objects of `objects` before `end`.
+    static QByteArray tailFor(const ObjectIndex& objects, qint64 end);
 
     std::unique_ptr<QPdfWriter> m_printer;
     std::unique_ptr<QPainter> m_painter;

@@ -4,6 +4,7 @@
 #include "snapshots/imageio2.h"
 #include "snapshots/multitiffimageio.h"
 #include "snapshots/snapshotmanager.h"
+#include "snapshots/snapsetrecovery.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,25 +43,15 @@ SingleFileSnapSetWriter::SingleFileSnapSetWriter(SnapshotManager* manager, QSett
     m_promptName = settings->value(group + SKey::PromptName, false).toBool();
     m_targetDir = targetDir(settings, SGroup::SnapSetFile);
 
-    QString path;
-    if (m_promptName) {
-        // A name in the temporary folder, held by an empty file until the image writer replaces it.
-        QTemporaryFile placeholder;
-        placeholder.setAutoRemove(false);
-        if (!placeholder.open()) {
-            setError(tr("Could not create a temporary file: %1").arg(placeholder.errorString()));
-            return;
-        }
-        path = placeholder.fileName();
-    } else {
-        const QString prefix = settings->value(group + SKey::FileNamePrefix).toString();
-        path = SnapshotManager::generateFileName(QDir(m_targetDir), prefix, m_format.suffix(), true);
-    }
-    if (!m_imageWriter->begin(path)) {
+    // The pages grow under a hidden partial name in the target folder (see SnapSetRecovery);
+    // a set named at the end waits there under a hidden name until the user has chosen one.
+    QString path = SnapshotManager::generateFileName(QDir(m_targetDir),
+        m_promptName ? QString() : settings->value(group + SKey::FileNamePrefix).toString(), m_format.suffix(), true);
+    if (m_promptName)
+        path = QFileInfo(path).absoluteDir().filePath(QLatin1Char('.') + QFileInfo(path).fileName());
+    m_imageWriter->setTemporaryTag(SnapSetRecovery::PartialTag);
+    if (!m_imageWriter->begin(path))
         setError(tr("Could not create %1: %2").arg(QDir::toNativeSeparators(path), m_imageWriter->errorString()));
-        if (m_promptName)
-            QFile::remove(path);
-    }
 }
 
 SingleFileSnapSetWriter::~SingleFileSnapSetWriter()
@@ -106,12 +97,17 @@ QStringList SingleFileSnapSetWriter::end()
         return ok ? QStringList{written} : QStringList();
     }
 
-    const QString chosen = manager()
-        ? manager()->askSaveImageFileName(QDir(m_targetDir), m_format.suffix(), {m_format}, m_dialogParent)
-        : QString();
+    QString chosen = manager() ? manager()->askSaveImageFileName(
+                                     QDir(m_targetDir), m_format.suffix(), {m_format}, m_dialogParent, m_format.suffix())
+                               : QString();
     if (chosen.isEmpty()) {
         reject();
         return {};
+    }
+    if (manager()->lastNameCompleted() && QFileInfo::exists(chosen)) {
+        // The dialog never asked about replacing this name: the set takes a free one beside it.
+        const QFileInfo typed(chosen);
+        chosen = SnapshotManager::generateFileName(typed.absoluteDir(), typed.completeBaseName(), m_format.suffix(), false);
     }
     const bool ok = m_imageWriter->end();
     const QString writeError = m_imageWriter->errorString();
@@ -135,12 +131,8 @@ void SingleFileSnapSetWriter::reject()
 {
     if (!m_imageWriter)
         return;
-    const QString path = m_imageWriter->fileName();
     m_imageWriter->reject();
     m_imageWriter.reset();
-    // The image writer removes what it wrote; the empty placeholder is this writer's own.
-    if (m_promptName && !path.isEmpty())
-        QFile::remove(path);
 }
 
 bool SingleFileSnapSetWriter::moveIntoPlace(const QString& from, const QString& to, QString* error)

@@ -11,8 +11,8 @@
 class ImageIO2;
 
 // Writes every page of a snap set into one multi-page PDF or TIFF file in the snap-set file
-// directory ("snapSetFile"). With "promptName" the file grows in the temporary folder and is
-// moved to the name the user gives at the end.
+// directory ("snapSetFile"). The file grows under a hidden partial name there, which a crash
+// leaves for SnapSetRecovery; with "promptName" it is moved to the name the user gives at the end.
 class SingleFileSnapSetWriter : public SnapSetWriter
 {
     Q_OBJECT

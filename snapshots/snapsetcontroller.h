@@ -18,6 +18,10 @@ public:
     virtual void run() = 0;
     // The control window; null when there is none.
     virtual QWidget* controlDialog() const { return nullptr; }
+    // Whether pages are held back until resumeSnapSet().
+    virtual bool isPaused() const { return false; }
+    // Stops taking pages for good, without accepting or rejecting the set.
+    virtual void stopSnapSet() {}
 
 signals:
     void scanDocumentRequired();

@@ -414,7 +414,7 @@ QString SnapshotManager::generateFileName(const QDir& dir, const QString& prefix
 }
 
 QString SnapshotManager::askSaveImageFileName(const QDir& dir, const QString& suffix, const QList<ImageFormat>& formats,
-    QWidget* parent)
+    QWidget* parent, const QString& completion)
 {
     m_lastNameCompleted = false;
     if (!m_prompts)
@@ -430,7 +430,7 @@ QString SnapshotManager::askSaveImageFileName(const QDir& dir, const QString& su
     if (answer.isEmpty())
         return QString();
     if (QFileInfo(answer).suffix().isEmpty()) {
-        answer += QLatin1Char('.') + ImageFormat::Jpg.suffix();
+        answer += QLatin1Char('.') + (completion.isEmpty() ? ImageFormat::Jpg.suffix() : completion);
         m_lastNameCompleted = true;
     }
     return answer;
@@ -508,7 +508,10 @@ void SnapshotManager::finishWrite(const QString& path, Claim claim, bool openWhe
         return;
     }
     emit snapshotsAdded({path});
-    if (openWhenWritten && !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (openWhenWritten && !QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
         qWarning().noquote() << "Could not open" << path;
+        if (m_prompts)
+            m_prompts->warn(dialogParent(), QString(), tr("No application is associated with this type of media."));
+    }
     endActivity();
 }

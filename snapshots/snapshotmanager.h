@@ -89,9 +89,12 @@ public:
     static QString cleanPrefix(const QString& prefix);
 
     // Asks for a file name in `dir` with a filter per format, the one of `suffix` preselected;
-    // a name typed without a suffix gets ".jpg". Empty when cancelled.
+    // a name typed without a suffix gets `completion` (".jpg" when empty). Empty when cancelled.
     QString askSaveImageFileName(const QDir& dir, const QString& suffix, const QList<ImageFormat>& formats,
-        QWidget* parent);
+        QWidget* parent, const QString& completion = QString());
+    // Whether the last name askSaveImageFileName() returned got its suffix there, unseen by the
+    // dialog, which therefore never asked before replacing a file of that name.
+    bool lastNameCompleted() const { return m_lastNameCompleted; }
 
 signals:
     void isActiveChanged();
@@ -168,6 +171,9 @@ public:
     // The running snap set's controller; null when none runs.
     SnapSetController* snapSetController() const { return m_snapSetController; }
     bool isSnapSetRunning() const { return m_snapSetController != nullptr; }
+    // Cuts the snap-set files a crash left unfinished back to their complete pages, names them
+    // and announces them; called once at start.
+    void recoverInterruptedSnapSets();
 
 signals:
     // A requested snap-set page arrived as a picture, arrived empty, or was cancelled.
@@ -191,6 +197,9 @@ private:
     // Pages the timer set will take when that is known in advance; 0 otherwise.
     int expectedSnapSetPages() const;
     bool askForQuitSnapSet();
+    // Ends the set keeping what was written; `afterFailure`: a page could not be written, which
+    // the user is told, with the pages before it kept.
+    void endSnapSetKeepingPages(bool afterFailure);
     void snapSetFinished();
 
     SnapSetDialogs* m_snapSetDialogs = nullptr;

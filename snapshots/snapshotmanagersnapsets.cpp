@@ -10,6 +10,7 @@
 #include "snapshots/modalprompts.h"
 #include "snapshots/singlefilesnapsetwriter.h"
 #include "snapshots/snapsetcontrols.h"
+#include "snapshots/snapsetrecovery.h"
 #include "snapshots/snapshotslog.h"
 #include "snapshots/timersnapsetcontroller.h"
 
@@ -149,9 +150,9 @@ void SnapshotManager::gotSnapSetSnapshot(const QList<QUuid>& tags, const QImage&
     emit snapshotCompleted();
     if (!m_snapSetWriter || m_snapSetWriter->takeSnapshot(img))
         return;
-    // The pages written before the failing one are kept; the set cannot go on.
-    warn(m_snapSetController ? m_snapSetController->controlDialog() : dialogParent(), m_snapSetWriter->errorString());
-    acceptSnapSet();
+    // The pages written before the failing one are kept; the set cannot go on. It ends before
+    // the user is told, so that no timer takes further pages meanwhile.
+    endSnapSetKeepingPages(true);
 }
 
 void SnapshotManager::rejectSnapSetSnapshot(const QUuid& tag)
@@ -166,19 +167,24 @@ void SnapshotManager::rejectSnapSetSnapshot(const QUuid& tag)
 
 void SnapshotManager::acceptSnapSet()
 {
-    if (!m_snapSetWriter)
-        return;
-    const QString errorBefore = m_snapSetWriter->errorString();
+    if (m_snapSetWriter)
+        endSnapSetKeepingPages(false);
+}
+
+void SnapshotManager::endSnapSetKeepingPages(bool afterFailure)
+{
+    const QString errorBefore = afterFailure ? QString() : m_snapSetWriter->errorString();
     const QStringList files = m_snapSetWriter->end();
-    if (m_snapSetWriter->errorString() != errorBefore)
-        warn(m_snapSetController ? m_snapSetController->controlDialog() : dialogParent(), m_snapSetWriter->errorString());
-    if (files.isEmpty()) {
+    // The failure and anything end() adds to it, in one message.
+    const QString error = m_snapSetWriter->errorString() != errorBefore ? m_snapSetWriter->errorString() : QString();
+    if (files.isEmpty())
         m_snapSetWriter->reject();
-        snapSetFinished();
-        return;
-    }
     snapSetFinished();
-    emit snapshotsAdded(files);
+    if (!files.isEmpty())
+        emit snapshotsAdded(files);
+    // Only now, over the main window: nothing of the set runs while the message is open.
+    if (!error.isEmpty())
+        warn(dialogParent(), error);
 }
 
 void SnapshotManager::rejectSnapSet()
@@ -199,6 +205,8 @@ void SnapshotManager::snapSetFinished()
     m_snapSetWriter.reset();
     if (m_snapSetController) {
         m_snapSetController->disconnect(this);
+        // Nothing of the set runs on while it waits for its deletion.
+        m_snapSetController->stopSnapSet();
         if (QWidget* window = m_snapSetController->controlDialog())
             window->hide();
         m_snapSetController->deleteLater();
@@ -218,11 +226,15 @@ bool SnapshotManager::askForQuitSnapSet()
 {
     if (!m_snapSetController)
         return true;
-    SnapSetController* controller = m_snapSetController;
+    // The set may end while the question is open (its finishing delay runs on).
+    const QPointer<SnapSetController> controller = m_snapSetController.data();
+    const bool wasPaused = controller->isPaused();
     controller->pauseSnapSet();
-    QWidget* window = controller->controlDialog();
+    const QPointer<QWidget> window = controller->controlDialog();
     const auto answer =
         m_prompts ? m_prompts->askSaveSnapSetOnExit(window) : ModalPrompts::SnapSetExitAnswer::Cancel;
+    if (!controller || m_snapSetController != controller)
+        return answer != ModalPrompts::SnapSetExitAnswer::Cancel;
     switch (answer) {
     case ModalPrompts::SnapSetExitAnswer::Save:
         controller->pauseSnapSet();
@@ -235,8 +247,19 @@ bool SnapshotManager::askForQuitSnapSet()
     case ModalPrompts::SnapSetExitAnswer::Cancel:
         break;
     }
-    controller->resumeSnapSet();
+    // Back to where it was: a set the user had paused stays paused, with its time.
+    if (!wasPaused)
+        controller->resumeSnapSet();
     if (window)
         window->setFocus(Qt::OtherFocusReason);
     return false;
+}
+
+void SnapshotManager::recoverInterruptedSnapSets()
+{
+    if (!m_settings)
+        return;
+    const QStringList files = SnapSetRecovery::recover(SnapSetWriter::targetDir(m_settings, SGroup::SnapSetFile));
+    if (!files.isEmpty())
+        emit snapshotsAdded(files);
 }

@@ -141,7 +141,115 @@ bool copyPage(TIFF* from, TIFF* to)
     return TIFFWriteDirectory(to) != 0;
 }
 
+int quietErrorHandler(TIFF*, void*, const char* module, const char* format, va_list arguments)
+{
+    return warningHandler(nullptr, nullptr, module, format, arguments);
+}
+
+// Where the directory at `offset` and the values it keeps outside itself end, and where its
+// link to the next directory lies; false when any of it lies past `fileSize`.
+bool directoryExtent(QIODevice* file, bool bigTiff, bool bigEndian, quint64 offset, qint64 fileSize, qint64* end,
+    qint64* linkPosition)
+{
+    const auto number = [bigEndian](const QByteArray& bytes, int at, int size) {
+        quint64 value = 0;
+        for (int i = 0; i < size; ++i) {
+            const int index = bigEndian ? at + i : at + size - 1 - i;
+            value = (value << 8) | uchar(bytes.at(index));
+        }
+        return value;
+    };
+    const int countSize = bigTiff ? 8 : 2;
+    const int entrySize = bigTiff ? 20 : 12;
+    const int valueSize = bigTiff ? 8 : 4;
+    if (!file->seek(qint64(offset)))
+        return false;
+    const quint64 count = number(file->read(countSize).leftJustified(countSize, '\0'), 0, countSize);
+    const qint64 entriesEnd = qint64(offset) + countSize + qint64(count) * entrySize;
+    if (count == 0 || count > 4096 || entriesEnd + valueSize > fileSize)
+        return false;
+    const QByteArray entries = file->read(qint64(count) * entrySize);
+    if (entries.size() != int(count) * entrySize)
+        return false;
+    *linkPosition = entriesEnd;
+    *end = entriesEnd + valueSize;
+    static const int typeSizes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
+    for (quint64 entry = 0; entry < count; ++entry) {
+        const int at = int(entry) * entrySize;
+        const quint64 type = number(entries, at + 2, 2);
+        const quint64 values = number(entries, at + 4, bigTiff ? 8 : 4);
+        const quint64 typeSize = type < sizeof typeSizes / sizeof typeSizes[0] ? quint64(typeSizes[type]) : 0;
+        if (typeSize == 0 || values > quint64(fileSize))
+            return false;
+        if (values * typeSize <= quint64(valueSize))
+            continue;
+        const quint64 dataEnd = number(entries, at + (bigTiff ? 12 : 8), valueSize) + values * typeSize;
+        if (dataEnd > quint64(fileSize))
+            return false;
+        *end = qMax(*end, qint64(dataEnd));
+    }
+    return true;
+}
+
 }  // namespace
+
+int TiffPageWriter::repairFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        *error = file.errorString();
+        return -1;
+    }
+    const qint64 size = file.size();
+    const QByteArray order = file.read(2);
+    if (!file.seek(0)) {
+        *error = file.errorString();
+        return -1;
+    }
+    OpenOptions open;
+    TIFFOpenOptionsSetErrorHandlerExtR(open.options, quietErrorHandler, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(open.options, warningHandler, nullptr);
+    // Without memory mapping: libtiff reads through the device, which knows the file's size.
+    TIFF* tiff = TIFFClientOpenExt(QFile::encodeName(path).constData(), "rm", &file, readProc, writeProc, seekProc,
+        closeProc, sizeProc, mapProc, unmapProc, open.options);
+    if (!tiff)
+        return 0;
+    const bool bigTiff = TIFFIsBigTIFF(tiff);
+    const bool bigEndian = order == "MM";
+    int pages = 0;
+    qint64 end = 0;
+    qint64 linkPosition = -1;
+    do {
+        qint64 pageEnd = 0;
+        qint64 link = -1;
+        const qint64 directory = qint64(TIFFCurrentDirOffset(tiff));
+        if (!directoryExtent(&file, bigTiff, bigEndian, quint64(directory), size, &pageEnd, &link))
+            break;
+        uint64_t* offsets = nullptr;
+        uint64_t* byteCounts = nullptr;
+        if (!TIFFGetField(tiff, TIFFTAG_STRIPOFFSETS, &offsets) || !TIFFGetField(tiff, TIFFTAG_STRIPBYTECOUNTS, &byteCounts))
+            break;
+        bool inside = true;
+        for (uint32_t strip = 0; inside && strip < TIFFNumberOfStrips(tiff); ++strip) {
+            inside = offsets[strip] + byteCounts[strip] <= uint64_t(size);
+            pageEnd = qMax(pageEnd, qint64(offsets[strip] + byteCounts[strip]));
+        }
+        if (!inside)
+            break;
+        ++pages;
+        end = qMax(end, pageEnd);
+        linkPosition = link;
+    } while (TIFFReadDirectory(tiff));
+    TIFFClose(tiff);
+    if (pages == 0)
+        return 0;
+    const QByteArray noLink(bigTiff ? 8 : 4, '\0');
+    if (!file.seek(linkPosition) || file.write(noLink) != noLink.size() || !file.resize(end) || !file.flush()) {
+        *error = file.errorString();
+        return -1;
+    }
+    return pages;
+}
 
 TiffPageWriter::TiffPageWriter() = default;
 

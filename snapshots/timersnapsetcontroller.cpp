@@ -108,8 +108,16 @@ void TimerSnapSetController::maybeFinish()
 
 void TimerSnapSetController::pauseSnapSet()
 {
-    m_pauseStart = m_clock();
+    // Pausing a paused set keeps the time it has been paused already.
+    if (m_pauseStart < 0)
+        m_pauseStart = m_clock();
     m_snapshotTimer.stop();
+}
+
+void TimerSnapSetController::stopSnapSet()
+{
+    m_snapshotTimer.stop();
+    m_finish.stop();
 }
 
 void TimerSnapSetController::resumeSnapSet()
@@ -123,14 +131,12 @@ void TimerSnapSetController::resumeSnapSet()
 
 void TimerSnapSetController::acceptSnapSet()
 {
-    m_snapshotTimer.stop();
-    m_finish.stop();
+    stopSnapSet();
     emit accepted();
 }
 
 void TimerSnapSetController::rejectSnapSet()
 {
-    m_snapshotTimer.stop();
-    m_finish.stop();
+    stopSnapSet();
     emit rejected();
 }

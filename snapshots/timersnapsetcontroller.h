@@ -27,6 +27,8 @@ public:
 
     void run() override;
     QWidget* controlDialog() const override;
+    bool isPaused() const override { return m_pauseStart >= 0; }
+    void stopSnapSet() override;
 
     qint64 intervalMs() const { return m_interval; }
     qint64 limitMs() const { return m_limit; }

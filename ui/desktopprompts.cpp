@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 
 DesktopPrompts::DesktopPrompts(QObject* parent)
@@ -25,8 +26,10 @@ QString DesktopPrompts::askSaveFileName(QWidget* parent, const QString& startFol
 
 void DesktopPrompts::warn(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
-    box.exec();
+    // Not on the stack: a parent deleted while the box is open takes the box along.
+    const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box->exec();
+    delete box.data();
 }
 
 bool DesktopPrompts::askPrint(QPrinter* printer, QWidget* parent)
@@ -37,10 +40,16 @@ bool DesktopPrompts::askPrint(QPrinter* printer, QWidget* parent)
 
 ModalPrompts::SnapSetExitAnswer DesktopPrompts::askSaveSnapSetOnExit(QWidget* parent)
 {
-    QMessageBox box(QMessageBox::Question, QString(), tr("Do you want to save snapset before exiting?"),
-        QMessageBox::Save | QMessageBox::No | QMessageBox::Cancel, parent);
-    box.setDefaultButton(QMessageBox::Cancel);
-    switch (box.exec()) {
+    // Over the snap set's window, which the set takes along if it ends meanwhile.
+    const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, QString(),
+        tr("Do you want to save snapset before exiting?"), QMessageBox::Save | QMessageBox::No | QMessageBox::Cancel, parent);
+    box->setDefaultButton(QMessageBox::Cancel);
+    const int answer = box->exec();
+    const bool closedByParent = !box;
+    delete box.data();
+    if (closedByParent)
+        return SnapSetExitAnswer::Cancel;
+    switch (answer) {
     case QMessageBox::Save:
         return SnapSetExitAnswer::Save;
     case QMessageBox::No:

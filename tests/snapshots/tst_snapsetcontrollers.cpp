@@ -64,6 +64,7 @@ private slots:
     void counterModeTakesQuantityPages();
     void durationModePageCount_data();
     void durationModePageCount();
+    void pausedTimeDoesNotCount_data();
     void pausedTimeDoesNotCount();
     void windowButtonsEndTheSet_data();
     void windowButtonsEndTheSet();
@@ -214,21 +215,37 @@ void TestSnapSetControllers::durationModePageCount()
     controller->rejectSnapSet();
 }
 
+void TestSnapSetControllers::pausedTimeDoesNotCount_data()
+{
+    QTest::addColumn<bool>("pausedAgain");
+    QTest::newRow("paused once") << false;
+    // The exit question pauses a set the user has paused already.
+    QTest::newRow("paused again") << true;
+}
+
 void TestSnapSetControllers::pausedTimeDoesNotCount()
 {
+    QFETCH(bool, pausedAgain);
     session(SKey::UseCounter, false);
     session(SKey::Interval, 2);
     FakeTimerControl* window = nullptr;
     auto controller = timerController(&window);
     QSignalSpy pages(controller.get(), &SnapSetController::snapshotRequired);
     controller->run();  // 0 s
+    QVERIFY(!controller->isPaused());
     m_now += 2000;
     controller->on_snapshotTimer_timeout();  // 2 s
     m_now += 1000;
     controller->pauseSnapSet();
+    QVERIFY(controller->isPaused());
     QVERIFY(window->isPaused == false);  // the window shows Pause or Resume by itself
-    m_now += 3000;
+    m_now += 2000;
+    if (pausedAgain)
+        controller->pauseSnapSet();  // 5 s
+    QVERIFY(controller->isPaused());
+    m_now += 1000;
     controller->resumeSnapSet();  // 6 s: the resume takes a page
+    QVERIFY(!controller->isPaused());
     QCOMPARE(pages.count(), 3);
     for (int at : {8, 10}) {
         m_now += 2000;

@@ -1,4 +1,7 @@
 #include "snapshots/intervalunit.h"
+#include "snapshots/media.h"
+#include "snapshots/medialibrary.h"
+#include "snapshots/snapsetcontroller.h"
 #include "snapshots/snapsetcontrols.h"
 #include "snapshots/snapshotmanager.h"
 
@@ -12,6 +15,7 @@
 #include "support/pdfpages.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
+#include "support/tiffpages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,6 +43,8 @@ struct ManualWindow : ManualSnapSetControl {
 };
 
 struct TimerWindow : TimerSnapSetControl {
+    // Like the real window's Pause button.
+    void pressPause() { emit paused(); }
     void setPaused(bool) override {}
     void setSnapshotsCount(int) override {}
     void setDelay(int, const IntervalUnit&) override {}
@@ -97,6 +103,11 @@ private slots:
     void timerSetEndsByItself();
     void pageReplyOfAnotherRequestIsIgnored();
     void failedPageEndsTheSetAndKeepsEarlierPages();
+    void timerSetOnAFullDisk_data();
+    void timerSetOnAFullDisk();
+    void cancelledExitKeepsAPausedSetPaused();
+    void interruptedSetIsRecoveredAtStart_data();
+    void interruptedSetIsRecoveredAtStart();
 
 private:
     void session(const QString& key, const QVariant& value)
@@ -270,7 +281,7 @@ void TestSnapSets::cancelRemovesEverything()
         m_manager->takeSnapSet();
         addPage();
         addPage();
-        // A single file grows unnamed until it is complete; a folder's pages are there at once.
+        // A single file grows under a hidden name until it is complete; a folder's pages are there at once.
         if (!singleFile)
             QVERIFY(!allFiles().isEmpty());
         m_dialogs->manual->reject();
@@ -387,6 +398,187 @@ void TestSnapSets::failedPageEndsTheSetAndKeepsEarlierPages()
     const QStringList files = m_added->first().first().toStringList();
     QCOMPARE(files.size(), 1);
     QCOMPARE(pageCount(files.first()), 2);
+}
+
+void TestSnapSets::timerSetOnAFullDisk_data()
+{
+    QTest::addColumn<bool>("singleFile");
+    QTest::addColumn<QString>("formatId");
+    QTest::newRow("pdf") << true << "text/pdf";
+    QTest::newRow("tiff") << true << "image/tiff";
+    QTest::newRow("folder") << false << "";
+}
+
+void TestSnapSets::timerSetOnAFullDisk()
+{
+    QFETCH(bool, singleFile);
+    QFETCH(QString, formatId);
+    session(SKey::SnapToSingleFile, singleFile);
+    if (singleFile)
+        set(SGroup::SnapSetFile, SKey::ImageFormat, formatId);
+    session(SKey::ManualMode, false);
+    session(SKey::Quantity, 10);
+    // Eight small pages fit; from the ninth on each page is noise that does not.
+    int pagesAsked = 0;
+    connect(m_engine.get(), &EngineInterface::getSnapshot, this, [this, &pagesAsked] {
+        if (++pagesAsked == 9)
+            m_viewPicture = testsupport::noisyPicture(800, 600);
+    });
+    // The warning stays open longer than a page interval, in an event loop of its own as a
+    // message box has; nothing of the set may run meanwhile.
+    bool runningWhileWarned = true;
+    bool windowShownWhileWarned = true;
+    int pagesAskedWhileWarned = -1;
+    bool parentDeletedWhileWarned = false;
+    m_prompts->onWarn = [&](QWidget* parent) {
+        const QPointer<QWidget> guard = parent;
+        runningWhileWarned = m_manager->isSnapSetRunning();
+        windowShownWhileWarned = m_dialogs->timer && m_dialogs->timer->isVisible();
+        const int asked = pagesAsked;
+        QEventLoop loop;
+        QTimer::singleShot(1600, &loop, &QEventLoop::quit);
+        loop.exec();
+        pagesAskedWhileWarned = pagesAsked - asked;
+        parentDeletedWhileWarned = parent && !guard;
+    };
+    {
+        testsupport::FileSizeLimit limit(300 * 1024);
+        m_manager->takeSnapSet();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_manager->isSnapSetRunning(), 20000);
+        QTRY_VERIFY(!m_prompts->warnings.isEmpty() && pagesAskedWhileWarned >= 0);
+    }
+    QTest::qWait(1200);
+    QCOMPARE(m_prompts->warnings.size(), 1);
+    QVERIFY2(m_prompts->warnings.first().contains(QLatin1String("page 9")), qPrintable(m_prompts->warnings.first()));
+    QVERIFY(!runningWhileWarned);
+    QVERIFY(!windowShownWhileWarned);
+    QCOMPARE(pagesAskedWhileWarned, 0);
+    QVERIFY(!parentDeletedWhileWarned);
+    QCOMPARE(pagesAsked, 9);
+    QVERIFY(!m_manager->isActive());
+
+    QCOMPARE(m_added->count(), 1);
+    const QStringList files = m_added->first().first().toStringList();
+    if (!singleFile) {
+        QCOMPARE(files.size(), 8);
+        for (const QString& file : files)
+            QCOMPARE(QImageReader(file).size(), QSize(200, 150));
+        QCOMPARE(QDir(QFileInfo(files.first()).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 8);
+        return;
+    }
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(m_prompts->warnings.first().contains(QLatin1String("The 8 pages before it are kept")),
+        qPrintable(m_prompts->warnings.first()));
+    if (formatId == QLatin1String("text/pdf")) {
+        QString complaints;
+        QCOMPARE(testsupport::pdfPageCount(files.first(), &complaints), 8);
+        QCOMPARE(complaints, QString());
+    } else {
+        QCOMPARE(testsupport::strictTiffPageCount(files.first()), 8);
+    }
+    QCOMPARE(allFiles(), QStringList{QFileInfo(files.first()).fileName()});
+}
+
+void TestSnapSets::cancelledExitKeepsAPausedSetPaused()
+{
+    session(SKey::ManualMode, false);
+    session(SKey::Quantity, 10);
+    int pagesAsked = 0;
+    connect(m_engine.get(), &EngineInterface::getSnapshot, this, [&pagesAsked] { ++pagesAsked; });
+    m_manager->takeSnapSet();
+    QCOMPARE(pagesAsked, 1);
+    m_dialogs->timer->pressPause();
+    QTRY_VERIFY(m_manager->snapSetController()->isPaused());
+
+    m_prompts->snapSetExitAnswer = ModalPrompts::SnapSetExitAnswer::Cancel;
+    QVERIFY(!m_manager->askForQuit());
+    QVERIFY(m_manager->snapSetController()->isPaused());
+    QTest::qWait(1500);
+    QCOMPARE(pagesAsked, 1);
+
+    // A running set goes on as before.
+    m_manager->snapSetController()->resumeSnapSet();
+    QCOMPARE(pagesAsked, 2);
+    QVERIFY(!m_manager->askForQuit());
+    QVERIFY(!m_manager->snapSetController()->isPaused());
+    QTRY_COMPARE_WITH_TIMEOUT(pagesAsked, 4, 2500);
+    m_manager->quit();
+}
+
+void TestSnapSets::interruptedSetIsRecoveredAtStart_data()
+{
+    QTest::addColumn<QString>("formatId");
+    QTest::addColumn<bool>("promptName");
+    QTest::addColumn<int>("expectedPages");
+    QTest::newRow("pdf") << "text/pdf" << false << 2;
+    QTest::newRow("tiff") << "image/tiff" << false << 3;
+    QTest::newRow("tiff to be named") << "image/tiff" << true << 3;
+}
+
+void TestSnapSets::interruptedSetIsRecoveredAtStart()
+{
+    QFETCH(QString, formatId);
+    QFETCH(bool, promptName);
+    QFETCH(int, expectedPages);
+    set(SGroup::SnapSetFile, SKey::ImageFormat, formatId);
+    set(SGroup::SnapSetFile, SKey::PromptName, promptName);
+    m_manager->takeSnapSet();
+    for (int n = 0; n < 3; ++n)
+        addPage();
+    // The set's file grows in its folder under a hidden name, which the running set holds.
+    const QStringList growing = QDir(m_files).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(growing.size(), 1);
+    QVERIFY2(growing.first().startsWith('.') && growing.first().endsWith(QLatin1String(".partial")), qPrintable(growing.first()));
+    const QString partial = QDir(m_files).filePath(growing.first());
+    MessageBus bus;
+    {
+        SnapshotManager secondProgram(bus, m_settings.get(), nullptr);
+        QSignalSpy added(&secondProgram, &SnapshotManager::snapshotsAdded);
+        secondProgram.recoverInterruptedSnapSets();
+        QCOMPARE(added.count(), 0);
+        QVERIFY(QFileInfo::exists(partial));
+    }
+
+    // What a kill leaves: the pages so far and the start of the next one, under a name no
+    // process holds.
+    QFile grown(partial);
+    QVERIFY(grown.open(QIODevice::ReadOnly));
+    QString leftName = growing.first();
+    leftName.replace(QRegularExpression(QStringLiteral("\\.[A-Za-z0-9]{6}\\.partial$")), QStringLiteral(".Killed.partial"));
+    QFile left(QDir(m_files).filePath(leftName));
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    left.write(grown.readAll());
+    left.write(QByteArray(3000, 'x'));
+    left.close();
+    m_dialogs->manual->reject();
+    QTRY_VERIFY(!m_manager->isSnapSetRunning());
+    QVERIFY(!QFileInfo::exists(partial));
+
+    SnapshotManager nextStart(bus, m_settings.get(), nullptr);
+    MediaLibrary library(nullptr);
+    library.setDirectories({m_files});
+    library.refreshNow();
+    QVERIFY(library.medias().isEmpty());
+    connect(&nextStart, &SnapshotManager::snapshotsAdded, &library, &MediaLibrary::filesAdded);
+    QSignalSpy added(&nextStart, &SnapshotManager::snapshotsAdded);
+    nextStart.recoverInterruptedSnapSets();
+    QCOMPARE(added.count(), 1);
+    const QStringList files = added.first().first().toStringList();
+    QCOMPARE(files.size(), 1);
+    const QString name = QFileInfo(files.first()).fileName();
+    // The name the set was to have; a set still to be named gets the time it started.
+    const QString suffix = formatId == QLatin1String("text/pdf") ? QStringLiteral("pdf") : QStringLiteral("tif");
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{8}_\\d{6}\\.") + suffix + '$').match(name).hasMatch(), qPrintable(name));
+    if (formatId == QLatin1String("text/pdf")) {
+        QString complaints;
+        QCOMPARE(testsupport::pdfPageCount(files.first(), &complaints), expectedPages);
+        QCOMPARE(complaints, QString());
+    } else {
+        QCOMPARE(testsupport::strictTiffPageCount(files.first()), expectedPages);
+    }
+    QCOMPARE(allFiles(), QStringList{name});
+    QCOMPARE(library.medias().size(), 1);
+    QCOMPARE(library.medias().first()->fileInfo().absoluteFilePath(), files.first());
 }
 
 LUMORA_TEST_MAIN(TestSnapSets)

@@ -2,6 +2,7 @@
 #include "snapshots/multitiffimageio.h"
 #include "snapshots/singlefilesnapsetwriter.h"
 #include "snapshots/snapshotmanager.h"
+#include "snapshots/snapsetrecovery.h"
 #include "snapshots/tiffpagewriter.h"
 
 #include "core/settingskeys.h"
@@ -95,6 +96,8 @@ private slots:
     void growingTiffChangesToBigTiffBeforeTheLimit();
     void failedPageKeepsEarlierPagesInTheFile_data();
     void failedPageKeepsEarlierPagesInTheFile();
+    void interruptedFileIsCutBackToItsCompletePages_data();
+    void interruptedFileIsCutBackToItsCompletePages();
 
 private:
     void set(const QString& group, const QString& key, const QVariant& value)
@@ -104,6 +107,12 @@ private:
     QStringList entries(const QString& folder) const
     {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    // What QTemporaryFile's default name leaves in the temporary folder.
+    QStringList ownTemporaryFiles() const
+    {
+        return entries(QDir::tempPath()).filter(QRegularExpression(
+            QLatin1Char('^') + QRegularExpression::escape(QCoreApplication::applicationName()) + QStringLiteral("\\.")));
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -307,51 +316,89 @@ void TestSnapSetWriters::singlePageFormatFallsBackToPdf()
 
 void TestSnapSetWriters::promptedFileMovesToChosenName_data()
 {
-    QTest::addColumn<bool>("targetExists");
-    QTest::newRow("new name") << false;
-    QTest::newRow("confirmed replacement") << true;
+    QTest::addColumn<QString>("formatId");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("expected");  // a pattern for the file's name
+
+    QTest::newRow("new name") << "text/pdf" << "lesson.pdf" << QStringList() << "lesson\\.pdf";
+    QTest::newRow("confirmed replacement") << "text/pdf" << "lesson.pdf" << QStringList{"lesson.pdf"} << "lesson\\.pdf";
+    // The dialog never saw the completed name: a snapshot of that name is no concern of the set,
+    // and a set of that name is not replaced unasked.
+    QTest::newRow("typed without suffix, pdf") << "text/pdf" << "lesson" << QStringList{"lesson.jpg"} << "lesson\\.pdf";
+    QTest::newRow("typed without suffix, tiff") << "image/tiff" << "lesson" << QStringList{"lesson.jpg"} << "lesson\\.tif";
+    QTest::newRow("completed name taken")
+        << "text/pdf" << "lesson" << QStringList{"lesson.jpg", "lesson.pdf"} << "lesson_\\d{8}_\\d{6}\\.pdf";
 }
 
 void TestSnapSetWriters::promptedFileMovesToChosenName()
 {
-    QFETCH(bool, targetExists);
+    QFETCH(QString, formatId);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, expected);
+    set(SGroup::SnapSetFile, SKey::ImageFormat, formatId);
     set(SGroup::SnapSetFile, SKey::PromptName, true);
-    const QString chosen = m_dir->filePath(QStringLiteral("chosen/lesson.pdf"));
-    QVERIFY(QDir().mkpath(QFileInfo(chosen).absolutePath()));
-    if (targetExists) {
-        QFile old(chosen);
+    const QDir chosenDir(m_dir->filePath(QStringLiteral("chosen")));
+    QVERIFY(chosenDir.mkpath(QStringLiteral(".")));
+    for (const QString& name : existing) {
+        QFile old(chosenDir.filePath(name));
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old");
     }
-    m_prompts->saveName = chosen;
+    m_prompts->saveName = chosenDir.filePath(typed);
+    const QStringList temporaryBefore = ownTemporaryFiles();
 
     SingleFileSnapSetWriter writer(m_manager.get(), m_settings.get());
-    const QString staged = writer.outputPath();
-    QVERIFY(!staged.startsWith(m_dir->path()));
-    QVERIFY(QFileInfo::exists(staged));
+    // The pages grow in the set's own folder, under a hidden name.
+    const QStringList growing = entries(m_files);
+    QCOMPARE(growing.size(), 1);
+    QVERIFY2(growing.first().startsWith(QLatin1Char('.')) && growing.first().endsWith(QLatin1String(".partial")),
+        qPrintable(growing.first()));
     QVERIFY(writer.takeSnapshot(page(1)));
     QVERIFY(writer.takeSnapshot(page(2)));
-    QCOMPARE(writer.end(), QStringList{chosen});
+    const QStringList files = writer.end();
     QVERIFY(!writer.hasFailed());
+    QCOMPARE(files.size(), 1);
+    const QString chosen = files.first();
+    QCOMPARE(QFileInfo(chosen).absolutePath(), chosenDir.absolutePath());
+    QVERIFY2(QRegularExpression('^' + expected + '$').match(QFileInfo(chosen).fileName()).hasMatch(), qPrintable(chosen));
     QCOMPARE(m_prompts->saveFolder, m_files);
-    QCOMPARE(testsupport::pdfPageCount(chosen), 2);
-    QVERIFY(!QFileInfo::exists(staged));
+    if (formatId == QLatin1String("text/pdf"))
+        QCOMPARE(testsupport::pdfPageCount(chosen), 2);
+    else
+        QCOMPARE(readTiffPages(chosen).size(), 2);
     struct stat status {};
     QCOMPARE(::stat(QFile::encodeName(chosen).constData(), &status), 0);
     QCOMPARE(status.st_mode & 0777, umaskMode());
-    QCOMPARE(entries(QFileInfo(chosen).absolutePath()), QStringList{QStringLiteral("lesson.pdf")});
+    // Every other file is as it was.
+    for (const QString& name : existing) {
+        if (chosenDir.filePath(name) == chosen)
+            continue;
+        QFile old(chosenDir.filePath(name));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+    }
+    QStringList expectedEntries = existing + QStringList{QFileInfo(chosen).fileName()};
+    expectedEntries.removeDuplicates();
+    expectedEntries.sort();
+    QCOMPARE(entries(chosenDir.path()), expectedEntries);
+    QVERIFY(entries(m_files).isEmpty());
+    QCOMPARE(ownTemporaryFiles(), temporaryBefore);
 }
 
 void TestSnapSetWriters::cancelledPromptLeavesNoFile()
 {
     set(SGroup::SnapSetFile, SKey::PromptName, true);
     m_prompts->saveName.clear();
+    const QStringList temporaryBefore = ownTemporaryFiles();
     SingleFileSnapSetWriter writer(m_manager.get(), m_settings.get());
     const QString staged = writer.outputPath();
     QVERIFY(writer.takeSnapshot(page(1)));
     QVERIFY(writer.end().isEmpty());
     QVERIFY(!writer.hasFailed());
     QVERIFY(!QFileInfo::exists(staged));
+    QCOMPARE(ownTemporaryFiles(), temporaryBefore);
     const QString folder = QFileInfo(staged).absolutePath();
     for (const QString& entry : entries(folder))
         QVERIFY2(!entry.contains(QFileInfo(staged).fileName()), qPrintable(entry));
@@ -510,6 +557,70 @@ void TestSnapSetWriters::failedPageKeepsEarlierPagesInTheFile()
         QCOMPARE(pages[1].pixels.convertToFormat(QImage::Format_RGB32), second);
     }
     QCOMPARE(entries(m_files), QStringList{QFileInfo(files.first()).fileName()});
+}
+
+void TestSnapSetWriters::interruptedFileIsCutBackToItsCompletePages_data()
+{
+    QTest::addColumn<QString>("formatId");
+    QTest::addColumn<int>("pagesAdded");
+    QTest::addColumn<int>("cut");  // bytes missing at the end, as when the kill came earlier
+    QTest::addColumn<int>("expectedPages");
+    // A PDF page is complete in the file once the next one starts.
+    QTest::newRow("pdf") << "text/pdf" << 4 << 0 << 3;
+    QTest::newRow("pdf cut in the last picture") << "text/pdf" << 4 << 300 << 3;
+    QTest::newRow("pdf without a complete page") << "text/pdf" << 1 << 0 << 0;
+    QTest::newRow("tiff") << "image/tiff" << 4 << 0 << 4;
+    // The third page's directory links to a fourth that is not all there.
+    QTest::newRow("tiff cut in the last directory") << "image/tiff" << 4 << 10 << 3;
+    QTest::newRow("tiff cut in the last strips") << "image/tiff" << 4 << 3000 << 3;
+}
+
+void TestSnapSetWriters::interruptedFileIsCutBackToItsCompletePages()
+{
+    QFETCH(QString, formatId);
+    QFETCH(int, pagesAdded);
+    QFETCH(int, cut);
+    QFETCH(int, expectedPages);
+    set(SGroup::SnapSetFile, SKey::ImageFormat, formatId);
+    const QString suffix = formatId == QLatin1String("text/pdf") ? QStringLiteral("pdf") : QStringLiteral("tif");
+    SingleFileSnapSetWriter writer(m_manager.get(), m_settings.get());
+    for (int n = 1; n <= pagesAdded; ++n)
+        QVERIFY(writer.takeSnapshot(testsupport::noisyPicture(60, 40, quint32(n))));
+    const QStringList growing = entries(m_files);
+    QCOMPARE(growing.size(), 1);
+    // A set still written is left alone.
+    QVERIFY(SnapSetRecovery::recover(m_files).isEmpty());
+    QCOMPARE(entries(m_files), growing);
+
+    QFile grown(QDir(m_files).filePath(growing.first()));
+    QVERIFY(grown.open(QIODevice::ReadOnly));
+    const QByteArray bytes = grown.readAll();
+    QFile left(QDir(m_files).filePath(QStringLiteral(".Lesson.") + suffix + QStringLiteral(".Killed.partial")));
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    QCOMPARE(left.write(bytes.left(bytes.size() - cut)), qint64(bytes.size() - cut));
+    left.close();
+    writer.reject();
+
+    const QStringList recovered = SnapSetRecovery::recover(m_files);
+    if (expectedPages == 0) {
+        QVERIFY(recovered.isEmpty());
+        QVERIFY(entries(m_files).isEmpty());
+        return;
+    }
+    const QString target = QDir(m_files).filePath(QStringLiteral("Lesson.") + suffix);
+    QCOMPARE(recovered, QStringList{target});
+    QCOMPARE(entries(m_files), QStringList{QFileInfo(target).fileName()});
+    if (suffix == QLatin1String("pdf")) {
+        QString complaints;
+        QCOMPARE(testsupport::pdfPageCount(target, &complaints), expectedPages);
+        QCOMPARE(complaints, QString());
+    } else {
+        QCOMPARE(testsupport::strictTiffPageCount(target), expectedPages);
+        const auto pages = readTiffPages(target);
+        QCOMPARE(pages.size(), expectedPages);
+        QCOMPARE(pages.last().pixels.convertToFormat(QImage::Format_RGB32),
+            testsupport::noisyPicture(60, 40, quint32(expectedPages)));
+    }
 }
 
 LUMORA_TEST_MAIN(TestSnapSetWriters)

@@ -5,6 +5,7 @@
 #include "core/settingskeys.h"
 
 #include "support/commandlinetool.h"
+#include "support/pdfpages.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 #include "support/urlrecorder.h"
@@ -67,6 +68,7 @@ private slots:
     void completedNameNeverReplacesAFile();
     void replacingAFileKeepsItUntilTheNewOneIsComplete();
     void pdfIsStampedAndOpened();
+    void pdfWithoutAnOpenerSaysSo();
     void printGoesToThePrinter();
     void printCancelledPrintsNothing();
     void menuAnswerDecides_data();
@@ -356,6 +358,16 @@ void TestSnapshotManager::pdfIsStampedAndOpened()
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
     QVERIFY2(info.contains(QStringLiteral("612 x 792 pts (letter)")), qPrintable(info));
     QCOMPARE(m_manager->mode(), SnapshotManager::OpenAsPdf);
+}
+
+void TestSnapshotManager::pdfWithoutAnOpenerSaysSo()
+{
+    // No handler for files: the offscreen platform opens nothing, like a desktop without a
+    // program for PDFs.
+    snapshot(SnapshotManager::OpenAsPdf);
+    QCOMPARE(m_added->count(), 1);
+    QCOMPARE(testsupport::pdfPageCount(m_added->at(0).at(0).toStringList().value(0)), 1);
+    QCOMPARE(m_prompts->warnings, QStringList{": No application is associated with this type of media."});
 }
 
 void TestSnapshotManager::printGoesToThePrinter()

@@ -19,6 +19,8 @@ struct ScriptedPrompts : ModalPrompts
     std::function<void(QPrinter*)> print;
     // Runs when the menu is asked, before it answers.
     std::function<void()> onAsk;
+    // Runs while a warning is shown, with its parent, as long as the box would be open.
+    std::function<void(QWidget*)> onWarn;
 
     int actionsAsked = 0;
     QString saveFolder;
@@ -42,7 +44,12 @@ struct ScriptedPrompts : ModalPrompts
         preselectedFilter = selectedFilter ? *selectedFilter : QString();
         return saveName;
     }
-    void warn(QWidget*, const QString& title, const QString& text) override { warnings.append(title + ": " + text); }
+    void warn(QWidget* parent, const QString& title, const QString& text) override
+    {
+        warnings.append(title + ": " + text);
+        if (onWarn)
+            onWarn(parent);
+    }
     SnapSetExitAnswer askSaveSnapSetOnExit(QWidget*) override
     {
         ++snapSetExitAsked;

@@ -7,6 +7,7 @@
 
 #include <tiffio.h>
 
+#include <cstdarg>
 #include <vector>
 
 namespace testsupport {
@@ -58,6 +59,24 @@ inline QList<TiffPage> readTiffPages(const QString& path)
     } while (TIFFReadDirectory(tiff));
     TIFFClose(tiff);
     return pages;
+}
+
+// The number of pages of a TIFF file, -1 when libtiff complains about it or its last directory
+// still links to another one.
+inline int strictTiffPageCount(const QString& path)
+{
+    static int complaints = 0;
+    complaints = 0;
+    const TIFFErrorHandler previous = TIFFSetErrorHandler([](const char*, const char*, va_list) { ++complaints; });
+    int pages = -1;
+    if (TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "r")) {
+        pages = TIFFNumberOfDirectories(tiff);
+        if (pages < 1 || !TIFFSetDirectory(tiff, tdir_t(pages - 1)) || !TIFFLastDirectory(tiff))
+            pages = -1;
+        TIFFClose(tiff);
+    }
+    TIFFSetErrorHandler(previous);
+    return complaints == 0 ? pages : -1;
 }
 
 }  // namespace testsupport
