@@ -81,6 +81,18 @@ void ToolsToolbar::patchFlags4Floating()
     WidgetHelper::setupFloatingWindow(this);
 }
 
+QAction* ToolsToolbar::addToolAction(const char* name, const QString& text, const QString& toolTip, const QIcon& icon,
+    bool checkable, bool visible)
+{
+    auto* action = new QAction(icon, text, this);
+    action->setObjectName(QLatin1String(name));
+    action->setToolTip(toolTip);
+    action->setCheckable(checkable);
+    action->setVisible(visible);
+    addAction(action);
+    return action;
+}
+
 void ToolsToolbar::hideToolButton(QObject* button)
 {
     Q_UNUSED(button)
