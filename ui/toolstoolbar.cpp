@@ -118,7 +118,8 @@ void ToolsToolbar::visibilityToggled(bool on)
 void ToolsToolbar::syncUi()
 {
     QWidget* window = parentWidget();
-    const bool windowShown = window && window->isVisible() && window->windowState() != Qt::WindowMinimized;
+    // A maximised or full-screen window keeps that flag while it is minimised.
+    const bool windowShown = window && window->isVisible() && !window->isMinimized();
     setVisible(_displayAction->isChecked() && !_collapsed && !_hiddenForPresenterTool && windowShown);
     _expander->setVisible(_displayAction->isChecked() && _collapsed);
     if (QWidget* panel = _expander->parentWidget())
