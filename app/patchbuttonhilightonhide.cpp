@@ -104,7 +104,8 @@ void PatchButtonHilightOnHide::showSnapSetControlDialogWithMainWindow()
     for (QWidget* widget : widgets) {
         if (widget->inherits("TimerSnapSetControlDialog") || widget->inherits("ManualSnapSetControlDialog")) {
             QWidget* window = mainWindow();
-            const bool minimised = window && window->windowState() == Qt::WindowMinimized;
+            // A maximised or full-screen window keeps that flag while it is minimised.
+            const bool minimised = window && window->isMinimized();
             widget->setVisible(!minimised);
             return;
         }

@@ -2,12 +2,12 @@
 
 #include "snapshots/imageformat.h"
 #include "snapshots/imagequality.h"
+#include "view/browsebutton.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace ImageOptionWidgets {
 
@@ -20,9 +20,9 @@ QHBoxLayout* folderRow(QWidget* parent, const char* editName, const char* button
     *edit = new QLineEdit(parent);
     (*edit)->setObjectName(QLatin1String(editName));
     (*edit)->setReadOnly(true);
-    *button = new QPushButton(QStringLiteral("..."), parent);
+    *button = new BrowseButton(parent);
     (*button)->setObjectName(QLatin1String(buttonName));
-    (*button)->setFlat(true);
+    (*button)->setText(QStringLiteral("..."));
     (*button)->setMaximumWidth(30);
     (*button)->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     (*button)->setProperty("openBrowser", true);

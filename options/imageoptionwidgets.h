@@ -11,7 +11,7 @@ class QWidget;
 // Pieces the option pages share.
 namespace ImageOptionWidgets {
 
-// A read-only folder field with its "..." button, in a row of spacing 0.
+// A read-only folder field with its "..." browse button, in a row of spacing 0.
 QHBoxLayout* folderRow(QWidget* parent, const char* editName, const char* buttonName, QLineEdit** edit,
                        QPushButton** button);
 // The folder dialog over parent, starting at the edit's folder; a chosen folder replaces it.

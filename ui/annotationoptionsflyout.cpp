@@ -4,6 +4,7 @@
 #include "snapshots/medialibrarymodule.h"
 #include "ui/pentab.h"
 #include "ui/texttab.h"
+#include "view/browsebutton.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -98,9 +99,8 @@ void AnnotationOptionsFlyout::buildForm()
     m_saveTo = new QLineEdit(options);
     m_saveTo->setObjectName(QStringLiteral("editSaveTo"));
     m_saveTo->setEnabled(false);
-    m_browse = new QPushButton(options);
+    m_browse = new BrowseButton(options);
     m_browse->setObjectName(QStringLiteral("buttonBrowseSaveOnExit"));
-    m_browse->setFlat(true);
     folderRow->addWidget(m_saveTo);
     folderRow->addWidget(m_browse);
     optionsLayout->addLayout(folderRow);

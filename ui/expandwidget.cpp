@@ -1,5 +1,7 @@
 #include "ui/expandwidget.h"
 
+#include "view/widgethelper.h"
+
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
@@ -25,6 +27,7 @@ ExpandWidget::ExpandWidget(QWidget* parent)
     _label->setText(QStringLiteral("X"));
     _button->setObjectName(QStringLiteral("expButton"));
     _button->setIconSize(QSize(13, 13));
+    _button->setIcon(WidgetHelper::themeIcon(QStringLiteral("expandToolbar")));
     layout->addWidget(_label);
     layout->addWidget(_button);
     connect(_button, &QToolButton::clicked, this, &ExpandWidget::on_expButton_clicked);

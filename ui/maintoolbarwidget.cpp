@@ -612,14 +612,15 @@ void MainToolBarWidget::on_optionsButton_clicked(bool checked)
 {
     Q_UNUSED(checked)
     // Window-modal and without a nested event loop; the button stays off while it is open.
-    QAbstractButton* button = ui->optionsButton;
-    button->setEnabled(false);
+    // Without a dialog to show the button stays usable.
     if (!m_services.createOptionsDialog)
         return;
     QWidget* parent = mainWindow() ? mainWindow() : window();
     QDialog* dialog = m_services.createOptionsDialog(parent);
     if (!dialog)
         return;
+    QAbstractButton* button = ui->optionsButton;
+    button->setEnabled(false);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [this, button](int result) {
         button->setEnabled(true);

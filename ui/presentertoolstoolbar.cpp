@@ -4,26 +4,12 @@
 #include "core/engineclient.h"
 #include "core/guiserver.h"
 #include "ui/laseroptionsflyout.h"
+#include "ui/pictureeffects.h"
 #include "ui/presenteroptionsflyout.h"
 #include "view/masktool.h"
 
 #include <QAction>
 #include <QToolButton>
-
-namespace {
-
-// An icon of the theme's "icons" folder by its name without ".svg"; with a checked image
-// "<name>-checked.svg" for the on state.
-QIcon themeIcon(const QString& name, bool withChecked = false)
-{
-    const QString path = QStringLiteral(":/themeMetro/icons/") + name;
-    QIcon icon(path + QStringLiteral(".svg"));
-    if (withChecked)
-        icon.addFile(path + QStringLiteral("-checked.svg"), QSize(), QIcon::Normal, QIcon::On);
-    return icon;
-}
-
-}  // namespace
 
 PresenterToolsToolBar::PresenterToolsToolBar(QAction* displayAction, ExpandWidget* expander, QWidget* parent)
     : ToolsToolbar(displayAction, expander, parent)
@@ -33,35 +19,28 @@ PresenterToolsToolBar::PresenterToolsToolBar(QAction* displayAction, ExpandWidge
     setWindowTitle(tr("Presenter Tools"));
     resize(558, 28);
     setIconSize(QSize(36, 44));
-    auto add = [this](const char* name, const QString& text, const QString& tip, const QIcon& icon, bool checkable,
-                   bool visible) {
-        auto* action = new QAction(icon, text, this);
-        action->setObjectName(QLatin1String(name));
-        action->setToolTip(tip);
-        action->setCheckable(checkable);
-        action->setVisible(visible);
-        addAction(action);
-        return action;
-    };
     const QString presenter = QStringLiteral("presenterTools/");
     const QString effects = QStringLiteral("imageEffectTools/");
-    _options = add("actionPresenter_Options", tr("Presenter Options"), tr("Options"), themeIcon(presenter + "options"),
-        true, false);
-    _spotlight = add("actionPresenter_Spotlight", tr("Spotlight"), tr("Spotlight"), themeIcon(presenter + "spot"), true,
+    _options = addToolAction("actionPresenter_Options", tr("Presenter Options"), tr("Options"),
+        themeIcon(presenter + "options"), true, false);
+    _spotlight = addToolAction("actionPresenter_Spotlight", tr("Spotlight"), tr("Spotlight"),
+        themeIcon(presenter + "spot"), true, true);
+    _magnify = addToolAction("actionPresenter_Magnyfi", tr("Magnyfier"), tr("Magnify"),
+        themeIcon(presenter + "zoom"), true, true);
+    _mask = addToolAction("actionPresenter_Mask", tr("Mask"), tr("Mask"), themeIcon(presenter + "mask", true), true,
         true);
-    _magnify = add("actionPresenter_Magnyfi", tr("Magnyfier"), tr("Magnify"), themeIcon(presenter + "zoom"), true, true);
-    _mask = add("actionPresenter_Mask", tr("Mask"), tr("Mask"), themeIcon(presenter + "mask", true), true, true);
-    _laser = add("actionPresenter_Laser", tr("Shapes"), tr("Laser"), themeIcon(presenter + "laser", true), true, true);
-    _laser->setIconText(tr("Laser"));
-    _exit = add("actionPresenter_Exit", tr("Exit"), tr("Close"),
-        QIcon(QStringLiteral(":/themeMetro/icons/tools/closeTool.icon-pack")), false, false);
-    _split = add("actionEffects_Split_Screen", tr("Split Screen"), tr("Split Screen"), themeIcon(effects + "split", true),
+    _laser = addToolAction("actionPresenter_Laser", tr("Shapes"), tr("Laser"), themeIcon(presenter + "laser", true),
         true, true);
-    _freeze = add("actionEffects_Freeze_Image", tr("Freeze Image"), tr("Freeze Image"),
+    _laser->setIconText(tr("Laser"));
+    _exit = addToolAction("actionPresenter_Exit", tr("Exit"), tr("Close"),
+        QIcon(QStringLiteral(":/themeMetro/icons/tools/closeTool.icon-pack")), false, false);
+    _split = addToolAction("actionEffects_Split_Screen", tr("Split Screen"), tr("Split Screen"),
+        themeIcon(effects + "split", true), true, true);
+    _freeze = addToolAction("actionEffects_Freeze_Image", tr("Freeze Image"), tr("Freeze Image"),
         themeIcon(effects + "freeze", true), true, true);
-    _negative = add("actionEffects_Negative_Image", tr("Negative Image"), tr("Negative Image"),
+    _negative = addToolAction("actionEffects_Negative_Image", tr("Negative Image"), tr("Negative Image"),
         themeIcon(effects + "neg", true), true, true);
-    _blackWhite = add("actionEffects_Black_White_Filter", tr("Black/White_Filter"), tr("Black/White Filter"),
+    _blackWhite = addToolAction("actionEffects_Black_White_Filter", tr("Black/White_Filter"), tr("Black/White Filter"),
         themeIcon(effects + "blackWhite", true), true, true);
     QMetaObject::connectSlotsByName(this);
     postSetupUi();
@@ -228,28 +207,20 @@ void PresenterToolsToolBar::on_presenterSelectedChange(PresenterControl::Present
 
 void PresenterToolsToolBar::on_actionEffects_Split_Screen_toggled(bool)
 {
-    if (_split->isChecked())
-        _freeze->setChecked(false);
-    if (_services.bus.engineClient)
-        emit _services.bus.engineClient->splitScreen(QString(), _split->isChecked());
+    PictureEffects::splitScreenToggled(_split, _freeze, _services.bus.engineClient);
 }
 
 void PresenterToolsToolBar::on_actionEffects_Freeze_Image_toggled(bool)
 {
-    if (_freeze->isChecked())
-        _split->setChecked(false);
-    if (_services.bus.engineClient)
-        emit _services.bus.engineClient->setFreezeCamera(QString(), _freeze->isChecked());
+    PictureEffects::freezeToggled(_freeze, _split, _services.bus.engineClient);
 }
 
 void PresenterToolsToolBar::on_actionEffects_Negative_Image_toggled(bool)
 {
-    if (_services.bus.engineClient)
-        emit _services.bus.engineClient->setNegativeCamera(QString(), _negative->isChecked());
+    PictureEffects::negativeToggled(_negative, _services.bus.engineClient);
 }
 
 void PresenterToolsToolBar::on_actionEffects_Black_White_Filter_toggled(bool)
 {
-    if (_services.bus.engineClient)
-        emit _services.bus.engineClient->setBlackAndWhiteCamera(QString(), _blackWhite->isChecked());
+    PictureEffects::blackAndWhiteToggled(_blackWhite, _services.bus.engineClient);
 }

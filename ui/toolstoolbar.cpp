@@ -81,6 +81,18 @@ void ToolsToolbar::patchFlags4Floating()
     WidgetHelper::setupFloatingWindow(this);
 }
 
+QAction* ToolsToolbar::addToolAction(const char* name, const QString& text, const QString& toolTip, const QIcon& icon,
+    bool checkable, bool visible)
+{
+    auto* action = new QAction(icon, text, this);
+    action->setObjectName(QLatin1String(name));
+    action->setToolTip(toolTip);
+    action->setCheckable(checkable);
+    action->setVisible(visible);
+    addAction(action);
+    return action;
+}
+
 void ToolsToolbar::hideToolButton(QObject* button)
 {
     Q_UNUSED(button)
@@ -106,7 +118,8 @@ void ToolsToolbar::visibilityToggled(bool on)
 void ToolsToolbar::syncUi()
 {
     QWidget* window = parentWidget();
-    const bool windowShown = window && window->isVisible() && window->windowState() != Qt::WindowMinimized;
+    // A maximised or full-screen window keeps that flag while it is minimised.
+    const bool windowShown = window && window->isVisible() && !window->isMinimized();
     setVisible(_displayAction->isChecked() && !_collapsed && !_hiddenForPresenterTool && windowShown);
     _expander->setVisible(_displayAction->isChecked() && _collapsed);
     if (QWidget* panel = _expander->parentWidget())

@@ -58,6 +58,11 @@ public slots:
     void expand();
 
 protected:
+    // A new action of this toolbar, added to it; name is the object name its slots are
+    // connected by.
+    QAction* addToolAction(const char* name, const QString& text, const QString& toolTip, const QIcon& icon,
+        bool checkable, bool visible);
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void parentWindowStateChnaged(QWindowStateChangeEvent* e) override;

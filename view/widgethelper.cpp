@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QIcon>
 #include <QPainterPath>
 #include <QRegion>
 #include <QToolBar>
@@ -40,6 +41,15 @@ void WidgetHelper::setThemePath(const QString& path)
 QString WidgetHelper::themePath()
 {
     return themeFolder();
+}
+
+QIcon WidgetHelper::themeIcon(const QString& name, bool withChecked)
+{
+    const QString path = themeFolder() + QStringLiteral("icons/") + name;
+    QIcon icon(path + QStringLiteral(".svg"));
+    if (withChecked)
+        icon.addFile(path + QStringLiteral("-checked.svg"), QSize(), QIcon::Normal, QIcon::On);
+    return icon;
 }
 
 WidgetHelper::WidgetHelper(QWidget* widget)

@@ -7,6 +7,7 @@
 
 class QAction;
 class QComboBox;
+class QIcon;
 class QPainterPath;
 class QToolBar;
 class QWidget;
@@ -22,6 +23,10 @@ public:
     // application sets its own); main thread only.
     static void setThemePath(const QString& path);
     static QString themePath();
+
+    // The theme's icon "icons/<name>.svg"; with withChecked, "icons/<name>-checked.svg" shows
+    // the on state of a checkable button.
+    static QIcon themeIcon(const QString& name, bool withChecked = false);
 
     // Sets the widget's style sheet from <theme path>styles/<name>.qss.
     void loadThemeQss(const QString& name);

@@ -25,24 +25,29 @@
 #include "snapshots/snapshotmanager.h"
 #include "ui/maintoolbarwidget.h"
 #include "ui/mainwindow.h"
+#include "ui/timersnapsetcontroldialog.h"
 #include "view/cursormanager.h"
 #include "view/masktool.h"
 #include "view/presentercontrol.h"
 #include "view/sceneviewport.h"
 #include "view/textblocktool.h"
+#include "view/toolbarflyout.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QFontDatabase>
 #include <QMimeData>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QSplashScreen>
+#include <QToolBar>
 #include <QtTest>
 
 #include <cstdio>
@@ -194,6 +199,10 @@ private slots:
     void sessionEndClosesTheWindow();
     void quitWithTheWindowOpenFinishesTheClose();
     void actionChangeGivesActivationBackToMainWindow();
+    void leavingAFlyoutGivesActivationBack_data();
+    void leavingAFlyoutGivesActivationBack();
+    void snapSetDialogFollowsTheMinimisedWindow_data();
+    void snapSetDialogFollowsTheMinimisedWindow();
     void prepareTeardown();
 
 private:
@@ -527,6 +536,81 @@ void TestApplication::actionChangeGivesActivationBackToMainWindow()
     QAction action(nullptr);
     action.setText("changed");
     QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), 2000);
+}
+
+void TestApplication::leavingAFlyoutGivesActivationBack_data()
+{
+    QTest::addColumn<QString>("active");
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("another window") << "window" << true;
+    QTest::newRow("a dialog") << "dialog" << false;
+    QTest::newRow("a modal dialog") << "modal" << false;
+    QTest::newRow("a popup") << "popup" << false;
+}
+
+void TestApplication::leavingAFlyoutGivesActivationBack()
+{
+    QFETCH(QString, active);
+    QFETCH(bool, restored);
+
+    MainWindow* window = app()->_mainWindow.get();
+    QToolBar toolbar;
+    ToolBarFlyout flyout(&toolbar);
+    QWidget other;
+    QDialog dialog;
+    dialog.setModal(active == QLatin1String("modal"));
+    QMenu popup;
+    popup.addAction(QStringLiteral("item"));
+    if (active == QLatin1String("window")) {
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+    } else if (active == QLatin1String("popup")) {
+        popup.popup(window->geometry().center());
+        QTRY_VERIFY(QApplication::activePopupWidget());
+    } else {
+        dialog.show();
+        dialog.activateWindow();
+        QTRY_VERIFY(dialog.isActiveWindow());
+    }
+    QVERIFY(!window->isActiveWindow());
+
+    // A burst of leaves, as the pointer crosses the flyout's edge; the activation follows a
+    // moment later, not inside the event.
+    for (int i = 0; i < 3; ++i) {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&flyout, &leave);
+    }
+    QVERIFY(!window->isActiveWindow());
+    if (restored) {
+        QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), 2000);
+    } else {
+        QTest::qWait(100);
+        QVERIFY(!window->isActiveWindow());
+    }
+    popup.close();
+}
+
+void TestApplication::snapSetDialogFollowsTheMinimisedWindow_data()
+{
+    QTest::addColumn<int>("state");  // Qt::WindowStates before minimising
+    QTest::newRow("normal window") << int(Qt::WindowNoState);
+    QTest::newRow("maximised window") << int(Qt::WindowMaximized);
+}
+
+void TestApplication::snapSetDialogFollowsTheMinimisedWindow()
+{
+    QFETCH(int, state);
+    MainWindow* window = app()->_mainWindow.get();
+    const Qt::WindowStates before = window->windowState();
+    window->setWindowState(Qt::WindowStates(state));
+    TimerSnapSetControlDialog dialog(window);
+    dialog.show();
+    window->showMinimized();
+    QVERIFY(dialog.isHidden());
+    window->setWindowState(Qt::WindowStates(state));
+    QVERIFY(dialog.isVisible());
+    window->setWindowState(before);
 }
 
 void TestApplication::prepareTeardown()

@@ -2,12 +2,22 @@
 
 #include "app/patchbuttonhilightonhide.h"
 #include "ui/mainwindow.h"
+#include "ui/toolbarwidgetbase.h"
+#include "view/conditionalclicker.h"
+#include "view/focushelper.h"
+#include "view/sizetostring.h"
+#include "view/smarttoolbar.h"
+#include "view/toolbarflyout.h"
 #include "view/widgethelper.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QSignalSpy>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -46,6 +56,12 @@ private slots:
     void comboDataOrFirstOnEmptyCombo();
     void toolBarWidgetReplacesPlaceholder();
     void eventFilterInstalledOnceAndNeverConsumes();
+    void buttonsLoseTheirHover_data();
+    void buttonsLoseTheirHover();
+    void focusHelperSwallowsEverything();
+    void sizeToString_data();
+    void sizeToString();
+    void conditionalClickerClicksOncePerRun();
 };
 
 void TestWidgetHelper::styleSheetFollowsClassName()
@@ -157,6 +173,111 @@ void TestWidgetHelper::eventFilterInstalledOnceAndNeverConsumes()
         QEvent event(type);
         QVERIFY(!filters.first()->eventFilter(&widget, &event));
     }
+}
+
+void TestWidgetHelper::buttonsLoseTheirHover_data()
+{
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<bool>("cleared");
+
+    QTest::newRow("flyout hidden") << "flyout" << "hide" << true;
+    QTest::newRow("toolbar hidden") << "toolbar" << "hide" << true;
+    QTest::newRow("pointer leaves the toolbar") << "toolbar" << "leave" << true;
+    QTest::newRow("pointer leaves the bar") << "bar" << "leave" << true;
+    // Without the filter a hidden panel's buttons would keep their highlight: a plain widget
+    // shows it, since nothing is done for it.
+    QTest::newRow("plain widget hidden") << "plain" << "hide" << false;
+}
+
+void TestWidgetHelper::buttonsLoseTheirHover()
+{
+    QFETCH(QString, container);
+    QFETCH(QString, event);
+    QFETCH(bool, cleared);
+
+    PatchButtonHilightOnHide::install();
+    QMainWindow window;
+    auto* toolbar = new SmartToolBar(&window);
+    window.addToolBar(toolbar);
+    QWidget* panel = toolbar;
+    if (container == QLatin1String("flyout"))
+        panel = new ToolBarFlyout(toolbar);
+    else if (container == QLatin1String("bar"))
+        panel = new ToolBarWidgetBase(&window);
+    else if (container == QLatin1String("plain"))
+        panel = new QWidget(&window);
+    auto* first = new QToolButton(panel);
+    auto* second = new QToolButton(panel);
+    window.show();
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (QToolButton* button : {first, second}) {
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(button, &enter);
+        QVERIFY(button->underMouse());
+    }
+
+    if (event == QLatin1String("hide")) {
+        panel->hide();
+    } else {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(panel, &leave);
+    }
+    QCOMPARE(first->underMouse(), !cleared);
+    QCOMPARE(second->underMouse(), !cleared);
+}
+
+void TestWidgetHelper::focusHelperSwallowsEverything()
+{
+    QLineEdit edit;
+    FocusHelper helper;
+    edit.installEventFilter(&helper);
+    QTest::keyClicks(&edit, "abc");
+    QCOMPARE(edit.text(), QString());
+    edit.removeEventFilter(&helper);
+    QTest::keyClicks(&edit, "abc");
+    QCOMPARE(edit.text(), QStringLiteral("abc"));
+}
+
+void TestWidgetHelper::sizeToString_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("VGA") << QSize(640, 480) << "640x480";
+    QTest::newRow("full HD") << QSize(1920, 1080) << "1920x1080";
+    QTest::newRow("empty") << QSize(0, 0) << "0x0";
+    QTest::newRow("invalid") << QSize() << "-1x-1";
+}
+
+void TestWidgetHelper::sizeToString()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, text);
+    QCOMPARE(SizeToString(size), text);
+}
+
+void TestWidgetHelper::conditionalClickerClicksOncePerRun()
+{
+    ConditionalClicker clicker(1000);
+    QSignalSpy clicks(&clicker, &ConditionalClicker::clicked);
+    clicker.start();
+    QCOMPARE(clicks.count(), 1);
+    QVERIFY(clicker.isRunning());
+    clicker.start();
+    QCOMPARE(clicks.count(), 1);
+    clicker.stop();
+    QVERIFY(!clicker.isRunning());
+    clicker.start();
+    QCOMPARE(clicks.count(), 2);
+
+    // The timer keeps running after its interval has passed: still no second click.
+    ConditionalClicker quick(5);
+    QSignalSpy quickClicks(&quick, &ConditionalClicker::clicked);
+    quick.start();
+    QTest::qWait(30);
+    quick.start();
+    QCOMPARE(quickClicks.count(), 1);
 }
 
 LUMORA_TEST_MAIN(TestWidgetHelper)

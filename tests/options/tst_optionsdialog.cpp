@@ -13,6 +13,7 @@
 #include "recording/recordmanager.h"
 #include "ui/maintoolbarwidget.h"
 #include "ui/mainwindow.h"
+#include "view/browsebutton.h"
 #include "view/sceneviewport.h"
 
 #include <QAbstractButton>
@@ -136,6 +137,7 @@ private slots:
     void insetDialogFromDevicePage_data();
     void insetDialogFromDevicePage();
     void optionsFromBottomBarRestartCameraAtNewSize();
+    void folderFieldsHaveFlatBrowseButtons();
 };
 
 void TestOptionsDialog::init()
@@ -312,6 +314,29 @@ void TestOptionsDialog::insetDialogFromDevicePage()
                                     .arg(pipKey()).arg(accept ? 3 : 0).arg(accept ? 0 : 1)),
         qPrintable(log.lines.join(QLatin1Char('\n'))));
     Q_UNUSED(page)
+}
+
+void TestOptionsDialog::folderFieldsHaveFlatBrowseButtons()
+{
+    BrowseButton plain;
+    QCOMPARE(plain.text(), QString(QChar(0x2026)));
+    QVERIFY(plain.isFlat());
+
+    OptionsDialog dialog(optionsServices());
+    QStringList names;
+    for (BrowseButton* button : dialog.findChildren<BrowseButton*>()) {
+        names << button->objectName();
+        QVERIFY(button->isFlat());
+        QCOMPARE(button->text(), QStringLiteral("..."));
+        // The application style sheet makes it at least 28 pixels each way, the form at most 30 wide.
+        button->ensurePolished();
+        const QSize size = button->sizeHint().expandedTo(button->minimumSize());
+        QVERIFY2(size.width() >= 28 && size.height() >= 28, qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        QCOMPARE(button->maximumWidth(), 30);
+    }
+    names.sort();
+    QCOMPARE(names, QStringList({"saveToBrowseButton", "saveToBrowseButton", "saveToBrowseButton",
+                        "saveToFolderBrowseButton"}));
 }
 
 void TestOptionsDialog::optionsFromBottomBarRestartCameraAtNewSize()

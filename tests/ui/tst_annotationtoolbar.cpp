@@ -2,6 +2,7 @@
 #include "core/settingskeys.h"
 #include "engine/drawenginescene.h"
 #include "engine/iteminterface.h"
+#include "engine/undomanager.h"
 #include "snapshots/medialibrary.h"
 #include "ui/annotationtoolstoolbar.h"
 #include "ui/annotexitconfirm.h"
@@ -45,6 +46,7 @@ struct ToolbarRig
     ExpandWidget* expander;
     QAction* display;
     std::unique_ptr<PresenterControl> presenter;
+    UndoManager undo{&rig.client};
     MediaLibrary library{nullptr};
     AnnotationToolsToolBar* toolbar = nullptr;
     QStringList commands;
@@ -68,6 +70,7 @@ struct ToolbarRig
         services.settings = rig.settings.get();
         services.presenterControl = presenter.get();
         services.mediaLibrary = &library;
+        services.undoManager = &undo;
         toolbar = new AnnotationToolsToolBar(display, expander, &window, services);
         display->setChecked(true);
         logCommands();
@@ -186,6 +189,9 @@ private slots:
     void imageButtonPlacesChosenPicture();
     void spotlightBlocksImageButton();
     void selectRequestFromEngineChecksSelect();
+    void undoAndRedoButtons();
+    void flyoutsCloseWithTheToolbarOrABigPresenterTool_data();
+    void flyoutsCloseWithTheToolbarOrABigPresenterTool();
 
     void hidingEmptyOrUnpromptedErasesAtOnce_data();
     void hidingEmptyOrUnpromptedErasesAtOnce();
@@ -352,6 +358,61 @@ void TestAnnotationToolbar::selectRequestFromEngineChecksSelect()
     QCOMPARE(m->checkedActions(), QStringLiteral("Select"));
     QCOMPARE(cursors.count(), 1);
     QCOMPARE(int(cursors.at(0).at(0).value<CursorTypes>()), int(CursorTypes::Select));
+}
+
+void TestAnnotationToolbar::undoAndRedoButtons()
+{
+    m->press(QStringLiteral("pen"));
+    m->drawStroke();
+    m->drawStroke();
+    m->actions().undo->trigger();
+    QTRY_COMPARE(m->itemCount(), 1);
+    m->actions().undo->trigger();
+    QTRY_COMPARE(m->itemCount(), 0);
+    m->actions().redo->trigger();
+    QTRY_COMPARE(m->itemCount(), 1);
+}
+
+void TestAnnotationToolbar::flyoutsCloseWithTheToolbarOrABigPresenterTool_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("collapse") << "collapse" << true;
+    QTest::newRow("spotlight") << "spotlight" << true;
+    QTest::newRow("magnifier") << "magnifier" << true;
+    QTest::newRow("laser") << "laser" << false;
+}
+
+void TestAnnotationToolbar::flyoutsCloseWithTheToolbarOrABigPresenterTool()
+{
+    QFETCH(QString, cause);
+    QFETCH(bool, closes);
+
+    // The shapes flyout and the pen options flyout open at once.
+    m->press(QStringLiteral("shapes"));
+    m->actions().pen->setChecked(true);
+    QVERIFY(m->actions().showShapes->isChecked());
+    QTRY_VERIFY(m->toolbar->penOptionsFlyout()->isVisible());
+    m->commands.clear();
+
+    if (cause == QLatin1String("collapse"))
+        m->toolbar->collapse();
+    else if (cause == QLatin1String("spotlight"))
+        m->presenter->enableSpotLight(true);
+    else if (cause == QLatin1String("magnifier"))
+        m->presenter->enableMagnify(true);
+    else
+        m->presenter->enableLaser(true);
+
+    QCOMPARE(m->actions().pen->isChecked(), !closes);
+    QCOMPARE(m->actions().showShapes->isChecked(), !closes);
+    if (closes) {
+        QVERIFY(m->commands.contains(QStringLiteral("none")));
+        QTRY_VERIFY(!m->toolbar->penOptionsFlyout()->isVisible());
+        QVERIFY(!m->toolbar->shapesFlyout()->isVisible());
+    } else {
+        QVERIFY(m->toolbar->penOptionsFlyout()->isVisible());
+    }
 }
 
 void TestAnnotationToolbar::hidingEmptyOrUnpromptedErasesAtOnce_data()

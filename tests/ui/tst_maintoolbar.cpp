@@ -6,19 +6,25 @@
 #include "core/timestampproperties.h"
 #include "recording/recordmanager.h"
 #include "snapshots/snapshotmanager.h"
+#include "ui/aboutsomdialog.h"
+#include "ui/folderbrowser.h"
 #include "view/sceneviewport.h"
 
 #include "support/applicationfixture.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QDialog>
+#include <QLoggingCategory>
 #include <QMenu>
+#include <QPointer>
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -57,6 +63,49 @@ void sendMouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButton
     QMouseEvent event(type, local, widget->mapToGlobal(local), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
+
+QList<FolderBrowser*> capturedFilesWindows()
+{
+    QList<FolderBrowser*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* browser = qobject_cast<FolderBrowser*>(widget))
+            windows << browser;
+    }
+    return windows;
+}
+
+// The debug lines of the window layer that the test sees while it lives.
+class DebugLines
+{
+public:
+    DebugLines()
+    {
+        s_lines = &lines;
+        QLoggingCategory::setFilterRules(QStringLiteral("lumora.ui.debug=true"));
+        s_previous = qInstallMessageHandler(&DebugLines::handle);
+    }
+    ~DebugLines()
+    {
+        qInstallMessageHandler(s_previous);
+        QLoggingCategory::setFilterRules(QString());
+        s_lines = nullptr;
+    }
+    QStringList lines;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type == QtDebugMsg && s_lines && qstrcmp(context.category, "lumora.ui") == 0) {
+            *s_lines << text;
+            return;
+        }
+        s_previous(type, context, text);
+    }
+    static QStringList* s_lines;
+    static QtMessageHandler s_previous;
+};
+QStringList* DebugLines::s_lines = nullptr;
+QtMessageHandler DebugLines::s_previous = nullptr;
 
 }  // namespace
 
@@ -102,6 +151,12 @@ private slots:
     void buttonEffects();
     void snapshotButtonDragsOutOnceWhenLeftWhileHeld();
     void snapshotButtonClickOpensMenu();
+    void viewButtonOpensAndClosesTheCapturedFiles();
+    void shiftClickOnScreenRecorderExplainsIt_data();
+    void shiftClickOnScreenRecorderExplainsIt();
+    void zoomButtonsKeepTheViewCentre();
+    void optionsButtonStaysUsableWithoutADialog_data();
+    void optionsButtonStaysUsableWithoutADialog();
 
 private:
     QWidget* child(const char* name) const { return m_bar->findChild<QWidget*>(QString::fromLatin1(name)); }
@@ -752,6 +807,110 @@ void TestMainToolBar::snapshotButtonClickOpensMenu()
     app()->_snapshotManager->beginActivity();
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QVERIFY(!snapshot->isEnabled());
+}
+
+void TestMainToolBar::viewButtonOpensAndClosesTheCapturedFiles()
+{
+    m_bar->setFullScreenMode(true);
+    QAbstractButton* view = button("mtbViewButton");
+    QVERIFY(view->isVisible());
+    QVERIFY(capturedFilesWindows().isEmpty());
+
+    view->click();
+    QVERIFY(view->isChecked());
+    QCOMPARE(capturedFilesWindows().size(), 1);
+    QPointer<FolderBrowser> window = capturedFilesWindows().first();
+    QVERIFY(window->isVisible());
+    // Asking again shows the same window.
+    m_bar->displayFolderBrowser();
+    QCOMPARE(capturedFilesWindows().size(), 1);
+
+    view->click();
+    QVERIFY(!view->isChecked());
+    QTRY_VERIFY(!window);
+
+    // However the window is closed, the button follows.
+    view->click();
+    window = capturedFilesWindows().first();
+    window->reject();
+    QVERIFY(!view->isChecked());
+    QTRY_VERIFY(!window);
+    m_bar->setFullScreenMode(false);
+}
+
+void TestMainToolBar::shiftClickOnScreenRecorderExplainsIt_data()
+{
+    QTest::addColumn<int>("modifiers");  // Qt::KeyboardModifiers
+    QTest::addColumn<bool>("looksForRecorder");
+    QTest::newRow("click") << int(Qt::NoModifier) << true;
+    QTest::newRow("Shift+click") << int(Qt::ShiftModifier) << false;
+}
+
+void TestMainToolBar::shiftClickOnScreenRecorderExplainsIt()
+{
+    QFETCH(int, modifiers);
+    QFETCH(bool, looksForRecorder);
+
+    int explained = 0;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&explained] {
+        if (auto* about = qobject_cast<AboutSomDialog*>(QApplication::activeModalWidget())) {
+            ++explained;
+            about->reject();
+        }
+    });
+    answer.start(10);
+    DebugLines debug;
+    QTest::mouseClick(button("screencast_O_MaticButton"), Qt::LeftButton, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(explained, 1);
+    // There is no recorder on this system: the plain click looks for it and then explains.
+    QCOMPARE(debug.lines.contains(QStringLiteral("ScreencastOMatic not found")), looksForRecorder);
+}
+
+void TestMainToolBar::zoomButtonsKeepTheViewCentre()
+{
+    QWidget view;
+    view.resize(640, 360);
+    m_bar->setLiveView(&view);
+    QSignalSpy engineZoom(app()->_engineClient, &EngineInterface::setZoom);
+    button("zoomInButton")->click();
+    button("zoomOutButton")->click();
+    QCOMPARE(engineZoom.count(), 2);
+    QCOMPARE(engineZoom.at(0).at(1).toPointF(), QPointF(320, 180));
+    QCOMPARE(engineZoom.at(1).at(1).toPointF(), QPointF(320, 180));
+    m_bar->setLiveView(nullptr);
+}
+
+void TestMainToolBar::optionsButtonStaysUsableWithoutADialog_data()
+{
+    QTest::addColumn<QString>("factory");
+    QTest::newRow("no factory") << "none";
+    QTest::newRow("factory gives no dialog") << "null";
+    QTest::newRow("a dialog") << "dialog";
+}
+
+void TestMainToolBar::optionsButtonStaysUsableWithoutADialog()
+{
+    QFETCH(QString, factory);
+    UiServices services = testsupport::uiServices();
+    QPointer<QDialog> opened;
+    if (factory == QLatin1String("null"))
+        services.createOptionsDialog = [](QWidget*) { return static_cast<QDialog*>(nullptr); };
+    else if (factory == QLatin1String("dialog"))
+        services.createOptionsDialog = [&opened](QWidget* parent) { return opened = new QDialog(parent); };
+    else
+        services.createOptionsDialog = nullptr;
+    m_bar->setServices(services);
+    QAbstractButton* options = button("optionsButton");
+
+    options->click();
+    if (opened) {
+        QVERIFY(opened->isVisible());
+        QVERIFY2(!options->isEnabled(), "no second click while the dialog is open");
+        opened->reject();
+        QTRY_VERIFY(!opened);
+    }
+    QVERIFY(options->isEnabled());
 }
 
 LUMORA_APPLICATION_TEST_MAIN(TestMainToolBar)

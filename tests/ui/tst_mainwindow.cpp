@@ -3,6 +3,7 @@
 #include "app/corvantaapplication.h"
 #include "capture/virtualdevices.h"
 #include "core/settingskeys.h"
+#include "core/engineclient.h"
 #include "core/guiserver.h"
 #include "snapshots/imageformat.h"
 #include "ui/annotationtoolstoolbar.h"
@@ -23,7 +24,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cmath>
 
 using testsupport::appSettings;
 
@@ -86,6 +91,9 @@ private slots:
     void statusTexts();
     void whatsNewWaitsForAModalDialog_data();
     void whatsNewWaitsForAModalDialog();
+    void whatsNewOnlyWithoutAStoredVersion_data();
+    void whatsNewOnlyWithoutAStoredVersion();
+    void wheelAndPinchOnTheViewZoomAtThePointer();
 };
 
 void TestMainWindow::init()
@@ -442,6 +450,57 @@ void TestMainWindow::whatsNewWaitsForAModalDialog()
     QCOMPARE(appSettings()->value(SGroup::Update + QLatin1Char('/') + SKey::WhatsNewVersion).toInt(), 1);
     QTest::qWait(5 * MainWindow::DeferredStartDelayMs);
     QCOMPARE(shown, 1);
+}
+
+void TestMainWindow::whatsNewOnlyWithoutAStoredVersion_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("first start") << QVariant() << true;
+    QTest::newRow("version 1") << QVariant(1) << false;
+    QTest::newRow("a later version") << QVariant(7) << false;
+    QTest::newRow("not a number") << QVariant("x") << true;
+}
+
+void TestMainWindow::whatsNewOnlyWithoutAStoredVersion()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, shown);
+    const QString key = SGroup::Update + QLatin1Char('/') + SKey::WhatsNewVersion;
+    if (stored.isValid())
+        appSettings()->setValue(key, stored);
+    else
+        appSettings()->remove(key);
+    int opened = 0;
+    UiServices services = testsupport::uiServices();
+    services.showWhatsNew = [&opened] { ++opened; };
+    MainWindow window(services);
+    window.show();
+    QTest::qWait(5 * MainWindow::DeferredStartDelayMs);
+    QCOMPARE(opened, int(shown));
+    QCOMPARE(appSettings()->value(key), shown ? QVariant(1) : stored);
+}
+
+void TestMainWindow::wheelAndPinchOnTheViewZoomAtThePointer()
+{
+    MainWindow window(testsupport::uiServices());
+    MainToolBarWidget* bar = window.mainToolBar();
+    bar->setZoomValue(1.0, QPointF());
+    QSignalSpy engineZoom(CorvantaApplication::instance()->_engineClient, &EngineInterface::setZoom);
+
+    // Two fingers spread to twice the size over (50, 60).
+    emit window.sceneViewport()->gestureZoom(QPointF(50, 60), 2.0);
+    QVERIFY(qFuzzyCompare(bar->zoomValue(), 2.0));
+    QCOMPARE(engineZoom.count(), 1);
+    QCOMPARE(engineZoom.at(0).at(1).toPointF(), QPointF(50, 60));
+
+    // One notch of the wheel over (30, 40): one page step, two slider steps of 24 per doubling.
+    const QWheelEvent notch(QPointF(30, 40), QPointF(130, 140), QPoint(), QPoint(0, 120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    emit window.sceneViewport()->wheeled(notch);
+    QVERIFY(qFuzzyCompare(bar->zoomValue(), std::pow(2.0, 26.0 / 24)));
+    QCOMPARE(engineZoom.count(), 2);
+    QCOMPARE(engineZoom.at(1).at(1).toPointF(), QPointF(30, 40));
 }
 
 #include "tst_mainwindow.moc"

@@ -3,6 +3,7 @@
 #include "core/guiclient.h"
 #include "core/guiserver.h"
 #include "ui/expandwidget.h"
+#include "ui/imageeffectstoolstoolbar.h"
 #include "ui/laseroptionsflyout.h"
 #include "ui/leftmask.h"
 #include "ui/presenteroptionsflyout.h"
@@ -98,6 +99,9 @@ private slots:
     void hidingTheBarSwitchesEverythingOff();
     void masksSwitchedOffElsewhereUncheckTheButton();
     void editToolBarOptionsAndExit();
+    void editToolBarPlacement_data();
+    void editToolBarPlacement();
+    void imageEffectsToolBar();
     void laserFlyoutAndTabShareTheLaserOptions();
     void themedWidgetsFindTheirImages();
 };
@@ -200,6 +204,87 @@ void TestPresenterToolBar::editToolBarOptionsAndExit()
     QCoreApplication::sendPostedEvents();
     QTRY_VERIFY(!edit);
     QVERIFY(rig.action("actionPresenter_Magnyfi")->isChecked());
+}
+
+void TestPresenterToolBar::editToolBarPlacement_data()
+{
+    // The view's painted area in global pixels; the toolbar is w x h.
+    QTest::addColumn<QRect>("bounds");
+    QTest::addColumn<QRect>("item");
+    QTest::addColumn<QString>("side");  // right or left of the item
+    QTest::addColumn<QString>("level"); // above or below it
+
+    const QRect bounds(100, 50, 800, 600);
+    QTest::newRow("middle of a large view") << bounds << QRect(400, 300, 120, 90) << "right" << "above";
+    QTest::newRow("top-right corner") << bounds << QRect(780, 50, 120, 90) << "left" << "below";
+    QTest::newRow("against the right edge") << bounds << QRect(800, 300, 100, 90) << "left" << "above";
+    QTest::newRow("against the top edge") << bounds << QRect(300, 60, 100, 90) << "right" << "below";
+}
+
+void TestPresenterToolBar::editToolBarPlacement()
+{
+    QFETCH(QRect, bounds);
+    QFETCH(QRect, item);
+    QFETCH(QString, side);
+    QFETCH(QString, level);
+
+    BarRig rig;
+    EditPresenterToolBar edit(rig.services(), &rig.window, &rig.window);
+    const int w = edit.width();
+    const int h = edit.height();
+    QVERIFY(w > 0 && h > 0);
+    edit.locate(item, bounds);
+    const int x = side == QLatin1String("right") ? item.right() + 5 : item.left() - w - 5;
+    const int y = level == QLatin1String("above") ? item.top() - h - 5 : item.bottom() + 5;
+    QCOMPARE(edit.pos(), QPoint(x, y));
+
+    // The room is counted strictly: an item that leaves exactly the toolbar's width or height
+    // to the edge takes the other side.
+    edit.locate(QRect(bounds.right() - w - 99, bounds.top() + h, 100, 50), bounds);
+    QCOMPARE(edit.pos(), QPoint(bounds.right() - w - 99 - w - 5, bounds.top() + h + 49 + 5));
+}
+
+void TestPresenterToolBar::imageEffectsToolBar()
+{
+    BarRig rig;
+    QAction display(&rig.window);
+    display.setCheckable(true);
+    display.setChecked(true);
+    ImageEffectsToolsToolBar effects(&display, new ExpandWidget(&rig.window), &rig.window);
+    effects.setServices(rig.services());
+    bool mirrored = false;
+    QObject::connect(&rig.engine, &EngineInterface::setMirrorScene, [&mirrored](bool on) { mirrored = on; });
+
+    QCOMPARE(effects.objectName(), QStringLiteral("ImageEffectsToolsToolBar"));
+    QCOMPARE(effects.windowTitle(), QStringLiteral("Image Effects Tools"));
+    QCOMPARE(effects.iconSize(), QSize(36, 44));
+    QVERIFY(!effects.styleSheet().isEmpty());
+    QStringList shown;
+    for (QAction* action : effects.actions()) {
+        if (action->isVisible()) {
+            shown << action->objectName();
+            QVERIFY(action->isCheckable());
+            QVERIFY2(!action->icon().pixmap(36, QIcon::Normal, QIcon::On).isNull(), qPrintable(action->objectName()));
+        }
+    }
+    QCOMPARE(shown, QStringList({"actionSplit_Screen", "actionFreeze_Image", "actionMirror_Image",
+                        "actionNegative_Image", "actionBlack_White_Filter"}));
+    QVERIFY(!effects.action("actionExit")->isVisible());
+
+    // The effects behave as on the presenter toolbar; mirror turns the scene.
+    for (const char* name : {"actionFreeze_Image", "actionSplit_Screen", "actionMirror_Image", "actionNegative_Image"})
+        effects.action(name)->trigger();
+    QCOMPARE(rig.log, QStringList({"freeze on", "freeze off", "split on", "negative on"}));
+    QVERIFY(mirrored);
+    QVERIFY(!effects.action("actionFreeze_Image")->isChecked());
+
+    // Closing switches everything off and hides the toolbar.
+    rig.log.clear();
+    effects.action("actionExit")->trigger();
+    QCOMPARE(rig.log, QStringList({"split off", "negative off"}));
+    QVERIFY(!mirrored);
+    QVERIFY(!display.isChecked());
+    QVERIFY(effects.isHidden());
 }
 
 void TestPresenterToolBar::laserFlyoutAndTabShareTheLaserOptions()

@@ -6,6 +6,7 @@
 #include "ui/mainwindow.h"
 #include "ui/presentertoolstoolbar.h"
 #include "ui/toolbarstate.h"
+#include "ui/toolbarwidgetbase.h"
 #include "ui/toolstoolbar.h"
 #include "view/presentercontrol.h"
 #include "view/smarttoolbar.h"
@@ -13,9 +14,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMainWindow>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QSettings>
+#include <QStyleOptionToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -64,6 +68,19 @@ void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& local, Qt::Mous
     QApplication::sendEvent(widget, &event);
 }
 
+// Counts how often the widgets it serves are polished.
+class PolishCounter : public QProxyStyle
+{
+public:
+    int polished = 0;
+    using QProxyStyle::polish;
+    void polish(QWidget* widget) override
+    {
+        ++polished;
+        QProxyStyle::polish(widget);
+    }
+};
+
 }  // namespace
 
 class TestToolsToolbar : public QObject
@@ -86,6 +103,12 @@ private slots:
     void stateWithoutKeysKeepsWhatTheToolbarHas();
     void actionButtonsCarryTheirActionsName();
     void refusedCloseKeepsTheToolbarOpen();
+    void pressOnTheHandleLeavesTheSurfaceDragAlone();
+    void minimisedMaximisedWindowHidesTheToolbar();
+    void dockedToolbarStaysUnderSpotlightAndMagnifier_data();
+    void dockedToolbarStaysUnderSpotlightAndMagnifier();
+    void barsGiveTheActivationBack_data();
+    void barsGiveTheActivationBack();
 };
 
 void TestToolsToolbar::visibilityCombinesEveryReasonToHide_data()
@@ -145,6 +168,8 @@ void TestToolsToolbar::doubleClickCollapsesAndExpanderBringsItBack()
     QVERIFY(host.toolbar->isCollapsed());
     QVERIFY(!host.toolbar->isVisible());
     QVERIFY(host.expander->isVisible());
+    // The expand button shows its arrow, not an empty square.
+    QVERIFY(!host.expander->expandButton()->icon().pixmap(13).isNull());
 
     QTest::mouseClick(host.expander->expandButton(), Qt::LeftButton);
     QVERIFY(host.toolbar->isVisible());
@@ -357,6 +382,7 @@ void TestToolsToolbar::actionButtonsCarryTheirActionsName()
     named->setObjectName(QStringLiteral("actionPen"));
     named->setCheckable(true);
     auto* unnamed = new QAction(QStringLiteral("Eraser"), &toolbar);
+    unnamed->setCheckable(true);
     toolbar.addAction(named);
     toolbar.addAction(unnamed);
     QWidget* penButton = toolbar.widgetForAction(named);
@@ -364,10 +390,32 @@ void TestToolsToolbar::actionButtonsCarryTheirActionsName()
     QCOMPARE(penButton->property("hasAction_actionPen"), QVariant(true));
     QVERIFY(eraserButton->dynamicPropertyNames().isEmpty());
 
+    // Each toggle or change polishes the button again, so the sheet's rule for its new state
+    // applies at once.
+    PolishCounter penStyle;
+    PolishCounter eraserStyle;
+    penButton->setStyle(&penStyle);
+    eraserButton->setStyle(&eraserStyle);
+    penStyle.polished = eraserStyle.polished = 0;
+    named->setChecked(true);
+    QVERIFY(penStyle.polished > 0);
+    const int afterToggle = penStyle.polished;
+    named->setEnabled(false);
+    QVERIFY(penStyle.polished > afterToggle);
+    unnamed->toggle();
+    QVERIFY2(eraserStyle.polished > 0, "a button without an action name is polished too");
 
     QPointer<QWidget> button(penButton);
     toolbar.removeAction(named);
     QVERIFY(!button || !button->property("hasAction_actionPen").isValid());
+    // A removed action no longer reaches its former button.
+    const int afterRemoval = penStyle.polished;
+    named->setChecked(false);
+    named->setEnabled(true);
+    QCOMPARE(penStyle.polished, afterRemoval);
+    if (button)
+        button->setStyle(nullptr);
+    eraserButton->setStyle(nullptr);
 }
 
 void TestToolsToolbar::refusedCloseKeepsTheToolbarOpen()
@@ -379,6 +427,145 @@ void TestToolsToolbar::refusedCloseKeepsTheToolbarOpen()
     QVERIFY(host.toolbar->isVisible());
     host.toolbar->setProperty("disableClose", false);
     QVERIFY(host.toolbar->close());
+}
+
+void TestToolsToolbar::pressOnTheHandleLeavesTheSurfaceDragAlone()
+{
+    ToolbarHost host;
+    QTRY_VERIFY(host.toolbar->isVisible());
+    QStyleOptionToolBar option;
+    option.initFrom(host.toolbar);
+    option.features = QStyleOptionToolBar::Movable;
+    option.toolBarArea = Qt::NoToolBarArea;
+    option.state |= QStyle::State_Horizontal;
+    const QRect handle = host.toolbar->style()->subElementRect(QStyle::SE_ToolBarHandle, &option, host.toolbar);
+    QVERIFY(!handle.isEmpty());
+    const QPoint press = handle.center();
+    const int far = QApplication::startDragDistance() + 10;
+
+    sendMouse(host.toolbar, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(host.toolbar, QEvent::MouseMove, press + QPoint(far, 0), Qt::NoButton, Qt::LeftButton);
+    QVERIFY(!host.toolbar->isSurfaceDragging());
+    QVERIFY(!QApplication::overrideCursor());
+    sendMouse(host.toolbar, QEvent::MouseButtonRelease, press + QPoint(far, 0), Qt::LeftButton, Qt::NoButton);
+
+    // The same press on the free surface does drag.
+    sendMouse(host.toolbar, QEvent::MouseButtonPress, host.freeSpot(), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(host.toolbar, QEvent::MouseMove, host.freeSpot() + QPoint(far, 0), Qt::NoButton, Qt::LeftButton);
+    QVERIFY(host.toolbar->isSurfaceDragging());
+    sendMouse(host.toolbar, QEvent::MouseButtonRelease, host.freeSpot(), Qt::LeftButton, Qt::NoButton);
+}
+
+void TestToolsToolbar::minimisedMaximisedWindowHidesTheToolbar()
+{
+    ToolbarHost host;
+    host.window.showMaximized();
+    QVERIFY(host.toolbar->isVisible());
+    host.window.showMinimized();
+    QVERIFY(host.window.windowState() & Qt::WindowMaximized);
+    QVERIFY(!host.toolbar->isVisible());
+    host.window.showMaximized();
+    QVERIFY(host.toolbar->isVisible());
+}
+
+void TestToolsToolbar::dockedToolbarStaysUnderSpotlightAndMagnifier_data()
+{
+    QTest::addColumn<int>("presenterTool");
+    QTest::newRow("spotlight") << int(PresenterControl::PresenterTool::SpotLight);
+    QTest::newRow("magnifier") << int(PresenterControl::PresenterTool::Magnify);
+}
+
+void TestToolsToolbar::dockedToolbarStaysUnderSpotlightAndMagnifier()
+{
+    QFETCH(int, presenterTool);
+    PresenterControl presenter(nullptr, nullptr, nullptr, nullptr);
+    ToolbarHost host(&presenter);
+    // Docked: a plain child of the main window in its top toolbar area.
+    host.toolbar->setWindowFlags(Qt::Widget);
+    host.window.addToolBar(Qt::TopToolBarArea, host.toolbar);
+    host.toolbar->show();
+    QVERIFY(!host.toolbar->isFloating());
+    QVERIFY(host.toolbar->isVisible());
+
+    presenter.setPresenterTool(presenterTool);
+    QVERIFY(host.toolbar->isVisible());
+    QVERIFY(!host.toolbar->isHiddenForPresenterTool());
+    presenter.setPresenterTool(PresenterControl::PresenterTool::None);
+    QVERIFY(host.toolbar->isVisible());
+}
+
+void TestToolsToolbar::barsGiveTheActivationBack_data()
+{
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<bool>("restored");
+
+    for (const char* bar : {"toolbar", "widget bar"}) {
+        const QString name = QLatin1String(bar);
+        QTest::addRow("%s shown", bar) << name << "show" << "" << true;
+        QTest::addRow("%s clicked", bar) << name << "click" << "" << true;
+        QTest::addRow("%s shown over a modal dialog", bar) << name << "show" << "modal" << false;
+        QTest::addRow("%s clicked over a modal dialog", bar) << name << "click" << "modal" << false;
+        QTest::addRow("%s shown, main window disabled", bar) << name << "show" << "disabled" << false;
+    }
+    QTest::newRow("docked toolbar clicked") << "docked toolbar" << "click" << "" << false;
+}
+
+void TestToolsToolbar::barsGiveTheActivationBack()
+{
+    QFETCH(QString, bar);
+    QFETCH(QString, trigger);
+    QFETCH(QString, obstacle);
+    QFETCH(bool, restored);
+
+    ToolbarHost host;
+    // The hand-back that the toolbar's first show started happens first.
+    QTest::qWait(20);
+    QWidget* widget = host.toolbar;
+    ToolBarWidgetBase widgetBar;
+    if (bar == QLatin1String("widget bar")) {
+        WidgetHelper::setupFloatingWindow(&widgetBar);
+        widgetBar.setMainWindow(&host.window);
+        widgetBar.setGeometry(200, 300, 200, 40);
+        widget = &widgetBar;
+    } else if (bar == QLatin1String("docked toolbar")) {
+        host.toolbar->setWindowFlags(Qt::Widget);
+        host.window.addToolBar(Qt::TopToolBarArea, host.toolbar);
+        host.toolbar->show();
+    }
+    if (trigger == QLatin1String("show"))
+        widget->hide();
+
+    QWidget other;
+    QDialog modal;
+    modal.setModal(true);
+    if (obstacle == QLatin1String("modal")) {
+        modal.show();
+        modal.activateWindow();
+        QTRY_VERIFY(modal.isActiveWindow());
+    } else {
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+    }
+    if (obstacle == QLatin1String("disabled"))
+        host.window.setEnabled(false);
+
+    if (trigger == QLatin1String("show")) {
+        widget->show();
+    } else {
+        const QPoint spot(2, widget->height() / 2);
+        sendMouse(widget, QEvent::MouseButtonPress, spot, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(widget, QEvent::MouseButtonRelease, spot, Qt::LeftButton, Qt::NoButton);
+    }
+    if (restored) {
+        QTRY_VERIFY(host.window.isActiveWindow());
+    } else {
+        QTest::qWait(50);
+        QVERIFY(!host.window.isActiveWindow());
+    }
+    host.window.setEnabled(true);
 }
 
 LUMORA_APPLICATION_TEST_MAIN(TestToolsToolbar)
