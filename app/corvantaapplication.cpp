@@ -244,7 +244,7 @@ void CorvantaApplication::initializeMaskTool()
 
 void CorvantaApplication::initializeTextBlockTool()
 {
-    _textBlockTool = new TextBlockTool(this);
+    _textBlockTool = new TextBlockTool(this, _settings ? _settings->settings() : nullptr);
     _textBlockTool->setMessageBus(bus());
 }
 

@@ -306,7 +306,9 @@ void SceneInput::mouseRelease(const QPointF& pos, Qt::MouseButtons buttons, Qt::
         m_scene.m_selection->selectRelease(worldPos, buttons, modifiers);
         break;
     case DrawEngineScene::Erase:
-        finishErase();
+        // A release of its own (another button, the end of a double click) has nothing to cut.
+        if (m_eraser->erasing())
+            finishErase();
         break;
     default:
         break;

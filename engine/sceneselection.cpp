@@ -3,6 +3,7 @@
 #include "camera/transformmanager.h"
 #include "engine/annottransformgridbox.h"
 #include "engine/drawenginescene.h"
+#include "engine/itemmemento.h"
 #include "engine/scenecomposition.h"
 #include "engine/sceneitems.h"
 #include "engine/sceneviewgeometry.h"
@@ -119,12 +120,23 @@ void SceneSelection::showObjectToolBarHelper(const ItemInterface* item)
 void SceneSelection::commitObjectState()
 {
     ItemInterface* item = m_gridBox->target();
+    const std::unique_ptr<ItemMemento> beforeFontChange = std::move(m_stateBeforeFontChange);
     if (!item || !m_gridBox->wasStateChanged())
         return;
-    m_scene.pushStateHelper(SceneAction::ActionChange, item, m_gridBox->stateBeforeChange(), SceneAction::SkipOnRedo,
-                            {});
     ItemMemento after(*item->getMemento());
-    after.mergeMode = ItemMemento::MergeStyle;
+    if (beforeFontChange && beforeFontChange->id == after.id && beforeFontChange->textFramePath != after.textFramePath) {
+        // The new font grew the text's frame: the whole record goes back and forth, so that one
+        // undo restores the frame with the font.
+        ItemMemento before(*beforeFontChange);
+        before.mergeWithState(m_gridBox->stateBeforeChange());
+        before.mergeMode = ItemMemento::MergeWhole;
+        after.mergeMode = ItemMemento::MergeWhole;
+        m_scene.pushStateHelper(SceneAction::ActionChange, item, &before, SceneAction::SkipOnRedo, {});
+    } else {
+        after.mergeMode = ItemMemento::MergeStyle;
+        m_scene.pushStateHelper(SceneAction::ActionChange, item, m_gridBox->stateBeforeChange(),
+                                SceneAction::SkipOnRedo, {});
+    }
     m_scene.pushStateHelper(SceneAction::ActionChange, item, &after, SceneAction::SkipOnUndo, {});
     m_gridBox->resaveObjectState();
 }
@@ -132,6 +144,9 @@ void SceneSelection::commitObjectState()
 void SceneSelection::selectPress(const QPointF& worldPos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
     if (m_gridBox->hasTarget() && m_gridBox->boundingRect().contains(worldPos)) {
+        // A font change that grew a text's frame is recorded before the frame is dragged.
+        if (m_stateBeforeFontChange)
+            commitObjectState();
         m_gridBox->mousePress(worldPos, buttons, modifiers);
         return;
     }
@@ -256,6 +271,8 @@ void SceneSelection::updateText(int idText, const QString& newText)
 void SceneSelection::changeSelectedItemFont(const QFont& newFont)
 {
     if (ItemInterface* item = selectedItem()) {
+        if (!m_stateBeforeFontChange || m_stateBeforeFontChange->id != item->id())
+            m_stateBeforeFontChange = std::make_unique<ItemMemento>(*item->getMemento());
         item->setFontItem(newFont);
         m_gridBox->refreshMinBoundingRect();
         showObjectToolBarHelper(item);
@@ -311,14 +328,27 @@ void SceneSelection::insertItemToScene(ItemInterface* item, ObjectPosition posit
             text->recalcPath();
         }
     }
-    if (auto* picture = dynamic_cast<SimpleAnnotImage*>(item))
-        picture->setViewSize(m_scene.viewSize(), QPointF());
-    if (position == ObjectPosition::DropPoint) {
-        item->setPos(m_scene.viewToAnnotationTransform().map(rc.topLeft()));
-    } else if (position == ObjectPosition::ViewCenter) {
-        const QSize viewSize = m_scene.m_geometry->viewSize();
-        const QPointF viewCentre(viewSize.width() / 2, viewSize.height() / 2);
-        item->setPos(m_scene.viewToAnnotationTransform().map(viewCentre) - item->boundingRect().center());
+    if (position == ObjectPosition::DropPoint || position == ObjectPosition::ViewCenter) {
+        const bool atDropPoint = position == ObjectPosition::DropPoint;
+        // The offset that moves the item's centre onto the view's centre.
+        const auto toViewCentre = [this, item]() {
+            const QSize viewSize = m_scene.m_geometry->viewSize();
+            const QPointF viewCentre(viewSize.width() / 2, viewSize.height() / 2);
+            return m_scene.viewToAnnotationTransform().map(viewCentre) - item->boundingRect().center();
+        };
+        const QPointF at = atDropPoint ? m_scene.viewToAnnotationTransform().map(rc.topLeft()) : toViewCentre();
+        item->setPos(at);
+        // A copy keeps the size and turn of its original (a pure scale, or a shear); anything
+        // else, a new picture or a rotated one, is fitted to the view from its anchor.
+        auto* picture = dynamic_cast<SimpleAnnotImage*>(item);
+        const QTransform::TransformationType kind = item->getTransformItem().type();
+        if (picture && kind != QTransform::TxScale && kind != QTransform::TxShear) {
+            picture->beginDrawByMouse(at);
+            picture->setViewSize(m_scene.viewSize(), atDropPoint ? rc.topLeft() : QPointF());
+            picture->endDrawByMouse(at);
+            if (!atDropPoint)
+                item->setPos(toViewCentre());
+        }
     }
     m_scene.pushStateHelper(SceneAction::ActionAdd, item, nullptr, SceneAction::SkipOnRedo, {});
     m_scene.addItem(item);

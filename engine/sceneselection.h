@@ -11,6 +11,7 @@
 class AnnotTransformGridBox;
 class DrawEngineScene;
 class ItemInterface;
+class ItemMemento;
 class SimpleAnnotText;
 
 // The one selected item of the scene (the selection frame's target), the object toolbar shown
@@ -75,4 +76,6 @@ private:
     bool m_textEditActive = false;
     int m_editedTextId = -1;
     int m_createdTextId = -1;
+    // The selected item's whole record before its first font change since the last commit.
+    std::unique_ptr<ItemMemento> m_stateBeforeFontChange;
 };

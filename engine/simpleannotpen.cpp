@@ -224,6 +224,16 @@ void SimpleAnnotPen::setTransformItem(const QTransform& transform)
         memento->transform = memento->transform * transform;
 }
 
+// The paths stay in drawing coordinates and are drawn through `transform`: a move is a change
+// of the transform alone.
+void SimpleAnnotPen::setPos(const QPointF& offset)
+{
+    if (isEmpty())
+        return;
+    setTransformItem(QTransform::fromTranslate(offset.x(), offset.y()));
+    memento->pos = offset;
+}
+
 bool SimpleAnnotPen::isEmpty() const
 {
     return !memento || memento->shapePath.isEmpty();

@@ -36,6 +36,7 @@ public:
     void changeObjType(int type) override;
     void setDefaultSize(int size) override;
     void setTransformItem(const QTransform& transform) override;
+    void setPos(const QPointF& offset) override;
     bool isEmpty() const override;
     void showEgg(bool show) override;
     void recalcPath() override;

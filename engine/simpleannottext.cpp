@@ -192,10 +192,7 @@ void SimpleAnnotText::recalcPath()
     }
 
     const QRectF r = memento->textFramePath.controlPointRect();
-    const double limit = std::max(m_maxLetterWidth, r.width());
-    const double toWorld = worldScale();
-    const QStringList out =
-        breakLines(memento->text, limit, [&](QChar c) { return metrics.horizontalAdvance(c) * toWorld; });
+    const QStringList out = laidOutLines(metrics, r.width());
 
     QPainterPath shape;
     QRectF shapeRect;
@@ -230,6 +227,34 @@ void SimpleAnnotText::recalcPath()
     if (!memento->erasedPath.isEmpty())
         drawn -= memento->erasedPath;
     memento->drawPath = drawn;
+}
+
+QStringList SimpleAnnotText::laidOutLines(const QFontMetricsF& metrics, double frameWidth) const
+{
+    const double limit = std::max(m_maxLetterWidth, frameWidth);
+    const double toWorld = worldScale();
+    return breakLines(memento->text, limit, [&](QChar c) { return metrics.horizontalAdvance(c) * toWorld; });
+}
+
+double SimpleAnnotText::laidOutHeight() const
+{
+    if (memento->text.isEmpty())
+        return 0.0;
+    const QFont font = layoutFont(memento->font);
+    const QFontMetricsF metrics(font, &layoutDevice());
+    const QRectF r = memento->textFramePath.controlPointRect();
+    // As the layout measures a line before it keeps it: its glyphs and a probe of the line's height.
+    const QRectF probe = glyphs(QStringLiteral("str"), font).controlPointRect();
+    QRectF all;
+    QPointF pos(r.left(), r.top() + metrics.ascent());
+    for (const QString& line : laidOutLines(metrics, r.width())) {
+        const QPainterPath path = glyphs(line, font, pos);
+        if (!path.isEmpty())
+            all = all.united(path.controlPointRect());
+        all = all.united(probe.translated(pos));
+        pos.ry() += metrics.lineSpacing();
+    }
+    return memento->initSceneTransform.mapRect(all).height();
 }
 
 void SimpleAnnotText::draw(QPainter* painter, const QTransform& transform) const
@@ -375,12 +400,20 @@ void SimpleAnnotText::setFontItem(const QFont& font)
     memento->font = font;
     findMaxLetterWidth(memento->text);
     recalcPath();
-    const double least = minBoundingRect().height();
+    if (memento->textFramePath.isEmpty())
+        return;
+    // A larger font must not push lines out of the frame: it grows downward to hold them all,
+    // by one unit more, as the layout drops a line that reaches the frame's bottom edge.
     const QRectF frame = memento->textFramePath.controlPointRect();
-    if (!memento->textFramePath.isEmpty() && frame.height() < least) {
-        memento->textFramePath.addRect(QRectF(m_pressPoint, QSizeF(frame.width(), least)));
-        recalcPath();
-    }
+    const double wanted = std::max(minBoundingRect().height(), std::ceil(laidOutHeight()) + 1.0);
+    if (frame.height() >= wanted)
+        return;
+    QPainterPath grown;
+    grown.addRect(QRectF(frame.topLeft(), QSizeF(frame.width(), wanted)));
+    memento->textFramePath = grown;
+    recalcPath();
+    // A turned text keeps its glyphs turning about the centre of the grown frame.
+    endTransform();
 }
 
 QColor SimpleAnnotText::defaultColor() const

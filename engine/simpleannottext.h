@@ -67,6 +67,10 @@ protected:
 
 private:
     double sceneRotationAngle() const;
+    // The text's lines as the layout breaks them for a frame `frameWidth` wide (world units).
+    QStringList laidOutLines(const QFontMetricsF& metrics, double frameWidth) const;
+    // The world height the whole text takes in the current frame's width.
+    double laidOutHeight() const;
     double worldScale() const;
 
     double m_maxLetterWidth = 1.0;

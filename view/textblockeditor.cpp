@@ -1,5 +1,7 @@
 #include "view/textblockeditor.h"
 
+#include "core/settingskeys.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,9 +31,10 @@ QString quotedFamily(const QString& family)
 }
 }  // namespace
 
-TextBlockEditor::TextBlockEditor(QWidget* parent)
+TextBlockEditor::TextBlockEditor(QWidget* parent, QSettings* settings)
     : QWidget(parent)
     , WidgetHelper(this)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("TextBlockEditor"));
     setWindowTitle(QStringLiteral("Form"));
@@ -103,6 +106,8 @@ void TextBlockEditor::edit(const QRectF& position, double scale, const Annotatio
     QFont font = m_textEdit->font();
     if (!props.font.isEmpty())
         font.fromString(props.font);
+    else if (m_settings)
+        font = textSettingsFont();
     if (font.pointSizeF() > 0)
         font.setPointSizeF(font.pointSizeF() * scale);
     m_textEdit->setStyleSheet(styleSheetFor(m_textEdit->objectName(), font, props.color));
@@ -121,6 +126,25 @@ void TextBlockEditor::edit(const QRectF& position, double scale, const Annotatio
     setGeometry(m_baseGeometry);
     show();
     m_textEdit->setFocus(Qt::OtherFocusReason);
+}
+
+QFont TextBlockEditor::textSettingsFont() const
+{
+    // The editor's own font, not the text area's: that one carries the last style sheet's size.
+    QFont font = this->font();
+    m_settings->beginGroup(SGroup::Text);
+    // An absent family, or an absent or unusable size, keeps the editor's own.
+    const QString family = m_settings->value(SKey::FontFamily).toString();
+    if (!family.isEmpty())
+        font.setFamily(family);
+    const double size = m_settings->value(SKey::Size).toDouble();
+    if (size > 0)
+        font.setPointSizeF(size);
+    font.setItalic(m_settings->value(SKey::Italic).toBool());
+    font.setWeight(m_settings->value(SKey::Bold).toBool() ? QFont::Bold : QFont::Normal);
+    font.setUnderline(m_settings->value(SKey::Underline).toBool());
+    m_settings->endGroup();
+    return font;
 }
 
 QString TextBlockEditor::text() const

@@ -3,6 +3,8 @@
 #include "core/annotationtextproperties.h"
 #include "view/widgethelper.h"
 
+#include <QPointer>
+#include <QSettings>
 #include <QWidget>
 
 class QPlainTextEdit;
@@ -14,7 +16,8 @@ class TextBlockEditor : public QWidget, public WidgetHelper
 {
     Q_OBJECT
 public:
-    explicit TextBlockEditor(QWidget* parent);
+    // `settings`, when given, supplies the "text" style for a text item that carries no font.
+    explicit TextBlockEditor(QWidget* parent, QSettings* settings = nullptr);
 
     // `position` in logical view pixels; `scale` multiplies the font size.
     void edit(const QRectF& position, double scale, const AnnotationTextProperties& props, const QString& text,
@@ -44,6 +47,9 @@ private slots:
     void adjustmentsOfScroll();
 
 private:
+    QFont textSettingsFont() const;
+
+    QPointer<QSettings> m_settings;
     QPlainTextEdit* m_textEdit = nullptr;
     QPushButton* m_okButton = nullptr;
     QPushButton* m_cancelButton = nullptr;

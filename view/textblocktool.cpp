@@ -4,8 +4,9 @@
 #include "core/guiserver.h"
 #include "view/textblockeditor.h"
 
-TextBlockTool::TextBlockTool(QObject* parent)
+TextBlockTool::TextBlockTool(QObject* parent, QSettings* settings)
     : QObject(parent)
+    , m_settings(settings)
 {
 }
 
@@ -30,7 +31,7 @@ void TextBlockTool::showEditText(int id, QRectF position, double scale, Annotati
     if (isNew) {
         if (!m_view)
             return;
-        editor = new TextBlockEditor(m_view);
+        editor = new TextBlockEditor(m_view, m_settings);
         m_editors.insert(id, editor);
     }
     editor->setProperty(IdProperty, id);

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QSettings>
 
 class QWidget;
 class TextBlockEditor;
@@ -19,7 +20,8 @@ class TextBlockTool : public QObject
 public:
     static constexpr const char* IdProperty = "TextBlockTool_TextBlockId";
 
-    explicit TextBlockTool(QObject* parent);
+    // `settings` gives the editors the text style of a text item that carries no font.
+    explicit TextBlockTool(QObject* parent, QSettings* settings = nullptr);
 
     void setMessageBus(const MessageBus& bus);
     // The editors' parent; none is opened before it is set.
@@ -38,6 +40,7 @@ protected slots:
 
 private:
     MessageBus m_bus;
+    QPointer<QSettings> m_settings;
     QPointer<QWidget> m_view;
     QHash<int, TextBlockEditor*> m_editors;
 };

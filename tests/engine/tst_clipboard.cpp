@@ -1,3 +1,5 @@
+#include "core/guiserver.h"
+#include "engine/drawenginescene.h"
 #include "engine/itemcreator.h"
 #include "engine/itemstreamreader.h"
 #include "engine/mimedatamanager.h"
@@ -5,6 +7,8 @@
 #include "engine/simpleannotpen.h"
 #include "engine/simpleannotrect.h"
 #include "engine/simpleannottext.h"
+#include "support/hubfixtures.h"
+#include "support/picturechecks.h"
 #include "support/testmain.h"
 
 #include <QBuffer>
@@ -85,6 +89,8 @@ private slots:
     void everyKindRoundTrips_data();
     void everyKindRoundTrips();
     void pasteOrder();
+    void pastedItemLandsWhereAsked_data();
+    void pastedItemLandsWhereAsked();
     void forgedBlobsAreRefused_data();
     void forgedBlobsAreRefused();
     void mutatedBlobsNeverCrash();
@@ -204,6 +210,78 @@ void ClipboardTest::pasteOrder()
         QVERIFY(pasted);
         QCOMPARE(pasted->image().size(), QSize(40, 30));
     }
+}
+
+void ClipboardTest::pastedItemLandsWhereAsked_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<bool>("atDropPoint");
+    // Each item is drawn about the view point (200, 150) of an 800 x 600 view. Centred, the copy's
+    // centre is the view's; dropped at (500, 400), it is moved by the drop point.
+    for (const char* tool : {"pen", "highlighter", "rectangle", "text"}) {
+        QTest::newRow(QByteArray(tool) + " centred") << QString::fromLatin1(tool) << false;
+        QTest::newRow(QByteArray(tool) + " dropped") << QString::fromLatin1(tool) << true;
+    }
+}
+
+void ClipboardTest::pastedItemLandsWhereAsked()
+{
+    QFETCH(QString, tool);
+    QFETCH(bool, atDropPoint);
+    testsupport::HubRig rig;
+    DrawEngineScene* scene = rig.scene();
+    QSignalSpy editorOpened(&rig.guiServer, &GuiInterface::showEditText);
+    if (tool == QLatin1String("pen"))
+        emit rig.client.penSelected();
+    else if (tool == QLatin1String("highlighter"))
+        emit rig.client.highlighterSelected();
+    else if (tool == QLatin1String("rectangle"))
+        emit rig.client.rectSelected();
+    else
+        emit rig.client.textSelected();
+    const QPointF from(150, 110);
+    const QPointF to(250, 190);
+    scene->mousePress(from, Qt::LeftButton, Qt::NoModifier, 0);
+    for (int i = 1; i <= 10; ++i)
+        scene->mouseMoveMulti2({{0, {from + (to - from) * (i / 10.0)}}}, Qt::LeftButton, Qt::NoModifier);
+    scene->mouseRelease(to, Qt::NoButton, Qt::NoModifier, 0);
+    if (tool == QLatin1String("text")) {
+        QCOMPARE(editorOpened.count(), 1);
+        emit rig.client.updateText(editorOpened.first().at(0).toInt(), QStringLiteral("Copy\nme"));
+    }
+    QCOMPARE(scene->sceneItems().size(), size_t(1));
+    ItemInterface* original = scene->sceneItems().front();
+    if (auto* pen = dynamic_cast<SimpleAnnotPen*>(original))
+        QTRY_VERIFY(!pen->outlinePending());
+    const QRectF before = rig.shownRect(*original);
+
+    emit rig.client.selectionTools();
+    const QPointF onItem = scene->viewToAnnotationTransform().inverted().map(original->drawPath().controlPointRect().center());
+    scene->mousePress(onItem, Qt::LeftButton, Qt::NoModifier, 0);
+    scene->mouseRelease(onItem, Qt::NoButton, Qt::NoModifier, 0);
+    QCOMPARE(scene->selectedItem(), original);
+    const std::unique_ptr<QMimeData> copy = rig.copySelected();
+    QVERIFY(copy->formats().contains(original->mimeType()));
+
+    QSignalSpy selectToolAsked(&rig.guiServer, &GuiInterface::activateSelectTool);
+    QSignalSpy toolBarShown(&rig.guiServer, &GuiInterface::showObjectToolBar);
+    const QPointF drop(500, 400);
+    if (atDropPoint)
+        emit rig.client.addObject(*copy, ObjectPosition::DropPoint, QRectF(drop, QSizeF(-1, -1)));
+    else
+        emit rig.client.addObject(*copy, ObjectPosition::ViewCenter, QRectF());
+    QCOMPARE(scene->sceneItems().size(), size_t(2));
+    const ItemInterface* pasted = scene->sceneItems().back();
+    QCOMPARE(pasted->typeItem(), original->typeItem());
+    const QRectF after = rig.shownRect(*pasted);
+    QVERIFY2(testsupport::nearSize(after.size(), before.size()), qPrintable(testsupport::sizeText(after.size())));
+    const QPointF wanted = atDropPoint ? before.center() + drop : QPointF(400, 300);
+    QVERIFY2(testsupport::nearSize(QSizeF(after.center().x(), after.center().y()), QSizeF(wanted.x(), wanted.y())),
+             qPrintable(QStringLiteral("centre at %1, %2").arg(after.center().x()).arg(after.center().y())));
+    // The copy is the selection, and the select tool is asked for; the toolbar waits for a press.
+    QCOMPARE(scene->selectedItem(), pasted);
+    QCOMPARE(selectToolAsked.count(), 1);
+    QCOMPARE(toolBarShown.count(), 0);
 }
 
 void ClipboardTest::forgedBlobsAreRefused_data()

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <cmath>
 #include <memory>
@@ -72,6 +73,14 @@ private slots:
     void draggedPictureFollowsTheDrag_data();
     void draggedPictureFollowsTheDrag();
     void pastedPictureIsFittedAndCentred();
+    void copiedPictureKeepsItsSizeAndTurn_data();
+    void copiedPictureKeepsItsSizeAndTurn();
+    void pastedPictureIsFittedUnlessScaledOrSheared_data();
+    void pastedPictureIsFittedUnlessScaledOrSheared();
+    void droppedPictureStaysInsideTheView_data();
+    void droppedPictureStaysInsideTheView();
+    void shortDragKeepsTheMinimumSide_data();
+    void shortDragKeepsTheMinimumSide();
     void erasingClearsExactlyTheEraserOutline();
     void opacityIsRoundedUp();
 
@@ -192,6 +201,143 @@ void PictureItemTest::pastedPictureIsFittedAndCentred()
     QVERIFY2(nearSize(r.size(), QSizeF(1440, 1080)), qPrintable(sizeText(r.size())));
     QVERIFY2(nearSize(QSizeF(r.center().x(), r.center().y()), QSizeF(960, 540)),
              qPrintable(sizeText(QSizeF(r.center().x(), r.center().y()))));
+}
+
+void PictureItemTest::copiedPictureKeepsItsSizeAndTurn_data()
+{
+    QTest::addColumn<int>("rotation");
+    for (int rotation = 0; rotation < 4; ++rotation)
+        QTest::newRow(QByteArray::number(rotation * 90)) << rotation;
+}
+
+void PictureItemTest::copiedPictureKeepsItsSizeAndTurn()
+{
+    QFETCH(int, rotation);
+    prepare(rotation, quarters(QSize(300, 200)));
+    DrawEngineScene* scene = rig->scene();
+    scene->mousePress(QPointF(100, 100), Qt::LeftButton, Qt::NoModifier);
+    scene->mouseRelease(QPointF(100, 100), Qt::LeftButton, Qt::NoModifier);
+    QTRY_VERIFY(placedPicture());
+    const SimpleAnnotImage* original = placedPicture();
+    QCOMPARE(scene->selectedItem(), original);
+    const QRectF before = shownRect(*scene, *original);
+    const QString look = shownQuarters(*scene, *original);
+
+    const std::unique_ptr<QMimeData> copy = rig->copySelected();
+    emit rig->client.addObject(*copy, ObjectPosition::ViewCenter, QRectF());
+    QCOMPARE(scene->sceneItems().size(), size_t(2));
+    const auto* pasted = dynamic_cast<const SimpleAnnotImage*>(scene->sceneItems().back());
+    QVERIFY(pasted);
+    const QRectF after = shownRect(*scene, *pasted);
+    QVERIFY2(nearSize(after.size(), before.size()), qPrintable(sizeText(after.size())));
+    QVERIFY2(nearSize(QSizeF(after.center().x(), after.center().y()), QSizeF(960, 540)),
+             qPrintable(sizeText(QSizeF(after.center().x(), after.center().y()))));
+    QCOMPARE(shownQuarters(*scene, *pasted), look);
+}
+
+void PictureItemTest::pastedPictureIsFittedUnlessScaledOrSheared_data()
+{
+    QTest::addColumn<QTransform>("transform");
+    QTest::addColumn<bool>("fitted");
+    const QTransform moved = QTransform::fromTranslate(700, 400);
+    QTest::newRow("pure scale keeps its size") << QTransform::fromScale(0.5, 0.75) * moved << false;
+    QTest::newRow("mirrored scale keeps its size") << QTransform::fromScale(-2, 1) * moved << false;
+    QTest::newRow("shear keeps its shape") << QTransform().shear(0.3, 0) * moved << false;
+    QTest::newRow("rotated is refitted") << QTransform().rotate(30) * moved << true;
+    QTest::newRow("moved only is refitted") << moved << true;
+}
+
+void PictureItemTest::pastedPictureIsFittedUnlessScaledOrSheared()
+{
+    QFETCH(QTransform, transform);
+    QFETCH(bool, fitted);
+    prepare(0, quarters(QSize(10, 10)));
+    SimpleAnnotImage original;
+    original.setImage(quarters(QSize(300, 200)));
+    original.setTransformItem(transform);
+    QMimeData data;
+    data.setData(original.mimeType(), original.serialise());
+    emit rig->client.addObject(data, ObjectPosition::ViewCenter, QRectF());
+    const SimpleAnnotImage* pasted = placedPicture();
+    QVERIFY(pasted);
+    const QRectF shown = shownRect(*rig->scene(), *pasted);
+    QVERIFY2(nearSize(QSizeF(shown.center().x(), shown.center().y()), QSizeF(960, 540)),
+             qPrintable(sizeText(QSizeF(shown.center().x(), shown.center().y()))));
+    if (fitted) {
+        // Upright at its natural size in view pixels.
+        QVERIFY2(nearSize(shown.size(), QSizeF(300, 200)), qPrintable(sizeText(shown.size())));
+        QCOMPARE(pasted->getTransformItem().type(), QTransform::TxScale);
+        QCOMPARE(shownQuarters(*rig->scene(), *pasted), QStringLiteral("red green blue yellow"));
+    } else {
+        // Only moved: the same size in the world, the same scale and shear.
+        const QTransform t = pasted->getTransformItem();
+        QVERIFY2(nearSize(pasted->boundingRect().size(), original.boundingRect().size()),
+                 qPrintable(sizeText(pasted->boundingRect().size())));
+        QCOMPARE(QTransform(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0),
+                 QTransform(transform.m11(), transform.m12(), transform.m21(), transform.m22(), 0, 0));
+    }
+}
+
+void PictureItemTest::droppedPictureStaysInsideTheView_data()
+{
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QPointF>("drop");
+    QTest::addColumn<QSizeF>("shown");
+    for (int rotation : {0, 1}) {
+        const QByteArray turn = " at " + QByteArray::number(rotation * 90);
+        QTest::newRow("fits" + turn) << rotation << QSize(300, 200) << QPointF(1000, 500) << QSizeF(300, 200);
+        // 1600 x 900 into the 920 x 580 left right and below the drop point.
+        QTest::newRow("too wide" + turn) << rotation << QSize(1600, 900) << QPointF(1000, 500) << QSizeF(920, 517.5);
+        QTest::newRow("too high" + turn) << rotation << QSize(400, 900) << QPointF(200, 700) << QSizeF(168.9, 380);
+    }
+}
+
+void PictureItemTest::droppedPictureStaysInsideTheView()
+{
+    QFETCH(int, rotation);
+    QFETCH(QSize, picture);
+    QFETCH(QPointF, drop);
+    QFETCH(QSizeF, shown);
+    prepare(rotation, quarters(QSize(10, 10)));
+    const QString path = folder.filePath(QStringLiteral("dropped-%1x%2.png").arg(picture.width()).arg(picture.height()));
+    QVERIFY(quarters(picture).save(path));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    emit rig->client.addObject(data, ObjectPosition::DropPoint, QRectF(drop, QSizeF(-1, -1)));
+    const SimpleAnnotImage* dropped = placedPicture();
+    QVERIFY(dropped);
+    const QRectF r = shownRect(*rig->scene(), *dropped);
+    QVERIFY2(nearSize(r.size(), shown), qPrintable(sizeText(r.size())));
+    QVERIFY2(nearSize(QSizeF(r.x(), r.y()), QSizeF(drop.x(), drop.y())), qPrintable(sizeText(QSizeF(r.x(), r.y()))));
+    QCOMPARE(shownQuarters(*rig->scene(), *dropped), QStringLiteral("red green blue yellow"));
+}
+
+void PictureItemTest::shortDragKeepsTheMinimumSide_data()
+{
+    QTest::addColumn<QPointF>("to");
+    // The press is at (800, 500); 20 view pixels are about 42 world units here.
+    QTest::newRow("short down right") << QPointF(820, 520);
+    QTest::newRow("short up left") << QPointF(780, 480);
+    QTest::newRow("short across, long down") << QPointF(820, 800);
+    QTest::newRow("long across, short up") << QPointF(1300, 490);
+}
+
+void PictureItemTest::shortDragKeepsTheMinimumSide()
+{
+    QFETCH(QPointF, to);
+    prepare(0, quarters(QSize(40, 30)));
+    DrawEngineScene* scene = rig->scene();
+    const QPointF from(800, 500);
+    scene->mousePress(from, Qt::LeftButton, Qt::NoModifier);
+    scene->mouseMove(to, Qt::LeftButton, Qt::NoModifier);
+    scene->mouseRelease(to, Qt::LeftButton, Qt::NoModifier);
+    QVERIFY(placedPicture());
+    const QSizeF dragged = scene->viewToAnnotationTransform().mapRect(QRectF(from, to).normalized()).size();
+    const QSizeF wanted(std::max(dragged.width(), SimpleAnnotImage::MinimumSide),
+                        std::max(dragged.height(), SimpleAnnotImage::MinimumSide));
+    const QSizeF placed = placedPicture()->boundingRect().size();
+    QVERIFY2(nearSize(placed, wanted), qPrintable(sizeText(placed) + QStringLiteral(" for ") + sizeText(wanted)));
 }
 
 void PictureItemTest::erasingClearsExactlyTheEraserOutline()

@@ -8,6 +8,8 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -71,6 +73,10 @@ private slots:
     void mirrorFlipsOnceWhateverTheRepeats();
     void zoomHidesTheToolbarUntilItSettles();
     void editsThroughTheBusAreUndone();
+    void ctrlDoubleClickSelectsTheNextLower_data();
+    void ctrlDoubleClickSelectsTheNextLower();
+    void doubleClickOpensTheEditorOfATextOnly_data();
+    void doubleClickOpensTheEditorOfATextOnly();
 };
 
 void SelectionTest::pressSelectsAndEmptySpaceDeselects()
@@ -268,6 +274,84 @@ void SelectionTest::editsThroughTheBusAreUndone()
     QCOMPARE(scene->sceneItems().size(), size_t(1));
     QCOMPARE(scene->sceneItems().at(0)->id(), id);
     QCOMPARE(scene->sceneItems().at(0)->defaultColor().rgb(), QColor(0, 128, 0).rgb());
+}
+
+void SelectionTest::ctrlDoubleClickSelectsTheNextLower_data()
+{
+    QTest::addColumn<int>("hidden");
+    QTest::addColumn<QString>("selected");
+    // Four Control double clicks on the point all three items cover; -1 is no selection.
+    QTest::newRow("three stacked") << -1 << "2 1 0 0";
+    QTest::newRow("the middle one hidden") << 1 << "2 0 0 0";
+    QTest::newRow("the lowest one hidden") << 0 << "2 1 1 1";
+}
+
+void SelectionTest::ctrlDoubleClickSelectsTheNextLower()
+{
+    QFETCH(int, hidden);
+    QFETCH(QString, selected);
+    HubRig rig;
+    DrawEngineScene* scene = rig.scene();
+    for (int i = 0; i < 3; ++i)
+        scene->addItem(RectItem::make(kItemRect.translated(i * 100, i * 100), QPen(QColor(255, 0, 0), 50)));
+    if (hidden >= 0)
+        scene->sceneItems().at(hidden)->setVisible(false);
+    emit rig.client.selectionTools();
+    const QPointF shared = scene->viewToAnnotationTransform().inverted().map(kItemRect.center() + QPointF(200, 200));
+    QStringList seen;
+    for (int i = 0; i < 4; ++i) {
+        emit rig.client.mouseDoubleClick(shared, kLeft, Qt::ControlModifier);
+        const auto& items = scene->sceneItems();
+        const auto at = std::find(items.begin(), items.end(), scene->selectedItem());
+        seen << QString::number(at == items.end() ? -1 : int(at - items.begin()));
+    }
+    QCOMPARE(seen.join(QLatin1Char(' ')), selected);
+}
+
+void SelectionTest::doubleClickOpensTheEditorOfATextOnly_data()
+{
+    QTest::addColumn<bool>("onText");
+    QTest::addColumn<bool>("selectTool");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("text with the select tool") << true << true << true;
+    QTest::newRow("shape with the select tool") << false << true << false;
+    QTest::newRow("text with the pen") << true << false << false;
+}
+
+void SelectionTest::doubleClickOpensTheEditorOfATextOnly()
+{
+    QFETCH(bool, onText);
+    QFETCH(bool, selectTool);
+    QFETCH(bool, opens);
+    HubRig rig;
+    DrawEngineScene* scene = rig.scene();
+    auto* shape = RectItem::make(QRectF(2500, 1500, 500, 500), QPen(QColor(255, 0, 0), 50));
+    scene->addItem(shape);
+    QSignalSpy opened(&rig.guiServer, &GuiInterface::showEditText);
+    emit rig.client.textSelected();
+    scene->mousePress(QPointF(100, 100), kLeft, kNone, 0);
+    scene->mouseMoveMulti2({{0, {QPointF(300, 160)}}}, kLeft, kNone);
+    scene->mouseRelease(QPointF(300, 160), Qt::NoButton, kNone, 0);
+    QCOMPARE(opened.count(), 1);
+    const int textId = opened.first().at(0).toInt();
+    emit rig.client.updateText(textId, QStringLiteral("Hello"));
+    const ItemInterface* text = scene->sceneItems().back();
+
+    if (selectTool)
+        emit rig.client.selectionTools();
+    else
+        emit rig.client.penSelected();
+    // The shape is selected first: a double click on a text leaves no selection behind.
+    scene->selectItem(shape);
+    const QRectF target = onText ? text->drawPath().controlPointRect() : shape->boundingRect();
+    const QPointF at = scene->viewToAnnotationTransform().inverted().map(target.center());
+    emit rig.client.mouseDoubleClick(at, kLeft, kNone);
+    QCOMPARE(opened.count(), opens ? 2 : 1);
+    if (opens) {
+        QCOMPARE(opened.last().at(0).toInt(), textId);
+        QCOMPARE(opened.last().at(4).toString(), QStringLiteral("Hello"));
+        QCOMPARE(scene->selectedItem(), nullptr);
+    }
 }
 
 LUMORA_TEST_MAIN(SelectionTest)

@@ -1,8 +1,11 @@
 #include "camera/transformmanager.h"
+#include "core/engineclient.h"
 #include "engine/drawenginescene.h"
+#include "engine/historymanager.h"
 #include "engine/presentermanager.h"
 #include "engine/simpleannotpen.h"
 #include "support/enginefixtures.h"
+#include "support/hubfixtures.h"
 #include "support/testmain.h"
 
 #include <memory>
@@ -15,6 +18,15 @@ using testsupport::StyleAnswers;
 namespace {
 constexpr Qt::MouseButtons kLeft = Qt::LeftButton;
 constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
+
+// A drag as the view forwards it, under touch id `id`.
+void drag(DrawEngineScene& scene, const QVector<QPointF>& points, int id = 0)
+{
+    scene.mousePress(points.first(), kLeft, kNone, id);
+    for (int i = 1; i < points.size(); ++i)
+        scene.mouseMoveMulti2({{id, {points[i]}}}, kLeft, kNone);
+    scene.mouseRelease(points.last(), Qt::NoButton, kNone, id);
+}
 
 // A scene on a 400 x 300 view with its transform manager, a history spy and the hub's answers.
 struct StrokeScene
@@ -30,13 +42,7 @@ struct StrokeScene
     {
         scene.drawItemTypeChange(prototype, mode);
     }
-    void drag(const QVector<QPointF>& points, int id = 0)
-    {
-        scene.mousePress(points.first(), kLeft, kNone, id);
-        for (int i = 1; i < points.size(); ++i)
-            scene.mouseMoveMulti2({{id, {points[i]}}}, kLeft, kNone);
-        scene.mouseRelease(points.last(), Qt::NoButton, kNone, id);
-    }
+    void drag(const QVector<QPointF>& points, int id = 0) { ::drag(scene, points, id); }
     int count() const { return static_cast<int>(scene.sceneItems().size()); }
     ItemInterface* item(int i) const { return scene.sceneItems().at(i); }
 
@@ -76,6 +82,8 @@ private slots:
     void presenterToolTakesThePointer();
     void eraserCutsAndRecordsOneGroupPair();
     void eraserClickErasesADotAndMissRecordsNothing();
+    void eraserReleaseWithoutAPressCutsNothing_data();
+    void eraserReleaseWithoutAPressCutsNothing();
     void deleteByClick();
     void clearAllRecordsAPairEvenWhenEmpty();
 };
@@ -257,6 +265,46 @@ void StrokesTest::eraserClickErasesADotAndMissRecordsNothing()
     const QPainterPath erased = s.item(0)->getMemento()->erasedPath;
     const QPointF centre = s.scene.viewToAnnotationTransform().map(QPointF(200, 100));
     QVERIFY(erased.contains(centre));
+}
+
+void StrokesTest::eraserReleaseWithoutAPressCutsNothing_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("right click") << QStringLiteral("right");
+    QTest::newRow("middle click") << QStringLiteral("middle");
+    QTest::newRow("double click") << QStringLiteral("double");
+}
+
+void StrokesTest::eraserReleaseWithoutAPressCutsNothing()
+{
+    QFETCH(QString, gesture);
+    // A stroke through the view's top-left corner, where a cut without a press would land.
+    testsupport::HubRig rig;
+    DrawEngineScene* scene = rig.scene();
+    emit rig.client.penSelected();
+    drag(*scene, line(QPointF(0, 0), QPointF(300, 200), 20));
+    QCOMPARE(scene->sceneItems().size(), size_t(1));
+    const ItemInterface* stroke = scene->sceneItems().front();
+    QVERIFY(outlined(stroke));
+    const HistoryManager* history = rig.hub->historyManager();
+    const int entries = history->entryCount();
+
+    emit rig.client.eraseSelectedTEST();
+    QCOMPARE(scene->workMode(), DrawEngineScene::Erase);
+    // Away from the stroke, as the view forwards each gesture.
+    const QPointF away(600, 500);
+    if (gesture == QLatin1String("double")) {
+        scene->mousePress(away, kLeft, kNone, 0);
+        scene->mouseRelease(away, Qt::LeftButton, kNone, 0);
+        emit rig.client.mouseDoubleClick(away, kLeft, kNone);
+        scene->mouseRelease(away, Qt::LeftButton, kNone, 0);
+    } else {
+        const Qt::MouseButton button = gesture == QLatin1String("right") ? Qt::RightButton : Qt::MiddleButton;
+        scene->mousePress(away, button, kNone, 0);
+        scene->mouseRelease(away, button, kNone, 0);
+    }
+    QVERIFY(stroke->getMemento()->erasedPath.isEmpty());
+    QCOMPARE(history->entryCount(), entries);
 }
 
 void StrokesTest::deleteByClick()

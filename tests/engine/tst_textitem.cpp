@@ -1,7 +1,12 @@
 #include "camera/transformmanager.h"
 #include "engine/drawenginescene.h"
+#include "core/engineclient.h"
+#include "core/guiserver.h"
+#include "core/settingskeys.h"
+#include "engine/itemmemento.h"
 #include "engine/simpleannottext.h"
 #include "support/enginefixtures.h"
+#include "support/hubfixtures.h"
 #include "support/testmain.h"
 
 #include <QFontMetricsF>
@@ -57,6 +62,19 @@ QStringList referenceBreaks(const QString& text, double limit, const QFontMetric
     }
     return out;
 }
+// True when the text shows every line it has: the same glyphs as in a frame of no limit.
+bool allLinesDrawn(const SimpleAnnotText& text)
+{
+    ItemMemento unlimited(*text.getMemento());
+    const QRectF frame = text.boundingRectWithoutRotate();
+    unlimited.textFramePath = QPainterPath();
+    unlimited.textFramePath.addRect(QRectF(frame.topLeft(), QSizeF(frame.width(), 1e6)));
+    SimpleAnnotText reference;
+    reference.setMemento(&unlimited);
+    reference.findMaxLetterWidth(reference.text());
+    reference.recalcPath();
+    return text.drawPath().elementCount() == reference.drawPath().elementCount();
+}
 }  // namespace
 
 class TextItemTest : public QObject
@@ -76,6 +94,8 @@ private slots:
     void opacityIsTruncated();
     void resizeRebreaksWithoutChangingTheFont();
     void editCommitsOneUndoPairAndEmptiedTextIsDeleted();
+    void newFontGrowsTheFrameInOneUndoStep_data();
+    void newFontGrowsTheFrameInOneUndoStep();
 };
 
 void TextItemTest::textIsCutAtTheCap()
@@ -260,6 +280,72 @@ void TextItemTest::editCommitsOneUndoPairAndEmptiedTextIsDeleted()
     scene.updateText(id, QString());
     QVERIFY(scene.sceneItems().empty());
     QCOMPARE(history.summary(), QStringLiteral("2/2 4/1 4/2 2/1 3/2"));
+}
+
+void TextItemTest::newFontGrowsTheFrameInOneUndoStep_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<bool>("grows");
+    QTest::newRow("two lines at 45") << QStringLiteral("First line here\nSecond line") << 45.0 << true;
+    QTest::newRow("a line that wraps at 30") << QStringLiteral("one two three four five six seven") << 30.0 << true;
+    QTest::newRow("smaller keeps the frame") << QStringLiteral("First line here\nSecond line") << 10.0 << false;
+}
+
+void TextItemTest::newFontGrowsTheFrameInOneUndoStep()
+{
+    QFETCH(QString, words);
+    QFETCH(double, size);
+    QFETCH(bool, grows);
+    testsupport::HubRig rig;
+    rig.settings->settings()->setValue(SGroup::Text + QLatin1Char('/') + SKey::Size, 14);
+    DrawEngineScene* scene = rig.scene();
+    QSignalSpy opened(&rig.guiServer, &GuiInterface::showEditText);
+    emit rig.client.textSelected();
+    scene->mousePress(QPointF(100, 100), Qt::LeftButton, Qt::NoModifier, 0);
+    scene->mouseMoveMulti2({{0, {QPointF(400, 160)}}}, Qt::LeftButton, Qt::NoModifier);
+    scene->mouseRelease(QPointF(400, 160), Qt::NoButton, Qt::NoModifier, 0);
+    QCOMPARE(opened.count(), 1);
+    emit rig.client.updateText(opened.first().at(0).toInt(), words);
+    auto* text = dynamic_cast<SimpleAnnotText*>(scene->sceneItems().front());
+    QVERIFY(text);
+    const QFont font = text->fontItem();
+    QCOMPARE(font.pointSizeF(), 14.0);
+    const QRectF frameBefore = text->boundingRectWithoutRotate();
+    QVERIFY(allLinesDrawn(*text));
+
+    // Chosen in the object options: the toolbar sends the font, then commits when it closes.
+    emit rig.client.selectionTools();
+    const QPointF onText = scene->viewToAnnotationTransform().inverted().map(text->drawPath().controlPointRect().center());
+    scene->mousePress(onText, Qt::LeftButton, Qt::NoModifier, 0);
+    scene->mouseRelease(onText, Qt::NoButton, Qt::NoModifier, 0);
+    QCOMPARE(scene->selectedItem(), text);
+    QFont larger = font;
+    larger.setPointSizeF(size);
+    emit rig.client.fontChange(larger);
+    emit rig.client.commitObjectState();
+    const QRectF frame = text->boundingRectWithoutRotate();
+    QCOMPARE(frame.topLeft(), frameBefore.topLeft());
+    QCOMPARE(frame.width(), frameBefore.width());
+    QCOMPARE(frame.height() > frameBefore.height(), grows);
+    QVERIFY(allLinesDrawn(*text));
+    // Deselected, it still shows every line.
+    scene->mousePress(QPointF(780, 580), Qt::LeftButton, Qt::NoModifier, 0);
+    scene->mouseRelease(QPointF(780, 580), Qt::NoButton, Qt::NoModifier, 0);
+    QCOMPARE(scene->selectedItem(), nullptr);
+    QVERIFY(allLinesDrawn(*text));
+
+    // One undo takes the font and the frame back; one redo brings both.
+    emit rig.client.undoCommand();
+    text = dynamic_cast<SimpleAnnotText*>(scene->sceneItems().front());
+    QCOMPARE(text->fontItem().pointSizeF(), 14.0);
+    QCOMPARE(text->boundingRectWithoutRotate(), frameBefore);
+    QVERIFY(allLinesDrawn(*text));
+    emit rig.client.redoCommand();
+    text = dynamic_cast<SimpleAnnotText*>(scene->sceneItems().front());
+    QCOMPARE(text->fontItem().pointSizeF(), size);
+    QCOMPARE(text->boundingRectWithoutRotate(), frame);
+    QVERIFY(allLinesDrawn(*text));
 }
 
 LUMORA_TEST_MAIN(TextItemTest)

@@ -1,6 +1,7 @@
 #include "support/hubfixtures.h"
 
 #include "engine/drawenginescene.h"
+#include "engine/iteminterface.h"
 
 namespace testsupport {
 
@@ -25,6 +26,24 @@ QImage HubRig::composeNow() const
     scene()->redrawForce();
     const QImage* frame = scene()->resultImage();
     return frame ? frame->copy() : QImage();
+}
+
+std::unique_ptr<QMimeData> HubRig::copySelected()
+{
+    auto copy = std::make_unique<QMimeData>();
+    const QMetaObject::Connection taking =
+        QObject::connect(&guiServer, &GuiInterface::pushMimeDataToClipboard, [&copy](QMimeData* data) {
+            for (const QString& format : data->formats())
+                copy->setData(format, data->data(format));
+        });
+    emit client.copyObjectToClipboard();
+    QObject::disconnect(taking);
+    return copy;
+}
+
+QRectF HubRig::shownRect(const ItemInterface& item) const
+{
+    return scene()->viewToAnnotationTransform().inverted().mapRect(item.boundingRect());
 }
 
 double fractionOf(const QImage& picture, const QColor& color)

@@ -11,6 +11,7 @@
 #include "engine/sceneview.h"
 
 #include <QImage>
+#include <QMimeData>
 
 #include <memory>
 
@@ -65,6 +66,10 @@ struct HubRig
     DrawEngineScene* scene() const { return hub->scene(); }
     // Composes a full frame now and returns a copy of it.
     QImage composeNow() const;
+    // Copies the selected item through the bus; returns what the hub puts on the clipboard.
+    std::unique_ptr<QMimeData> copySelected();
+    // Where an item shows on the view, in view pixels.
+    QRectF shownRect(const ItemInterface& item) const;
 };
 
 // Fraction of the picture's pixels that are exactly `color`.

@@ -1,7 +1,9 @@
 #include "capture/virtualdevices.h"
+#include "core/appsettings.h"
 #include "core/engineclient.h"
 #include "core/guiserver.h"
 #include "core/objectposition.h"
+#include "core/settingskeys.h"
 #include "engine/drawenginescene.h"
 #include "engine/annotguiproxyacceptor.h"
 #include "engine/historymanager.h"
@@ -18,6 +20,8 @@
 
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -34,6 +38,20 @@ CorvantaApplication* app()
 EngineClient* engine()
 {
     return app()->_engineClient;
+}
+
+// An id no item on the scene has: the editor tests open editors the scene knows nothing of.
+constexpr int kLooseEditorId = 900001;
+
+// Opens the editor for kLooseEditorId at `position` (logical view pixels), as the scene asks for it.
+TextBlockEditor* openLooseEditor(const QRectF& position, const QString& text = QString(), double scale = 1.0,
+                                 const QString& font = QFont(QStringLiteral("DejaVu Sans"), 12).toString())
+{
+    AnnotationTextProperties props;
+    props.color = QColor(10, 20, 30);
+    props.font = font;
+    emit app()->_guiServer->showEditText(kLooseEditorId, position, scale, props, text);
+    return app()->_textBlockTool->editor(kLooseEditorId);
 }
 
 }  // namespace
@@ -54,6 +72,15 @@ private slots:
     void typedTextWrapsTheSameAtEveryRatio();
     void undoAndRedoCommitAnOpenEditorFirst_data();
     void undoAndRedoCommitAnOpenEditorFirst();
+    void editorWithoutAFontReadsTheTextSettings();
+    void editorLiesOverItsText_data();
+    void editorLiesOverItsText();
+    void editorButtonsHideWhenNarrow_data();
+    void editorButtonsHideWhenNarrow();
+    void wheelOverTheEditorStaysThere();
+    void scrollBarWidensTheEditor();
+    void oneEditorPerIdKeepsWhatWasTyped();
+    void cancelRemovesANewBlock();
     void deviceRatioTwo();
 
 private:
@@ -127,6 +154,7 @@ void TextAndPicturesTest::init()
 
 void TextAndPicturesTest::cleanup()
 {
+    emit app()->_guiServer->hideEditText(kLooseEditorId, false);
     emit engine()->eraseallSelectedTEST(0);
     QTRY_VERIFY(scene()->sceneItems().empty());
 }
@@ -288,6 +316,153 @@ void TextAndPicturesTest::undoAndRedoCommitAnOpenEditorFirst()
     for (int step = 0; step < HistoryManager::MaxEntries && history->position() < history->entryCount(); ++step)
         app()->_undoManager->redoCommand(0);
     QCOMPARE(textOf(id), QStringLiteral("Hello world"));
+}
+
+void TextAndPicturesTest::editorWithoutAFontReadsTheTextSettings()
+{
+    QSettings* settings = app()->_settings->settings();
+    settings->beginGroup(SGroup::Text);
+    const QStringList keys{SKey::FontFamily, SKey::Size, SKey::Italic, SKey::Bold, SKey::Underline};
+    QVariantList saved;
+    for (const QString& key : keys)
+        saved << settings->value(key);
+    const QVariantList chosen{QStringLiteral("DejaVu Serif"), 14, true, true, true};
+    for (int i = 0; i < keys.size(); ++i)
+        settings->setValue(keys.at(i), chosen.at(i));
+    settings->endGroup();
+
+    // A text item always carries its font; the settings stand in when the properties have none.
+    TextBlockEditor* editor = openLooseEditor(QRectF(100, 100, 200, 60), QString(), 2.0, QString());
+    QVERIFY(editor);
+    editor->textArea()->ensurePolished();
+    const QFont shown = editor->textArea()->font();
+    settings->beginGroup(SGroup::Text);
+    for (int i = 0; i < keys.size(); ++i)
+        settings->setValue(keys.at(i), saved.at(i));
+    settings->endGroup();
+    QCOMPARE(shown.family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(shown.pointSizeF(), 28.0);
+    QVERIFY(shown.italic());
+    QVERIFY(shown.bold());
+    QVERIFY(shown.underline());
+}
+
+void TextAndPicturesTest::editorLiesOverItsText_data()
+{
+    QTest::addColumn<QRectF>("position");
+    QTest::addColumn<QRect>("textArea");
+    // The text area covers the item's rectangle, 6 pixels wider to the left, 9 above, 5 to the
+    // right and below (right and bottom as QRect counts them, inclusive).
+    QTest::newRow("whole pixels") << QRectF(100, 120, 300, 80) << QRect(QPoint(94, 111), QPoint(405, 205));
+    QTest::newRow("rounded") << QRectF(50.4, 60.6, 150.2, 40.3) << QRect(QPoint(44, 52), QPoint(206, 106));
+}
+
+void TextAndPicturesTest::editorLiesOverItsText()
+{
+    QFETCH(QRectF, position);
+    QFETCH(QRect, textArea);
+    TextBlockEditor* editor = openLooseEditor(position);
+    QVERIFY(editor);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->parentWidget(), static_cast<QWidget*>(m_view));
+    const QRect area(editor->textArea()->mapTo(m_view, QPoint(0, 0)), editor->textArea()->size());
+    QCOMPARE(area, textArea);
+    QVERIFY(editor->textArea()->hasFocus());
+}
+
+void TextAndPicturesTest::editorButtonsHideWhenNarrow_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("buttons");
+    QTest::newRow("wide") << 300.0 << true;
+    QTest::newRow("narrower than the buttons") << 60.0 << false;
+}
+
+void TextAndPicturesTest::editorButtonsHideWhenNarrow()
+{
+    QFETCH(double, width);
+    QFETCH(bool, buttons);
+    TextBlockEditor* editor = openLooseEditor(QRectF(100, 100, width, 80));
+    QVERIFY(editor);
+    auto* ok = editor->findChild<QPushButton*>(QStringLiteral("okButton"));
+    auto* cancel = editor->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+    QVERIFY(ok && cancel);
+    QCOMPARE(ok->isVisible(), buttons);
+    QCOMPARE(cancel->isVisible(), buttons);
+}
+
+void TextAndPicturesTest::wheelOverTheEditorStaysThere()
+{
+    TextBlockEditor* editor = openLooseEditor(QRectF(100, 100, 300, 80));
+    QVERIFY(editor);
+    QSignalSpy viewWheeled(m_view, &SceneViewport::wheeled);
+    auto* ok = editor->findChild<QPushButton*>(QStringLiteral("okButton"));
+    QVERIFY(ok && ok->isVisible());
+    // Over the buttons the wheel reaches the editor itself (Qt passes a sent wheel event to its
+    // receiver only, so it is sent to the editor at the button's place).
+    const QPointF at = ok->mapTo(editor, ok->rect().center());
+    QWheelEvent wheel(at, editor->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    wheel.ignore();
+    QApplication::sendEvent(editor, &wheel);
+    QVERIFY(wheel.isAccepted());
+    QCOMPARE(viewWheeled.count(), 0);
+}
+
+void TextAndPicturesTest::scrollBarWidensTheEditor()
+{
+    TextBlockEditor* editor = openLooseEditor(QRectF(100, 100, 300, 40));
+    QVERIFY(editor);
+    const QRect base = editor->geometry();
+    QScrollBar* bar = editor->textArea()->verticalScrollBar();
+    QVERIFY(!bar->isVisible());
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClicks(editor->textArea(), QStringLiteral("line"));
+        QTest::keyClick(editor->textArea(), Qt::Key_Return);
+    }
+    QTRY_VERIFY(bar->isVisible());
+    // The text keeps its width: the editor grows by the bar, to the right only.
+    QTRY_COMPARE(editor->geometry(), base.adjusted(0, 0, bar->width(), 0));
+    editor->textArea()->clear();
+    QTRY_VERIFY(!bar->isVisible());
+    QTRY_COMPARE(editor->geometry(), base);
+}
+
+void TextAndPicturesTest::oneEditorPerIdKeepsWhatWasTyped()
+{
+    TextBlockEditor* editor = openLooseEditor(QRectF(100, 100, 300, 80), QStringLiteral("first"));
+    QVERIFY(editor);
+    editor->textArea()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor->textArea(), QStringLiteral(" typed"));
+    // The scene asks again (after a zoom, say): the same editor, at the new place, with the typing.
+    QCOMPARE(openLooseEditor(QRectF(200, 150, 300, 80), QStringLiteral("second")), editor);
+    QCOMPARE(editor->text(), QStringLiteral("first typed"));
+    QCOMPARE(editor->initialText(), QStringLiteral("first"));
+    QCOMPARE(editor->textArea()->mapTo(m_view, QPoint(0, 0)), QPoint(194, 141));
+    QCOMPARE(m_view->findChildren<TextBlockEditor*>().count(), 1);
+    // Reverted, the text it was opened with goes back.
+    QSignalSpy sent(engine(), &EngineInterface::updateText);
+    emit app()->_guiServer->hideEditText(kLooseEditorId, false);
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(sent.first().at(1).toString(), QStringLiteral("first"));
+    QVERIFY(!app()->_textBlockTool->editor(kLooseEditorId));
+}
+
+void TextAndPicturesTest::cancelRemovesANewBlock()
+{
+    const HistoryManager* history = app()->_acceptor->historyManager();
+    const int entries = history->entryCount();
+    emit engine()->textSelected(0);
+    drag(QPoint(60, 60), QPoint(300, 160));
+    TextBlockEditor* editor = openEditor();
+    QVERIFY(editor);
+    QTest::keyClicks(editor->textArea(), QStringLiteral("Typed, then cancelled"));
+    auto* cancel = editor->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+    QVERIFY(cancel && cancel->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(!openEditor());
+    QVERIFY(scene()->sceneItems().empty());
+    QCOMPARE(history->entryCount(), entries);
 }
 
 void TextAndPicturesTest::deviceRatioTwo()
