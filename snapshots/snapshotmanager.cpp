@@ -313,7 +313,8 @@ void SnapshotManager::saveSingleSnapshot(const QImage& img)
         warnNotWritable(dialogParent());
         return;
     }
-    const ImageFormat format = ImageFormat::fromSuffix(QFileInfo(fileName).suffix(), ImageFormat());
+    // A suffix none of the five formats has (jpeg, tiff, ...) leaves the choice to Qt's writers.
+    const ImageFormat format = ImageFormat::fromSuffix(QFileInfo(fileName).suffix(), RuntimeEnum<ImageFormat>::undefined());
     writeInBackground(img, fileName, format, quality, claim, false);
 }
 
@@ -404,9 +405,12 @@ QString SnapshotManager::askSaveImageFileName(const QDir& dir, const QString& su
     m_lastNameCompleted = false;
     if (!m_prompts)
         return QString();
+    // The dialog opens a missing folder's parent with the folder's name as the file name.
+    if (!dir.exists() && !dir.mkpath(QStringLiteral(".")))
+        qWarning().noquote() << "Could not create the folder" << dir.absolutePath();
     QString selected;
     if (!suffix.isEmpty()) {
-        const ImageFormat format = ImageFormat::fromSuffix(suffix, ImageFormat());
+        const ImageFormat& format = ImageFormat::fromSuffix(suffix, RuntimeEnum<ImageFormat>::undefined());
         if (!format.isUndefined())
             selected = ImageFormat::createFileDialogFilterFor({format});
     }
