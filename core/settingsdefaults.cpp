@@ -1,6 +1,7 @@
 #include "core/settingsdefaults.h"
 
 #include "core/appsettings.h"
+#include "core/recordlimits.h"
 #include "core/settingskeys.h"
 
 #include <QColor>
@@ -122,7 +123,7 @@ const std::vector<SettingDefault>& builtInDefaults()
         {Recording, ApplyTimeOut, true},
         {Recording, TimeOut, 6, A, 0, 3600},  // countdown, s
         {Recording, ApplyLimitRecod, false},
-        {Recording, LimitRecod, 10, A, 1, 86400},  // s
+        {Recording, LimitRecod, 10, A, record::MinRecordLimitSeconds, record::MaxRecordLimitSeconds},  // s
         {Recording, VideoCodecID, -1, A, -1, 1000000},  // -1: the default; else an FFmpeg codec id
         {Recording, AudioCodecID, -1, A, -1, 1000000},
         {MainCamera, SowtwareRotate, true},

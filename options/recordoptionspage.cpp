@@ -3,6 +3,7 @@
 #include "core/appsettings.h"
 #include "core/engineclient.h"
 #include "core/guiserver.h"
+#include "core/recordlimits.h"
 #include "core/settingskeys.h"
 #include "engine/annotguiproxyacceptor.h"
 #include "options/imageoptionwidgets.h"
@@ -136,7 +137,7 @@ void RecordOptionsPage::Form::setupUi(QWidget* page)
         "limitRecordTimeCheckBox");
     limitRow->addWidget(limitRecordTimeCheckBox);
     limitRecordSpinBox = named(new QSpinBox(page), "limitRecordSpinBox");
-    limitRecordSpinBox->setRange(5, 999999);
+    limitRecordSpinBox->setRange(record::MinRecordLimitSeconds, record::MaxRecordLimitSeconds);
     limitRecordSpinBox->setMinimumWidth(60);
     limitRow->addWidget(limitRecordSpinBox);
     limitRow->addWidget(named(new QLabel(RecordOptionsPage::tr("seconds"), page), "limitRecordSecondsLabel"));
@@ -372,6 +373,26 @@ void RecordOptionsPage::on_recordingStoped()
     enableComponent(true);
 }
 
+void RecordOptionsPage::updateRecordRequest()
+{
+    RecordManager* recorder = m_services.ui.recordManager;
+    if (!recorder)
+        return;
+    // The record manager reads these at its construction only; the next recording takes them
+    // from here.
+    record::RecordOptions& request = recorder->recordOptions();
+    request.applyZoom = ui->applyVideoZoomCheckBox->isChecked();
+    request.countdown = std::chrono::seconds(
+        ui->showCountdownTimerCheckBox->isChecked() ? ui->showCountdownTimerSpinBox->value() : 0);
+    request.recordLimit =
+        std::chrono::seconds(ui->limitRecordTimeCheckBox->isChecked() ? ui->limitRecordSpinBox->value() : 0);
+    request.resolution = ui->videoResolutionComboBox->currentData().toInt();
+    // The automatic codec (-1) is decided again at the next start, by the hardware-encoding
+    // choice then stored; an encoder name resolved for an earlier start must not outlive it.
+    request.videoCodecId = ui->videoCompressionComboBox->currentData().toInt();
+    request.videoCodecName.clear();
+}
+
 void RecordOptionsPage::save()
 {
     if (m_services.ui.settings) {
@@ -392,6 +413,7 @@ void RecordOptionsPage::save()
         settings->setValue(SKey::AudioCodecFormat, ui->audioFormatComboBox->currentData());
         settings->endGroup();
     }
+    updateRecordRequest();
     if (m_services.folders)
         m_services.folders->setFolder(SaveFolders::Recording, ui->saveToEdit->text());
     disconnect(m_recordingStopedConnection);

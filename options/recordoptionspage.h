@@ -51,6 +51,8 @@ private:
     void refreshAudioCodec();
     void refreshAudioFormat(int codecId);
     void enableComponent(bool enable);
+    // Writes the values the record manager keeps in memory into its request.
+    void updateRecordRequest();
     QVariant stored(const QString& key) const;
 
     OptionsServices m_services;

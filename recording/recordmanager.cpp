@@ -3,6 +3,7 @@
 #include "core/engineclient.h"
 #include "core/engineserver.h"
 #include "core/guiserver.h"
+#include "core/savenames.h"
 #include "core/settingskeys.h"
 #include "recording/codechelper.h"
 #include "recording/recordformat.h"
@@ -12,7 +13,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -21,13 +21,6 @@ extern "C" {
 }
 
 namespace {
-// Characters a file-name prefix may not keep.
-const QRegularExpression& invalidPrefix()
-{
-    static const QRegularExpression pattern(QStringLiteral("[\\\\/:*?\"<>|]"));
-    return pattern;
-}
-
 constexpr int DefaultResolution = 1;
 }  // namespace
 
@@ -80,10 +73,7 @@ QString RecordManager::recordingDir() const
 {
     const QString stored =
         m_settings ? m_settings->value(SGroup::Recording + QLatin1Char('/') + SKey::SaveToDir).toString() : QString();
-    if (!stored.isEmpty())
-        return stored;
-    const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-    return videos.isEmpty() ? QDir::homePath() : videos;
+    return savenames::absoluteFolderOr(stored, QStandardPaths::MoviesLocation, QStringLiteral("recording folder"));
 }
 
 void RecordManager::startRecord()
@@ -149,8 +139,7 @@ QString RecordManager::generateFileName(const QDir& dir, const QString& prefix, 
                               : suffix.startsWith('.') ? suffix
                                                        : QLatin1Char('.') + suffix;
     const QString date = QDateTime::currentDateTime().toString(m_dateFormat);
-    QString cleanPrefix = prefix;
-    cleanPrefix.replace(invalidPrefix(), QStringLiteral("_"));
+    const QString cleanPrefix = savenames::cleanPrefix(prefix);
     const QString base = cleanPrefix.isEmpty() ? date : cleanPrefix + QLatin1Char('_') + date;
     QString candidate = dir.absoluteFilePath(base + extension);
     for (int counter = 1; QFileInfo::exists(candidate); ++counter)

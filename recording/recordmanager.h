@@ -52,9 +52,10 @@ public:
     bool isBusy() const { return m_recording; }
 
     // Absolute path of the first free "<prefix>_<yyyyMMdd_hhmmss>[_n].<suffix>" in `dir`,
-    // which is created when missing.
+    // which is created when missing; the prefix is cleaned as a snapshot's is.
     QString generateFileName(const QDir& dir, const QString& prefix, const QString& suffix) const;
-    // The recordings folder: "saveToDir" of the group, else the user's videos folder.
+    // The recordings folder: "saveToDir" of the group when it is an absolute path, else the
+    // user's videos folder.
     QString recordingDir() const;
     static record::audioCodecParam audioCodecParamsFromVariant(const QVariant& value);
 

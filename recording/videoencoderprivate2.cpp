@@ -369,17 +369,21 @@ void VideoEncoderPrivate2::addVideoFrame()
     if (!m_recording || picture.isNull())
         return;
     convertPicture(picture);
-    if (!m_ticker) {
-        // Sound captured before the first picture would play ahead of it.
-        discardQueuedAudio();
-        // The clock starts before the ticker, so every tick lands inside the slot it closes.
-        m_rateCorrection.clear(m_frameRate, 1);
+    if (m_clockStarted)
+        return;
+    m_clockStarted = true;
+    // Sound captured before the first picture would play ahead of it.
+    discardQueuedAudio();
+    // The clock starts before the ticker, so every tick lands inside the slot it closes.
+    m_rateCorrection.clear(m_frameRate, 1);
+    // Without a video stream (sound only) there is nothing to tick for.
+    if (m_videoStream.frame) {
         m_ticker = std::make_unique<ThreadEventTimer>();
         m_ticker->init(m_frameRate);
         connect(m_ticker.get(), &ThreadEventTimer::timeOut, this, &VideoEncoderPrivate2::onFrameFill);
         m_ticker->start();
-        emit recordStatusChange(record::RecordStatus(2));
     }
+    emit recordStatusChange(record::RecordStatus(2));
 }
 
 void VideoEncoderPrivate2::convertPicture(const QImage& source)
@@ -606,7 +610,7 @@ void VideoEncoderPrivate2::addAudioFrame()
         qCDebug(lcRecording) << "VideoEncoder no audioDataContainer";
         return;
     }
-    if (!m_ticker) {
+    if (!m_clockStarted) {
         discardQueuedAudio();
         return;
     }

@@ -101,6 +101,8 @@ private:
     record::RecordOptions m_options;
     int m_frameRate = 0;
     bool m_recording = false;
+    // Set by the first picture, the zero of the recording; the ticker runs only with a video stream.
+    bool m_clockStarted = false;
     std::unique_ptr<ThreadEventTimer> m_ticker;
     VideoFpsTimeCorrection m_rateCorrection;
     int m_tickCount = 0;

@@ -17,7 +17,7 @@ public:
     bool isUndefined() const { return RuntimeEnum<ImageQuality>::isUndefined(*this); }
 
     // Quality number handed to Qt's image writer: 60 for Low, 95 for High, 80 for anything
-    // else (Medium and the undefined quality).
+    // else (Medium and the undefined quality). PNG files do not take it.
     int writerQuality() const;
     // Dots per inch of a PDF page: 75 for Low, 300 for High, 150 for anything else.
     int pdfResolution() const;

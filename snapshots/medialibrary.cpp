@@ -25,7 +25,8 @@ const QRegExp MediaLibrary::InvalidPrefix(
 
 bool MediaLibrary::isValidTitleName(const QString& name)
 {
-    return !name.contains(InvalidNamePattern) && !name.isEmpty() && name != QLatin1String(".")
+    // A leading dot hides the file, and the library lists no hidden files.
+    return !name.contains(InvalidNamePattern) && !name.isEmpty() && !name.startsWith(QLatin1Char('.'))
         && !name.trimmed().isEmpty();
 }
 

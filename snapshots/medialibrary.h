@@ -22,8 +22,8 @@ public:
     static const QRegExp InvalidNamePattern;
     // The characters a file-name prefix may not keep.
     static const QRegExp InvalidPrefix;
-    // A title the rename accepts: InvalidNamePattern finds nothing, and it is neither "." nor
-    // only blanks.
+    // A title the rename accepts: InvalidNamePattern finds nothing, it does not start with a
+    // dot and it is not only blanks.
     static bool isValidTitleName(const QString& name);
 
     explicit MediaLibrary(QObject* parent);

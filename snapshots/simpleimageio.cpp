@@ -23,18 +23,21 @@ bool SimpleImageIO::addPage(const QImage& image)
 {
     if (failed())
         return false;
-    const int writerQuality = quality().writerQuality();
-    qCDebug(lcSnapshots).noquote() << "Saving" << fileName() << ", format:" << format().writerFormat() << ", quality:" << writerQuality;
     // Without a format of its own (the undefined one) the file name's suffix decides.
     QByteArray writerFormat = format().writerFormat().toLatin1();
     if (writerFormat.isEmpty())
         writerFormat = QFileInfo(fileName()).suffix().toLatin1();
+    const bool png = writerFormat.compare("png", Qt::CaseInsensitive) == 0;
+    // Qt's PNG writer reads a quality as the inverse of its compression level: the JPEG
+    // qualities would store PNGs nearly uncompressed, so PNG keeps Qt's default level.
+    const int writerQuality = png ? -1 : quality().writerQuality();
+    qCDebug(lcSnapshots).noquote() << "Saving" << fileName() << ", format:" << writerFormat << ", quality:" << writerQuality;
     QIODevice* output = openOutput();
     if (!output)
         return false;
     // libpng leaves its row buffer behind when a write fails half way, so a PNG is encoded in
     // memory and then written; the other handlers write straight into the file.
-    if (writerFormat.compare("png", Qt::CaseInsensitive) == 0) {
+    if (png) {
         QByteArray encoded;
         QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);

@@ -4,6 +4,7 @@
 #include "core/engineserver.h"
 #include "core/guiclient.h"
 #include "core/guiserver.h"
+#include "core/savenames.h"
 #include "core/settingskeys.h"
 #include "snapshots/imageio2.h"
 #include "snapshots/imagequality.h"
@@ -312,7 +313,8 @@ void SnapshotManager::saveSingleSnapshot(const QImage& img)
         warnNotWritable(dialogParent());
         return;
     }
-    const ImageFormat format = ImageFormat::fromSuffix(QFileInfo(fileName).suffix(), ImageFormat());
+    // A suffix none of the five formats has (jpeg, tiff, ...) leaves the choice to Qt's writers.
+    const ImageFormat format = ImageFormat::fromSuffix(QFileInfo(fileName).suffix(), RuntimeEnum<ImageFormat>::undefined());
     writeInBackground(img, fileName, format, quality, claim, false);
 }
 
@@ -360,28 +362,12 @@ void SnapshotManager::printSnapshot(const QImage& img)
 QString SnapshotManager::snapshotsDir() const
 {
     const QString stored = m_settings ? m_settings->value(snapshotsKey(SKey::SaveToDir)).toString() : QString();
-    if (!stored.isEmpty() && QDir::isAbsolutePath(stored))
-        return QDir::cleanPath(stored);
-    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (pictures.isEmpty())
-        pictures = QDir::homePath();
-    qWarning().noquote() << "The snapshot folder" << (stored.isEmpty() ? QStringLiteral("(none)") : stored)
-                         << "is not an absolute path; saving in" << pictures;
-    return pictures;
+    return savenames::absoluteFolderOr(stored, QStandardPaths::PicturesLocation, QStringLiteral("snapshot folder"));
 }
 
 QString SnapshotManager::cleanPrefix(const QString& prefix)
 {
-    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
-    QString clean = prefix;
-    bool onlyDotsAndBlanks = true;
-    for (QChar& c : clean) {
-        if (forbidden.contains(c) || c.category() == QChar::Other_Control)
-            c = QLatin1Char('_');
-        if (c != QLatin1Char('.') && !c.isSpace())
-            onlyDotsAndBlanks = false;
-    }
-    return onlyDotsAndBlanks ? QString() : clean;
+    return savenames::cleanPrefix(prefix);
 }
 
 QString SnapshotManager::generateFileName(const QDir& dir, const QString& prefix, const QString& suffix, bool alwaysStamp)
@@ -419,9 +405,12 @@ QString SnapshotManager::askSaveImageFileName(const QDir& dir, const QString& su
     m_lastNameCompleted = false;
     if (!m_prompts)
         return QString();
+    // The dialog opens a missing folder's parent with the folder's name as the file name.
+    if (!dir.exists() && !dir.mkpath(QStringLiteral(".")))
+        qWarning().noquote() << "Could not create the folder" << dir.absolutePath();
     QString selected;
     if (!suffix.isEmpty()) {
-        const ImageFormat format = ImageFormat::fromSuffix(suffix, ImageFormat());
+        const ImageFormat& format = ImageFormat::fromSuffix(suffix, RuntimeEnum<ImageFormat>::undefined());
         if (!format.isUndefined())
             selected = ImageFormat::createFileDialogFilterFor({format});
     }

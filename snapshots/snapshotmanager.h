@@ -84,12 +84,13 @@ public:
     static QString generateFileName(const QDir& dir, const QString& prefix, const QString& suffix, bool alwaysStamp);
     static QString generateFileName(const QDir& dir, const QString& prefix, const QString& suffix, bool alwaysStamp,
         const QDateTime& time);
-    // `prefix` with the characters a file name may not hold (\ / : * ? " < > | and control
-    // characters) replaced by "_"; empty when nothing but dots and blanks remains.
+    // savenames::cleanPrefix: `prefix` with the characters a file name may not hold replaced
+    // by "_"; empty when nothing but dots and blanks remains.
     static QString cleanPrefix(const QString& prefix);
 
-    // Asks for a file name in `dir` with a filter per format, the one of `suffix` preselected;
-    // a name typed without a suffix gets `completion` (".jpg" when empty). Empty when cancelled.
+    // Asks for a file name in `dir` (created when missing) with a filter per format, the one of
+    // `suffix` preselected; a name typed without a suffix gets `completion` (".jpg" when empty).
+    // Empty when cancelled.
     QString askSaveImageFileName(const QDir& dir, const QString& suffix, const QList<ImageFormat>& formats,
         QWidget* parent, const QString& completion = QString());
     // Whether the last name askSaveImageFileName() returned got its suffix there, unseen by the

@@ -511,6 +511,8 @@ void TestSettings::settingsFileCases_data()
         "laser/size holds \"-2147483648\"", none, "laser/size", 10);
     add("a huge number", user, Put::Text, "[recording]\nlimitRecod=99999999999\n" + others, Earlier::Nothing,
         "recording/limitRecod holds", none, "recording/limitRecod", 10);
+    add("a limit the record page offers", user, Put::Text, "[recording]\nlimitRecod=100000\n" + others,
+        Earlier::Nothing, none, none, "recording/limitRecod", 100000);
     add("a word where a number belongs", user, Put::Text, "[pen]\nsize=eight\n" + others, Earlier::Nothing,
         "pen/size holds \"eight\"", none, "pen/size", 8);
     add("a fraction where a whole number belongs", user, Put::Text, "[spotlight]\nopacity=59.5\n" + others,

@@ -1,6 +1,7 @@
 #include "optionstestbus.h"
 
 #include "core/appsettings.h"
+#include "core/settingsdefaults.h"
 #include "core/settingskeys.h"
 #include "options/camerasoptionspage.h"
 #include "options/flipandmirrordialog.h"
@@ -8,6 +9,7 @@
 #include "options/recordoptionspage.h"
 #include "options/savefolders.h"
 #include "options/the3dpage.h"
+#include "recording/codechelper.h"
 #include "recording/recordmanager.h"
 #include "support/testmain.h"
 
@@ -56,6 +58,22 @@ public:
     std::function<void(Kind)> onSet;
 };
 
+// The parts of a recording request the record page decides, by name.
+QVariant requestField(const record::RecordOptions& request, const QString& field)
+{
+    if (field == QLatin1String("countdown"))
+        return qint64(request.countdown.count());
+    if (field == QLatin1String("limit"))
+        return qint64(request.recordLimit.count());
+    if (field == QLatin1String("resolution"))
+        return request.resolution;
+    if (field == QLatin1String("zoom"))
+        return request.applyZoom;
+    if (field == QLatin1String("codec"))
+        return QStringLiteral("%1 %2").arg(request.videoCodecId).arg(request.videoCodecName);
+    return QVariant();
+}
+
 QStringList itemData(const QComboBox* box)
 {
     QStringList data;
@@ -91,6 +109,10 @@ private slots:
     void savedChoices();
     void saveOrderAndFolders();
     void outOfRangeValuesShowNearestAndAreNotWritten();
+    void recordPageSaveReachesTheNextRecording_data();
+    void recordPageSaveReachesTheNextRecording();
+    void savedLimitSurvivesARestart_data();
+    void savedLimitSurvivesARestart();
     void cancelEscapeAndCloseWriteNothing_data();
     void cancelEscapeAndCloseWriteNothing();
     void rememberedTab();
@@ -520,6 +542,95 @@ void TestOptionsPages::outOfRangeValuesShowNearestAndAreNotWritten()
     QCOMPARE(value("recording/videoCodecID").toInt(), -1);
     QCOMPARE(value("mainCamera/identifier").toString(), QStringLiteral("cam-a"));
     QCOMPARE(value("snapSetFile/imageFormat").toString(), QStringLiteral("image/tiff"));
+}
+
+void TestOptionsPages::recordPageSaveReachesTheNextRecording_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QVariant>("value");  // checked, spin box value or combo box index
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("countdown changed") << "showCountdownTimerSpinBox" << QVariant(9) << "countdown" << QVariant(qint64(9));
+    QTest::newRow("countdown off") << "showCountdownTimerCheckBox" << QVariant(false) << "countdown" << QVariant(qint64(0));
+    QTest::newRow("limit changed") << "limitRecordSpinBox" << QVariant(100000) << "limit" << QVariant(qint64(100000));
+    QTest::newRow("limit off") << "limitRecordTimeCheckBox" << QVariant(false) << "limit" << QVariant(qint64(0));
+    QTest::newRow("record size") << "videoResolutionComboBox" << QVariant(3) << "resolution" << QVariant(5);
+    QTest::newRow("zoom") << "applyVideoZoomCheckBox" << QVariant(true) << "zoom" << QVariant(true);
+    QTest::newRow("hardware encoding off") << "useHardwareEncodingCheckBox" << QVariant(false) << "codec"
+                                           << QVariant(QStringLiteral("12 mpeg4"));
+}
+
+void TestOptionsPages::recordPageSaveReachesTheNextRecording()
+{
+    QFETCH(QString, widget);
+    QFETCH(QVariant, value);
+    QFETCH(QString, field);
+    QFETCH(QVariant, expected);
+    setValue(QStringLiteral("recording/saveToDir"), m_dir->filePath(QStringLiteral("videos")));
+    setValue(QStringLiteral("recording/applyTimeOut"), true);
+    setValue(QStringLiteral("recording/timeOut"), 6);
+    setValue(QStringLiteral("recording/applyLimitRecod"), true);
+    setValue(QStringLiteral("recording/limitRecod"), 600);
+    setValue(QStringLiteral("recording/resolution"), 2);
+    setValue(QStringLiteral("recording/applyZoom"), false);
+    setValue(QStringLiteral("recording/useHardwareEncoding"), true);
+    setValue(QStringLiteral("recording/videoCodecID"), -1);
+    // The manager reads the group when the program starts.
+    m_recorder = std::make_unique<RecordManager>(m_bus->bus(), m_settings->settings(), nullptr);
+    QSignalSpy requests(&m_bus->engine, &EngineInterface::startRecord);
+    m_recorder->startRecord();  // the first recording decides the automatic codec
+    QCOMPARE(requests.count(), 1);
+    const auto before = requests.at(0).at(0).value<record::RecordOptions>();
+    const CodecDesc automatic = CodecHelper::detectHardwareAwareCodec(AV_CODEC_ID_H264, before);
+    QCOMPARE(requestField(before, "codec").toString(), QStringLiteral("%1 %2").arg(automatic.id).arg(automatic.name));
+
+    auto dialog = openDialog();
+    QWidget* changed = dialog->findChild<QWidget*>(widget);
+    QVERIFY(changed);
+    if (auto* box = qobject_cast<QCheckBox*>(changed))
+        box->setChecked(value.toBool());
+    else if (auto* spin = qobject_cast<QSpinBox*>(changed))
+        spin->setValue(value.toInt());
+    else if (auto* list = qobject_cast<QComboBox*>(changed))
+        list->setCurrentIndex(value.toInt());
+    dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Save)->click();
+    m_recorder->startRecord();
+
+    QCOMPARE(requests.count(), 2);
+    const auto after = requests.at(1).at(0).value<record::RecordOptions>();
+    QCOMPARE(requestField(after, field), expected);
+    for (const QString& other : QStringList{"countdown", "limit", "resolution", "zoom", "codec"}) {
+        if (other != field)
+            QCOMPARE(requestField(after, other), requestField(before, other));
+    }
+}
+
+void TestOptionsPages::savedLimitSurvivesARestart_data()
+{
+    QTest::addColumn<bool>("longest");
+    QTest::newRow("the shortest limit offered") << false;
+    QTest::newRow("the longest limit offered") << true;
+}
+
+void TestOptionsPages::savedLimitSurvivesARestart()
+{
+    QFETCH(bool, longest);
+    int limit = 0;
+    {
+        auto dialog = openDialog();
+        auto* spin = dialog->findChild<QSpinBox*>(QStringLiteral("limitRecordSpinBox"));
+        limit = longest ? spin->maximum() : spin->minimum();
+        spin->setValue(limit);
+        check(dialog.get(), "limitRecordTimeCheckBox")->setChecked(true);
+        dialog->accept();
+    }
+    QCOMPARE(value("recording/limitRecod").toInt(), limit);
+
+    // What the next start does to the settings before anything reads them.
+    setSettingsDefaults(m_settings.get());
+    QCOMPARE(value("recording/limitRecod").toInt(), limit);
+    RecordManager restarted(m_bus->bus(), m_settings->settings(), nullptr);
+    QCOMPARE(restarted.recordOptions().recordLimit, std::chrono::seconds(limit));
 }
 
 void TestOptionsPages::cancelEscapeAndCloseWriteNothing_data()

@@ -6,6 +6,7 @@
 #include "recording/encodehelper.h"
 #include "recording/videoencoder.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -215,6 +216,18 @@ void stallEncoderThread(VideoEncoder& encoder, int ms)
         Qt::QueuedConnection);
 }
 
+// Whether a thread of this process carries that name (the kernel keeps 15 characters of it).
+bool threadNamed(const QByteArray& name)
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name.left(15))
+            return true;
+    }
+    return false;
+}
+
 // Mono float samples of the first audio stream at `rate`.
 std::vector<float> decodeSound(const QString& file, int rate)
 {
@@ -258,6 +271,8 @@ private slots:
     void invalidAudioParametersRecordVideoOnly_data();
     void invalidAudioParametersRecordVideoOnly();
     void audioFailureKeepsVideoAndTrailer();
+    void tickerRunsOnlyWithAVideoStream_data();
+    void tickerRunsOnlyWithAVideoStream();
     void killedMp4RecordingPlaysToItsLastFragment_data();
     void killedMp4RecordingPlaysToItsLastFragment();
     void stalledEncoderKeepsWallClockLength_data();
@@ -484,6 +499,49 @@ void TestEncoder::audioFailureKeepsVideoAndTrailer()
     const QJsonObject media = testsupport::probeMedia(path);
     QVERIFY(testsupport::probeStream(media, "video").value("nb_read_packets").toString().toInt() > 0);
     QVERIFY(media.value("format").toObject().value("duration").toString().toDouble() > 0.3);
+}
+
+void TestEncoder::tickerRunsOnlyWithAVideoStream_data()
+{
+    QTest::addColumn<int>("videoId");
+    QTest::addColumn<QString>("videoName");
+    QTest::newRow("picture and sound") << int(AV_CODEC_ID_MPEG4) << "mpeg4";
+    QTest::newRow("sound only") << 0 << "";
+}
+
+void TestEncoder::tickerRunsOnlyWithAVideoStream()
+{
+    QFETCH(int, videoId);
+    QFETCH(QString, videoName);
+    const bool withVideo = videoId != 0;
+    const QString path = m_dir.filePath(QStringLiteral("ticker%1.mp4").arg(videoId));
+    auto container = QSharedPointer<audioDataContainer>::create();
+    testsupport::ToneFeeder tone(container, 48000, 2);
+    tone.open();
+
+    VideoEncoder encoder;
+    QSignalSpy statuses(&encoder, &VideoEncoder::recordStatusChange);
+    QVERIFY(encoder.init(optionsFor(path, videoId, videoName, AV_CODEC_ID_AAC, 48.0f, 64, 1)));
+    encoder.setAudioDataContainer(container);
+    encoder.startRecord();
+    // The first picture starts the recording, with or without a video stream to put it in.
+    encoder.addVideoFrame(testsupport::encodingPicture(encoder.size(), false));
+    QTRY_VERIFY_WITH_TIMEOUT(!statuses.isEmpty(), 5000);
+    QCOMPARE(statuses.first().first().value<record::RecordStatus>(), record::RecordStatus(2));
+    for (int i = 0; i < 15; ++i) {
+        tone.pushBlock();
+        encoder.addAudioFrame();
+        encoder.addVideoFrame(testsupport::encodingPicture(encoder.size(), i % 2));
+        QTest::qWait(40);
+    }
+    QCOMPARE(threadNamed("Frame ticker"), withVideo);
+    encoder.stopRecord();
+    QCOMPARE(statuses.last().first().value<record::RecordStatus>(), record::RecordStatus(3));
+
+    const QJsonObject media = testsupport::probeMedia(path);
+    QCOMPARE(media.value("streams").toArray().size(), withVideo ? 2 : 1);
+    QCOMPARE(testsupport::probeStream(media, "video").isEmpty(), !withVideo);
+    QVERIFY(testsupport::probeStream(media, "audio").value("nb_read_packets").toString().toInt() > 0);
 }
 
 void TestEncoder::killedMp4RecordingPlaysToItsLastFragment_data()

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -102,6 +103,8 @@ private slots:
     void missingResolutionBecomes480Lines();
     void fileNamesCarryPrefixDateAndCounter_data();
     void fileNamesCarryPrefixDateAndCounter();
+    void saveFolderMustBeAbsolute_data();
+    void saveFolderMustBeAbsolute();
     void recordsAndAnnouncesTheFileOnce();
     void stopDuringCountdownRemovesTheFile();
     void failedStartLeavesNoFileAndNextStartWorks_data();
@@ -148,6 +151,27 @@ void TestRecordManager::fileNamesCarryPrefixDateAndCounter_data()
     QTest::newRow("invalid characters") << "a/b:c" << "mp4" << "a_b_c_" << ".mp4";
     QTest::newRow("only invalid characters") << "??" << ".flv" << "___" << ".flv";
     QTest::newRow("no prefix") << "" << "avi" << "" << ".avi";
+    QTest::newRow("control characters") << "a\tb\nc" << "mp4" << "a_b_c_" << ".mp4";
+    QTest::newRow("only dots would hide the file") << ".." << "mp4" << "" << ".mp4";
+}
+
+void TestRecordManager::saveFolderMustBeAbsolute_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("absolute") << m_dir->filePath("videos") << true;
+    QTest::newRow("relative") << "Videos/class" << false;
+    QTest::newRow("climbing") << "../../tmp" << false;
+}
+
+void TestRecordManager::saveFolderMustBeAbsolute()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, used);
+    m_rig->settings.setValue(key(SKey::SaveToDir), stored);
+    auto manager = m_rig->makeManager();
+    const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    QCOMPARE(manager->recordingDir(), used ? stored : videos);
 }
 
 void TestRecordManager::fileNamesCarryPrefixDateAndCounter()

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -210,6 +211,17 @@ void TestImageWriters::singlePictureReadsBack()
     QCOMPARE(back.size(), picture.size());
     QVERIFY2(meanDifference(back, picture) <= tolerance, qPrintable(QString::number(meanDifference(back, picture))));
     QCOMPARE(filesIn(m_dir->path()), QStringList {QFileInfo(file).fileName()});
+    if (readerFormat == "png") {
+        // Compressed as Qt compresses by default, whatever the quality (a JPEG setting).
+        QByteArray expected;
+        QBuffer buffer(&expected);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(QImageWriter(&buffer, "png").write(picture));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.size(), qint64(expected.size()));
+        QVERIFY(written.readAll() == expected);
+    }
 }
 
 void TestImageWriters::singlePictureKeepsTheLastPageAndRejectRemovesIt()

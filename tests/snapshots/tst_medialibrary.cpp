@@ -350,6 +350,7 @@ void TestMediaLibrary::renameRefusesBadNames_data()
     QTest::newRow("colon") << "a:b";
     QTest::newRow("two dots") << "..";
     QTest::newRow("one dot") << ".";
+    QTest::newRow("leading dot hides the file") << ".snap";
     QTest::newRow("blanks") << "   ";
     QTest::newRow("empty") << "";
     QTest::newRow("control character") << "a\tb";

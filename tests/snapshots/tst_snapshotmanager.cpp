@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -65,6 +66,7 @@ private slots:
     void savedFileFollowsStoredFormat();
     void typedSuffixDecidesFormat_data();
     void typedSuffixDecidesFormat();
+    void saveDialogOpensInAnExistingFolder();
     void completedNameNeverReplacesAFile();
     void replacingAFileKeepsItUntilTheNewOneIsComplete();
     void pdfIsStampedAndOpened();
@@ -262,11 +264,18 @@ void TestSnapshotManager::typedSuffixDecidesFormat_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");  // empty: nothing
     QTest::addColumn<QByteArray>("readerFormat");
+    QTest::addColumn<bool>("refused");  // a warning says the file could not be saved
 
-    QTest::newRow("no suffix gets jpg") << "board" << "board.jpg" << QByteArray("jpeg");
-    QTest::newRow("png typed over stored pdf") << "board.png" << "board.png" << QByteArray("png");
-    QTest::newRow("bmp typed") << "board.bmp" << "board.bmp" << QByteArray("bmp");
-    QTest::newRow("cancelled") << "" << "" << QByteArray();
+    QTest::newRow("no suffix gets jpg") << "board" << "board.jpg" << QByteArray("jpeg") << false;
+    QTest::newRow("png typed over stored pdf") << "board.png" << "board.png" << QByteArray("png") << false;
+    QTest::newRow("bmp typed") << "board.bmp" << "board.bmp" << QByteArray("bmp") << false;
+    QTest::newRow("jpeg, another jpeg suffix") << "board.jpeg" << "board.jpeg" << QByteArray("jpeg") << false;
+    QTest::newRow("JPEG in capitals") << "board.JPEG" << "board.JPEG" << QByteArray("jpeg") << false;
+    QTest::newRow("tif") << "board.tif" << "board.tif" << QByteArray("tiff") << false;
+    QTest::newRow("tiff, another tiff suffix") << "board.tiff" << "board.tiff" << QByteArray("tiff") << false;
+    QTest::newRow("png in capitals") << "board.PNG" << "board.PNG" << QByteArray("png") << false;
+    QTest::newRow("a suffix no writer knows") << "board.xyz" << "" << QByteArray() << true;
+    QTest::newRow("cancelled") << "" << "" << QByteArray() << false;
 }
 
 void TestSnapshotManager::typedSuffixDecidesFormat()
@@ -274,6 +283,7 @@ void TestSnapshotManager::typedSuffixDecidesFormat()
     QFETCH(QString, typed);
     QFETCH(QString, written);
     QFETCH(QByteArray, readerFormat);
+    QFETCH(bool, refused);
 
     setSnapshotSetting(SKey::PromptName, true);
     setSnapshotSetting(SKey::ImageFormat, QStringLiteral("text/pdf"));
@@ -285,7 +295,13 @@ void TestSnapshotManager::typedSuffixDecidesFormat()
     QCOMPARE(m_prompts->saveFolder, QDir(m_out).absolutePath());
     QCOMPARE(m_prompts->preselectedFilter, QStringLiteral("Pdf (*.pdf)"));
     QVERIFY(m_prompts->saveFilters.contains(QStringLiteral("Jpeg (*.jpg)")));
-    QVERIFY(m_prompts->warnings.isEmpty());
+    if (refused) {
+        QCOMPARE(m_prompts->warnings.size(), 1);
+        QVERIFY2(m_prompts->warnings.at(0).startsWith(QStringLiteral("Error: Could not save")),
+            qPrintable(m_prompts->warnings.at(0)));
+    } else {
+        QVERIFY2(m_prompts->warnings.isEmpty(), qPrintable(m_prompts->warnings.join('\n')));
+    }
     if (written.isEmpty()) {
         QVERIFY(savedFiles().isEmpty());
         QCOMPARE(m_added->count(), 0);
@@ -294,7 +310,36 @@ void TestSnapshotManager::typedSuffixDecidesFormat()
     QCOMPARE(savedFiles(), QStringList{written});
     QCOMPARE(m_added->count(), 1);
     QCOMPARE(m_added->at(0).at(0).toStringList(), QStringList{QDir(m_out).filePath(written)});
-    QCOMPARE(QImageReader(QDir(m_out).filePath(written)).format(), readerFormat);
+    QImageReader reader(QDir(m_out).filePath(written));
+    QCOMPARE(reader.format(), readerFormat);
+    QCOMPARE(reader.size(), m_picture.size());
+}
+
+void TestSnapshotManager::saveDialogOpensInAnExistingFolder()
+{
+    // Asked in a folder that is not there, the dialog offers the folder's name as the file name.
+    struct FolderCheckingPrompts : ScriptedPrompts {
+        bool folderExisted = false;
+        QString askSaveFileName(QWidget* parent, const QString& startFolder, const QString& filters,
+            QString* selectedFilter) override
+        {
+            folderExisted = QFileInfo(startFolder).isDir();
+            return ScriptedPrompts::askSaveFileName(parent, startFolder, filters, selectedFilter);
+        }
+    } prompts;
+    m_manager->setPrompts(&prompts);
+    const auto restore = qScopeGuard([this] { m_manager->setPrompts(m_prompts.get()); });
+    setSnapshotSetting(SKey::PromptName, true);
+    const QString missing = QDir(m_out).filePath(QStringLiteral("Pictures"));
+    setSnapshotSetting(SKey::SaveToDir, missing);
+    prompts.saveName = QDir(missing).filePath(QStringLiteral("board.png"));
+    snapshot(SnapshotManager::Save);
+
+    QCOMPARE(prompts.saveFolder, missing);
+    QVERIFY(prompts.folderExisted);
+    QVERIFY(prompts.warnings.isEmpty());
+    QCOMPARE(QDir(missing).entryList(QDir::Files), QStringList{QStringLiteral("board.png")});
+    QCOMPARE(m_added->count(), 1);
 }
 
 void TestSnapshotManager::completedNameNeverReplacesAFile()

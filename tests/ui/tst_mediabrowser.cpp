@@ -494,6 +494,7 @@ void TestMediaBrowser::renameDialogValidation_data()
     QTest::newRow("quote") << "say \"hi\"" << false;
     QTest::newRow("only blanks") << "   " << false;
     QTest::newRow("one dot") << "." << false;
+    QTest::newRow("leading dot") << ".hidden" << false;
     QTest::newRow("cleared") << "" << false;
 }
 

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace record {
+
+// The recording time limits, in seconds, that the record page offers and the settings keep.
+constexpr int MinRecordLimitSeconds = 5;
+constexpr int MaxRecordLimitSeconds = 999999;
+
+}  // namespace record
