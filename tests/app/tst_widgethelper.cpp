@@ -2,6 +2,7 @@
 
 #include "app/patchbuttonhilightonhide.h"
 #include "ui/mainwindow.h"
+#include "view/textblockeditor.h"
 #include "view/widgethelper.h"
 
 #include <QAction>
@@ -40,6 +41,7 @@ class TestWidgetHelper : public QObject
 private slots:
     void styleSheetFollowsClassName();
     void missingSheetKeepsLookAndWarns();
+    void textEditorHasItsSheet();
     void floatingToolbarSlotsStack();
     void comboSelection_data();
     void comboSelection();
@@ -67,6 +69,16 @@ void TestWidgetHelper::missingSheetKeepsLookAndWarns()
     QTest::ignoreMessage(QtWarningMsg, "Resource QSS not found");
     UnthemedPanel panel;
     QCOMPARE(panel.styleSheet(), QStringLiteral("QWidget { color: red; }"));
+}
+
+void TestWidgetHelper::textEditorHasItsSheet()
+{
+    // Every text editor asks the theme for its class sheet when it opens.
+    const QByteArray sheet = resource(":/themeMetro/styles/TextBlockEditor.qss");
+    QVERIFY(!sheet.isEmpty());
+    QWidget view;
+    TextBlockEditor editor(&view);
+    QCOMPARE(editor.styleSheet(), QString::fromUtf8(sheet));
 }
 
 void TestWidgetHelper::floatingToolbarSlotsStack()
