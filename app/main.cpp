@@ -1,5 +1,6 @@
 #include "app/corvantaapplication.h"
 #include "core/messagelog.h"
+#include "recording/recordinglog.h"
 
 #include <QLoggingCategory>
 #include <QtPlugin>
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
         // each library's debug output is off unless the log is on
         QLoggingCategory::setFilterRules(QStringLiteral("lumora.*.debug=true"));
     }
+    // before any camera or encoder thread can log through FFmpeg
+    routeFfmpegLog();
 
     QCoreApplication::setOrganizationName(QStringLiteral("CorvantaUSA"));
     // a reserved name that can never be a real site

@@ -3,9 +3,11 @@
 // Shared by the benchmark programs: their start and the figures they report.
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QString>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <sys/resource.h>
@@ -34,6 +36,15 @@ inline void hideDebugMessages(InfoMessages info = InfoMessages::Shown)
         if (type != QtDebugMsg && (type != QtInfoMsg || s_info == InfoMessages::Shown))
             std::fprintf(stderr, "%s\n", qPrintable(text));
     });
+}
+
+// Runs the event loop for that long, asleep while nothing is due: a loop of processEvents with a
+// time limit returns at once when nothing is pending, and its spinning would count as our CPU time.
+inline void runEventsFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 inline double median(std::vector<double> values)

@@ -2,12 +2,16 @@
 // microphone, pen strokes on the picture, the composed picture recorded at the 720 and 1080
 // record sizes for 20 s each (the automatic codec, AAC sound). Reported per size: the whole
 // process's CPU time against `ffmpeg` encoding as many frames of that size from raw input with
-// the same encoder settings (goal within 1.3x), frames left out behind the clock (goal 0 at
-// 720; run under `taskset -c 0,1` for the two-core figure), and from ffprobe the sound's start
-// against the picture's and the difference of their lengths (goal under 100 ms each).
+// the same encoder settings (goal within 1.3x), the whole recording's share of one core (camera,
+// its processing, composition, sound and encoding: at 720 these fixed costs weigh more against
+// ffmpeg's smaller encode), frames left out behind the clock (goal 0 at 720; run under
+// `taskset -c 0,1` for the two-core figure), and from ffprobe the sound's start against the
+// picture's and the difference of their lengths (goal under 100 ms each). The main thread sleeps
+// between events, so the CPU time is the recording's own.
 //
 //   record_session [--seconds S]
 
+#include "bench/benchsupport.h"
 #include "bench/ffmpegreference.h"
 #include "capture/virtualdevices.h"
 #include "core/appsettings.h"
@@ -174,17 +178,14 @@ int main(int argc, char** argv)
 
     Engine engine;
     startCamera(engine);
-    QElapsedTimer warmUp;
-    warmUp.start();
-    while (warmUp.elapsed() < 1500)
-        app.processEvents(QEventLoop::AllEvents, 50);
+    bench::runEventsFor(1500);
     drawStrokes(*engine.hub->scene(), 40);
 
     const CodecDesc codec = CodecHelper::detectHardwareAwareCodec(AV_CODEC_ID_H264, record::RecordOptions());
     std::printf("%d s recordings of the composed %dx%d picture with %s and AAC\n", seconds, CameraSize.width(),
                 CameraSize.height(), qPrintable(codec.name));
-    std::printf("%-6s %7s %8s %8s %9s %8s %10s %10s\n", "size", "frames", "cpu us", "cpu cli", "cpu ratio", "left out",
-                "A/V start", "A/V length");
+    std::printf("%-6s %7s %8s %8s %9s %7s %8s %10s %10s\n", "size", "frames", "cpu us", "cpu cli", "cpu ratio",
+                "core %", "left out", "A/V start", "A/V length");
     bool met = true;
     const int sizeIndexes[] = {2, 3};
     for (const int index : sizeIndexes) {
@@ -204,11 +205,11 @@ int main(int argc, char** argv)
         emit engine.client.startRecord(options);
         QElapsedTimer wall;
         wall.start();
-        while (wall.elapsed() < seconds * 1000LL)
-            app.processEvents(QEventLoop::AllEvents, 20);
+        bench::runEventsFor(seconds * 1000);
         const int leftOut = session->encoder() ? session->encoder()->counters().droppedFrames.load() : -1;
         emit engine.client.stopRecord();
         const double cpuOurs = cpuSeconds(RUSAGE_SELF) - cpu0;
+        const double coreShare = cpuOurs / (wall.nsecsElapsed() / 1e9);
         QObject::disconnect(keep);
 
         const QJsonObject media = probe(options.fileName);
@@ -220,9 +221,9 @@ int main(int argc, char** argv)
         const double cpuCli =
             pool.isEmpty() ? 0 : bench::encodeWithCommandLine(home.filePath("cli.mp4"), codec.name, pool, frames, Rate).cpu;
         const double ratio = cpuCli > 0 ? cpuOurs / cpuCli : 0;
-        std::printf("%-6s %7d %8.2f %8.2f %9.2f %8d %8.0f ms %8.0f ms\n",
+        std::printf("%-6s %7d %8.2f %8.2f %9.2f %6.0f%% %8d %8.0f ms %8.0f ms\n",
                     qPrintable(QStringLiteral("%1p").arg(video.value("height").toInt())), frames, cpuOurs, cpuCli,
-                    ratio, leftOut, startOffset * 1000, lengthDifference * 1000);
+                    ratio, coreShare * 100, leftOut, startOffset * 1000, lengthDifference * 1000);
         std::fflush(stdout);
         met = met && ratio > 0 && ratio <= 1.3 && std::abs(startOffset) < 0.1 && std::abs(lengthDifference) < 0.1
               && (index != 2 || leftOut == 0);

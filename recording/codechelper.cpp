@@ -31,6 +31,7 @@ CodecDesc CodecHelper::detectHardwareAwareCodec(AVCodecID id, record::RecordOpti
 
 bool CodecHelper::checkCodecByName(const char* name, record::RecordOptions options)
 {
+    routeFfmpegLog();
     const AVCodec* codec = avcodec_find_encoder_by_name(name);
     if (!codec)
         return false;

@@ -4,3 +4,8 @@
 
 // Debug output of the recording library ("lumora.recording"): off unless the log is switched on.
 Q_DECLARE_LOGGING_CATEGORY(lcRecording)
+
+// Sends FFmpeg's own messages (every library of it, on every thread) into the recording
+// category: warnings and errors only, and only while the log is on, so that a normal run keeps
+// the terminal quiet. Safe to call more than once; the first call sets it up.
+void routeFfmpegLog();

@@ -29,6 +29,7 @@ bool VideoEncoder::init(const record::RecordOptions& options)
 {
     if (m_worker)
         return false;
+    routeFfmpegLog();
     m_worker = new VideoEncoderPrivate2(this);
     m_worker->setPictureSlot(m_pictureSlot);
     m_worker->setCounters(m_counters);

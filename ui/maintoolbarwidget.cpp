@@ -130,10 +130,10 @@ void MainToolBarWidget::setFullScreenMode(bool on)
     QApplication::sendEvent(ui->fullScreenButton, &leave);
     if (m_fullScreen) {
         ui->fullScreenButton->setToolTip(tr("Exit FullScreen"));
-        ui->fullScreenButton->setIcon(QIcon(QStringLiteral(":/themeMetro/icons/exitFullScreen.svg")));
+        ui->fullScreenButton->setIcon(QIcon(QStringLiteral(":/themeMetro/icons/exitFullScreen.icon-pack")));
     } else {
         ui->fullScreenButton->setToolTip(tr("FullScreen"));
-        ui->fullScreenButton->setIcon(QIcon(QStringLiteral(":/themeMetro/icons/fullScreen.svg")));
+        ui->fullScreenButton->setIcon(QIcon(QStringLiteral(":/themeMetro/icons/fullScreen.icon-pack")));
     }
 }
 
@@ -386,14 +386,14 @@ void MainToolBarWidget::on_collapseToolbarButton_clicked()
     }
     if (checked) {
         ui->collapseToolbarButton->setToolTip(tr("Show Buttons"));
-        ui->collapseToolbarButton->setIcon(QIcon(QStringLiteral(":/themeMetro/icons/show.svg")));
+        ui->collapseToolbarButton->setIcon(QIcon(QStringLiteral(":/themeMetro/icons/show.icon-pack")));
         adjustSize();
         // The separator and spacing next to the recording indicator are not in the stored
         // size; never cut into what stays visible.
         resize(ui->collapseToolbarButton->property("ActualSize").toSize().expandedTo(minimumSizeHint()));
     } else {
         ui->collapseToolbarButton->setToolTip(tr("Hide Buttons"));
-        ui->collapseToolbarButton->setIcon(QIcon(QStringLiteral(":/themeMetro/icons/hide.svg")));
+        ui->collapseToolbarButton->setIcon(QIcon(QStringLiteral(":/themeMetro/icons/hide.icon-pack")));
         resize(ui->expandetTools->property("realSize").toRect().size());
     }
 }

@@ -56,6 +56,15 @@ void MediaListWidgetItem::thumbnailChanged()
     _browser->scheduleRepaint();
 }
 
+QVariant MediaListWidgetItem::data(int role) const
+{
+    // List rows have an icon size of 0: Qt would make the selected row's tinted icon from an
+    // empty picture and paint into a null image.
+    if (role == Qt::DecorationRole && _browser->viewMode() == MediaBrowserWidget::List)
+        return QVariant();
+    return QListWidgetItem::data(role);
+}
+
 bool MediaListWidgetItem::operator<(const QListWidgetItem& other) const
 {
     const auto* that = dynamic_cast<const MediaListWidgetItem*>(&other);

@@ -19,6 +19,8 @@ public:
     // Shows the entry's current thumbnail (or placeholder) as the icon. GUI thread only.
     void thumbnailChanged();
 
+    // No picture in the panel's list mode.
+    QVariant data(int role) const override;
     bool operator<(const QListWidgetItem& other) const override;
 
 private:

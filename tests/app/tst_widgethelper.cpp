@@ -7,6 +7,7 @@
 #include "view/focushelper.h"
 #include "view/sizetostring.h"
 #include "view/smarttoolbar.h"
+#include "view/textblockeditor.h"
 #include "view/toolbarflyout.h"
 #include "view/widgethelper.h"
 
@@ -50,6 +51,7 @@ class TestWidgetHelper : public QObject
 private slots:
     void styleSheetFollowsClassName();
     void missingSheetKeepsLookAndWarns();
+    void textEditorHasItsSheet();
     void floatingToolbarSlotsStack();
     void comboSelection_data();
     void comboSelection();
@@ -83,6 +85,16 @@ void TestWidgetHelper::missingSheetKeepsLookAndWarns()
     QTest::ignoreMessage(QtWarningMsg, "Resource QSS not found");
     UnthemedPanel panel;
     QCOMPARE(panel.styleSheet(), QStringLiteral("QWidget { color: red; }"));
+}
+
+void TestWidgetHelper::textEditorHasItsSheet()
+{
+    // Every text editor asks the theme for its class sheet when it opens.
+    const QByteArray sheet = resource(":/themeMetro/styles/TextBlockEditor.qss");
+    QVERIFY(!sheet.isEmpty());
+    QWidget view;
+    TextBlockEditor editor(&view);
+    QCOMPARE(editor.styleSheet(), QString::fromUtf8(sheet));
 }
 
 void TestWidgetHelper::floatingToolbarSlotsStack()

@@ -2,9 +2,18 @@
 
 #include "recording/codechelper.h"
 #include "recording/encodehelper.h"
+#include "recording/recordinglog.h"
+#include "support/messagerecorder.h"
+
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
 }
 
 namespace {
@@ -53,6 +62,8 @@ private slots:
     void hardwareProbe();
     void openingTest_data();
     void openingTest();
+    void ffmpegLogGoesToTheRecordingLog();
+    void encoderSetUpLeavesTheTerminalQuiet();
 };
 
 void TestCodecCatalogue::videoCodecsSortedWithAutoFirst()
@@ -246,6 +257,52 @@ void TestCodecCatalogue::openingTest()
     QFETCH(int, resolution);
     QFETCH(bool, opens);
     QCOMPARE(CodecHelper::checkCodecByName(name.toLatin1().constData(), sizedOptions(resolution)), opens);
+}
+
+void TestCodecCatalogue::ffmpegLogGoesToTheRecordingLog()
+{
+    routeFfmpegLog();
+    QCOMPARE(av_log_get_level(), AV_LOG_WARNING);
+    {
+        // The log is off: nothing, not even an error.
+        testsupport::MessageRecorder recorder;
+        av_log(nullptr, AV_LOG_ERROR, "Cannot load %s\n", "libcuda.so.1");
+        QVERIFY(recorder.lines().isEmpty());
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("lumora.*.debug=true"));
+    testsupport::MessageRecorder recorder;
+    av_log(nullptr, AV_LOG_INFO, "using cpu capabilities\n");
+    av_log(nullptr, AV_LOG_WARNING, "late frame %d\n", 7);
+    av_log(nullptr, AV_LOG_ERROR, "Cannot load %s\n", "libcuda.so.1");
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(recorder.lines().size(), 2);
+    for (const testsupport::MessageRecorder::Line& line : recorder.lines())
+        QCOMPARE(line.category, QStringLiteral("lumora.recording"));
+    QCOMPARE(recorder.lines().at(0).type, QtWarningMsg);
+    QCOMPARE(recorder.lines().at(0).text, QStringLiteral("FFmpeg: late frame 7"));
+    QCOMPARE(recorder.lines().at(1).type, QtCriticalMsg);
+    QCOMPARE(recorder.lines().at(1).text, QStringLiteral("FFmpeg: Cannot load libcuda.so.1"));
+}
+
+void TestCodecCatalogue::encoderSetUpLeavesTheTerminalQuiet()
+{
+    // Probing every hardware candidate and opening the software H.264 encoder (its banner and
+    // statistics) print nothing while the log is off.
+    QTemporaryFile terminal;
+    QVERIFY(terminal.open());
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    QVERIFY(saved >= 0);
+    QVERIFY(::dup2(terminal.handle(), STDERR_FILENO) >= 0);
+    for (const char* name : CodecHelper::HardwareH264Candidates)
+        CodecHelper::checkCodecByName(name, sizedOptions(2));
+    const bool x264 = CodecHelper::checkCodecByName("libx264", sizedOptions(2));
+    std::fflush(stderr);
+    QVERIFY(::dup2(saved, STDERR_FILENO) >= 0);
+    ::close(saved);
+    QVERIFY(x264);
+    terminal.seek(0);
+    QCOMPARE(QString::fromLocal8Bit(terminal.readAll()), QString());
 }
 
 LUMORA_TEST_MAIN(TestCodecCatalogue)

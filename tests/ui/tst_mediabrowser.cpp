@@ -72,6 +72,8 @@ private slots:
     void cleanup();
 
     void viewModesAreKeptPerPanel();
+    void selectedItemsDrawInEveryViewMode_data();
+    void selectedItemsDrawInEveryViewMode();
     void sortOrders_data();
     void sortOrders();
     void storedSortModeIsKeptOrCompleted_data();
@@ -192,6 +194,33 @@ void TestMediaBrowser::viewModesAreKeptPerPanel()
     std::unique_ptr<MediaBrowserWidget> again(makePanel(QStringLiteral("snapshots")));
     QCOMPARE(again->viewMode(), MediaBrowserWidget::List);
     QVERIFY(again->findChild<QAction*>("actionList")->isChecked());
+}
+
+void TestMediaBrowser::selectedItemsDrawInEveryViewMode_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::newRow("list") << QByteArray("actionList");
+    QTest::newRow("thumbnails") << QByteArray("actionThumbnail");
+}
+
+void TestMediaBrowser::selectedItemsDrawInEveryViewMode()
+{
+    // A painter misuse while drawing fails the test (see the test main).
+    QFETCH(QByteArray, mode);
+    writePicture(path("shots/a.png"));
+    writePicture(path("shots/b.png"));
+    _library->filesAdded({path("shots/a.png"), path("shots/b.png")});
+    QTRY_VERIFY(item("a.png") && item("a.png")->media()->hasThumbnail());
+    action(mode.constData())->trigger();
+    select({"a.png"});
+    _panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(_panel));
+    QListWidget* list = _panel->listWidget();
+    const QImage drawn = list->viewport()->grab().toImage();
+    QVERIFY(!drawn.isNull());
+    QVERIFY(list->visualItemRect(item("a.png")).isValid());
+    // The thumbnails show their pictures; the list rows none.
+    QCOMPARE(item("a.png")->data(Qt::DecorationRole).isNull(), mode == "actionList");
 }
 
 void TestMediaBrowser::sortOrders_data()

@@ -1,10 +1,15 @@
+#include "support/messagerecorder.h"
 #include "support/testmain.h"
 
 #include "view/iconpackengine.h"
+#include "view/smarttoolbar.h"
 
+#include <QAction>
 #include <QDirIterator>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtPlugin>
 
 Q_IMPORT_PLUGIN(IconPackPlugin)
@@ -13,30 +18,48 @@ namespace {
 
 using Key = IconPackEngine::IconKey;
 
-// Collects the warnings logged while it lives.
-class WarningRecorder
-{
-public:
-    WarningRecorder() { _previous = qInstallMessageHandler(&WarningRecorder::handle); s_lines.clear(); }
-    ~WarningRecorder() { qInstallMessageHandler(_previous); }
-    QStringList lines() const { return s_lines; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
-    {
-        if (type == QtWarningMsg)
-            s_lines << message;
-    }
-    static inline QStringList s_lines;
-    QtMessageHandler _previous;
-};
-
 QRgb pixelOf(const QIcon& icon, QIcon::Mode mode, QIcon::State state, int x, int y)
 {
     const QList<QSize> sizes = icon.availableSizes(mode, state);
     if (sizes.isEmpty())
         return 0;
     return icon.pixmap(sizes.first(), mode, state).toImage().convertToFormat(QImage::Format_ARGB32).pixel(x, y);
+}
+
+// The packs the theme's style sheets assign, by resource path.
+QStringList packsNamedByStyleSheets()
+{
+    static const QRegularExpression packUrl(QStringLiteral(R"(url\((:/[^)]+\.icon-pack)\))"));
+    QStringList packs;
+    QDirIterator sheets(":/themeMetro", {"*.qss"}, QDir::Files, QDirIterator::Subdirectories);
+    while (sheets.hasNext()) {
+        QFile sheet(sheets.next());
+        if (!sheet.open(QIODevice::ReadOnly))
+            continue;
+        QRegularExpressionMatchIterator urls = packUrl.globalMatch(QString::fromUtf8(sheet.readAll()));
+        while (urls.hasNext()) {
+            const QString pack = urls.next().captured(1);
+            if (!packs.contains(pack))
+                packs << pack;
+        }
+    }
+    return packs;
+}
+
+bool drawsSomething(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+QImage imageOf(const QIcon& icon, int side, QIcon::Mode mode, QIcon::State state)
+{
+    return icon.pixmap(QSize(side, side), mode, state).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 }  // namespace
@@ -60,6 +83,8 @@ private slots:
     void badEntriesAreLoggedAndSkipped_data();
     void badEntriesAreLoggedAndSkipped();
     void everyThemePackLoadsCleanly();
+    void styleSheetPacksDrawEveryState();
+    void toolbarButtonKeepsItsPack();
 
 private:
     QIcon loadPack(const QString& name, const QByteArray& json);
@@ -133,25 +158,25 @@ void TestIconPack::fileEntries()
     QFETCH(QString, pack);
     QFETCH(QByteArray, json);
     QFETCH(QRgb, pixel);
-    WarningRecorder warnings;
+    testsupport::MessageRecorder warnings;
     const QIcon icon = loadPack(pack, json);
     QCOMPARE(pixelOf(icon, QIcon::Normal, QIcon::Off, 1, 1), pixel);
     QVERIFY(icon.availableSizes(QIcon::Normal, QIcon::On).isEmpty());
-    QCOMPARE(warnings.lines(), QStringList());
+    QCOMPARE(warnings.warnings(), QStringList());
 }
 
 void TestIconPack::generatedImages()
 {
     // The derived key sorts first and its source is made on the first pass: it comes out
     // on the second.
-    WarningRecorder warnings;
+    testsupport::MessageRecorder warnings;
     const QIcon icon = loadPack("laser.icon-pack", R"({
         "off": "grey.png",
         "on": {"base": "#off", "generator": "bottomBubble", "color": "#99b433", "size": 6},
         "active-on": {"base": "#normal", "generator": "rgbAdd", "all": 0.2},
         "disabled": {"base": "sub/red.png", "generator": "rgbAdd", "all": -0.1}
     })");
-    QCOMPARE(warnings.lines(), QStringList());
+    QCOMPARE(warnings.warnings(), QStringList());
     QCOMPARE(pixelOf(icon, QIcon::Normal, QIcon::On, 8, 13), qRgb(0x99, 0xb4, 0x33));
     QCOMPARE(pixelOf(icon, QIcon::Normal, QIcon::On, 1, 1), qRgb(100, 100, 100));
     QCOMPARE(pixelOf(icon, QIcon::Active, QIcon::On, 8, 13), qRgb(0x99 + 51, 0xb4 + 51, 0x33 + 51));
@@ -163,13 +188,13 @@ void TestIconPack::generatedImages()
 void TestIconPack::derivedFromMissingKeyIsDropped()
 {
     // "on" has a base but no generator: it adds nothing, and what derives from it is dropped.
-    WarningRecorder warnings;
+    testsupport::MessageRecorder warnings;
     const QIcon icon = loadPack("pen.icon-pack", R"({
         "off": "grey.png",
         "on": {"base": "#off"},
         "active-on,active-off": {"base": "#normal", "generator": "rgbAdd", "all": 0.2}
     })");
-    QCOMPARE(warnings.lines(), QStringList{"Unknown icon generator: "});
+    QCOMPARE(warnings.warnings(), QStringList{"Unknown icon generator: "});
     QVERIFY(!icon.availableSizes(QIcon::Normal, QIcon::Off).isEmpty());
     QCOMPARE(pixelOf(icon, QIcon::Active, QIcon::Off, 1, 1), qRgb(151, 151, 151));
     QVERIFY(icon.availableSizes(QIcon::Normal, QIcon::On).isEmpty());
@@ -225,9 +250,9 @@ void TestIconPack::badEntriesAreLoggedAndSkipped()
     QFETCH(QByteArray, json);
     QFETCH(QStringList, logged);
     QFETCH(bool, hasOff);
-    WarningRecorder warnings;
+    testsupport::MessageRecorder warnings;
     const QIcon icon = loadPack("bad.icon-pack", json);
-    QCOMPARE(warnings.lines(), logged);
+    QCOMPARE(warnings.warnings(), logged);
     QCOMPARE(!icon.availableSizes(QIcon::Normal, QIcon::Off).isEmpty(), hasOff);
     QVERIFY(icon.availableSizes(QIcon::Normal, QIcon::On).isEmpty());
     QVERIFY(icon.availableSizes(QIcon::Active, QIcon::Off).isEmpty());
@@ -239,13 +264,69 @@ void TestIconPack::everyThemePackLoadsCleanly()
     int count = 0;
     while (packs.hasNext()) {
         const QString path = packs.next();
-        WarningRecorder warnings;
+        testsupport::MessageRecorder warnings;
         const QIcon icon(path);
-        QVERIFY2(warnings.lines().isEmpty(), qPrintable(path + ": " + warnings.lines().join("; ")));
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(path + ": " + warnings.warnings().join("; ")));
         QVERIFY2(!icon.availableSizes(QIcon::Normal, QIcon::Off).isEmpty(), qPrintable(path));
         ++count;
     }
     QVERIFY(count > 0);
+}
+
+void TestIconPack::styleSheetPacksDrawEveryState()
+{
+    // A button shows the normal or the hovered image, each checked or not: every one of them
+    // is the pack's own (no fallback) and draws, and the hovered one differs from the unhovered.
+    const QStringList packs = packsNamedByStyleSheets();
+    QVERIFY(packs.size() >= 60);
+    for (const QString& path : packs) {
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        testsupport::MessageRecorder warnings;
+        const QIcon icon(path);
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(path + ": " + warnings.warnings().join("; ")));
+        for (QIcon::State state : {QIcon::Off, QIcon::On}) {
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Active}) {
+                const QString what = QStringLiteral("%1 mode %2 state %3").arg(path).arg(mode).arg(state);
+                QVERIFY2(!icon.availableSizes(mode, state).isEmpty(), qPrintable(what));
+                QVERIFY2(drawsSomething(imageOf(icon, 36, mode, state)), qPrintable(what));
+            }
+            QVERIFY2(imageOf(icon, 36, QIcon::Active, state) != imageOf(icon, 36, QIcon::Normal, state), qPrintable(path));
+        }
+    }
+}
+
+void TestIconPack::toolbarButtonKeepsItsPack()
+{
+    // The annotation toolbar's sheet gives the pen's button its pack through the action
+    // property; a toggle or a new action icon re-polishes the button, which takes the pack again.
+    QFile sheet(":/themeMetro/styles/AnnotationToolsToolBar.qss");
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    SmartToolBar toolbar(nullptr);
+    auto* pen = new QAction(QIcon(m_dir.filePath("grey.png")), "Pen", &toolbar);
+    pen->setObjectName("actionAnnotation_Pen");
+    pen->setCheckable(true);
+    toolbar.addAction(pen);
+    toolbar.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    toolbar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
+    auto* button = qobject_cast<QToolButton*>(toolbar.widgetForAction(pen));
+    QVERIFY(button);
+    QVERIFY(button->autoRaise());
+    const QIcon pack(":/themeMetro/icons/annotationTools/pen.icon-pack");
+    const auto showsPack = [&] {
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Active}) {
+            for (QIcon::State state : {QIcon::Off, QIcon::On}) {
+                if (imageOf(button->icon(), 36, mode, state) != imageOf(pack, 36, mode, state))
+                    return false;
+            }
+        }
+        return true;
+    };
+    QVERIFY(showsPack());
+    pen->setChecked(true);
+    QVERIFY(showsPack());
+    pen->setIcon(QIcon(m_dir.filePath("sub/red.png")));
+    QVERIFY(showsPack());
 }
 
 LUMORA_TEST_MAIN(TestIconPack)
