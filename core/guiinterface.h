@@ -69,6 +69,9 @@ signals:
     void requestSnapShotDialog(const QUuid& tag, bool snapSetMode = false);
     void mainCameraStarted(const QString& cameraId);
     void recordStatusChange(const record::RecordStatus& status);
+    // The recording stopped because its file could not be written (errno `error`); the stop
+    // status follows.
+    void recordWriteFailed(int error);
     void recordingTimeChange(const QTime& time);
     void enumVideoCodecs(const QList<record::InfoMedia>& list);
     void enumAudioCodecs(const QList<record::InfoMedia>& list);

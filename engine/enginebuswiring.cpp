@@ -141,6 +141,7 @@ void EngineBusWiring::connectGuiClient(GuiClient* client)
     c << QObject::connect(hub, &H::videoDeviceStatus, client, &G::videoDeviceStatus);
     c << QObject::connect(hub, &H::enumVideoCodecs, client, &G::enumVideoCodecs);
     c << QObject::connect(hub, &H::enumAudioCodecs, client, &G::enumAudioCodecs);
+    c << QObject::connect(recorder, &RecordHelper::recordWriteFailed, client, &G::recordWriteFailed);
     c << QObject::connect(recorder, &RecordHelper::recordStatusChange, client, &G::recordStatusChange);
     c << QObject::connect(recorder, &RecordHelper::recordingTimeChange, client, &G::recordingTimeChange);
 }

@@ -138,6 +138,7 @@ const char* const GuiNotifications[] = {
     "requestSnapShotDialog(QUuid tag, bool snapSetMode)",
     "mainCameraStarted(QString cameraId)",
     "recordStatusChange(record::RecordStatus status)",
+    "recordWriteFailed(int error)",
     "recordingTimeChange(QTime time)",
     "enumVideoCodecs(QList<record::InfoMedia> list)",
     "enumAudioCodecs(QList<record::InfoMedia> list)",
@@ -380,7 +381,7 @@ void TestMessageBus::declaresExactlyTheseSignals()
     for (const QMetaMethod& signal : declaredSignals(meta))
         declared << declaration(signal);
     QCOMPARE(declared, expected);
-    QCOMPARE(declared.size(), engine ? 89 : 33);
+    QCOMPARE(declared.size(), engine ? 89 : 34);
 }
 
 void TestMessageBus::relaysEverySignalClientToServer_data()
