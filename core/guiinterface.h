@@ -51,6 +51,8 @@ signals:
     // The sender owns data and deletes it after the emit returns; a receiver that keeps the
     // payload (the clipboard) keeps a copy, so there is exactly one owner whoever listens.
     void pushMimeDataToClipboard(QMimeData* data);
+    // Pasted or dropped pictures that were not inserted, one sentence each saying which and why.
+    void picturesRefused(const QStringList& reasons);
     void activateSelectTool();
     void getTimeStampProperties();
     void getLaserProperties(bool request = false, const QRectF& itemBoundingRect = QRectF());

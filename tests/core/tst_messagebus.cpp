@@ -120,6 +120,7 @@ const char* const GuiNotifications[] = {
     "confirmAndDeleteSelectedObject()",
     "sceneObjectsCount(int count)",
     "pushMimeDataToClipboard(QMimeData* data)",
+    "picturesRefused(QStringList reasons)",
     "activateSelectTool()",
     "getTimeStampProperties()",
     "getLaserProperties(bool request, QRectF itemBoundingRect)",
@@ -381,7 +382,7 @@ void TestMessageBus::declaresExactlyTheseSignals()
     for (const QMetaMethod& signal : declaredSignals(meta))
         declared << declaration(signal);
     QCOMPARE(declared, expected);
-    QCOMPARE(declared.size(), engine ? 89 : 34);
+    QCOMPARE(declared.size(), engine ? 89 : 35);
 }
 
 void TestMessageBus::relaysEverySignalClientToServer_data()
