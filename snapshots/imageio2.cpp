@@ -121,6 +121,19 @@ private:
 
 }  // namespace __internal
 
+namespace __internal {
+
+// A temporary file whose writes go straight to the system: QFile's buffer hands a partial
+// write on to the system only at a flush, which loses the reason ("Unknown error") that the
+// checked device's second write would otherwise find out.
+class UnbufferedTemporaryFile : public QTemporaryFile {
+public:
+    using QTemporaryFile::QTemporaryFile;
+    bool openUnbuffered() { return QTemporaryFile::open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
+};
+
+}  // namespace __internal
+
 struct ImageIO2::Output {
     std::unique_ptr<QTemporaryFile> file;  // null when writing into a given device
     std::unique_ptr<__internal::CheckedDevice> device;
@@ -239,8 +252,11 @@ std::unique_ptr<ImageIO2::Output> ImageIO2::createOutput(QString* error) const
     QIODevice* target = m_outputDevice;
     if (!target) {
         const QFileInfo info(m_fileName);
-        output->file = std::make_unique<QTemporaryFile>(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QLatin1String(".XXXXXX")));
-        if (!output->file->open()) {
+        auto file = std::make_unique<__internal::UnbufferedTemporaryFile>(
+            info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QLatin1String(".XXXXXX")));
+        const bool opened = file->openUnbuffered();
+        output->file = std::move(file);
+        if (!opened) {
             *error = QStringLiteral("cannot create a file in %1: %2").arg(info.absolutePath(), output->file->errorString());
             return nullptr;
         }
