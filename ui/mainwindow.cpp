@@ -32,8 +32,10 @@
 #include <QDialog>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
@@ -551,6 +553,17 @@ void MainWindow::updateStatusLabel()
         _ui->cameraResolutionLabel->setText(tr("Video: <b>%1x%2</b>").arg(resolution.width()).arg(resolution.height()));
     const ImageFormat& format = RuntimeEnum<ImageFormat>::fromId(setting(settingsStore(), SGroup::Snapshots, SKey::ImageFormat).toString());
     _ui->snapshotsFormatLabel->setText(tr("Snapshots: <b>%3</b>").arg(format.name()));
+}
+
+void MainWindow::reportSettingsMovedAside(const QString& aside)
+{
+    const QString text = tr("The settings could not be read, so the program starts with its default settings. "
+                            "The old settings file was kept as %1.")
+                             .arg(QDir::toNativeSeparators(aside));
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Settings"), text, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("settingsMovedAsideMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void MainWindow::showCurrentZoom(double value)

@@ -50,6 +50,10 @@ public:
     explicit MainWindow(const UiServices& services, QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // Tells the user, without waiting for an answer, that the settings file could not be read
+    // and was kept as `aside`.
+    void reportSettingsMovedAside(const QString& aside);
+
     // Exists as soon as the constructor returns.
     SceneViewport* sceneViewport() const;
     MainToolBarWidget* mainToolBar() const;
