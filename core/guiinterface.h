@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QObject>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QTime>
 #include <QUuid>
@@ -70,6 +71,8 @@ signals:
     void rejectSnapShot(const QUuid& tag);
     void requestSnapShotDialog(const QUuid& tag, bool snapSetMode = false);
     void mainCameraStarted(const QString& cameraId);
+    // The size the started main camera was opened at, which may differ from the stored one.
+    void mainCameraResolution(const QSize& size);
     void recordStatusChange(const record::RecordStatus& status);
     // The recording stopped because its file could not be written (errno `error`); the stop
     // status follows.

@@ -138,6 +138,7 @@ const char* const GuiNotifications[] = {
     "rejectSnapShot(QUuid tag)",
     "requestSnapShotDialog(QUuid tag, bool snapSetMode)",
     "mainCameraStarted(QString cameraId)",
+    "mainCameraResolution(QSize size)",
     "recordStatusChange(record::RecordStatus status)",
     "recordWriteFailed(int error)",
     "recordingTimeChange(QTime time)",
@@ -382,7 +383,7 @@ void TestMessageBus::declaresExactlyTheseSignals()
     for (const QMetaMethod& signal : declaredSignals(meta))
         declared << declaration(signal);
     QCOMPARE(declared, expected);
-    QCOMPARE(declared.size(), engine ? 89 : 35);
+    QCOMPARE(declared.size(), engine ? 89 : 36);
 }
 
 void TestMessageBus::relaysEverySignalClientToServer_data()

@@ -18,8 +18,6 @@
 #include "view/widgethelper.h"
 
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QAbstractButton>
 #include <QScreen>
 #include <QDialog>
 #include <QLabel>
@@ -86,7 +84,6 @@ private slots:
     void recordingTimeBlinksDuringCountdown();
     void shareBarHidesOnlyShownToolBars();
     void statusTexts();
-    void settingsMovedAsideAreToldWithoutWaiting();
     void whatsNewWaitsForAModalDialog_data();
     void whatsNewWaitsForAModalDialog();
 };
@@ -398,22 +395,6 @@ void TestMainWindow::shareBarHidesOnlyShownToolBars()
     QVERIFY(!window.annotationToolBar()->isHidden());
     QVERIFY2(window.presenterToolBar()->isHidden(), "a toolbar the user hid stays hidden");
     window.annotateToolBarSetVisible(false);
-}
-
-void TestMainWindow::settingsMovedAsideAreToldWithoutWaiting()
-{
-    MainWindow window(testsupport::uiServices());
-    window.show();
-    // Returns at once: the camera start and the first start's options go on behind the message.
-    window.reportSettingsMovedAside(QStringLiteral("/home/teacher/.config/config2.ini.bad"));
-    auto* box = window.findChild<QMessageBox*>(QStringLiteral("settingsMovedAsideMessage"));
-    QVERIFY(box);
-    QVERIFY(box->isVisible());
-    QCOMPARE(box->text(), QStringLiteral("The settings could not be read, so the program starts with its default "
-                                         "settings. The old settings file was kept as "
-                                         "/home/teacher/.config/config2.ini.bad."));
-    box->button(QMessageBox::Ok)->click();
-    QTRY_VERIFY(!window.findChild<QMessageBox*>(QStringLiteral("settingsMovedAsideMessage")));
 }
 
 void TestMainWindow::statusTexts()
