@@ -340,6 +340,8 @@ void CorvantaApplication::createUi()
     showSplashMessage(tr("Starting %1...").arg(applicationName()));
     createMainWindow();
     _mainWindow->show();
+    if (_settings && !_settings->movedAsideTo().isEmpty())
+        _mainWindow->reportSettingsMovedAside(_settings->movedAsideTo());
     initializeUpdateChecker();
     if (_splash) {
         _splash->activateWindow();

@@ -96,6 +96,8 @@ void CameraHolderMain::cameraStarted()
     if (m_started)
         return;
     CameraHolderBase::cameraStarted();
+    if (m_worker)
+        emit mainCameraResolution(m_worker->openedResolution());
     emit mainCameraStarted(cameraKey());
 }
 
@@ -120,4 +122,5 @@ void CameraHolderMain::connectGuiInterface()
 {
     CameraHolderBase::connectGuiInterface();
     m_guiConnections << connect(this, &CameraHolderMain::mainCameraStarted, m_gui, &GuiInterface::mainCameraStarted);
+    m_guiConnections << connect(this, &CameraHolderMain::mainCameraResolution, m_gui, &GuiInterface::mainCameraResolution);
 }

@@ -35,6 +35,8 @@ public slots:
 
 signals:
     void mainCameraPosChange(QPointF pos);
+    // The size the started main camera delivers, as it was opened.
+    void mainCameraResolution(const QSize& size);
 
 protected:
     void connectScene() override;

@@ -59,6 +59,8 @@ public:
     void reciveNextAudioFrame();
 
     QObject* owner() const { return m_owner; }
+    // The size the camera was opened at, before rotation; (-1, -1) before it was opened.
+    QSize openedResolution() const { return resolution; }
     VideoFrameSink* videoProcessor() const { return m_videoProcessor.load(std::memory_order_acquire); }
 
 public slots:

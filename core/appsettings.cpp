@@ -114,6 +114,7 @@ AppSettings::AppSettings(const QString& path, QSettings::Format format, QObject*
             QString error;
             const QString aside = __internal::moveAside(path, &error);
             if (!aside.isEmpty()) {
+                _movedAsideTo = aside;
                 qWarning().noquote() << QStringLiteral("Settings file %1 %2 - it was moved to %3; starting from the defaults")
                                             .arg(path, problem, aside);
             } else {

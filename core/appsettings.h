@@ -30,6 +30,8 @@ public:
     ~AppSettings() override;
 
     QSettings* settings() const { return _qsettings; }
+    // Where the file that could not be used was moved at this start; empty when none was.
+    const QString& movedAsideTo() const { return _movedAsideTo; }
 
     // Writes value under key (relative to the current group) only where the key is absent; an
     // existing value, even an empty one, is never changed.
@@ -68,4 +70,5 @@ public:
 
 private:
     QPointer<QSettings> _qsettings;
+    QString _movedAsideTo;
 };

@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QObject>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QTime>
 #include <QUuid>
@@ -51,6 +52,8 @@ signals:
     // The sender owns data and deletes it after the emit returns; a receiver that keeps the
     // payload (the clipboard) keeps a copy, so there is exactly one owner whoever listens.
     void pushMimeDataToClipboard(QMimeData* data);
+    // Pasted or dropped pictures that were not inserted, one sentence each saying which and why.
+    void picturesRefused(const QStringList& reasons);
     void activateSelectTool();
     void getTimeStampProperties();
     void getLaserProperties(bool request = false, const QRectF& itemBoundingRect = QRectF());
@@ -68,7 +71,12 @@ signals:
     void rejectSnapShot(const QUuid& tag);
     void requestSnapShotDialog(const QUuid& tag, bool snapSetMode = false);
     void mainCameraStarted(const QString& cameraId);
+    // The size the started main camera was opened at, which may differ from the stored one.
+    void mainCameraResolution(const QSize& size);
     void recordStatusChange(const record::RecordStatus& status);
+    // The recording stopped because its file could not be written (errno `error`); the stop
+    // status follows.
+    void recordWriteFailed(int error);
     void recordingTimeChange(const QTime& time);
     void enumVideoCodecs(const QList<record::InfoMedia>& list);
     void enumAudioCodecs(const QList<record::InfoMedia>& list);

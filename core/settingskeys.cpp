@@ -106,6 +106,7 @@ const QString RecordFormat = QStringLiteral("recordFormat");
 const QString VideoCodecID = QStringLiteral("videoCodecID");
 const QString AudioCodecID = QStringLiteral("audioCodecID");
 const QString AudioCodecFormat = QStringLiteral("audioCodecFormat");
+const QString FileInProgress = QStringLiteral("fileInProgress");
 const QString MirrorAndRotate = QStringLiteral("mirrorAndRotate");
 const QString HideDialog = QStringLiteral("hideDialog");
 }  // namespace SKey

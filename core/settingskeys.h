@@ -111,6 +111,8 @@ extern const QString RecordFormat;
 extern const QString VideoCodecID;
 extern const QString AudioCodecID;
 extern const QString AudioCodecFormat;
+// Group recording: the file of the recording in progress, removed when the recording ends.
+extern const QString FileInProgress;
 extern const QString MirrorAndRotate;
 extern const QString HideDialog;
 }  // namespace SKey

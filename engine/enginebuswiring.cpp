@@ -137,10 +137,13 @@ void EngineBusWiring::connectGuiClient(GuiClient* client)
     c << QObject::connect(scene, &DrawEngineScene::sceneObjectsCount, client, &G::sceneObjectsCount);
     c << QObject::connect(m_hub.mimeDataManager().data(), &MimeDataManager::pushMimeDataToClipboard, client,
                           &G::pushMimeDataToClipboard);
+    c << QObject::connect(m_hub.mimeDataManager().data(), &MimeDataManager::picturesRefused, client,
+                          &G::picturesRefused);
     c << QObject::connect(scene, &DrawEngineScene::activateSelectTool, client, &G::activateSelectTool);
     c << QObject::connect(hub, &H::videoDeviceStatus, client, &G::videoDeviceStatus);
     c << QObject::connect(hub, &H::enumVideoCodecs, client, &G::enumVideoCodecs);
     c << QObject::connect(hub, &H::enumAudioCodecs, client, &G::enumAudioCodecs);
+    c << QObject::connect(recorder, &RecordHelper::recordWriteFailed, client, &G::recordWriteFailed);
     c << QObject::connect(recorder, &RecordHelper::recordStatusChange, client, &G::recordStatusChange);
     c << QObject::connect(recorder, &RecordHelper::recordingTimeChange, client, &G::recordingTimeChange);
 }

@@ -9,18 +9,20 @@
 #include "engine/simpleannottext.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
 #include <QImageReader>
 #include <QMimeData>
 #include <QUrl>
 
-#include <cmath>
 #include <memory>
 
 namespace {
 // A picture another program offers as encoded bytes is read with the pixel cap, before any
-// decoder sizes its buffer from the header.
-QImage encodedPicture(const QMimeData& mimeData)
+// decoder sizes its buffer from the header. `offered` tells whether there were such bytes.
+QImage encodedPicture(const QMimeData& mimeData, bool* offered, QString* refusal)
 {
+    *offered = false;
     for (const QString& format : mimeData.formats()) {
         if (!format.startsWith(QLatin1String("image/")))
             continue;
@@ -30,12 +32,18 @@ QImage encodedPicture(const QMimeData& mimeData)
         QBuffer buffer(&bytes);
         if (!buffer.open(QIODevice::ReadOnly))
             continue;
+        *offered = true;
         QImageReader reader(&buffer);
-        const QImage picture = PictureReader::read(reader);
+        const QImage picture = PictureReader::read(reader, PictureReader::MaxPicturePixels, refusal);
         if (!picture.isNull())
             return picture;
     }
     return QImage();
+}
+
+QString refusedText(const QString& what, const QString& why)
+{
+    return QCoreApplication::translate("MimeDataManager", "%1 was not inserted: %2.").arg(what, why);
 }
 }  // namespace
 
@@ -100,16 +108,21 @@ void MimeDataManager::addObject(const QMimeData& mimeData, const ObjectPosition&
     }
     if (mimeData.hasUrls()) {
         qCDebug(lcEngine) << "1";
+        QStringList refused;
         for (const QUrl& url : mimeData.urls()) {
-            QImageReader reader(url.toLocalFile());
-            reader.setDecideFormatFromContent(true);
-            const QImage picture = PictureReader::read(reader);
-            if (picture.isNull())
+            QString refusal;
+            const QString file = url.toLocalFile();
+            const QImage picture = PictureReader::readFile(file, PictureReader::MaxPicturePixels, &refusal);
+            if (picture.isNull()) {
+                refused << refusedText(file.isEmpty() ? url.toDisplayString() : QDir::toNativeSeparators(file), refusal);
                 continue;
+            }
             auto* item = new SimpleAnnotImage(nullptr, -1);
             item->setImage(picture);
             emit insertItemToScene(item, position, rc, false);
         }
+        if (!refused.isEmpty())
+            emit picturesRefused(refused);
         return;
     }
     if (mimeData.hasText()) {
@@ -119,17 +132,22 @@ void MimeDataManager::addObject(const QMimeData& mimeData, const ObjectPosition&
         return;
     }
     if (mimeData.hasImage()) {
-        QImage picture = encodedPicture(mimeData);
-        if (picture.isNull())
-            picture = qvariant_cast<QImage>(mimeData.imageData());
-        if (qint64(picture.width()) * picture.height() > PictureReader::MaxPicturePixels) {
-            const double factor =
-                std::sqrt(double(PictureReader::MaxPicturePixels) / (double(picture.width()) * picture.height()));
-            picture = picture.scaled(int(picture.width() * factor), int(picture.height() * factor), Qt::KeepAspectRatio,
-                                     Qt::SmoothTransformation);
+        bool offered = false;
+        QString refusal;
+        QImage picture = encodedPicture(mimeData, &offered, &refusal);
+        // Bytes that were refused are not decoded again as image data: that decode knows no cap.
+        if (picture.isNull() && !offered) {
+            const QImage data = qvariant_cast<QImage>(mimeData.imageData());
+            if (data.isNull())
+                return;
+            picture = PictureReader::fromImage(data, PictureReader::MaxPicturePixels, &refusal);
+        }
+        if (picture.isNull()) {
+            emit picturesRefused({refusedText(QCoreApplication::translate("MimeDataManager", "The pasted picture"), refusal)});
+            return;
         }
         auto* item = new SimpleAnnotImage(nullptr, -1);
-        item->setImage(picture.convertToFormat(DrawEngineScene::ImageCreateFormat));
+        item->setImage(picture);
         emit insertItemToScene(item, position, rc, false);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QRectF>
+#include <QStringList>
 
 class ItemInterface;
 class QMimeData;
@@ -30,4 +31,7 @@ signals:
     void insertItemToScene(ItemInterface* item, ObjectPosition position, QRectF rc, bool needPrepare);
     // The sender deletes `data` after the emit; a receiver that keeps it keeps a copy.
     void pushMimeDataToClipboard(QMimeData* data);
+    // Pasted or dropped pictures that were not inserted, one sentence each saying which and
+    // why; once per paste or drop.
+    void picturesRefused(const QStringList& reasons);
 };

@@ -1,20 +1,27 @@
 #pragma once
 
+#include "core/picturelimits.h"
+
 #include <QImage>
+#include <QString>
 
 class QImageReader;
 class QIODevice;
 
 // Reads pictures from files, the clipboard and item data with a cap on their pixels: a
-// picture whose header announces more is scaled down while it is read.
+// picture whose header announces more is scaled down while it is read. Every road a picture
+// from outside takes into the scene goes through here.
 class PictureReader
 {
 public:
-    static constexpr qint64 MaxPicturePixels = 64LL * 1000 * 1000;
+    static constexpr qint64 MaxPicturePixels = ::MaxPicturePixels;
     // Some decoders read the whole picture before scaling it: beyond this even that is refused.
     static constexpr int RefusedPictureFactor = 4;
 
-    // Null when the reader cannot read a picture. The result is in the scene's image format.
-    static QImage read(QImageReader& reader, qint64 maxPixels = MaxPicturePixels);
-    static QImage readFile(const QString& path, qint64 maxPixels = MaxPicturePixels);
+    // Null when the reader cannot read a picture; `refusal` then says why, as the end of a
+    // sentence for the user. The result is in the scene's image format.
+    static QImage read(QImageReader& reader, qint64 maxPixels = MaxPicturePixels, QString* refusal = nullptr);
+    static QImage readFile(const QString& path, qint64 maxPixels = MaxPicturePixels, QString* refusal = nullptr);
+    // A picture already decoded (the clipboard's image data) under the same cap.
+    static QImage fromImage(const QImage& image, qint64 maxPixels = MaxPicturePixels, QString* refusal = nullptr);
 };

@@ -5,6 +5,7 @@
 #include "recording/videoencoder.h"
 
 #include <QDebug>
+#include <QPointer>
 
 namespace {
 // The limit timer runs from the start request, so it covers the countdown and a little more.
@@ -58,6 +59,17 @@ void RecordHelper::startRecord(const record::RecordOptions& options)
     connect(m_encoder, &VideoEncoder::recordStatusChange, this, &RecordHelper::recordStatus);
     connect(m_encoder, &VideoEncoder::recordingTimeChange, this, &RecordHelper::recordingTimeChange);
     connect(this, &RecordHelper::encoderFrame, m_encoder, &VideoEncoder::addVideoFrame);
+    connect(m_encoder, &VideoEncoder::writeFailed, this, &RecordHelper::recordWriteFailed);
+    // Queued: the stop deletes the encoder, which is still sending. A later recording's
+    // encoder is never stopped by an earlier one's failure.
+    const QPointer<VideoEncoder> failing(m_encoder);
+    connect(
+        m_encoder, &VideoEncoder::outputFailed, this,
+        [this, failing] {
+            if (failing && failing == m_encoder)
+                stopRecord();
+        },
+        Qt::QueuedConnection);
 
     const std::int64_t countdownMs = std::int64_t(options.countdown.count()) * 1000;
     if (options.recordLimit.count() != 0)

@@ -48,6 +48,9 @@ public slots:
 signals:
     void recordStatusChange(record::RecordStatus status);
     void recordingTimeChange(QTime time);
+    // The recording stopped because its file could not be written (system error `error`);
+    // comes just before the stop status.
+    void recordWriteFailed(int error);
     void recordStarted(QSize resolution);
     void recordStopped();
     // Where the encoder takes the frames of a running recording.

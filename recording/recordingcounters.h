@@ -10,4 +10,6 @@ struct RecordingCounters
     std::atomic<int> droppedFrames{0};
     // Frames or packets that could not be encoded or written.
     std::atomic<int> writeErrors{0};
+    // The system error (errno) that stopped the file from growing; 0 while it can be written.
+    std::atomic<int> outputError{0};
 };

@@ -6,6 +6,7 @@
 #include "core/savenames.h"
 #include "core/settingskeys.h"
 #include "recording/codechelper.h"
+#include "recording/recordedfile.h"
 #include "recording/recordformat.h"
 #include "recording/recordinglog.h"
 
@@ -15,6 +16,9 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
 
 extern "C" {
 #include <libavcodec/codec_id.h>
@@ -32,10 +36,44 @@ RecordManager::RecordManager(const MessageBus& bus, QSettings* settings, QObject
     if (m_bus.guiServer) {
         connect(m_bus.guiServer, &GuiInterface::enumVideoCodecs, this, &RecordManager::on_mediaCodecChange);
         connect(m_bus.guiServer, &GuiInterface::recordStatusChange, this, &RecordManager::on_recordStatusChange);
+        connect(m_bus.guiServer, &GuiInterface::recordWriteFailed, this, &RecordManager::on_recordWriteFailed);
     }
     if (m_bus.engineServer)
         emit m_bus.engineServer->enumVideoCodecs();
     loadSettings();
+    removeFileLeftEmpty();
+}
+
+void RecordManager::markFileInProgress(const QString& file)
+{
+    if (!m_settings)
+        return;
+    const QString key = SGroup::Recording + QLatin1Char('/') + SKey::FileInProgress;
+    if (file.isEmpty())
+        m_settings->remove(key);
+    else
+        m_settings->setValue(key, file);
+    // Only what is on disk survives a crash.
+    m_settings->sync();
+}
+
+void RecordManager::removeFileLeftEmpty()
+{
+    if (!m_settings)
+        return;
+    const QString file = m_settings->value(SGroup::Recording + QLatin1Char('/') + SKey::FileInProgress).toString();
+    if (file.isEmpty())
+        return;
+    // A recording killed before its first fragment reached the disk left its file empty; a
+    // later one keeps what it wrote, up to its last fragment.
+    const QFileInfo info(file);
+    if (info.isFile() && info.size() == 0) {
+        if (QFile::remove(file))
+            qCDebug(lcRecording) << "Removed the empty file of an interrupted recording:" << file;
+        else
+            qWarning() << "Could not remove the empty file of an interrupted recording" << file;
+    }
+    markFileInProgress(QString());
 }
 
 void RecordManager::loadSettings()
@@ -127,6 +165,8 @@ void RecordManager::startRecord()
         qCDebug(lcRecording) << "Auto detected video codec:" << codec.name;
     }
     m_pendingFile = path;
+    m_writeError = 0;
+    markFileInProgress(path);
     if (m_bus.engineClient)
         emit m_bus.engineClient->startRecord(m_options);
 }
@@ -239,8 +279,44 @@ void RecordManager::on_recordStatusChange(const record::RecordStatus& status)
         // Only the empty file of the write test can be there; a failed start leaves nothing.
         if (QFileInfo::exists(file) && !QFile::remove(file))
             qWarning() << "Could not remove the unused recording file" << file;
-        return;
+    } else {
+        settleRecordedFile(file);
     }
-    if (QFileInfo::exists(file))
+    m_writeError = 0;
+    markFileInProgress(QString());
+}
+
+void RecordManager::on_recordWriteFailed(int error)
+{
+    if (!m_pendingFile.isEmpty())
+        m_writeError = error;
+}
+
+void RecordManager::settleRecordedFile(const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return;
+    bool keep = info.size() > 0;
+    double seconds = 0;
+    if (keep && m_writeError != 0) {
+        // Cut short: only a file that still plays is worth listing.
+        const RecordedFile recorded = RecordedFile::probe(file);
+        keep = recorded.plays;
+        seconds = recorded.seconds;
+    }
+    if (!keep && !QFile::remove(file))
+        qWarning() << "Could not remove the unusable recording file" << file;
+    if (keep)
         emit videoAdded(QStringList{file});
+    if (m_writeError == 0)
+        return;
+    const QString folder = QDir::toNativeSeparators(info.absolutePath());
+    const bool full = m_writeError == ENOSPC || m_writeError == EDQUOT || m_writeError == EFBIG;
+    const QString cause = full ? tr("The recording stopped: no space left on %1.").arg(folder)
+                               : tr("The recording stopped: %1 could not be written (%2).")
+                                     .arg(folder, QString::fromLocal8Bit(std::strerror(m_writeError)));
+    const QString kept = keep ? tr("The first %1 s are kept.").arg(int(seconds)) : tr("Nothing of it could be kept.");
+    if (m_prompts.warnRecordingStopped)
+        m_prompts.warnRecordingStopped(cause + QLatin1Char(' ') + kept);
 }

@@ -25,6 +25,8 @@ struct RecordPrompts
     std::function<void()> warnNotWritable;
     // A save dialog in `folder` with one filter (may be empty); an empty answer cancels.
     std::function<QString(const QString& folder, const QString& filter)> askFileName;
+    // The recording stopped by itself; `text` says why and what was kept. Must not block.
+    std::function<void(const QString& text)> warnRecordingStopped;
 };
 
 // The GUI side of recording: keeps the request the record page and the size flyout edit,
@@ -63,6 +65,8 @@ public slots:
     void startRecord();
     void stopRecord();
     void on_recordStatusChange(const record::RecordStatus& status);
+    // The running recording's file could not be written (errno `error`); its stop follows.
+    void on_recordWriteFailed(int error);
     void on_mediaCodecChange(const QList<record::InfoMedia>& list);
 
 signals:
@@ -75,6 +79,12 @@ private:
     void loadSettings();
     QString askSaveRecordFileName(const QDir& dir, const QString& suffix) const;
     void sendStop();
+    // Settles the file of a recording that stopped: announced, or removed when it holds nothing.
+    void settleRecordedFile(const QString& file);
+    // Remembers in the settings the file being recorded (empty: none), so that the next start
+    // can remove what a crash left empty.
+    void markFileInProgress(const QString& file);
+    void removeFileLeftEmpty();
 
     const MessageBus m_bus;
     QSettings* m_settings;
@@ -88,4 +98,6 @@ private:
     QString m_templateMicId;
     // The file of the request in flight, until a stop status settles it; announced at most once.
     QString m_pendingFile;
+    // The system error that stopped the running recording's file; 0 when none did.
+    int m_writeError = 0;
 };

@@ -37,6 +37,7 @@ bool VideoEncoder::init(const record::RecordOptions& options)
             Qt::QueuedConnection);
     connect(m_worker, &VideoEncoderPrivate2::recordingTimeChange, this, &VideoEncoder::recordingTimeChange,
             Qt::QueuedConnection);
+    connect(m_worker, &VideoEncoderPrivate2::outputFailed, this, &VideoEncoder::outputFailed, Qt::QueuedConnection);
     connect(this, &VideoEncoder::pictureWaiting, m_worker, &VideoEncoderPrivate2::addVideoFrame, Qt::QueuedConnection);
     const auto audioPending = m_audioPending;
     VideoEncoderPrivate2* worker = m_worker;
@@ -79,6 +80,8 @@ void VideoEncoder::stopRecord()
         // What the worker reported in its last moments is stale now; status 3 follows here.
         QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     }
+    if (const int error = m_counters->outputError.load())
+        emit writeFailed(error);
     emit recordStatusChange(record::RecordStatus(3));
 }
 

@@ -39,6 +39,12 @@ public:
 signals:
     void recordStatusChange(record::RecordStatus status);
     void recordingTimeChange(QTime time);
+    // The file can no longer be written (a full disk): the encoder has closed it at its last
+    // complete fragment; the owner should stop the recording.
+    void outputFailed();
+    // Sent by stopRecord() just before status 3 when the file stopped growing because of the
+    // system error `error` (errno).
+    void writeFailed(int error);
     // Internal: a picture is waiting in the slot, or a microphone block in the container.
     void pictureWaiting();
     void audioWaiting();

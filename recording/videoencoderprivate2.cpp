@@ -18,7 +18,10 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -190,10 +193,11 @@ bool VideoEncoderPrivate2::setupOutput()
         // The file is still whole when it is finished normally, so the recording goes on.
         if (error < 0)
             qWarning() << "Could not write" << m_options.fileName << "in fragments:" << AvError::text(error);
-        // Each fragment reaches the file as soon as it is complete; otherwise the file's buffer
-        // holds back the last 256 KiB. The muxer keeps the packets of an open fragment itself.
-        m_output->flush_packets = 1;
     }
+    // What the muxer hands over reaches the file at once (for MP4 a whole fragment; the muxer
+    // keeps the packets of an open fragment itself), so the file's length after a write is
+    // where its complete part ends, and the buffer never holds back the last 256 KiB.
+    m_output->flush_packets = 1;
     m_output->video_codec_id = static_cast<AVCodecID>(m_options.videoCodecId);
     m_output->audio_codec_id = static_cast<AVCodecID>(m_options.audioCodecId);
 
@@ -223,6 +227,8 @@ bool VideoEncoderPrivate2::setupOutput()
         return false;
     }
     m_outputFileOpened = true;
+    m_outputFailed = false;
+    m_committedBytes = 0;
     error = avformat_write_header(m_output.get(), nullptr);
     if (error < 0) {
         qWarning() << "Error occurred when opening output file:" << AvError::text(error);
@@ -476,6 +482,8 @@ void VideoEncoderPrivate2::encodeVideoFrame(std::int64_t pts)
 
 int VideoEncoderPrivate2::write_frame(AVFormatContext* output, AVCodecContext* context, AVStream* stream, AVFrame* frame)
 {
+    if (m_outputFailed || !output || !context)
+        return AVERROR(EIO);
     int result = avcodec_send_frame(context, frame);
     if (result < 0) {
         qWarning() << "Error sending a frame to the encoder:" << AvError::text(result);
@@ -512,6 +520,8 @@ int VideoEncoderPrivate2::write_frame(AVFormatContext* output, AVCodecContext* c
         packet->stream_index = stream->index;
         // The muxer takes over the packet's data and leaves it blank.
         result = av_interleaved_write_frame(output, packet.get());
+        if (output == m_output.get() && !checkOutput())
+            return result < 0 ? result : AVERROR(EIO);
         if (result < 0) {
             qWarning() << "Error while writing output packet:" << AvError::text(result);
             if (m_counters)
@@ -582,12 +592,53 @@ void VideoEncoderPrivate2::finishOutput()
             write_frame(m_output.get(), m_videoStream.context.get(), m_videoStream.stream, nullptr);
         if (m_audioStream.context)
             write_frame(m_output.get(), m_audioStream.context.get(), m_audioStream.stream, nullptr);
-        const int error = av_write_trailer(m_output.get());
-        if (error < 0)
-            qWarning() << "Could not finish" << m_options.fileName << ":" << AvError::text(error);
+        if (!m_outputFailed) {
+            const int error = av_write_trailer(m_output.get());
+            if (error < 0)
+                qWarning() << "Could not finish" << m_options.fileName << ":" << AvError::text(error);
+            checkOutput();
+        }
         m_headerWritten = false;
     }
     freeOutput();
+}
+
+bool VideoEncoderPrivate2::checkOutput()
+{
+    if (m_outputFailed)
+        return false;
+    if (!m_output || !m_output->pb)
+        return true;
+    if (m_output->pb->error >= 0) {
+        m_committedBytes = avio_tell(m_output->pb);
+        return true;
+    }
+    abandonOutput(m_output->pb->error);
+    return false;
+}
+
+void VideoEncoderPrivate2::abandonOutput(int error)
+{
+    m_outputFailed = true;
+    m_recording = false;
+    if (m_ticker)
+        m_ticker->stop();
+    // FFmpeg's codes for system errors are the negated errno values.
+    const int systemError = error < 0 && error > -4096 ? -error : EIO;
+    if (m_counters)
+        m_counters->outputError = systemError;
+    qWarning().noquote() << QStringLiteral("Recording %1 stopped: the file cannot be written (%2); its first %3 bytes are kept")
+                                .arg(m_options.fileName, AvError::text(error))
+                                .arg(m_committedBytes);
+    // Closing writes out what is left in the buffer, which fails again or leaves a broken tail;
+    // the cut below removes it. The encoders stay until the stop frees them.
+    if (m_outputFileOpened) {
+        avio_closep(&m_output->pb);
+        m_outputFileOpened = false;
+    }
+    if (::truncate(QFile::encodeName(m_options.fileName).constData(), m_committedBytes) != 0)
+        qWarning() << "Could not cut" << m_options.fileName << "back to" << m_committedBytes << "bytes:" << std::strerror(errno);
+    emit outputFailed();
 }
 
 void VideoEncoderPrivate2::freeOutput()
@@ -615,8 +666,12 @@ void VideoEncoderPrivate2::addAudioFrame()
         return;
     }
     audioDataParams params;
-    while (const std::uint8_t* block = popAudioChunk(*m_audioContainer, params, AudioPopWaitMs))
+    while (m_recording) {
+        const std::uint8_t* block = popAudioChunk(*m_audioContainer, params, AudioPopWaitMs);
+        if (!block)
+            break;
         encodeAudio(block, params);
+    }
 }
 
 void VideoEncoderPrivate2::discardQueuedAudio()
@@ -654,7 +709,7 @@ void VideoEncoderPrivate2::encodeAudio(const std::uint8_t* buff, const audioData
     const std::uint8_t* samples = buff;
     const int count = static_cast<int>(params.byteLength / static_cast<std::uint64_t>(bytesPerFrame));
     // In slices of one encoder frame, so that a long block never overflows the FIFO.
-    for (int done = 0; done < count && !m_audioFailed; done += m_audioQuantum) {
+    for (int done = 0; done < count && !m_audioFailed && !m_outputFailed; done += m_audioQuantum) {
         const std::uint8_t* planes[] = {samples + static_cast<std::ptrdiff_t>(done) * bytesPerFrame};
         pushResampled(planes, std::min(m_audioQuantum, count - done));
         encodeAudioQuanta();

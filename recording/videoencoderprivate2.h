@@ -58,6 +58,9 @@ public:
 signals:
     void recordStatusChange(record::RecordStatus status);
     void recordingTimeChange(QTime time);
+    // The file can no longer be written: the worker has closed it at its last complete
+    // fragment and waits for the stop.
+    void outputFailed();
 
 public slots:
     void startRecord();
@@ -92,6 +95,10 @@ private:
     void encodeVideoFrame(std::int64_t pts);
     void finishOutput();
     void freeOutput();
+    // After a write: false (and the recording ended) when the file refused data.
+    bool checkOutput();
+    // Closes the file without a trailer and cuts off the part that did not reach it whole.
+    void abandonOutput(int error);
     void logSampleParams(const audioDataParams& params) const;
     void logAudioContext() const;
 
@@ -112,6 +119,10 @@ private:
     ffmpeg::OutputContextPtr m_output;
     bool m_outputFileOpened = false;
     bool m_headerWritten = false;
+    // Set once the file refused data: nothing more is written.
+    bool m_outputFailed = false;
+    // Bytes of the file that reached it whole: the header and every complete fragment.
+    std::int64_t m_committedBytes = 0;
     OtputStream m_videoStream;
     const AVCodec* m_videoCodec = nullptr;
     OtputStream m_audioStream;

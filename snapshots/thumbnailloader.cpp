@@ -1,8 +1,11 @@
 #include "snapshots/thumbnailloader.h"
 
+#include "core/picturelimits.h"
+
 #include "snapshots/ffmpegvideothumbnail.h"
 #include "snapshots/imagefit.h"
 #include "snapshots/media.h"
+#include "snapshots/snapshotslog.h"
 
 #include <QImageReader>
 #include <QMutex>
@@ -54,9 +57,15 @@ QImage ThumbnailLoader::decode(const QString& path, int side)
     case Media::Image: {
         QImageReader reader(path);
         const QSize size = reader.size();
+        // Some readers (PNG among them) decode the whole picture before they scale it: one
+        // whose size is unknown or above the cap keeps its placeholder, undecoded.
+        if (!size.isValid() || qint64(size.width()) * size.height() > MaxPicturePixels) {
+            qCDebug(lcSnapshots) << "No thumbnail for" << path << "of" << size << "pixels";
+            return {};
+        }
         // Decoding a large picture at full size would cost tens of megabytes per job; the
         // readers of JPEG and others scale while they decode.
-        if (size.isValid() && (size.width() > side || size.height() > side))
+        if (size.width() > side || size.height() > side)
             reader.setScaledSize(size.scaled(square, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
         image = reader.read();
         break;

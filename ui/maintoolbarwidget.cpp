@@ -398,10 +398,17 @@ void MainToolBarWidget::on_collapseToolbarButton_clicked()
     }
 }
 
+void MainToolBarWidget::setOpenedCameraSize(const QSize& size)
+{
+    m_openedCameraSize = size;
+    updateStatusLabel();
+}
+
 void MainToolBarWidget::updateStatusLabel()
 {
-    const QSize resolution = readSetting(settingsStore(), SGroup::MainCamera, SKey::Resolution).toSize();
-    if (resolution.width() < 0 || resolution.height() < 0)
+    // What the camera delivers; the stored size may be one it does not offer.
+    const QSize resolution = m_openedCameraSize;
+    if (resolution.width() <= 0 || resolution.height() <= 0)
         ui->cameraResolutionLabel->setText(tr("Video: <b>None</b>"));
     else
         ui->cameraResolutionLabel->setText(tr("Video: <b>%1x%2</b>").arg(resolution.width()).arg(resolution.height()));

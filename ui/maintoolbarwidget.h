@@ -84,6 +84,8 @@ public:
 
 public slots:
     void updateStatusLabel();
+    // The size the main camera was opened at, shown in place of the stored one.
+    void setOpenedCameraSize(const QSize& size);
 
 signals:
     void commitFullScreen(bool value);
@@ -138,6 +140,8 @@ private:
     FolderBrowser* m_folderBrowser = nullptr;
     bool m_mirror = false;
     OrthogonalRotation m_rotation = 0;
+    // (-1, -1) until the main camera has opened.
+    QSize m_openedCameraSize{-1, -1};
     ScreencastOMatic* m_screencastOMatic;
     bool m_recording = false;
     bool m_fullScreen = false;

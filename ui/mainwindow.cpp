@@ -32,8 +32,10 @@
 #include <QDialog>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
@@ -251,9 +253,22 @@ void MainWindow::initializeCameras()
         return;
     connect(gui, &GuiInterface::videoDeviceStatus, this, &MainWindow::on_videoDeviceStatus);
     connect(gui, &GuiInterface::mainCameraStarted, this, &MainWindow::on_mainCameraStarted);
+    connect(gui, &GuiInterface::mainCameraResolution, this, [this](const QSize& size) {
+        _openedCameraSize = size;
+        if (_mainToolBar)
+            _mainToolBar->setOpenedCameraSize(size);
+        updateStatusLabel();
+    });
     _cameraStartDebounce->startIfIdle();
-    if (setting(settingsStore(), SGroup::MainCamera, SKey::CameraIdentifier).toString().isEmpty())
-        QTimer::singleShot(DeferredStartDelayMs, this, &MainWindow::openOptions);
+    if (setting(settingsStore(), SGroup::MainCamera, SKey::CameraIdentifier).toString().isEmpty()) {
+        QTimer::singleShot(DeferredStartDelayMs, this, [this] {
+            // Why the options come up again is read first.
+            if (_settingsMessage)
+                connect(_settingsMessage, &QDialog::finished, this, &MainWindow::openOptions, Qt::QueuedConnection);
+            else
+                openOptions();
+        });
+    }
 }
 
 void MainWindow::openOptions()
@@ -544,13 +559,26 @@ void MainWindow::shareToolBarActiveChanged(bool isActive)
 
 void MainWindow::updateStatusLabel()
 {
-    const QSize resolution = sizeSetting(settingsStore(), SGroup::MainCamera, SKey::Resolution);
-    if (resolution.width() < 0 || resolution.height() < 0)
+    // What the camera delivers; the stored size may be one it does not offer.
+    const QSize resolution = _openedCameraSize;
+    if (resolution.width() <= 0 || resolution.height() <= 0)
         _ui->cameraResolutionLabel->setText(tr("Video: <b>None</b>"));
     else
         _ui->cameraResolutionLabel->setText(tr("Video: <b>%1x%2</b>").arg(resolution.width()).arg(resolution.height()));
     const ImageFormat& format = RuntimeEnum<ImageFormat>::fromId(setting(settingsStore(), SGroup::Snapshots, SKey::ImageFormat).toString());
     _ui->snapshotsFormatLabel->setText(tr("Snapshots: <b>%3</b>").arg(format.name()));
+}
+
+void MainWindow::reportSettingsMovedAside(const QString& aside)
+{
+    const QString text = tr("The settings could not be read, so the program starts with its default settings. "
+                            "The old settings file was kept as %1.")
+                             .arg(QDir::toNativeSeparators(aside));
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Settings"), text, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("settingsMovedAsideMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    _settingsMessage = box;
 }
 
 void MainWindow::showCurrentZoom(double value)

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMargins>
 #include <QPair>
+#include <QPointer>
 #include <QPointF>
 #include <QRect>
 #include <QTime>
@@ -22,6 +23,7 @@ class DeviceStatusQueue;
 class MainToolBarWidget;
 class PresenterToolsToolBar;
 class QLayout;
+class QMessageBox;
 class QSettings;
 class QTimer;
 class SceneViewport;
@@ -49,6 +51,10 @@ public:
 
     explicit MainWindow(const UiServices& services, QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    // Tells the user, without waiting for an answer, that the settings file could not be read
+    // and was kept as `aside`.
+    void reportSettingsMovedAside(const QString& aside);
 
     // Exists as soon as the constructor returns.
     SceneViewport* sceneViewport() const;
@@ -168,6 +174,10 @@ private:
     bool _firstShowDone = false;
     bool _shutDown = false;
     QSize _formSize;  // the size the form gives the window
+    // The message that the settings were moved aside, while it is shown.
+    QPointer<QMessageBox> _settingsMessage;
+    // The size the main camera was opened at; (-1, -1) until it has opened.
+    QSize _openedCameraSize{-1, -1};
     QList<QPair<QLayout*, QMargins>> _savedMargins;
     std::unique_ptr<nsVideoLM::CameraCfg> _pipCamera;
 };

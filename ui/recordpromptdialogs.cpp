@@ -25,6 +25,15 @@ RecordPrompts RecordPromptDialogs::forWindow(QWidget* window)
                                                          "You must have write permission to the output directory."),
                              QMessageBox::Ok);
     };
+    prompts.warnRecordingStopped = [parent](const QString& text) {
+        if (!parent)
+            return;
+        // Not exec(): the stop that brings this is still being handled below.
+        auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("RecordManager", "Error"), text,
+                                    QMessageBox::Ok, parent);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    };
     prompts.askFileName = [parent](const QString& folder, const QString& filter) {
         if (!parent)
             return QString();

@@ -90,6 +90,7 @@ void SceneViewport::connectApp()
         connect(gui, &GuiInterface::confirmAndDeleteSelectedObject, this,
                 &SceneViewport::confirmAndDeleteSelectedObject);
         connect(gui, &GuiInterface::pushMimeDataToClipboard, this, &SceneViewport::pushMimeDataToClipboard);
+        connect(gui, &GuiInterface::picturesRefused, this, &SceneViewport::showRefusedPictures);
         connect(gui, &GuiInterface::getTimeStampProperties, this, &SceneViewport::getTimeStampPropertiess);
         connect(gui, &GuiInterface::getSpotLightProperties, this, &SceneViewport::getSpotLightProperties);
         connect(gui, &GuiInterface::getMagnifyProperties, this, &SceneViewport::getMagnifyProperties);
@@ -347,6 +348,18 @@ void SceneViewport::pushMimeDataToClipboard(QMimeData* data)
     if (data->hasHtml())
         copy->setHtml(data->html());
     QGuiApplication::clipboard()->setMimeData(copy, QClipboard::Clipboard);
+}
+
+void SceneViewport::showRefusedPictures(const QStringList& reasons)
+{
+    if (reasons.isEmpty())
+        return;
+    // Not exec(): this comes from within the drop or the paste key.
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Error"), reasons.join(QLatin1Char('\n')), QMessageBox::Ok,
+                                this);
+    box->setObjectName(QStringLiteral("refusedPicturesMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void SceneViewport::getSpotLightProperties(bool request, const QRectF& itemBoundingRect)

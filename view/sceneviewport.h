@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QStringList>
 #include <QUuid>
 
 #include <memory>
@@ -82,6 +83,8 @@ protected slots:
     void confirmAndDeleteSelectedObject();
     // The sender keeps data; the clipboard gets a copy of its own.
     void pushMimeDataToClipboard(QMimeData* data);
+    // One message for the pictures a paste or a drop did not insert.
+    void showRefusedPictures(const QStringList& reasons);
 
     void on_engineNoToolSelected(int);
     void on_engineDrawToolSelected(int);

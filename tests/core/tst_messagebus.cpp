@@ -120,6 +120,7 @@ const char* const GuiNotifications[] = {
     "confirmAndDeleteSelectedObject()",
     "sceneObjectsCount(int count)",
     "pushMimeDataToClipboard(QMimeData* data)",
+    "picturesRefused(QStringList reasons)",
     "activateSelectTool()",
     "getTimeStampProperties()",
     "getLaserProperties(bool request, QRectF itemBoundingRect)",
@@ -137,7 +138,9 @@ const char* const GuiNotifications[] = {
     "rejectSnapShot(QUuid tag)",
     "requestSnapShotDialog(QUuid tag, bool snapSetMode)",
     "mainCameraStarted(QString cameraId)",
+    "mainCameraResolution(QSize size)",
     "recordStatusChange(record::RecordStatus status)",
+    "recordWriteFailed(int error)",
     "recordingTimeChange(QTime time)",
     "enumVideoCodecs(QList<record::InfoMedia> list)",
     "enumAudioCodecs(QList<record::InfoMedia> list)",
@@ -380,7 +383,7 @@ void TestMessageBus::declaresExactlyTheseSignals()
     for (const QMetaMethod& signal : declaredSignals(meta))
         declared << declaration(signal);
     QCOMPARE(declared, expected);
-    QCOMPARE(declared.size(), engine ? 89 : 33);
+    QCOMPARE(declared.size(), engine ? 89 : 36);
 }
 
 void TestMessageBus::relaysEverySignalClientToServer_data()

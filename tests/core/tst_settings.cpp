@@ -582,6 +582,8 @@ void TestSettings::settingsFileCases()
             QVERIFY2(start.warnings.first().contains(asidePath), qPrintable(start.warnings.first()));
     }
     QCOMPARE(start.settings->settings()->value(key).toString(), expected.toString());
+    // The user is told where the old file went.
+    QCOMPARE(start.settings->movedAsideTo(), asidePath);
     start.settings->settings()->setValue("pen/opacity", 55);
     start.settings.reset();
 

@@ -9,6 +9,7 @@
 #include "engine/simpleannottext.h"
 #include "support/hubfixtures.h"
 #include "support/picturechecks.h"
+#include "support/largepng.h"
 #include "support/testmain.h"
 
 #include <QBuffer>
@@ -66,6 +67,50 @@ QMimeData* copied(const ItemInterface* item)
     return result;
 }
 
+QImage redPicture()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    return image;
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// Clipboard data of another program that offers a picture as PNG bytes and as image data,
+// and counts how often the image data (a decode without a cap) is asked for.
+class OfferedPicture : public QMimeData
+{
+public:
+    explicit OfferedPicture(const QByteArray& png)
+        : m_png(png)
+    {
+    }
+    QStringList formats() const override
+    {
+        return {QStringLiteral("image/png"), QStringLiteral("application/x-qt-image")};
+    }
+    mutable int imageDataRequests = 0;
+
+protected:
+    QVariant retrieveData(const QString& format, QVariant::Type type) const override
+    {
+        if (format == QLatin1String("image/png"))
+            return m_png;
+        if (format == QLatin1String("application/x-qt-image")) {
+            ++imageDataRequests;
+            return QImage::fromData(m_png);
+        }
+        return QMimeData::retrieveData(format, type);
+    }
+
+private:
+    QByteArray m_png;
+};
+
 // Items the manager inserts, taken over by the test.
 struct Inserted : QObject
 {
@@ -91,6 +136,7 @@ private slots:
     void pasteOrder();
     void pastedItemLandsWhereAsked_data();
     void pastedItemLandsWhereAsked();
+    void picturesFromOutsideKeepTheCap();
     void forgedBlobsAreRefused_data();
     void forgedBlobsAreRefused();
     void mutatedBlobsNeverCrash();
@@ -150,12 +196,9 @@ void ClipboardTest::pasteOrder()
     QTemporaryDir dir;
     const QString picture = dir.filePath(QStringLiteral("a.png"));
     const QString notes = dir.filePath(QStringLiteral("notes.txt"));
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::red);
+    const QImage image = redPicture();
     QVERIFY(image.save(picture));
-    QFile text(notes);
-    QVERIFY(text.open(QIODevice::WriteOnly) && text.write("hello") == 5);
-    text.close();
+    QVERIFY(writeFile(notes, "hello"));
 
     MimeDataManager manager;
     {
@@ -282,6 +325,62 @@ void ClipboardTest::pastedItemLandsWhereAsked()
     QCOMPARE(scene->selectedItem(), pasted);
     QCOMPARE(selectToolAsked.count(), 1);
     QCOMPARE(toolBarShown.count(), 0);
+}
+
+void ClipboardTest::picturesFromOutsideKeepTheCap()
+{
+    QTemporaryDir dir;
+    const QString huge = dir.filePath(QStringLiteral("huge.png"));
+    const QString picture = dir.filePath(QStringLiteral("a.png"));
+    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+    QVERIFY(writeFile(huge, testsupport::largePng(20000, 20000, false)));
+    const QImage image = redPicture();
+    QVERIFY(image.save(picture));
+    QVERIFY(writeFile(notes, "hello"));
+
+    MimeDataManager manager;
+    QSignalSpy refused(&manager, &MimeDataManager::picturesRefused);
+    {
+        // Pasted picture data above the cap is refused from its header; the uncapped decode of
+        // the same picture as image data is never asked for.
+        OfferedPicture data(testsupport::largePng(20000, 20000, false));
+        Inserted inserted(manager);
+        manager.addObject(data, ObjectPosition(0), QRectF());
+        QVERIFY(inserted.items.empty());
+        QCOMPARE(data.imageDataRequests, 0);
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.takeFirst().first().toStringList(),
+                 QStringList{"The pasted picture was not inserted: the picture is too large (20000 × 20000 pixels)."});
+    }
+    {
+        // Dropped files: the picture is inserted; one message names each file left out and why.
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(huge), QUrl::fromLocalFile(picture), QUrl::fromLocalFile(notes)});
+        Inserted inserted(manager);
+        manager.addObject(data, ObjectPosition(2), QRectF(5, 5, -1, -1));
+        QCOMPARE(inserted.items.size(), size_t(1));
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.takeFirst().first().toStringList(),
+                 (QStringList{QDir::toNativeSeparators(huge)
+                                  + " was not inserted: the picture is too large (20000 × 20000 pixels).",
+                              QDir::toNativeSeparators(notes)
+                                  + " was not inserted: it is not a picture this program can read."}));
+    }
+    {
+        // A picture within the cap pastes as before, and says nothing.
+        OfferedPicture data([&] {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return png;
+        }());
+        Inserted inserted(manager);
+        manager.addObject(data, ObjectPosition(0), QRectF());
+        QCOMPARE(inserted.items.size(), size_t(1));
+        QCOMPARE(dynamic_cast<SimpleAnnotImage*>(inserted.items.front().get())->image().size(), QSize(40, 30));
+        QCOMPARE(refused.count(), 0);
+    }
 }
 
 void ClipboardTest::forgedBlobsAreRefused_data()

@@ -1,4 +1,5 @@
 #include "support/encodingfixture.h"
+#include "support/filesizelimit.h"
 #include "support/testmain.h"
 
 #include "core/engineclient.h"
@@ -11,6 +12,8 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -47,6 +50,7 @@ struct Rig
             session.startRecord(request);
         });
         QObject::connect(&client, &EngineInterface::stopRecord, &session, &RecordHelper::stopRecord);
+        QObject::connect(&session, &RecordHelper::recordWriteFailed, &guiServer, &GuiInterface::recordWriteFailed);
         QObject::connect(&session, &RecordHelper::recordStatusChange, &guiServer, &GuiInterface::recordStatusChange);
     }
 
@@ -60,6 +64,7 @@ struct Rig
             return confirmStop;
         };
         prompts.warnNotWritable = [this] { ++warnings; };
+        prompts.warnRecordingStopped = [this](const QString& text) { stopMessages << text; };
         prompts.askFileName = [this](const QString&, const QString& filter) {
             askedFilter = filter;
             return typedName;
@@ -92,6 +97,7 @@ struct Rig
     int warnings = 0;
     QString typedName;
     QString askedFilter;
+    QStringList stopMessages;
 };
 }  // namespace
 
@@ -113,6 +119,10 @@ private slots:
     void typedNameWithoutSuffixGetsMp4();
     void quitQuestionKeepsOrStopsTheRecording_data();
     void quitQuestionKeepsOrStopsTheRecording();
+    void fullDiskStopsAndKeepsWhatPlays_data();
+    void fullDiskStopsAndKeepsWhatPlays();
+    void nextStartRemovesAnEmptyFileLeftByACrash_data();
+    void nextStartRemovesAnEmptyFileLeftByACrash();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -351,6 +361,106 @@ void TestRecordManager::quitQuestionKeepsOrStopsTheRecording()
     QCOMPARE(manager->isRecording(), !answer);
     manager->quit();
     QVERIFY(!manager->isRecording());
+}
+
+void TestRecordManager::fullDiskStopsAndKeepsWhatPlays_data()
+{
+    QTest::addColumn<bool>("fullFromTheStart");
+    QTest::newRow("fills after a few fragments") << false;
+    QTest::newRow("full from the start") << true;
+}
+
+void TestRecordManager::fullDiskStopsAndKeepsWhatPlays()
+{
+    QFETCH(bool, fullFromTheStart);
+    auto manager = m_rig->makeManager();
+    QSignalSpy added(manager.get(), &RecordManager::videoAdded);
+    QSignalSpy stopped(manager.get(), &RecordManager::recordingStoped);
+    QTimer feed;
+    int index = 0;
+    QObject::connect(&feed, &QTimer::timeout,
+                     [&] { m_rig->session.addVideoFrame(testsupport::encodingPicture(QSize(320, 240), index++ % 2)); });
+    std::unique_ptr<testsupport::FileSizeLimit> limit;
+    // Room for the settings file, not for a first fragment.
+    if (fullFromTheStart)
+        limit = std::make_unique<testsupport::FileSizeLimit>(1024);
+    manager->startRecord();
+    const QString file = m_rig->session.options().fileName;
+    feed.start(40);
+    QVERIFY(QTest::qWaitFor([&] { return manager->isRecording() || stopped.count() > 0; }, 10000));
+    qint64 limitBytes = 0;
+    if (!fullFromTheStart) {
+        // The disk fills once a few fragments are in the file.
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(file).size() > 0 && index > 40; }, 10000));
+        limitBytes = QFileInfo(file).size() + 64;
+        limit = std::make_unique<testsupport::FileSizeLimit>(limitBytes);
+    }
+    // The recording stops by itself and says why.
+    QVERIFY(QTest::qWaitFor([&] { return stopped.count() > 0; }, 10000));
+    feed.stop();
+    limit.reset();
+    QVERIFY(!manager->isRecording());
+    QVERIFY(!m_rig->session.hasEncoder());
+    QCOMPARE(m_rig->stopMessages.size(), 1);
+    const QString folder = QDir::toNativeSeparators(m_dir->filePath("videos"));
+    if (fullFromTheStart) {
+        QCOMPARE(m_rig->stopMessages.first(),
+                 QString("The recording stopped: no space left on %1. Nothing of it could be kept.").arg(folder));
+        QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(added.count(), 0);
+        return;
+    }
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(added.first().first().toStringList(), QStringList{file});
+    QVERIFY(QFileInfo(file).size() <= limitBytes);
+    // The kept part plays to its end without a complaint, and the message tells its length.
+    QProcess decoder;
+    decoder.start("ffmpeg", {"-v", "error", "-i", file, "-f", "null", "-"});
+    QVERIFY(decoder.waitForFinished(30000));
+    QCOMPARE(decoder.exitCode(), 0);
+    QCOMPARE(decoder.readAllStandardError(), QByteArray());
+    const QJsonObject media = testsupport::probeMedia(file);
+    const int frames = testsupport::probeStream(media, "video").value("nb_read_packets").toString().toInt();
+    QVERIFY2(frames >= 12, qPrintable(QString::number(frames)));
+    const double seconds = media.value("format").toObject().value("duration").toString().toDouble();
+    QCOMPARE(m_rig->stopMessages.first(),
+             QString("The recording stopped: no space left on %1. The first %2 s are kept.").arg(folder).arg(int(seconds)));
+
+    // Once there is room again, the next recording works.
+    manager->startRecord();
+    m_rig->feedUntilRecording(*manager);
+    manager->stopRecord();
+    QCOMPARE(added.count(), 2);
+    QCOMPARE(m_rig->stopMessages.size(), 1);
+}
+
+void TestRecordManager::nextStartRemovesAnEmptyFileLeftByACrash_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("killed before its first fragment") << QByteArray();
+    QTest::newRow("killed later") << QByteArray("fragments");
+}
+
+void TestRecordManager::nextStartRemovesAnEmptyFileLeftByACrash()
+{
+    QFETCH(QByteArray, content);
+    const QString file = m_dir->filePath("clip.mp4");
+    {
+        QFile left(file);
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.write(content);
+    }
+    m_rig->settings.setValue(key(SKey::FileInProgress), file);
+    auto manager = m_rig->makeManager();
+    QCOMPARE(QFileInfo::exists(file), !content.isEmpty());
+    QVERIFY(!m_rig->settings.contains(key(SKey::FileInProgress)));
+
+    // A recording in progress is remembered until it ends.
+    manager->startRecord();
+    QCOMPARE(QSettings(m_rig->settings.fileName(), QSettings::IniFormat).value(key(SKey::FileInProgress)).toString(),
+             m_rig->session.options().fileName);
+    manager->stopRecord();
+    QVERIFY(!m_rig->settings.contains(key(SKey::FileInProgress)));
 }
 
 LUMORA_TEST_MAIN(TestRecordManager)

@@ -20,6 +20,9 @@
 
 #include <tiffio.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 using testsupport::FileSizeLimit;
@@ -520,7 +523,9 @@ void TestImageWriters::fullDiskLeavesNoFile()
         ok = io->end() && ok;
     }
     QVERIFY(!ok);
-    QVERIFY(!io->errorString().isEmpty());
+    // Every format names the system's reason, as the writer saw it.
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    QVERIFY2(io->errorString().contains(tooLarge), qPrintable(io->errorString()));
     QVERIFY(io->fileName().isEmpty());
     QCOMPARE(filesIn(m_dir->path()), QStringList());
 }

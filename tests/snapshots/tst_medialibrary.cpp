@@ -1,3 +1,4 @@
+#include "support/largepng.h"
 #include "support/testmain.h"
 
 #include "core/settingskeys.h"
@@ -134,6 +135,7 @@ private slots:
     void thumbnailIsAScaledPictureLetterBoxed();
     void thumbnailOfAVideoIsItsFirstFrame();
     void undecodableFileKeepsPlaceholder();
+    void pictureAboveTheCapKeepsItsPlaceholder();
     void destroyingEntriesDropsQueuedJobs();
     void scaleAndFitInCentres_data();
     void scaleAndFitInCentres();
@@ -536,6 +538,26 @@ void TestMediaLibrary::undecodableFileKeepsPlaceholder()
     for (Media* media : library->medias()) {
         QVERIFY(!media->hasThumbnail());
         QCOMPARE(media->thumbnail().toImage(), Media::placeholder(media->kind()).toImage());
+    }
+}
+
+void TestMediaLibrary::pictureAboveTheCapKeepsItsPlaceholder()
+{
+    // 8200 x 8000 is just above the cap: PNG decodes it whole before scaling, so it is left
+    // undecoded. The same picture within the cap gets its thumbnail.
+    writeFile(folder("shots/above.png"), testsupport::largePng(8200, 8000, true));
+    writeFile(folder("shots/within.png"), testsupport::largePng(4000, 4000, true));
+    MediaLibrary* library = watching({folder("shots")});
+    QCOMPARE(library->medias().size(), 2);
+    for (Media* media : library->medias())
+        media->thumbnail();
+    QVERIFY(Media::thumbnailLoaderPool()->waitForDone(30000));
+    QCoreApplication::processEvents();
+    for (Media* media : library->medias()) {
+        const bool within = media->fileName() == QLatin1String("within.png");
+        QCOMPARE(media->hasThumbnail(), within);
+        if (!within)
+            QCOMPARE(media->thumbnail().toImage(), Media::placeholder(Media::Image).toImage());
     }
 }
 

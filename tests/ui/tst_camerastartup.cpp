@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
 
@@ -89,6 +90,7 @@ private slots:
     void cleanup();
     void savedCameraStartsAfterDebounce();
     void noSavedCameraOpensOptions();
+    void settingsMovedAsideAreToldBeforeTheOptions();
     void pictureInPictureRestart_data();
     void pictureInPictureRestart();
     void pictureInPictureWithoutCameraOpensOptions();
@@ -143,6 +145,31 @@ void TestCameraStartup::noSavedCameraOpensOptions()
     options->reject();
     QTRY_VERIFY(!options);
     QVERIFY(window.mainToolBar()->actionMainOptions()->isEnabled());
+}
+
+void TestCameraStartup::settingsMovedAsideAreToldBeforeTheOptions()
+{
+    // A settings file that could not be read leaves no camera chosen: the message says why
+    // before the first start's options come up.
+    testsupport::chooseMainCamera(QString());
+    MainWindow window(testsupport::uiServices());
+    window.show();
+    window.reportSettingsMovedAside(QStringLiteral("/home/teacher/.config/config2.ini.bad"));
+    QPointer<QMessageBox> box = window.findChild<QMessageBox*>(QStringLiteral("settingsMovedAsideMessage"));
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->text(), QStringLiteral("The settings could not be read, so the program starts with its default "
+                                         "settings. The old settings file was kept as "
+                                         "/home/teacher/.config/config2.ini.bad."));
+    QTest::qWait(MainWindow::DeferredStartDelayMs * 10);
+    QVERIFY(!window.findChild<OptionsDialog*>());
+
+    box->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(!box);
+    QTRY_VERIFY(window.findChild<OptionsDialog*>());
+    QPointer<OptionsDialog> options = window.findChild<OptionsDialog*>();
+    options->reject();
+    QTRY_VERIFY(!options);
 }
 
 void TestCameraStartup::pictureInPictureRestart_data()
@@ -353,6 +380,11 @@ void TestCameraStartup::cameraStartsWithoutAnOfferedSize()
     QTest::qWait(50);
 
     QCOMPARE(CorvantaApplication::instance()->_acceptor->cameraManager()->mianCameraResolution(), opened);
+    // The window's status row and the main toolbar show that size, not the stored one.
+    const QList<QLabel*> labels = window.findChildren<QLabel*>(QStringLiteral("cameraResolutionLabel"));
+    QCOMPARE(labels.size(), 2);
+    for (QLabel* label : labels)
+        QCOMPARE(label->text(), QString("Video: <b>%1x%2</b>").arg(opened.width()).arg(opened.height()));
     QVERIFY(!window.deviceStatusQueue()->currentBox());
     QVERIFY(!window.findChild<OptionsDialog*>());
 }

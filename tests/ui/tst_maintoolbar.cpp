@@ -527,7 +527,7 @@ void TestMainToolBar::displayUpdateKeepsBitsMarkedWhileRunning()
 
 void TestMainToolBar::statusLabels_data()
 {
-    QTest::addColumn<QVariant>("resolution");
+    QTest::addColumn<QVariant>("resolution");  // as the camera opened: none before it did
     QTest::addColumn<QVariant>("format");
     QTest::addColumn<QString>("video");
     QTest::addColumn<QString>("snapshots");
@@ -548,9 +548,10 @@ void TestMainToolBar::statusLabels()
     QFETCH(QString, video);
     QFETCH(QString, snapshots);
 
-    setSetting(SGroup::MainCamera, SKey::Resolution, resolution);
+    // The stored size is only what was asked for; the label shows what the camera opened.
+    setSetting(SGroup::MainCamera, SKey::Resolution, QSize(20000, 20000));
     setSetting(SGroup::Snapshots, SKey::ImageFormat, format);
-    m_bar->updateStatusLabel();
+    m_bar->setOpenedCameraSize(resolution.isValid() ? resolution.toSize() : QSize(-1, -1));
     QCOMPARE(m_bar->findChild<QLabel*>(QStringLiteral("cameraResolutionLabel"))->text(), video);
     QCOMPARE(m_bar->findChild<QLabel*>(QStringLiteral("snapshotsFormatLabel"))->text(), snapshots);
 }

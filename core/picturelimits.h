@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The most pixels a picture from outside (a file, the clipboard, a drop) may have once read:
+// 64 million, 256 MB in 32 bits.
+constexpr qint64 MaxPicturePixels = 64LL * 1000 * 1000;
