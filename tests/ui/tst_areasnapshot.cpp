@@ -23,6 +23,7 @@
 #include <QImageReader>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -292,6 +293,9 @@ void TestAreaSnapshot::choosingAToolEndsThePendingDraw()
     QVERIFY(!shareBar()->isVisible());
 
     const int before = sceneObjects();
+    // Past the double-click time: a press near the last one would count as its second click.
+    const int pause = qApp->styleHints()->mouseDoubleClickInterval() + 50;
+    QTest::mouseMove(app()->_mainWindow->windowHandle(), QPoint(5, 5), pause);
     drag({{100, 100}, {160, 130}, {220, 190}, {260, 200}});
     QCoreApplication::processEvents();
     QVERIFY(added.isEmpty());
