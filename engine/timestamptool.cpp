@@ -128,14 +128,6 @@ void TimeStampTool::videoLoptLeftPosChange(const QPointF& pos)
         m_cameraOffset = pos / deviceRatio();
 }
 
-QPointF TimeStampTool::cameraOffsetInFrame() const
-{
-    const QRect visible = visibleCameraRect(m_transformManager.data(), false);
-    if (visible.right() < visible.left() || visible.bottom() < visible.top() || 0.9 * m_textWidth > visible.width())
-        return QPointF(0, 0);
-    return QPointF(visible.topLeft()) / deviceRatio();
-}
-
 void TimeStampTool::updateTime()
 {
     emit redrawView();
@@ -171,8 +163,8 @@ void TimeStampTool::drawOnRecordFrame(QPainter& painter)
         return;
     painter.save();
     painter.resetTransform();
-    // The record frame has a size of its own: the corner is the camera picture's in that frame.
-    paintText(painter, m_position + cameraOffsetInFrame());
+    // The record frame has a layout of its own: the text keeps to the frame's corner.
+    paintText(painter, m_position);
     painter.restore();
 }
 

@@ -8,11 +8,12 @@
 #include <QString>
 #include <QTimer>
 
-// The time stamp: the current date and time as text over the picture, at the camera picture's
-// top-left corner when the text fits its width, else at the view's. Shown as a view overlay
-// while no recording runs, in the composed frame while one does (so it is recorded), and in
-// snapshots. Takes no pointer input. Sizes follow widget units, so the text keeps its size on
-// screens of any device pixel ratio.
+// The time stamp: the current date and time as text over the picture. On the view and in
+// snapshots it stands at the camera picture's top-left corner when the text fits that picture's
+// width, else at the view's; in recordings at the frame's top-left corner. Shown as a view
+// overlay while no recording runs, in the composed frame while one does (so it is recorded),
+// and in snapshots. Takes no pointer input. Sizes follow widget units, so the text keeps its
+// size on screens of any device pixel ratio.
 class TimeStampTool : public PresenterInterface
 {
     Q_OBJECT
@@ -56,9 +57,6 @@ private:
     // Paints the text at `origin` (widget units) with the painter scaled from its current
     // transform by the device pixel ratio.
     void paintText(QPainter& painter, const QPointF& origin) const;
-    // The offset at which the text follows the visible camera picture in the frame, or (0, 0)
-    // when that picture is too narrow for it.
-    QPointF cameraOffsetInFrame() const;
 
     QTimer m_clock;
     TimeStampProperties::ShowMode m_mode = TimeStampProperties::ShowMode::Hidden;

@@ -9,6 +9,7 @@
 #include "snapshots/imageio2.h"
 #include "snapshots/imagequality.h"
 #include "snapshots/medialibrary.h"
+#include "snapshots/snapshotmanager.h"
 #include "ui/annotexitconfirm.h"
 #include "ui/eraseroptionsflyout.h"
 #include "ui/highlighteroptionsflyout.h"
@@ -460,7 +461,9 @@ void AnnotationToolsToolBar::hideToolButton(QObject* button)
 
 void AnnotationToolsToolBar::on_deactivateSnapShot()
 {
-    // The snapshot manager cancels its pending area snapshot here once it offers that.
+    // A chosen tool ends a rectangle, free-shape or document draw that is still waiting for its area.
+    if (SnapshotManager* snapshots = m_services.snapshotManager)
+        snapshots->rejectSnapShot(QUuid());
 }
 
 void AnnotationToolsToolBar::visibilityToggled(bool on)

@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <cmath>
 
@@ -233,6 +234,11 @@ bool MainWindow::event(QEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (_toolBarStatesPending && watched == windowHandle() && event->type() == QEvent::Expose
+        && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        loadToolBarStates();
+    }
     if (watched == _ui->scenePlace && event->type() == QEvent::Resize) {
         const QSize size = _ui->scenePlace->size();
         _ui->sceneViewport->resize(size);
@@ -479,7 +485,22 @@ void MainWindow::createToolBars()
     _presenterToolBar->setPresenterControl(_services.presenterControl);
     _presenterToolBar->setServices(_services);
 
-    restoreState(setting(settingsStore(), SGroup::MainWindow, SKey::State).toByteArray(), 0);
+    // The toolbars' place and visibility are their ToolBarState's alone: restoring the window
+    // state here would show them once more with Qt's own floating flags at Qt's place. They
+    // come after the main window is on the screen, where the window manager stacks them above
+    // it; shown earlier, they are mapped before it and end up below it.
+    QWindow* window = windowHandle();
+    if (window && !window->isExposed()) {
+        window->installEventFilter(this);
+        _toolBarStatesPending = true;
+    } else {
+        loadToolBarStates();
+    }
+}
+
+void MainWindow::loadToolBarStates()
+{
+    _toolBarStatesPending = false;
     _annotationToolBar->toolBarState()->load(_services.settings);
     _presenterToolBar->toolBarState()->load(_services.settings);
 }
@@ -646,9 +667,10 @@ void MainWindow::shutDown()
     _shutDown = true;
     ApplicaionManagerBase::quitAll(_services.managers ? *_services.managers : QList<ApplicaionManagerBase*>());
     clearAllCameras();
-    if (_annotationToolBar)
+    // Toolbars whose state was never loaded keep the stored one.
+    if (_annotationToolBar && !_toolBarStatesPending)
         _annotationToolBar->toolBarState()->save(_services.settings);
-    if (_presenterToolBar)
+    if (_presenterToolBar && !_toolBarStatesPending)
         _presenterToolBar->toolBarState()->save(_services.settings);
     saveWindowState();
 }

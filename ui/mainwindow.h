@@ -153,6 +153,7 @@ private:
     void showCurrentZoom(double value);
     void optionsChange();
     void createToolBars();
+    void loadToolBarStates();
     void flickerRecordTimer(bool on);
     void stopRecordBlink();
     void setRecordLabelsVisible(bool visible);
@@ -172,6 +173,7 @@ private:
     bool _annotationBarHiddenByShare = false;
     bool _presenterBarHiddenByShare = false;
     bool _firstShowDone = false;
+    bool _toolBarStatesPending = false;  // created, waiting for the window to be on the screen
     bool _shutDown = false;
     QSize _formSize;  // the size the form gives the window
     // The message that the settings were moved aside, while it is shown.

@@ -90,7 +90,10 @@ bool ToolBarState::eventFilter(QObject* watched, QEvent* event)
             _positionKnown = true;
             _toolbar->move(_floatingPosition);
         }
-    } else if (event->type() == QEvent::Move && _toolbar->isVisible()) {
+    } else if (event->type() == QEvent::Move && _toolbar->isVisible() && !event->spontaneous()) {
+        // Only the program moves the toolbar: the user's drag and its own placing. A move
+        // reported by the window system is the window manager placing the window as it maps
+        // it (at a free spot of its choice), which must not replace the user's place.
         _floatingPosition = _toolbar->pos();
         _positionKnown = true;
     }

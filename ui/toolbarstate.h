@@ -7,8 +7,9 @@ class AppSettings;
 class QToolBar;
 
 // The stored place and visibility of a floating tool toolbar, in the settings group named by
-// the toolbar's class name, "_" and its object name. It learns the place while the toolbar
-// floats and is visible, and gives a toolbar with no known place the next free slot under the
+// the toolbar's class name, "_" and its object name. It learns the place from the program's
+// moves (the user's drag, its own placing) while the toolbar floats and is visible, never from
+// the window manager's, and gives a toolbar with no known place the next free slot under the
 // main window's top-left corner when it is first shown.
 class ToolBarState : public QObject
 {

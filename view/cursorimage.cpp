@@ -10,11 +10,6 @@ namespace {
 // Anything longer than this is not a hot-spot file.
 constexpr qint64 MaxHotSpotFileSize = 256;
 
-QPoint centreOf(const QSize& size)
-{
-    return QPoint(size.width() / 2, size.height() / 2);
-}
-
 QString twoTimesName(const QString& image)
 {
     const QFileInfo info(image);
@@ -26,55 +21,27 @@ QString twoTimesName(const QString& image)
 
 }  // namespace
 
-QPoint CursorImage::parseHotSpot(const QByteArray& text, const QSize& size, QString* problem)
+QPoint CursorImage::parseHotSpot(const QByteArray& text, const QSize& size)
 {
-    const auto fail = [&](const QString& why) {
-        if (problem)
-            *problem = why;
-        return centreOf(size);
-    };
     // The text ends at the first zero byte, as a C string would.
     const QString content = QString::fromUtf8(text.constData(), int(qstrnlen(text.constData(), uint(text.size()))));
-    if (content.trimmed().isEmpty())
-        return fail(QStringLiteral("the file is empty"));
     const QStringList parts = content.split(QLatin1Char(','));
     if (parts.size() != 2)
-        return fail(QStringLiteral("it does not hold two numbers separated by a comma"));
-    bool xOk = false;
-    bool yOk = false;
-    const QPoint point(parts.at(0).trimmed().toInt(&xOk), parts.at(1).trimmed().toInt(&yOk));
-    if (!xOk || !yOk)
-        return fail(QStringLiteral("it does not hold two whole numbers"));
+        return QPoint(0, 0);
+    // A part that is not a whole number counts as 0.
+    const QPoint point(parts.at(0).trimmed().toInt(), parts.at(1).trimmed().toInt());
+    // The window system refuses a cursor whose hot spot lies off its picture.
     if (!QRect(QPoint(0, 0), size).contains(point))
-        return fail(QStringLiteral("(%1, %2) lies outside the %3 x %4 picture")
-                        .arg(point.x())
-                        .arg(point.y())
-                        .arg(size.width())
-                        .arg(size.height()));
-    if (problem)
-        problem->clear();
+        return QPoint(0, 0);
     return point;
 }
 
 QPoint CursorImage::readHotSpot(const QString& hotSpotFile, const QSize& size)
 {
-    QString problem;
-    QPoint point = centreOf(size);
     QFile file(hotSpotFile);
-    if (hotSpotFile.isEmpty())
-        problem = QStringLiteral("no hot-spot file is given");
-    else if (!file.open(QIODevice::ReadOnly))
-        problem = QStringLiteral("it cannot be opened: ") + file.errorString();
-    else if (file.size() > MaxHotSpotFileSize)
-        problem = QStringLiteral("it is too large to be a hot-spot file");
-    else
-        point = parseHotSpot(file.read(MaxHotSpotFileSize), size, &problem);
-    if (!problem.isEmpty())
-        qWarning().noquote() << QStringLiteral("Cursor hot spot \"%1\": %2; using the centre (%3, %4)")
-                                    .arg(hotSpotFile, problem)
-                                    .arg(point.x())
-                                    .arg(point.y());
-    return point;
+    if (hotSpotFile.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > MaxHotSpotFileSize)
+        return QPoint(0, 0);
+    return parseHotSpot(file.read(MaxHotSpotFileSize), size);
 }
 
 QPixmap CursorImage::picture(const QString& image, qreal ratio)

@@ -12,12 +12,12 @@
 class CursorImage
 {
 public:
-    // The hot spot written in `text` for a picture of `size` logical pixels. Text that is
-    // empty, not two integers separated by one comma, or a point outside the picture gives
-    // the picture's centre, with the reason in `problem`.
-    static QPoint parseHotSpot(const QByteArray& text, const QSize& size, QString* problem = nullptr);
-    // Reads and parses `hotSpotFile`; a file that is missing or unreadable gives the centre.
-    // Every fallback is logged with the file name.
+    // The hot spot written in `text` for a picture of `size` logical pixels. Text that does not
+    // split into two parts at one comma, or a point outside the picture, gives (0, 0); a part
+    // that is not a whole number gives 0 for that coordinate.
+    static QPoint parseHotSpot(const QByteArray& text, const QSize& size);
+    // Reads and parses `hotSpotFile`; a file that is missing, unreadable or far too large for a
+    // hot-spot file gives (0, 0). None of these is an error worth a message.
     static QPoint readHotSpot(const QString& hotSpotFile, const QSize& size);
     // The picture for `ratio`: the @2x file when the ratio is above 1 and it exists, with its
     // device pixel ratio set, else the plain one. Null when neither loads.

@@ -26,11 +26,6 @@ DragOutFolder::DragOutFolder(const QString& basePath)
 {
 }
 
-DragOutFolder::~DragOutFolder()
-{
-    removeFiles();
-}
-
 bool DragOutFolder::makeFolder()
 {
     const QFileInfo info(m_path);
@@ -98,18 +93,8 @@ QString DragOutFolder::writePicture(const QImage& image, const QDateTime& now)
             qCWarning(lcView) << "Cannot write the dragged picture" << filePath << ":" << error;
             return QString();
         }
-        m_files << filePath;
         return filePath;
     }
     qCWarning(lcView) << "No free name for a dragged picture in" << m_path;
     return QString();
-}
-
-void DragOutFolder::removeFiles()
-{
-    for (const QString& file : qAsConst(m_files)) {
-        if (QFile::exists(file) && !QFile::remove(file))
-            qCWarning(lcView) << "Cannot remove the dragged picture" << file;
-    }
-    m_files.clear();
 }

@@ -2,20 +2,18 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 
 class QImage;
 
 // The private folder that holds the pictures dragged out of the live view. Only this user
-// may enter it (mode 0700), every picture is created under a new name that no other program
-// can have placed there first, and the pictures go when the folder object does or at
-// removeFiles(), which the application's quit reaches.
+// may enter it (mode 0700) and every picture is created under a new name that no other program
+// can have placed there first. The pictures stay after the drag and after the program ends: a
+// drop target such as a mail draft or a file manager's link reads the file later.
 class DragOutFolder
 {
 public:
     // basePath empty: "drag-out" in the user's cache folder.
     explicit DragOutFolder(const QString& basePath = QString());
-    ~DragOutFolder();
     DragOutFolder(const DragOutFolder&) = delete;
     DragOutFolder& operator=(const DragOutFolder&) = delete;
 
@@ -26,12 +24,8 @@ public:
     // when the folder or the picture cannot be written.
     QString writePicture(const QImage& image, const QDateTime& now = QDateTime::currentDateTime());
 
-    // Removes the pictures written so far.
-    void removeFiles();
-
 private:
     bool makeFolder();
 
     QString m_path;
-    QStringList m_files;
 };

@@ -46,8 +46,6 @@ SceneViewport::SceneViewport(QWidget* parent)
     , WidgetHelper(this)
     , m_dragOutFolder(std::make_unique<DragOutFolder>())
 {
-    // Dragged-out pictures live until quit: a drop target may read them after the drag.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_dragOutFolder->removeFiles(); });
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("SceneViewport"));
     resize(400, 300);

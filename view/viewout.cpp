@@ -293,8 +293,10 @@ void ViewOut::paintOverlays(QPainter& painter)
 {
     if (m_snapshotDrawer)
         m_snapshotDrawer->draw(painter);
-    if (m_presenterManager)
-        m_presenterManager->drawOnView(painter);
+    // The countdown darkens the view under the presenter layer, so the laser and the time
+    // stamp stay visible over it.
     if (m_countdownDrawer)
         m_countdownDrawer->draw(painter);
+    if (m_presenterManager)
+        m_presenterManager->drawOnView(painter);
 }

@@ -186,6 +186,7 @@ private slots:
     void timeStampFollowsTheCameraCorner();
     void timeStampInSnapshot();
     void timeStampInRecordedFrame();
+    void timeStampInRecordingKeepsToTheFrameCorner();
 };
 
 void TestPresenterTools::managerKeepsOneEntryPerToolAndFindsByType()
@@ -625,6 +626,36 @@ void TestPresenterTools::timeStampInRecordedFrame()
     }
     QVERIFY2(cornerBright > 30, qPrintable(QString::number(cornerBright)));
     QCOMPARE(elsewhereBright, 0);
+}
+
+// On the view the text follows a narrow camera picture's corner; in the recorded frame it keeps
+// to the frame's own corner.
+void TestPresenterTools::timeStampInRecordingKeepsToTheFrameCorner()
+{
+    ToolRig t;
+    emit t.rig.client.enableTimeStamp(TimeStampProperties::ShowMode::WhiteText);
+    TimeStampTool* stamp = t.tool<TimeStampTool>(PresenterToolType::TimeStamp);
+    t.transforms()->setCameraResolution(QSize(600, 600));
+    stamp->videoLoptLeftPosChange(QPointF(100, 0));
+    const QPointF onView = stamp->textOrigin();
+    QVERIFY(onView.x() >= 100 / qApp->devicePixelRatio());
+
+    t.transforms()->recordStart(QSize(HubRig::ViewWidth, HubRig::ViewHeight));
+    QVERIFY(t.transforms()->isRecordMode());
+    QImage frame(HubRig::ViewWidth, HubRig::ViewHeight, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(kGrey);
+    {
+        QPainter painter(&frame);
+        // The scene paints the frame through its own transform; the tool starts afresh.
+        painter.translate(300, 200);
+        stamp->drawOnRecordFrame(painter);
+    }
+    t.transforms()->recordStop();
+    const QRect box = boxOf(frame, Qt::white, frame.rect());
+    QVERIFY(!box.isEmpty());
+    const qreal ratio = qApp->devicePixelRatio();
+    QVERIFY2(box.left() < (onView.x() - 100 / ratio + 10) * ratio && box.top() < 60 * ratio,
+        qPrintable(QStringLiteral("text at %1,%2").arg(box.x()).arg(box.y())));
 }
 
 LUMORA_TEST_MAIN(TestPresenterTools)

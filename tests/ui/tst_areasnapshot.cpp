@@ -12,15 +12,18 @@
 #include "engine/annotguiproxyacceptor.h"
 #include "snapshots/snapshotdrawer.h"
 #include "snapshots/snapshotmanager.h"
+#include "ui/annotationtoolstoolbar.h"
 #include "ui/maintoolbarwidget.h"
 #include "ui/mainwindow.h"
 #include "ui/sharetoolbarwidget.h"
 #include "view/sceneviewport.h"
 
+#include <QAction>
 #include <QDir>
 #include <QImageReader>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -38,6 +41,17 @@ CorvantaApplication* app()
 SnapshotManager* manager()
 {
     return app()->_snapshotManager;
+}
+
+// The number of items on the drawing, as the engine answers at once.
+int sceneObjects()
+{
+    int count = -1;
+    const QMetaObject::Connection answer = QObject::connect(
+        app()->_guiServer, &GuiInterface::sceneObjectsCount, app(), [&count](int objects) { count = objects; });
+    emit app()->_engineClient->getSceneObjectsCount();
+    QObject::disconnect(answer);
+    return count;
 }
 
 }  // namespace
@@ -58,6 +72,8 @@ private slots:
     void documentPageIsStraightenedAndSaved();
     void escapeLeavesTheModeWhereverTheFocusIs_data();
     void escapeLeavesTheModeWhereverTheFocusIs();
+    void choosingAToolEndsThePendingDraw_data();
+    void choosingAToolEndsThePendingDraw();
 
 private:
     QString snapshotAndWait(const std::function<void()>& act);
@@ -238,6 +254,55 @@ void TestAreaSnapshot::escapeLeavesTheModeWhereverTheFocusIs()
     QVERIFY(!drawer->interceptMouseMove());
     QVERIFY(!manager()->isActive());
     QVERIFY(!shareBar()->isVisible());
+}
+
+void TestAreaSnapshot::choosingAToolEndsThePendingDraw_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("tool");  // the action checked, or empty for the engine's "no tool"
+
+    QTest::newRow("rectangle, then pen") << int(SnapShotProperties::Rectangle) << "actionAnnotation_Pen";
+    QTest::newRow("free shape, then highlighter")
+        << int(SnapShotProperties::FreeShape) << "actionAnnotation_Highlighter";
+    QTest::newRow("document, then no tool") << int(SnapShotProperties::Document) << QString();
+}
+
+// A tool chosen while an area snapshot waits for its area ends that snapshot: the next drag on
+// the view draws with the tool instead of cutting a snapshot.
+void TestAreaSnapshot::choosingAToolEndsThePendingDraw()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, tool);
+
+    AnnotationToolsToolBar* toolbar = app()->_mainWindow->annotationToolBar();
+    QVERIFY(toolbar);
+    SnapShotDrawer* drawer = app()->_acceptor->snapShotDrawer().data();
+    QSignalSpy added(manager(), &SnapshotManager::snapshotsAdded);
+    manager()->takeAdvancedSnapshot(SnapShotProperties(kind), SnapshotManager::Ask, false);
+    QVERIFY(drawer->interceptMouseMove());
+    if (kind == SnapShotProperties::Document)
+        QTRY_VERIFY(shareBar()->isVisible());
+
+    QAction* action = tool.isEmpty() ? nullptr : toolbar->findChild<QAction*>(tool);
+    if (action)
+        action->setChecked(true);
+    else
+        emit app()->_engineClient->noneSelected(0);
+    QVERIFY(!drawer->interceptMouseMove());
+    QVERIFY(!manager()->isActive());
+    QVERIFY(!shareBar()->isVisible());
+
+    const int before = sceneObjects();
+    // Past the double-click time: a press near the last one would count as its second click.
+    const int pause = qApp->styleHints()->mouseDoubleClickInterval() + 50;
+    QTest::mouseMove(app()->_mainWindow->windowHandle(), QPoint(5, 5), pause);
+    drag({{100, 100}, {160, 130}, {220, 190}, {260, 200}});
+    QCoreApplication::processEvents();
+    QVERIFY(added.isEmpty());
+    QCOMPARE(m_prompts->actionsAsked, 0);
+    QTRY_COMPARE(sceneObjects(), action ? before + 1 : before);
+    if (action)
+        action->setChecked(false);
 }
 
 LUMORA_APPLICATION_TEST_MAIN(TestAreaSnapshot)

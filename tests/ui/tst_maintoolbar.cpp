@@ -8,6 +8,7 @@
 #include "snapshots/snapshotmanager.h"
 #include "ui/aboutsomdialog.h"
 #include "ui/folderbrowser.h"
+#include "ui/elidedlabel.h"
 #include "view/sceneviewport.h"
 
 #include "support/applicationfixture.h"
@@ -25,6 +26,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QTextDocument>
 
 namespace {
 
@@ -135,6 +137,8 @@ private slots:
     void recordingTimeKeepsBarWidth_data();
     void recordingTimeKeepsBarWidth();
     void recordingFitsWindowWidth();
+    void statusLinesElideWhileNarrow_data();
+    void statusLinesElideWhileNarrow();
     void displayUpdateKeepsBitsMarkedWhileRunning();
     void statusLabels_data();
     void statusLabels();
@@ -170,6 +174,7 @@ private:
         return m_bar->findChildren<QAbstractButton*>(QRegularExpression(QString::fromLatin1(pattern))).value(0);
     }
     bool shown(const char* name) const { return !child(name)->isHidden(); }
+    ElidedLabel* statusLine(const char* name) const { return m_bar->findChild<ElidedLabel*>(QString::fromLatin1(name)); }
 
     QWidget* m_host = nullptr;
     MainToolBarWidget* m_bar = nullptr;
@@ -511,6 +516,51 @@ void TestMainToolBar::recordingFitsWindowWidth()
     QVERIFY2(m_bar->minimumSizeHint().width() <= windowWidth, qPrintable(QString::number(m_bar->minimumSizeHint().width())));
 }
 
+void TestMainToolBar::statusLinesElideWhileNarrow_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("plain");
+    QTest::newRow("bold value") << "Video: <b>3840x2160</b>" << "Video: 3840x2160";
+    QTest::newRow("plain text") << "Snapshots and more" << "Snapshots and more";
+}
+
+// A status line too narrow for its text shows it cut with "…", bold kept, and the whole text as
+// tool tip; with room again it shows the whole text.
+void TestMainToolBar::statusLinesElideWhileNarrow()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, plain);
+
+    for (const char* name : {"cameraResolutionLabel", "snapshotsFormatLabel", "zoomLabel"})
+        QVERIFY2(statusLine(name), name);
+    ElidedLabel line;
+    line.setText(text);
+    line.show();
+    const int whole = line.sizeHint().width();
+    QVERIFY(line.minimumSizeHint().width() < whole / 2);
+
+    for (int width : {whole / 2, whole * 3 / 4}) {
+        line.resize(width, line.sizeHint().height());
+        QTextDocument shown;
+        shown.setDocumentMargin(0);
+        shown.setDefaultFont(line.font());
+        shown.setHtml(line.text());
+        QVERIFY2(shown.idealWidth() <= line.contentsRect().width(), qPrintable(line.text()));
+        QVERIFY2(shown.toPlainText().endsWith(QChar(0x2026)), qPrintable(shown.toPlainText()));
+        QVERIFY(plain.startsWith(shown.toPlainText().chopped(1)));
+        QCOMPARE(line.toolTip(), plain);
+        QCOMPARE(line.fullText(), text);
+    }
+    if (text.contains(QStringLiteral("<b>"))) {
+        line.resize(whole - 4, line.height());
+        QVERIFY2(line.text().startsWith(QStringLiteral("Video: <b>3840")), qPrintable(line.text()));
+    }
+
+    line.resize(whole, line.height());
+    QCOMPARE(line.text(), text);
+    QCOMPARE(line.toolTip(), QString());
+}
+
 void TestMainToolBar::displayUpdateKeepsBitsMarkedWhileRunning()
 {
     // The main window reacts to the full-screen commit while the display update runs; what
@@ -552,8 +602,8 @@ void TestMainToolBar::statusLabels()
     setSetting(SGroup::MainCamera, SKey::Resolution, QSize(20000, 20000));
     setSetting(SGroup::Snapshots, SKey::ImageFormat, format);
     m_bar->setOpenedCameraSize(resolution.isValid() ? resolution.toSize() : QSize(-1, -1));
-    QCOMPARE(m_bar->findChild<QLabel*>(QStringLiteral("cameraResolutionLabel"))->text(), video);
-    QCOMPARE(m_bar->findChild<QLabel*>(QStringLiteral("snapshotsFormatLabel"))->text(), snapshots);
+    QCOMPARE(statusLine("cameraResolutionLabel")->fullText(), video);
+    QCOMPARE(statusLine("snapshotsFormatLabel")->fullText(), snapshots);
 }
 
 void TestMainToolBar::snapshotActivityAndRecordingEnableButtons()
@@ -613,12 +663,12 @@ void TestMainToolBar::zoomReachesLabelAndWindow()
     QCOMPARE(m_bar->zoomValue(), 2.0);
     QVERIFY(!shownZoom.isEmpty());
     QCOMPARE(shownZoom.last().at(0).toDouble(), 2.0);
-    QCOMPARE(m_bar->findChild<QLabel*>(QStringLiteral("zoomLabel"))->text(), QStringLiteral("Zoom: <b>2.0</b>"));
+    QCOMPARE(statusLine("zoomLabel")->fullText(), QStringLiteral("Zoom: <b>2.0</b>"));
 
     QSignalSpy engineZoom(app()->_engineClient, &EngineInterface::setZoom);
     m_bar->setZoomDelta(-1, QPointF(5, 6));
     QVERIFY(qFuzzyCompare(m_bar->zoomValue(), std::pow(2.0, 22.0 / 24)));
-    QCOMPARE(m_bar->findChild<QLabel*>(QStringLiteral("zoomLabel"))->text(), QStringLiteral("Zoom: <b>1.9</b>"));
+    QCOMPARE(statusLine("zoomLabel")->fullText(), QStringLiteral("Zoom: <b>1.9</b>"));
     QCOMPARE(engineZoom.count(), 1);
     QCOMPARE(engineZoom.at(0).at(0).toDouble(), m_bar->zoomValue());
     QCOMPARE(engineZoom.at(0).at(1).toPointF(), QPointF(5, 6));  // the wheel's position

@@ -105,8 +105,8 @@ private slots:
 
     void hotSpotText_data();
     void hotSpotText();
-    void hotSpotFileFallsBackToCentre_data();
-    void hotSpotFileFallsBackToCentre();
+    void hotSpotFileFallsBackToTopLeftSilently_data();
+    void hotSpotFileFallsBackToTopLeftSilently();
     void missingPictureGivesArrow();
     void bundledPicturesAtOneAndTwoTimes_data();
     void bundledPicturesAtOneAndTwoTimes();
@@ -138,53 +138,47 @@ void TestCursors::hotSpotText_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QPoint>("hotSpot");
-    QTest::addColumn<bool>("fellBack");
 
-    QTest::newRow("plain") << QByteArray("8,23") << QPoint(8, 23) << false;
-    QTest::newRow("closing CR LF") << QByteArray("0,23\r\n") << QPoint(0, 23) << false;
-    QTest::newRow("spaces around the numbers") << QByteArray(" 3 ,\t4 ") << QPoint(3, 4) << false;
-    QTest::newRow("text ends at a zero byte") << QByteArray("5,6\0,7", 6) << QPoint(5, 6) << false;
-    QTest::newRow("last pixel") << QByteArray("23,23") << QPoint(23, 23) << false;
-    QTest::newRow("empty") << QByteArray() << QPoint(12, 12) << true;
-    QTest::newRow("only white space") << QByteArray(" \r\n") << QPoint(12, 12) << true;
-    QTest::newRow("semicolon") << QByteArray("0;23") << QPoint(12, 12) << true;
-    QTest::newRow("three numbers") << QByteArray("1,2,3") << QPoint(12, 12) << true;
-    QTest::newRow("a word") << QByteArray("x,4") << QPoint(12, 12) << true;
-    QTest::newRow("a fraction") << QByteArray("1.5,4") << QPoint(12, 12) << true;
-    QTest::newRow("missing number") << QByteArray("4,") << QPoint(12, 12) << true;
-    QTest::newRow("beyond the right edge") << QByteArray("24,3") << QPoint(12, 12) << true;
-    QTest::newRow("above the top") << QByteArray("3,-1") << QPoint(12, 12) << true;
-    QTest::newRow("huge number") << QByteArray("99999999999,1") << QPoint(12, 12) << true;
-    QTest::newRow("binary junk") << QByteArray("\xff\xfe,\x01") << QPoint(12, 12) << true;
+    QTest::newRow("plain") << QByteArray("8,23") << QPoint(8, 23);
+    QTest::newRow("closing CR LF") << QByteArray("0,23\r\n") << QPoint(0, 23);
+    QTest::newRow("spaces around the numbers") << QByteArray(" 3 ,\t4 ") << QPoint(3, 4);
+    QTest::newRow("text ends at a zero byte") << QByteArray("5,6\0,7", 6) << QPoint(5, 6);
+    QTest::newRow("last pixel") << QByteArray("23,23") << QPoint(23, 23);
+    QTest::newRow("empty") << QByteArray() << QPoint(0, 0);
+    QTest::newRow("only white space") << QByteArray(" \r\n") << QPoint(0, 0);
+    QTest::newRow("semicolon") << QByteArray("7;23") << QPoint(0, 0);
+    QTest::newRow("three numbers") << QByteArray("1,2,3") << QPoint(0, 0);
+    QTest::newRow("a word for x") << QByteArray("x,4") << QPoint(0, 4);
+    QTest::newRow("a fraction for x") << QByteArray("1.5,4") << QPoint(0, 4);
+    QTest::newRow("missing y") << QByteArray("4,") << QPoint(4, 0);
+    QTest::newRow("huge x") << QByteArray("99999999999,1") << QPoint(0, 1);
+    QTest::newRow("beyond the right edge") << QByteArray("24,3") << QPoint(0, 0);
+    QTest::newRow("above the top") << QByteArray("3,-1") << QPoint(0, 0);
+    QTest::newRow("binary junk") << QByteArray("\xff\xfe,\x01") << QPoint(0, 0);
 }
 
 void TestCursors::hotSpotText()
 {
     QFETCH(QByteArray, text);
     QFETCH(QPoint, hotSpot);
-    QFETCH(bool, fellBack);
 
-    QString problem;
-    QCOMPARE(CursorImage::parseHotSpot(text, QSize(24, 24), &problem), hotSpot);
-    QCOMPARE(!problem.isEmpty(), fellBack);
+    QCOMPARE(CursorImage::parseHotSpot(text, QSize(24, 24)), hotSpot);
 }
 
-void TestCursors::hotSpotFileFallsBackToCentre_data()
+void TestCursors::hotSpotFileFallsBackToTopLeftSilently_data()
 {
     QTest::addColumn<QByteArray>("content");  // "-" for no file at all
-    QTest::addColumn<QString>("logged");
 
-    QTest::newRow("missing file") << QByteArray("-") << "cannot be opened";
-    QTest::newRow("empty file") << QByteArray() << "empty";
-    QTest::newRow("malformed") << QByteArray("12 23") << "comma";
-    QTest::newRow("outside the picture") << QByteArray("30,30") << "outside";
-    QTest::newRow("far too large") << QByteArray(4096, '1') << "too large";
+    QTest::newRow("missing file") << QByteArray("-");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("malformed") << QByteArray("12 23");
+    QTest::newRow("outside the picture") << QByteArray("30,30");
+    QTest::newRow("far too large") << QByteArray(4096, '1');
 }
 
-void TestCursors::hotSpotFileFallsBackToCentre()
+void TestCursors::hotSpotFileFallsBackToTopLeftSilently()
 {
     QFETCH(QByteArray, content);
-    QFETCH(QString, logged);
 
     QTemporaryDir dir;
     const QString path = dir.filePath("pen.png.hotspot");
@@ -193,8 +187,16 @@ void TestCursors::hotSpotFileFallsBackToCentre()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(path) + ".*" + logged + ".*centre"));
-    QCOMPARE(CursorImage::readHotSpot(path, QSize(24, 20)), QPoint(12, 10));
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { logged << message; });
+    const QPoint fromFile = CursorImage::readHotSpot(path, QSize(24, 20));
+    const QPoint withoutFile = CursorImage::readHotSpot(QString(), QSize(24, 20));
+    qInstallMessageHandler(previous);
+    QCOMPARE(fromFile, QPoint(0, 0));
+    QCOMPARE(withoutFile, QPoint(0, 0));
+    QCOMPARE(logged, QStringList());
 }
 
 void TestCursors::missingPictureGivesArrow()

@@ -92,6 +92,10 @@ void TestPictureExchange::init()
     m_view->setServices(testsupport::uiServices());
     m_view->resize(640, 360);
     m_view->show();
+    // Dragged pictures outlive the program: each test starts from an empty folder.
+    QDir folder(m_view->dragOutFolder()->path());
+    for (const QString& name : folder.entryList(QDir::Files))
+        QVERIFY(folder.remove(name));
 }
 
 void TestPictureExchange::cleanup()
@@ -139,10 +143,11 @@ void TestPictureExchange::dragOutWritesComposedJpegIntoPrivateFolder()
              QPoint(picture.width() - 10, picture.height() - 10)})
         QVERIFY2(near(written.pixel(corner), composed.pixel(corner)), qPrintable(QStringLiteral("at %1,%2").arg(corner.x()).arg(corner.y())));
 
-    // The file outlives the drag, for a drop target that reads it late, but not the program.
-    QVERIFY(QFile::exists(file));
+    // The file outlives the drag and the program, for a drop target that reads it late.
     QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
-    QVERIFY(!QFile::exists(file));
+    delete m_view;
+    m_view = nullptr;
+    QCOMPARE(QImageReader(file).size(), picture);
 }
 
 void TestPictureExchange::dragOutAnswersOnlyItsOwnRequest()
@@ -165,7 +170,6 @@ void TestPictureExchange::dragOutAnswersOnlyItsOwnRequest()
     QCoreApplication::processEvents();
     QCOMPARE(m_view->drags, 1);
     QCOMPARE(QDir(m_view->dragOutFolder()->path()).entryList(QDir::Files).size(), 1);
-    m_view->dragOutFolder()->removeFiles();
 }
 
 void TestPictureExchange::unwritablePictureStartsNoDrag()
@@ -200,11 +204,10 @@ void TestPictureExchange::folderIsClosedToOthersAndNamesNeverReused()
         written << folder.writePicture(quarters(QSize(32, 32)), now) << folder.writePicture(quarters(QSize(32, 32)), now);
         QCOMPARE(modeOf(path), 0700);
         QCOMPARE(written, (QStringList{path + QStringLiteral("/20261213_070809_1.jpg"), path + QStringLiteral("/20261213_070809_2.jpg")}));
-        for (const QString& file : written)
-            QCOMPARE(QImageReader(file).format(), QByteArray("jpeg"));
     }
+    // The pictures stay when the folder object goes.
     for (const QString& file : written)
-        QVERIFY(!QFile::exists(file));
+        QCOMPARE(QImageReader(file).format(), QByteArray("jpeg"));
     QFile planted(path + QStringLiteral("/20261213_070809.jpg"));
     QVERIFY(planted.open(QIODevice::ReadOnly));
     QCOMPARE(planted.readAll(), QByteArray("planted"));

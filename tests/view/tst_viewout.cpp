@@ -1,4 +1,6 @@
 #include "camera/transformmanager.h"
+#include "engine/presenterinterface.h"
+#include "recording/countdownrecorddrawer.h"
 #include "engine/drawenginescene.h"
 #include "engine/presentermanager.h"
 #include "support/enginefixtures.h"
@@ -60,6 +62,24 @@ struct ViewOnScene
     ViewOut view;
 };
 
+// A presenter tool whose view layer is a flat rectangle, in view device pixels.
+class FlatViewLayerTool : public PresenterInterface
+{
+public:
+    FlatViewLayerTool(const QRect& rect, const QColor& color)
+        : PresenterInterface(PresenterToolType::Laser)
+        , rect(rect)
+        , color(color)
+    {
+    }
+    void connectServer(const EngineInterface*) override {}
+    void disconnectServer(const EngineInterface*) override {}
+    void drawOnView(QPainter& painter) override { painter.fillRect(rect, color); }
+
+    QRect rect;
+    QColor color;
+};
+
 // Counts its paints and, on request, asks for a repaint while its own painter is open.
 class ReentrantView : public ViewOut
 {
@@ -98,6 +118,7 @@ private slots:
     void pictureIsPaintedOneImagePixelPerDevicePixel();
     void recordFrameIsFittedIntoView();
     void withoutTransformManagerPictureIsPaintedOneToOne();
+    void presenterLayerStaysVisibleOverTheCountdown();
     void redrawRequestedWhilePaintingIsScheduled();
     void deviceRatioTwo();
     void runsAtRequestedRatio();
@@ -303,6 +324,32 @@ void ViewOutTest::withoutTransformManagerPictureIsPaintedOneToOne()
     QCOMPARE(shown.pixelColor(10, 10), fixture.camera->pipColor);
     QCOMPARE(shown.pixelColor(60, 50), fixture.camera->mainColor);
     QCOMPARE(shown.pixelColor(150, 100), QColor(Qt::black));
+}
+
+// The overlays paint in the order snapshot region, countdown, presenter layer: the laser and
+// the time stamp stay clear over the countdown's darkening.
+void ViewOutTest::presenterLayerStaysVisibleOverTheCountdown()
+{
+    ViewOnScene fixture;
+    const int r = ratio();
+    QVERIFY(fixture.composed(QSize(320, 240) * r));
+    auto countdown = QSharedPointer<CountdownRecordDrawer>::create();
+    countdown->changeView(QSize(320, 240) * r);
+    countdown->startRecordTimeOut(std::chrono::seconds(5));
+    QVERIFY(countdown->isActive());
+    fixture.view.setCountdownRecordDrawer(countdown);
+    auto presenter = QSharedPointer<PresenterManager>::create();
+    presenter->pushTool(new FlatViewLayerTool(QRect(QPoint(200, 40) * r, QSize(20, 20) * r), Qt::red));
+    fixture.view.setPresenterManager(presenter);
+
+    const QImage shown = fixture.grabbed();
+    QCOMPARE(shown.pixelColor(QPoint(210, 50) * r), QColor(Qt::red));
+    // Beside it the countdown has darkened the camera picture.
+    const QColor beside = shown.pixelColor(QPoint(240, 50) * r);
+    QVERIFY2(beside.lightness() < fixture.camera->mainColor.lightness(), qPrintable(beside.name()));
+    countdown->stopRecordTimeOut();
+    fixture.view.setPresenterManager(nullptr);
+    fixture.view.resetCountdownRecordDrawer();
 }
 
 void ViewOutTest::redrawRequestedWhilePaintingIsScheduled()
