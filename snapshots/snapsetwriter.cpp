@@ -1,9 +1,9 @@
 #include "snapshots/snapsetwriter.h"
 
+#include "core/savenames.h"
 #include "core/settingskeys.h"
 #include "snapshots/snapshotmanager.h"
 
-#include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtDebug>
@@ -18,12 +18,7 @@ SnapSetWriter::SnapSetWriter(SnapshotManager* manager, QSettings* settings)
 QString SnapSetWriter::targetDir(const QSettings* settings, const QString& group)
 {
     const QString stored = settings ? settings->value(group + QLatin1Char('/') + SKey::SaveToDir).toString() : QString();
-    if (!stored.isEmpty() && QDir::isAbsolutePath(stored))
-        return QDir::cleanPath(stored);
-    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (pictures.isEmpty())
-        pictures = QDir::homePath();
-    return pictures;
+    return savenames::absoluteFolderOr(stored, QStandardPaths::PicturesLocation, QStringLiteral("snap-set folder"));
 }
 
 void SnapSetWriter::setError(const QString& text)
