@@ -65,7 +65,7 @@ void SceneSnapshots::returnSnapshotRect()
     QImage picture(qRound(area.width()), qRound(area.height()), DrawEngineScene::ImageCreateFormat);
     picture.fill(Qt::transparent);
     const QImage whole = renderSnapshot();
-    if (!whole.isNull()) {
+    if (!whole.isNull() && !picture.isNull()) {
         QPainter painter(&picture);
         painter.drawImage(QPointF(0, 0), whole, area);
     }
@@ -82,7 +82,7 @@ void SceneSnapshots::returnSnapshotPoly()
     QImage picture(qRound(area.width()), qRound(area.height()), DrawEngineScene::ImageCreateFormat);
     picture.fill(Qt::transparent);
     const QImage whole = renderSnapshot();
-    if (!whole.isNull()) {
+    if (!whole.isNull() && !picture.isNull()) {
         QPainterPath clip;
         clip.addPolygon(shape);
         clip.closeSubpath();
@@ -96,8 +96,9 @@ void SceneSnapshots::returnSnapshotPoly()
 
 QImage SceneSnapshots::renderSnapshot()
 {
+    // While the view has no size (closed, or not laid out yet) there is no picture to give.
     const QImage* result = m_scene.m_composition->resultImage();
-    if (!result)
+    if (!result || result->isNull())
         return QImage();
     QImage picture(result->size(), DrawEngineScene::ImageCreateFormat);
     picture.fill(DrawEngineScene::FillBackgroundColor);
@@ -142,6 +143,8 @@ QImage SceneSnapshots::lastFrame() const
     if (!m_scene.m_transformManager)
         return QImage();
     QImage frame(m_scene.m_transformManager->cameraResolution(), DrawEngineScene::ImageCreateFormat);
+    if (frame.isNull())
+        return frame;
     frame.fill(Qt::transparent);
     QPainter painter(&frame);
     painter.setRenderHints(DrawEngineScene::RenderHintsForPainter);

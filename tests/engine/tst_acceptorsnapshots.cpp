@@ -48,6 +48,7 @@ private slots:
     void rectangleRepliesWithTheLatestRegion();
     void emptyRectangleWaitsForAUsableOne();
     void freeShapeIsClippedToThePolygon();
+    void viewWithoutASizeAnswersAnEmptyPicture();
     void snapshotHasTheRecordSizeWhileRecording();
     void repliesStopWhenTheClientIsDetached();
     void recordFramesStayUnchangedWhileTheSceneDraws();
@@ -145,6 +146,23 @@ void TestAcceptorSnapshots::freeShapeIsClippedToThePolygon()
     QCOMPARE(picture.pixelColor(2, 157).alpha(), 0);
     QCOMPARE(picture.pixelColor(197, 157).alpha(), 0);
     QCOMPARE(picture.pixelColor(100, 40).alpha(), 255);
+}
+
+void TestAcceptorSnapshots::viewWithoutASizeAnswersAnEmptyPicture()
+{
+    // A hub whose view has not been given a size yet, with a camera already running: the
+    // scene's frame is empty. A snapshot asked for now is answered with an empty picture,
+    // without painting into it (the test main fails on a painter warning).
+    rig->hub->setView(nullptr);
+    rig->hub = std::make_unique<AnnotGuiProxyAcceptor>(rig->settings.get());
+    rig->hub->setServer(&rig->server);
+    rig->hub->setGuiClient(&rig->guiClient);
+    rig->hub->transformManager()->setCameraResolution(QSize(640, 480));
+    QTRY_VERIFY(rig->scene()->resultImage() && rig->scene()->resultImage()->isNull());
+
+    emit rig->client.getSnapshot(QUuid::createUuid());
+    QTRY_COMPARE(snapshots->count(), 1);
+    QVERIFY(snapshots->at(0).at(1).value<QImage>().isNull());
 }
 
 void TestAcceptorSnapshots::snapshotHasTheRecordSizeWhileRecording()
