@@ -1,5 +1,23 @@
 #include "core/settingskeys.h"
 
+#include <QSettings>
+
+QString settingsKey(const QString& group, const QString& key)
+{
+    return group + QLatin1Char('/') + key;
+}
+
+QVariant readSetting(const QSettings* settings, const QString& group, const QString& key, const QVariant& fallback)
+{
+    return settings ? settings->value(settingsKey(group, key), fallback) : fallback;
+}
+
+void writeSetting(QSettings* settings, const QString& group, const QString& key, const QVariant& value)
+{
+    if (settings)
+        settings->setValue(settingsKey(group, key), value);
+}
+
 namespace SGroup {
 const QString THE_DASH = QStringLiteral("-");
 const QString THE_UNDERSCOPE = QStringLiteral("_");

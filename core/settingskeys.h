@@ -1,9 +1,20 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
+
+class QSettings;
 
 // The names of every settings group and key. The stored names are part of the file format of
 // "config2.ini", misspellings included.
+
+// The settings path of `key` in `group`: "group/key".
+QString settingsKey(const QString& group, const QString& key);
+// `key` of `group` in `settings`; `fallback` without settings or a stored value.
+QVariant readSetting(const QSettings* settings, const QString& group, const QString& key,
+    const QVariant& fallback = QVariant());
+// Stores `value` as `key` of `group`; nothing without settings.
+void writeSetting(QSettings* settings, const QString& group, const QString& key, const QVariant& value);
 
 namespace SGroup {
 extern const QString THE_DASH;

@@ -4,6 +4,7 @@
 #include "core/engineclient.h"
 #include "core/guiserver.h"
 #include "core/settingskeys.h"
+#include "options/formwidgets.h"
 #include "options/pipsettings.h"
 #include "options/storedcameras.h"
 #include "recording/recordmanager.h"
@@ -48,17 +49,8 @@ struct CamerasOptionsPage::Form
 
 namespace {
 
-template <typename T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QLabel* label(const QString& text, const char* name, QWidget* parent)
-{
-    return named(new QLabel(text, parent), name);
-}
+using formwidgets::label;
+using formwidgets::named;
 
 // The sizes a camera offers, by ascending width.
 QList<QSize> sizeList(const QMap<QString, nsVideoLM::stUVCCameraProp>& table, const QString& id)

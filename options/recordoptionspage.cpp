@@ -6,6 +6,7 @@
 #include "core/recordlimits.h"
 #include "core/settingskeys.h"
 #include "engine/annotguiproxyacceptor.h"
+#include "options/formwidgets.h"
 #include "options/imageoptionwidgets.h"
 #include "options/savefolders.h"
 #include "recording/recordmanager.h"
@@ -58,12 +59,7 @@ namespace {
 constexpr int FirstRecordSize = 2;  // 720 lines
 constexpr int LastRecordSize = 5;   // 2160 lines
 
-template <typename T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+using formwidgets::named;
 
 }  // namespace
 

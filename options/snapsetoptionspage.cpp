@@ -2,6 +2,7 @@
 
 #include "core/appsettings.h"
 #include "core/settingskeys.h"
+#include "options/formwidgets.h"
 #include "options/imageoptionwidgets.h"
 #include "options/savefolders.h"
 #include "snapshots/imageformat.h"
@@ -40,14 +41,7 @@ struct SnapsetOptionsPage::Form
 
 namespace {
 
-QLabel* label(const QString& text, const char* name, QWidget* parent, int minimumWidth = 0)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    if (minimumWidth > 0)
-        label->setMinimumWidth(minimumWidth);
-    return label;
-}
+using formwidgets::label;
 
 QComboBox* combo(const char* name, int minimumWidth, QWidget* parent)
 {

@@ -37,11 +37,6 @@ const QString DateFormat = QStringLiteral("yyyyMMdd_hhmmss");
 // Names tried when another program takes the free name between the check and the creation.
 constexpr int MaxClaimAttempts = 100;
 
-QString snapshotsKey(const QString& key)
-{
-    return SGroup::Snapshots + QLatin1Char('/') + key;
-}
-
 }  // namespace
 
 SnapshotManager::SnapshotManager(const MessageBus& bus, QSettings* settings, QObject* parent)
@@ -85,7 +80,7 @@ void SnapshotManager::takeSingleSnapshot(const SingleSnapshotMode& mode, bool no
     beginActivity();
     if (m_bus.guiServer)
         m_replyConnection = connect(m_bus.guiServer, &GuiInterface::takeSnapshot, this, &SnapshotManager::gotSingleSnapshot);
-    if (!noFlash && m_flash && m_settings && m_settings->value(snapshotsKey(SKey::EnableFlash), false).toBool())
+    if (!noFlash && m_flash && m_settings && m_settings->value(settingsKey(SGroup::Snapshots, SKey::EnableFlash), false).toBool())
         m_flash->show();
     m_singleTag = QUuid::createUuid();
     m_replyTimer.start();
@@ -120,7 +115,7 @@ void SnapshotManager::takeAdvancedSnapshot(const SnapShotProperties& kind, const
     }
     m_areaTag = QUuid::createUuid();
     const bool annotations = kind != SnapShotProperties::Document
-        || !m_settings || m_settings->value(snapshotsKey(SKey::DrawAnnotationsOverScannedDocument), true).toBool();
+        || !m_settings || m_settings->value(settingsKey(SGroup::Snapshots, SKey::DrawAnnotationsOverScannedDocument), true).toBool();
     beginActivity();
     if (EngineClient* client = m_bus.engineClient)
         emit client->beginSnapShotDraw(m_areaTag, kind, annotations, false);
@@ -289,13 +284,13 @@ void SnapshotManager::saveSingleSnapshot(const QImage& img)
     if (!m_settings)
         return;
     const QDir folder(snapshotsDir());
-    const ImageFormat stored = imageFormatFromVariant(m_settings->value(snapshotsKey(SKey::ImageFormat)),
+    const ImageFormat stored = imageFormatFromVariant(m_settings->value(settingsKey(SGroup::Snapshots, SKey::ImageFormat)),
         ImageFormat::defaultFor(SGroup::Snapshots));
-    const ImageQuality quality = imageQualityFromVariant(m_settings->value(snapshotsKey(SKey::ImageQuality)));
+    const ImageQuality quality = imageQualityFromVariant(m_settings->value(settingsKey(SGroup::Snapshots, SKey::ImageQuality)));
 
     QString fileName;
     Claim claim = Claim::Failed;
-    if (m_settings->value(snapshotsKey(SKey::PromptName), false).toBool()) {
+    if (m_settings->value(settingsKey(SGroup::Snapshots, SKey::PromptName), false).toBool()) {
         fileName = askSaveImageFileName(folder, stored.suffix(), allImageFormats(), dialogParent());
         if (fileName.isEmpty())
             return;
@@ -306,7 +301,7 @@ void SnapshotManager::saveSingleSnapshot(const QImage& img)
         }
         claim = claimFile(fileName);
     } else {
-        fileName = claimNewFile(folder, m_settings->value(snapshotsKey(SKey::FileNamePrefix)).toString(), stored.suffix());
+        fileName = claimNewFile(folder, m_settings->value(settingsKey(SGroup::Snapshots, SKey::FileNamePrefix)).toString(), stored.suffix());
         claim = fileName.isEmpty() ? Claim::Failed : Claim::Created;
     }
     if (claim == Claim::Failed) {
@@ -328,7 +323,7 @@ void SnapshotManager::openSingleSnapshotPdf(const QImage& img)
         warnNotWritable(dialogParent());
         return;
     }
-    const ImageQuality quality = imageQualityFromVariant(m_settings->value(snapshotsKey(SKey::ImageQuality)));
+    const ImageQuality quality = imageQualityFromVariant(m_settings->value(settingsKey(SGroup::Snapshots, SKey::ImageQuality)));
     writeInBackground(img, fileName, ImageFormat::Pdf, quality, Claim::Created, true);
 }
 
@@ -361,7 +356,7 @@ void SnapshotManager::printSnapshot(const QImage& img)
 
 QString SnapshotManager::snapshotsDir() const
 {
-    const QString stored = m_settings ? m_settings->value(snapshotsKey(SKey::SaveToDir)).toString() : QString();
+    const QString stored = m_settings ? m_settings->value(settingsKey(SGroup::Snapshots, SKey::SaveToDir)).toString() : QString();
     return savenames::absoluteFolderOr(stored, QStandardPaths::PicturesLocation, QStringLiteral("snapshot folder"));
 }
 

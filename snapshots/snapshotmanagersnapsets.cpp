@@ -26,11 +26,6 @@ QString sessionKey(const QString& key)
     return SGroup::SnapSetSession + QLatin1Char('/') + key;
 }
 
-QString snapshotsKey(const QString& key)
-{
-    return SGroup::Snapshots + QLatin1Char('/') + key;
-}
-
 }  // namespace
 
 void SnapshotManager::takeSnapSet()
@@ -130,7 +125,7 @@ void SnapshotManager::scanDocumentRequired()
 {
     m_snapSetTag = QUuid::createUuid();
     const bool annotations =
-        m_settings->value(snapshotsKey(SKey::DrawAnnotationsOverScannedDocument), true).toBool();
+        m_settings->value(settingsKey(SGroup::Snapshots, SKey::DrawAnnotationsOverScannedDocument), true).toBool();
     if (m_bus.engineClient)
         emit m_bus.engineClient->beginSnapShotDraw(m_snapSetTag, SnapShotProperties(SnapShotProperties::Document),
             annotations, true);

@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr int Columns = 7;
+constexpr int PaletteColumns = 7;
 constexpr QSize CellMaximumSize(25, 25);
 
-const char* const FixedColors[] = {
+const char* const PaletteColors[] = {
     "#FF0000", "#E26B0A", "#FFFF00", "#92D050", "#00B0F0", "#0000FF", "#7030A0",
     "#C00000", "#974706", "#FFC000", "#00B050", "#008080", "#0070C0", "#002060",
     "#000000", "#323232", "#646464", "#969696", "#C8C8C8", "#FFFFFF",
@@ -41,17 +41,17 @@ ColorPalette::ColorPalette(QWidget* parent)
     grid->setContentsMargins(0, 0, 0, 0);
 
     int index = 0;
-    for (const char* color : FixedColors) {
+    for (const char* color : PaletteColors) {
         SelectColorButton* cell = makeCell(this, QStringLiteral("color%1Button").arg(index + 1));
         cell->setCheckable(true);
         cell->setProperty("color", QColor(QLatin1String(color)));
-        grid->addWidget(cell, index / Columns, index % Columns);
+        grid->addWidget(cell, index / PaletteColumns, index % PaletteColumns);
         connect(cell, &QPushButton::clicked, this, &ColorPalette::on_colorButtonClicked);
         m_cells.append(cell);
         ++index;
     }
     m_customColorButton = makeCell(this, QStringLiteral("customColorButton"));
-    grid->addWidget(m_customColorButton, index / Columns, index % Columns);
+    grid->addWidget(m_customColorButton, index / PaletteColumns, index % PaletteColumns);
     connect(m_customColorButton, &QPushButton::clicked, this, &ColorPalette::on_customColorButton_clicked);
 }
 

@@ -35,25 +35,6 @@ const int MainToolBarWidget::MainToolbarFullscreenCornerRadius = 10;
 
 namespace {
 
-QVariant readSetting(QSettings* store, const QString& group, const QString& key)
-{
-    if (!store)
-        return QVariant();
-    store->beginGroup(group);
-    const QVariant value = store->value(key);
-    store->endGroup();
-    return value;
-}
-
-void writeSetting(QSettings* store, const QString& group, const QString& key, const QVariant& value)
-{
-    if (!store)
-        return;
-    store->beginGroup(group);
-    store->setValue(key, value);
-    store->endGroup();
-}
-
 QString zoomText(double zoom)
 {
     return MainToolBarWidget::tr("Zoom: <b>%1</b>").arg(zoom, 0, 'f', 1);

@@ -47,20 +47,9 @@
 
 namespace {
 
-QVariant setting(QSettings* settings, const QString& group, const QString& key, const QVariant& fallback = QVariant())
-{
-    return settings ? settings->value(group + QLatin1Char('/') + key, fallback) : fallback;
-}
-
-void writeSetting(QSettings* settings, const QString& group, const QString& key, const QVariant& value)
-{
-    if (settings)
-        settings->setValue(group + QLatin1Char('/') + key, value);
-}
-
 QSize sizeSetting(QSettings* settings, const QString& group, const QString& key)
 {
-    const QVariant value = setting(settings, group, key);
+    const QVariant value = readSetting(settings, group, key);
     return value.canConvert<QSize>() && value.toSize().isValid() ? value.toSize() : QSize(-1, -1);
 }
 
@@ -79,16 +68,16 @@ record::audioCodecParam audioCodecParamFromMap(const QVariantMap& map)
 nsVideoLM::CameraCfg cameraFromSettings(QSettings* settings, const QString& group)
 {
     nsVideoLM::CameraCfg camera;
-    camera.devName = setting(settings, group, SKey::CameraName).toString();
-    camera.devUniqueID = setting(settings, group, SKey::CameraIdentifier).toString();
+    camera.devName = readSetting(settings, group, SKey::CameraName).toString();
+    camera.devUniqueID = readSetting(settings, group, SKey::CameraIdentifier).toString();
     camera.resolution = sizeSetting(settings, group, SKey::Resolution);
-    camera.codec = setting(settings, group, SKey::Compression).toString();
+    camera.codec = readSetting(settings, group, SKey::Compression).toString();
     return camera;
 }
 
 bool mirrorAndRotateOf(QSettings* settings, const nsVideoLM::CameraCfg& camera)
 {
-    return setting(settings, camera.devUniqueID, SKey::MirrorAndRotate, false).toBool();
+    return readSetting(settings, camera.devUniqueID, SKey::MirrorAndRotate, false).toBool();
 }
 
 bool sameInsetCamera(const nsVideoLM::CameraCfg& a, const nsVideoLM::CameraCfg& b)
@@ -140,10 +129,10 @@ MainWindow::MainWindow(const UiServices& services, QWidget* parent)
     postSetupUi();
     applyThemeStyle();
 
-    restoreWindowGeometry(setting(settingsStore(), SGroup::MainWindow, SKey::Geometry).toByteArray());
-    restoreState(setting(settingsStore(), SGroup::MainWindow, SKey::State).toByteArray(), 0);
+    restoreWindowGeometry(readSetting(settingsStore(), SGroup::MainWindow, SKey::Geometry).toByteArray());
+    restoreState(readSetting(settingsStore(), SGroup::MainWindow, SKey::State).toByteArray(), 0);
 
-    _mainToolBar->setSideBarVisible(setting(settingsStore(), SGroup::MainWindow, SKey::HasSideBar, false).toBool());
+    _mainToolBar->setSideBarVisible(readSetting(settingsStore(), SGroup::MainWindow, SKey::HasSideBar, false).toBool());
 
     _ui->statusWidget->hide();
     _ui->corvantaLogoItem->hide();
@@ -266,7 +255,7 @@ void MainWindow::initializeCameras()
         updateStatusLabel();
     });
     _cameraStartDebounce->startIfIdle();
-    if (setting(settingsStore(), SGroup::MainCamera, SKey::CameraIdentifier).toString().isEmpty()) {
+    if (readSetting(settingsStore(), SGroup::MainCamera, SKey::CameraIdentifier).toString().isEmpty()) {
         QTimer::singleShot(DeferredStartDelayMs, this, [this] {
             // Why the options come up again is read first.
             if (_settingsMessage)
@@ -291,12 +280,12 @@ void MainWindow::startVideoDeviceCore()
 
     nsVideoLM::CameraCfg camera = cameraFromSettings(settingsStore(), SGroup::MainCamera);
     nsVideoLM::MicCfg microphone;
-    microphone.devUniqueID = setting(settingsStore(), SGroup::MainCamera, SKey::MicrophoneIdentifier).toString();
-    microphone.devName = setting(settingsStore(), SGroup::MainCamera, SKey::MicrophoneName).toString();
+    microphone.devUniqueID = readSetting(settingsStore(), SGroup::MainCamera, SKey::MicrophoneIdentifier).toString();
+    microphone.devName = readSetting(settingsStore(), SGroup::MainCamera, SKey::MicrophoneName).toString();
     camera.rotateAndMirrorMainCam = mirrorAndRotateOf(settingsStore(), camera);
 
     const record::audioCodecParam audio =
-        audioCodecParamFromMap(setting(settingsStore(), SGroup::Recording, SKey::AudioCodecFormat).toMap());
+        audioCodecParamFromMap(readSetting(settingsStore(), SGroup::Recording, SKey::AudioCodecFormat).toMap());
     microphone.sampleRate = audio.sampleRate;
     microphone.legacySampleRate = audio.legacy;
 
@@ -304,14 +293,14 @@ void MainWindow::startVideoDeviceCore()
     options.resolution = 1;
     options.size = QSize(-1, -1);
     options.countdown = std::chrono::seconds(0);
-    options.videoCodecId = setting(settingsStore(), SGroup::Recording, SKey::VideoCodecID, 0).toInt();
-    options.audioCodecId = setting(settingsStore(), SGroup::Recording, SKey::AudioCodecID, 0).toInt();
+    options.videoCodecId = readSetting(settingsStore(), SGroup::Recording, SKey::VideoCodecID, 0).toInt();
+    options.audioCodecId = readSetting(settingsStore(), SGroup::Recording, SKey::AudioCodecID, 0).toInt();
     options.audio = audio;
     options.audioDelay = 0;
     options.applyZoom = true;
     options.recordLimit = std::chrono::seconds(0);
 
-    const bool mirrorText = setting(settingsStore(), SGroup::Text, SKey::MirrorText, false).toBool();
+    const bool mirrorText = readSetting(settingsStore(), SGroup::Text, SKey::MirrorText, false).toBool();
     emit engine->setTextMirrorWriteMode(
         TextMirrorWriteMode(mirrorText ? TextMirrorWriteMode::KeepMirrorState : TextMirrorWriteMode::Normal));
 
@@ -324,12 +313,12 @@ void MainWindow::startVideoDeviceCore()
 void MainWindow::startPipVideoDevice()
 {
     EngineClient* engine = _services.bus.engineClient;
-    const bool enabled = setting(settingsStore(), SGroup::PiP, SKey::Enabled, false).toBool();
+    const bool enabled = readSetting(settingsStore(), SGroup::PiP, SKey::Enabled, false).toBool();
     nsVideoLM::PipGeometry geometry;
-    geometry.position = setting(settingsStore(), SGroup::PiP, SKey::Position, 0).toInt();
-    geometry.floatingPosition = setting(settingsStore(), SGroup::PiP, SKey::FloatingPosition, QPointF()).toPointF();
-    geometry.size = setting(settingsStore(), SGroup::PiP, SKey::Size, 0.0).toDouble();
-    geometry.showOnTop = setting(settingsStore(), SGroup::PiP, SKey::ShowOnTop, false).toBool();
+    geometry.position = readSetting(settingsStore(), SGroup::PiP, SKey::Position, 0).toInt();
+    geometry.floatingPosition = readSetting(settingsStore(), SGroup::PiP, SKey::FloatingPosition, QPointF()).toPointF();
+    geometry.size = readSetting(settingsStore(), SGroup::PiP, SKey::Size, 0.0).toDouble();
+    geometry.showOnTop = readSetting(settingsStore(), SGroup::PiP, SKey::ShowOnTop, false).toBool();
 
     auto camera = std::make_unique<nsVideoLM::CameraCfg>(cameraFromSettings(settingsStore(), SGroup::PiP));
     camera->rotateAndMirrorPipCam = mirrorAndRotateOf(settingsStore(), *camera);
@@ -380,11 +369,11 @@ void MainWindow::onDeviceFailed()
 void MainWindow::on_mainCameraStarted(const QString& cameraId)
 {
     Q_UNUSED(cameraId)
-    if (!setting(settingsStore(), SGroup::MainWindow, SKey::RefreshZoomRotateMirror, false).toBool())
+    if (!readSetting(settingsStore(), SGroup::MainWindow, SKey::RefreshZoomRotateMirror, false).toBool())
         return;
-    _mainToolBar->setSceneRotation(OrthogonalRotation(setting(settingsStore(), SGroup::MainWindow, SKey::Rotate, 0).toInt()));
-    _mainToolBar->setZoomValue(usableZoom(setting(settingsStore(), SGroup::MainWindow, SKey::Zoom)), QPointF(0, 0));
-    _mainToolBar->setSceneMirror(setting(settingsStore(), SGroup::MainWindow, SKey::Mirror, false).toBool());
+    _mainToolBar->setSceneRotation(OrthogonalRotation(readSetting(settingsStore(), SGroup::MainWindow, SKey::Rotate, 0).toInt()));
+    _mainToolBar->setZoomValue(usableZoom(readSetting(settingsStore(), SGroup::MainWindow, SKey::Zoom)), QPointF(0, 0));
+    _mainToolBar->setSceneMirror(readSetting(settingsStore(), SGroup::MainWindow, SKey::Mirror, false).toBool());
 }
 
 void MainWindow::optionsChange()
@@ -520,7 +509,7 @@ void MainWindow::setFullScreenMode(bool value)
 void MainWindow::commitFullScreenMode(bool on)
 {
     emit fullScreenModeChanged();
-    if (setting(settingsStore(), SGroup::MainWindow, SKey::HasSideBar, false).toBool()) {
+    if (readSetting(settingsStore(), SGroup::MainWindow, SKey::HasSideBar, false).toBool()) {
         _ui->snapshots->setVisible(!on);
         _ui->snapshotsDummy->setVisible(on);
     }
@@ -586,7 +575,7 @@ void MainWindow::updateStatusLabel()
         _ui->cameraResolutionLabel->setText(tr("Video: <b>None</b>"));
     else
         _ui->cameraResolutionLabel->setText(tr("Video: <b>%1x%2</b>").arg(resolution.width()).arg(resolution.height()));
-    const ImageFormat& format = RuntimeEnum<ImageFormat>::fromId(setting(settingsStore(), SGroup::Snapshots, SKey::ImageFormat).toString());
+    const ImageFormat& format = RuntimeEnum<ImageFormat>::fromId(readSetting(settingsStore(), SGroup::Snapshots, SKey::ImageFormat).toString());
     _ui->snapshotsFormatLabel->setText(tr("Snapshots: <b>%3</b>").arg(format.name()));
 }
 
@@ -609,7 +598,7 @@ void MainWindow::showCurrentZoom(double value)
 
 void MainWindow::showWhatsNew()
 {
-    if (!_services.showWhatsNew || setting(settingsStore(), SGroup::Update, SKey::WhatsNewVersion, 0).toInt() > 0)
+    if (!_services.showWhatsNew || readSetting(settingsStore(), SGroup::Update, SKey::WhatsNewVersion, 0).toInt() > 0)
         return;
     // Over a modal dialog (the first start's options) it would show but take no click: it
     // waits until that dialog is closed.
