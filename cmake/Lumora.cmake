@@ -53,6 +53,9 @@ function(lumora_library folder)
     target_link_libraries(${target} PUBLIC ${L_LINKS})
     # no <target>_EXPORTS define: nothing reads it, and the objects stay those of the static build
     set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}" DEFINE_SYMBOL "")
+    if(LUMORA_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 10)
+    endif()
     lumora_header_check(${target} "${include_dir}" ${sources})
 endfunction()
 
