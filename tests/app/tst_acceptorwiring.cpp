@@ -19,7 +19,7 @@
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

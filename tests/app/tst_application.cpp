@@ -48,7 +48,7 @@
 #include <QTemporaryDir>
 #include <QSplashScreen>
 #include <QToolBar>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdio>
 

@@ -9,6 +9,7 @@
 #include "support/testmain.h"
 
 #include <QImage>
+#include <QSignalSpy>
 
 #include <chrono>
 #include <memory>

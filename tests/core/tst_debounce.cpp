@@ -3,6 +3,7 @@
 #include "support/testmain.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QThread>
 
 #include <functional>

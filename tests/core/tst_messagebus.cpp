@@ -9,6 +9,7 @@
 #include "support/testmain.h"
 
 #include <QMetaMethod>
+#include <QSignalSpy>
 
 #include <memory>
 

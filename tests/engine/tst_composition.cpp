@@ -5,6 +5,8 @@
 #include "support/enginefixtures.h"
 #include "support/testmain.h"
 
+#include <QSignalSpy>
+
 #include <memory>
 
 using testsupport::FlatCameraPainter;

@@ -8,6 +8,8 @@
 #include "support/hubfixtures.h"
 #include "support/testmain.h"
 
+#include <QSignalSpy>
+
 #include <memory>
 
 using testsupport::FlatPresenterTool;

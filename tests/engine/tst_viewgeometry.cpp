@@ -4,6 +4,7 @@
 #include "support/enginefixtures.h"
 #include "support/testmain.h"
 
+#include <QSignalSpy>
 #include <QWidget>
 
 #include <memory>

@@ -4,6 +4,7 @@
 #include "snapshots/documentscanner.h"
 
 #include <QPolygonF>
+#include <QRegularExpression>
 
 #include <algorithm>
 

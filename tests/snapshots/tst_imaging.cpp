@@ -2,6 +2,10 @@
 
 #include "snapshots/imaging.h"
 
+#include <QRegularExpression>
+
+#include <cmath>
+
 class TestImaging : public QObject {
     Q_OBJECT
 

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSemaphore>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
 

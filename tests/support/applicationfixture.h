@@ -5,7 +5,7 @@
 
 #include <QObject>
 #include <QStringList>
-#include <QtTest>
+#include <QTest>
 
 class QSettings;
 

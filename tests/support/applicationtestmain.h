@@ -4,7 +4,7 @@
 #include "support/qtwarningcheck.h"
 #include "support/testenvironment.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

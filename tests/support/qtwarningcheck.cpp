@@ -4,7 +4,7 @@
 #include <QMutex>
 #include <QStringList>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "support/testenvironment.h"
 
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
 
 // Like QTEST_MAIN, but every run gets its own temporary home folder first, and Qt's reports of
 // painter and object misuse fail the test (see QtWarningCheck).

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
+#include <QSignalSpy>
 
 using nsVideoLM::DeviceKind;
 using nsVideoLM::DeviceStatus;

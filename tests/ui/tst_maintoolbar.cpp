@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QTextDocument>
 
+#include <cmath>
+
 namespace {
 
 CorvantaApplication* app()

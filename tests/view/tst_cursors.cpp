@@ -8,6 +8,8 @@
 
 #include <QMetaEnum>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWidget>
 

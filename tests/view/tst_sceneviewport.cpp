@@ -20,7 +20,9 @@
 
 #include <QClipboard>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTimer>
 
 namespace {

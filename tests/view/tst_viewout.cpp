@@ -9,6 +9,7 @@
 #include "view/viewout.h"
 
 #include <QPainter>
+#include <QSignalSpy>
 
 #include <memory>
 
