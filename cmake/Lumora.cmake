@@ -93,8 +93,34 @@ function(lumora_header_check target include_dir)
     target_include_directories(${target}_headers PRIVATE "$<TARGET_PROPERTY:${target},BINARY_DIR>/${target}_autogen/include")
     target_link_libraries(${target}_headers PRIVATE ${target})
     set_target_properties(${target}_headers PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    # only whether the header compiles matters: no debug information for these objects
+    target_compile_options(${target}_headers PRIVATE -g0)
     add_dependencies(${target}_headers ${target})
     add_dependencies(lumora_headers ${target}_headers)
+endfunction()
+
+# Every test sees the same Qt modules, so that all of them share one precompiled header of the
+# Qt parts each test includes: the application, QTest and the signal spy. A test then reads
+# those headers in a fraction of the time it takes to parse them.
+set(LUMORA_TEST_QT_LIBS Qt5::Widgets Qt5::Svg Qt5::PrintSupport Qt5::Network Qt5::Concurrent Qt5::X11Extras Qt5::Test)
+# The tests' own sources leave out UndefinedBehaviorSanitizer's dynamic type check of every
+# member access, which doubles their compile time; the layers and the fixtures keep it.
+function(lumora_test_compile_options target)
+    if(LUMORA_SANITIZE)
+        target_compile_options(${target} PRIVATE -fno-sanitize=vptr)
+    endif()
+endfunction()
+
+function(lumora_test_precompiled_header)
+    set(source "${CMAKE_BINARY_DIR}/test-pch/empty.cpp")
+    if(NOT EXISTS "${source}")
+        file(WRITE "${source}" "")
+    endif()
+    add_library(lumora_test_pch OBJECT "${source}")
+    target_link_libraries(lumora_test_pch PRIVATE ${LUMORA_TEST_QT_LIBS})
+    lumora_test_compile_options(lumora_test_pch)
+    target_precompile_headers(lumora_test_pch PRIVATE <QApplication> <QTest> <QSignalSpy>)
+    set_target_properties(lumora_test_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 endfunction()
 
 # add_lumora_test(<name> FOLDER <library folder> SOURCES <files> [LIBS <extra libs>]): a Qt Test
@@ -105,7 +131,27 @@ function(add_lumora_test name)
     add_executable(${name} ${T_SOURCES})
     lumora_layer_include_dir(${T_FOLDER} include_dir)
     target_include_directories(${name} PRIVATE "${include_dir}" "${CMAKE_SOURCE_DIR}/tests")
-    target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} ${LUMORA_TEST_QT_LIBS})
+    target_precompile_headers(${name} REUSE_FROM lumora_test_pch)
+    lumora_test_compile_options(${name})
+    # A test declares its classes in its own source and includes their moc output at its end
+    # ("tst_<area>.moc"). moc needs no include paths for that: given none, it reads only the
+    # source, where with them it parsed every Qt and project header the test includes.
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+    set(moc_dir "${CMAKE_CURRENT_BINARY_DIR}/${name}_moc")
+    file(MAKE_DIRECTORY "${moc_dir}")
+    foreach(source IN LISTS T_SOURCES)
+        if(NOT source MATCHES "/tst_[a-z0-9_]+\\.cpp$")
+            continue()
+        endif()
+        get_filename_component(base "${source}" NAME_WE)
+        add_custom_command(OUTPUT "${moc_dir}/${base}.moc"
+            COMMAND Qt5::moc "${source}" -o "${moc_dir}/${base}.moc"
+            DEPENDS "${source}" Qt5::moc
+            COMMENT "moc ${base}.cpp" VERBATIM)
+        target_sources(${name} PRIVATE "${moc_dir}/${base}.moc")
+    endforeach()
+    target_include_directories(${name} PRIVATE "${moc_dir}")
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     add_test(NAME ${name} COMMAND ${name})
     # tests/support/testmain.h gives every run its own temporary HOME and XDG folders
