@@ -3,6 +3,7 @@
 #include "capture/capturelog.h"
 #include "capture/deviceenumerator.h"
 #include "capture/virtualdevices.h"
+#include "core/picturelimits.h"
 
 #include <QDebug>
 
@@ -19,11 +20,6 @@ bool fitsVirtual(const QSize& size)
     return usable(size) && size.width() <= CameraSizes::MaxVirtualSize.width()
            && size.height() <= CameraSizes::MaxVirtualSize.height();
 }
-
-qint64 area(const QSize& size)
-{
-    return qint64(size.width()) * size.height();
-}
 }  // namespace
 
 QSize CameraSizes::nearestSize(const QList<QSize>& offered, const QSize& wanted)
@@ -36,7 +32,7 @@ QSize CameraSizes::nearestSize(const QList<QSize>& offered, const QSize& wanted)
             continue;
         const qint64 distance = std::llabs(qint64(size.width()) - target.width())
                                 + std::llabs(qint64(size.height()) - target.height());
-        if (!best.isValid() || distance < bestDistance || (distance == bestDistance && area(size) > area(best))) {
+        if (!best.isValid() || distance < bestDistance || (distance == bestDistance && pixelCount(size) > pixelCount(best))) {
             best = size;
             bestDistance = distance;
         }

@@ -1,6 +1,7 @@
 #include "capture/deviceformats.h"
 
 #include "capture/capturelog.h"
+#include "core/picturelimits.h"
 
 #include <algorithm>
 
@@ -33,12 +34,7 @@ constexpr int MaxIntervalOffset = 30;
 
 bool sizeLessThan(const QSize& a, const QSize& b)
 {
-    return qint64(a.width()) * a.height() < qint64(b.width()) * b.height();
-}
-
-qint64 area(const QSize& size)
-{
-    return qint64(size.width()) * size.height();
+    return pixelCount(a) < pixelCount(b);
 }
 
 bool isNameByte(uint8_t byte)
@@ -164,7 +160,7 @@ QSize DeviceFormats::closestMatchForSize(QSize size, const QString& name) const
     if (sizes.isEmpty())
         return QSize(640, 640);
     for (const QSize& candidate : sizes) {
-        if (area(candidate) > area(size))
+        if (pixelCount(candidate) > pixelCount(size))
             return candidate;
     }
     return sizes.last();

@@ -1,5 +1,7 @@
 #include "capture/v4l2formats.h"
 
+#include "core/picturelimits.h"
+
 #include <linux/videodev2.h>
 
 #include <algorithm>
@@ -42,11 +44,6 @@ bool fitsStep(int value, int min, int step)
 {
     return step <= 1 || (value - min) % step == 0;
 }
-
-qint64 area(const QSize& size)
-{
-    return qint64(size.width()) * size.height();
-}
 }  // namespace
 
 QString V4l2Formats::formatName(uint32_t fourcc)
@@ -84,7 +81,7 @@ V4l2Formats::Offer V4l2Formats::chooseCaptureFormat(const QVector<Offer>& offers
         if (!configuredName.isEmpty() && configuredName == QLatin1String(format.name))
             preference.append(format.fourcc);
     }
-    if (area(wanted) > area(QSize(640, 480)))
+    if (pixelCount(wanted) > pixelCount(QSize(640, 480)))
         preference.append(V4L2_PIX_FMT_MJPEG);
     preference.append(V4L2_PIX_FMT_YUYV);
     for (uint32_t fourcc : convertibleFormats) {
@@ -111,9 +108,9 @@ V4l2Formats::Offer V4l2Formats::chooseCaptureFormat(const QVector<Offer>& offers
                 continue;
             }
             const bool bestCovers = best->size.width() >= wanted.width() && best->size.height() >= wanted.height();
-            if (covers && (!bestCovers || area(offer.size) < area(best->size)))
+            if (covers && (!bestCovers || pixelCount(offer.size) < pixelCount(best->size)))
                 best = &offer;
-            else if (!covers && !bestCovers && area(offer.size) > area(best->size))
+            else if (!covers && !bestCovers && pixelCount(offer.size) > pixelCount(best->size))
                 best = &offer;
         }
         if (best)

@@ -54,7 +54,7 @@ function(lumora_library folder)
     # no <target>_EXPORTS define: nothing reads it, and the objects stay those of the static build
     set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}" DEFINE_SYMBOL "")
     if(LUMORA_UNITY_BUILD)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 10)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 30)
     endif()
     lumora_header_check(${target} "${include_dir}" ${sources})
 endfunction()

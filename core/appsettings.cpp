@@ -2,6 +2,7 @@
 
 #include "core/corelog.h"
 #include "core/settingsdefaults.h"
+#include "core/systemerror.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -38,11 +39,6 @@ bool hasTextForm(const QVariant& value)
     return text.convert(QMetaType::QString);
 }
 
-QString errorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // Renames from to to unless something is there already, a dangling link included; links are
 // never followed. Returns 0 or the errno value.
 int renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
@@ -71,7 +67,7 @@ QString moveAside(const QString& path, QString* error)
         if (result == 0)
             return aside;
         if (result != EEXIST && result != ENOTEMPTY) {
-            *error = errorText(result);
+            *error = systemErrorText(result);
             return QString();
         }
     }
@@ -85,12 +81,12 @@ int openRegularFile(const QString& path, QString* problem)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        *problem = QStringLiteral("cannot be read (%1)").arg(errorText(errno));
+        *problem = QStringLiteral("cannot be read (%1)").arg(systemErrorText(errno));
         return -1;
     }
     struct stat status;
     if (::fstat(fd, &status) != 0) {
-        *problem = QStringLiteral("cannot be read (%1)").arg(errorText(errno));
+        *problem = QStringLiteral("cannot be read (%1)").arg(systemErrorText(errno));
     } else if (!S_ISREG(status.st_mode)) {
         *problem = QStringLiteral("is not a regular file");
     } else if (status.st_size > AppSettings::MaxFileSize) {
@@ -235,7 +231,7 @@ QString AppSettings::fileProblem(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
         if (errno == ENOENT)
             return QString();  // missing, or a link to nothing: a new file is started
-        return QStringLiteral("cannot be read (%1)").arg(__internal::errorText(errno));
+        return QStringLiteral("cannot be read (%1)").arg(systemErrorText(errno));
     }
     if (S_ISDIR(status.st_mode))
         return QStringLiteral("is a folder");

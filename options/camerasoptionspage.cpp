@@ -4,10 +4,10 @@
 #include "core/engineclient.h"
 #include "core/guiserver.h"
 #include "core/settingskeys.h"
-#include "options/formwidgets.h"
 #include "options/pipsettings.h"
 #include "options/storedcameras.h"
 #include "recording/recordmanager.h"
+#include "view/formwidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,10 +6,10 @@
 #include "core/recordlimits.h"
 #include "core/settingskeys.h"
 #include "engine/annotguiproxyacceptor.h"
-#include "options/formwidgets.h"
 #include "options/imageoptionwidgets.h"
 #include "options/savefolders.h"
 #include "recording/recordmanager.h"
+#include "view/formwidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,11 +2,11 @@
 
 #include "core/appsettings.h"
 #include "core/settingskeys.h"
-#include "options/formwidgets.h"
 #include "options/imageoptionwidgets.h"
 #include "options/savefolders.h"
 #include "snapshots/imageformat.h"
 #include "snapshots/imagequality.h"
+#include "view/formwidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

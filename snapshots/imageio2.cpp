@@ -1,5 +1,6 @@
 #include "snapshots/imageio2.h"
 
+#include "core/systemerror.h"
 #include "snapshots/multitiffimageio.h"
 #include "snapshots/pdfimageio.h"
 #include "snapshots/simpleimageio.h"
@@ -153,11 +154,6 @@ mode_t newFileMode()
     return mode;
 }
 
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 }  // namespace
 
 ImageIO2::ImageIO2(const ImageFormat& format)
@@ -268,10 +264,10 @@ std::unique_ptr<ImageIO2::Output> ImageIO2::createOutput(QString* error) const
             }
             // Tells whoever looks for files left behind by a crash that this one is still written.
             if (::flock(output->file->handle(), LOCK_EX | LOCK_NB) != 0)
-                qWarning().noquote() << "Could not lock" << output->file->fileName() << ":" << systemError();
+                qWarning().noquote() << "Could not lock" << output->file->fileName() << ":" << systemErrorText(errno);
         }
         if (::fchmod(output->file->handle(), newFileMode()) != 0)
-            qWarning().noquote() << "Could not set the permissions of" << output->file->fileName() << ":" << systemError();
+            qWarning().noquote() << "Could not set the permissions of" << output->file->fileName() << ":" << systemErrorText(errno);
         target = output->file.get();
     }
     output->device = std::make_unique<__internal::CheckedDevice>(target);
@@ -327,11 +323,11 @@ bool ImageIO2::commitOutput()
         if (!file->flush() || file->error() != QFileDevice::NoError)
             return fail(file->errorString());
         if (::fdatasync(file->handle()) != 0)
-            return fail(systemError());
+            return fail(systemErrorText(errno));
         const QByteArray temporaryName = QFile::encodeName(file->fileName());
         file->close();
         if (::rename(temporaryName.constData(), QFile::encodeName(m_fileName).constData()) != 0)
-            return fail(QStringLiteral("cannot rename %1: %2").arg(QFile::decodeName(temporaryName), systemError()));
+            return fail(QStringLiteral("cannot rename %1: %2").arg(QFile::decodeName(temporaryName), systemErrorText(errno)));
         file->setAutoRemove(false);
         m_committedFile = m_fileName;
     }

@@ -1,10 +1,11 @@
 #include "snapshots/singlefilesnapsetwriter.h"
 
 #include "core/settingskeys.h"
+#include "core/systemerror.h"
 #include "snapshots/imageio2.h"
 #include "snapshots/multitiffimageio.h"
-#include "snapshots/snapshotmanager.h"
 #include "snapshots/snapsetrecovery.h"
+#include "snapshots/snapshotmanager.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,11 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
 
 }  // namespace
 
@@ -142,7 +138,7 @@ bool SingleFileSnapSetWriter::moveIntoPlace(const QString& from, const QString& 
     if (::rename(source.constData(), target.constData()) == 0)
         return true;
     if (errno != EXDEV) {
-        *error = systemError();
+        *error = systemErrorText(errno);
         return false;
     }
     // Another file system: copy beside the target, then replace it in one step.
@@ -170,15 +166,15 @@ bool SingleFileSnapSetWriter::moveIntoPlace(const QString& from, const QString& 
     }
     struct stat status {};
     if (::fstat(in.handle(), &status) == 0 && ::fchmod(out.handle(), status.st_mode & 07777) != 0)
-        qWarning().noquote() << "Could not set the permissions of" << to << ":" << systemError();
+        qWarning().noquote() << "Could not set the permissions of" << to << ":" << systemErrorText(errno);
     if (!out.flush() || ::fdatasync(out.handle()) != 0) {
-        *error = out.errorString().isEmpty() ? systemError() : out.errorString();
+        *error = out.errorString().isEmpty() ? systemErrorText(errno) : out.errorString();
         return false;
     }
     const QByteArray copy = QFile::encodeName(out.fileName());
     out.close();
     if (::rename(copy.constData(), target.constData()) != 0) {
-        *error = systemError();
+        *error = systemErrorText(errno);
         return false;
     }
     out.setAutoRemove(false);

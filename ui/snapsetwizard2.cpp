@@ -2,6 +2,7 @@
 
 #include "core/settingskeys.h"
 #include "snapshots/intervalunit.h"
+#include "view/formwidgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -59,12 +60,7 @@ struct SnapSetWizard2::Form {
 
 namespace {
 
-template <typename T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using formwidgets::named;
 
 QLabel* wrappedLabel(const QString& text, const char* name)
 {

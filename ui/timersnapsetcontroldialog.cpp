@@ -1,6 +1,7 @@
 #include "ui/timersnapsetcontroldialog.h"
 
 #include "snapshots/intervalunit.h"
+#include "view/formwidgets.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -9,16 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-template <typename T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-}  // namespace
+using formwidgets::named;
 
 TimerSnapSetControlDialog::TimerSnapSetControlDialog(QWidget* parent)
     : TimerSnapSetControl(parent)

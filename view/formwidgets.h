@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QString>
 
-// Small helpers for the option pages that lay out their widgets in code.
+// Small helpers for the pages and dialogs that lay out their widgets in code.
 namespace formwidgets {
 
 // `widget`, given the object name the tests and the style sheets look for.
