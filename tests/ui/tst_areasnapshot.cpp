@@ -183,6 +183,9 @@ void TestAreaSnapshot::draggedAreaIsSaved()
 void TestAreaSnapshot::documentPageIsStraightenedAndSaved()
 {
     TransformManager* transforms = app()->_acceptor->transformManager().data();
+    // The page is looked for in the camera's last picture: on a busy machine the virtual camera's
+    // first one may come a while after the window shows.
+    QTRY_VERIFY_WITH_TIMEOUT(!app()->_acceptor->cameraManager()->lastMainCameraFrame().isNull(), 10000);
     QSize sizes[2];
     for (int turn : {0, 1}) {
         transforms->setRotation(turn ? OrthogonalRotation::Rotate90 : OrthogonalRotation::Rotate0);
