@@ -18,15 +18,6 @@
 
 const quint64 UpdateChecker::CurrentVersion = UpdateChecker::packVersion(QLatin1String(CurrentVersionText));
 
-namespace {
-
-QString updateKey(const QString& key)
-{
-    return SGroup::Update + QLatin1Char('/') + key;
-}
-
-}  // namespace
-
 UpdateChecker::UpdateChecker(const QString& productKey, const QString& url, QObject* parent)
     : QObject(parent)
     , _url(url)
@@ -72,7 +63,7 @@ void UpdateChecker::setRequestTimeout(int milliseconds)
 
 bool UpdateChecker::isConfigured() const
 {
-    const QString address = _settings ? _settings->value(updateKey(SKey::UpdateUrl)).toString() : _url;
+    const QString address = _settings ? _settings->value(settingsKey(SGroup::Update, SKey::UpdateUrl)).toString() : _url;
     return !address.trimmed().isEmpty();
 }
 
@@ -91,10 +82,10 @@ void UpdateChecker::checkUpdate(bool manual)
         }
         abandonRequest(QNetworkReply::OperationCanceledError, QStringLiteral("started again by the user"), QString());
     }
-    if (!manual && _settings && _settings->value(updateKey(SKey::DisableUpdates)).toBool())
+    if (!manual && readSetting(_settings, SGroup::Update, SKey::DisableUpdates).toBool())
         return;
     if (_settings)
-        _url = _settings->value(updateKey(SKey::UpdateUrl)).toString();
+        _url = _settings->value(settingsKey(SGroup::Update, SKey::UpdateUrl)).toString();
     if (_url.trimmed().isEmpty()) {
         qCDebug(lcApp) << "UpdateChecker: no update address set, checking is off";
         if (manual)
@@ -288,7 +279,7 @@ void UpdateChecker::processUpdate(const UpdateVersionInfo& info)
 
     if (info.version > CurrentVersion) {
         if (!_manual && _settings) {
-            const QVariant skipped = _settings->value(updateKey(SKey::DisableSpecificUpdate));
+            const QVariant skipped = _settings->value(settingsKey(SGroup::Update, SKey::DisableSpecificUpdate));
             if (skipped == QVariant(versionToString(info)))
                 return;
         }

@@ -19,7 +19,7 @@ QString notAPicture()
 // is refused (`refusal` says why).
 QSize cappedSize(const QSize& size, qint64 maxPixels, QString* refusal)
 {
-    const qint64 pixels = qint64(size.width()) * size.height();
+    const qint64 pixels = pixelCount(size);
     if (pixels > maxPixels * PictureReader::RefusedPictureFactor) {
         if (refusal) {
             *refusal = QCoreApplication::translate("PictureReader", "the picture is too large (%1 × %2 pixels)")

@@ -224,9 +224,7 @@ QVariantMap RecordOptionsPage::audioCodecParamToVariant(const record::audioCodec
 
 QVariant RecordOptionsPage::stored(const QString& key) const
 {
-    if (!m_services.ui.settings)
-        return QVariant();
-    return m_services.ui.settings->settings()->value(SGroup::Recording + QLatin1Char('/') + key);
+    return readSetting(m_services.ui.settings ? m_services.ui.settings->settings() : nullptr, SGroup::Recording, key);
 }
 
 void RecordOptionsPage::load()

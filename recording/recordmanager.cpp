@@ -122,7 +122,7 @@ void RecordManager::startRecord()
     if (m_recording)
         return;
     const auto value = [this](const QString& key, const QVariant& fallback = QVariant()) {
-        return m_settings ? m_settings->value(SGroup::Recording + QLatin1Char('/') + key, fallback) : fallback;
+        return readSetting(m_settings, SGroup::Recording, key, fallback);
     };
     const bool promptName = value(SKey::PromptName, false).toBool();
     const int videoCodecId = value(SKey::VideoCodecID, -1).toInt();

@@ -23,7 +23,7 @@ namespace {
 
 QString sessionKey(const QString& key)
 {
-    return SGroup::SnapSetSession + QLatin1Char('/') + key;
+    return settingsKey(SGroup::SnapSetSession, key);
 }
 
 }  // namespace

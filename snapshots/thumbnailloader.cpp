@@ -59,7 +59,7 @@ QImage ThumbnailLoader::decode(const QString& path, int side)
         const QSize size = reader.size();
         // Some readers (PNG among them) decode the whole picture before they scale it: one
         // whose size is unknown or above the cap keeps its placeholder, undecoded.
-        if (!size.isValid() || qint64(size.width()) * size.height() > MaxPicturePixels) {
+        if (!size.isValid() || pixelCount(size) > MaxPicturePixels) {
             qCDebug(lcSnapshots) << "No thumbnail for" << path << "of" << size << "pixels";
             return {};
         }

@@ -44,7 +44,7 @@ TimerSnapSetController::TimerSnapSetController(QObject* parent, QSettings* setti
     connect(&m_snapshotTimer, &QTimer::timeout, this, &TimerSnapSetController::on_snapshotTimer_timeout);
 
     const auto value = [settings](const QString& key) {
-        return settings->value(SGroup::SnapSetSession + QLatin1Char('/') + key);
+        return readSetting(settings, SGroup::SnapSetSession, key);
     };
     const IntervalUnit& intervalUnit = knownUnit(value(SKey::IntervalUnit));
     m_interval = IntervalUnit::milliseconds(value(SKey::Interval).toLongLong(), intervalUnit);

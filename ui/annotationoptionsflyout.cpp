@@ -173,14 +173,13 @@ void AnnotationOptionsFlyout::updateActiveTabData()
 void AnnotationOptionsFlyout::write(const QString& group, const QString& key, const QVariant& value,
                                     bool evenWhileLoading)
 {
-    if ((m_loading && !evenWhileLoading) || !m_settings)
-        return;
-    m_settings->setValue(group + QLatin1Char('/') + key, value);
+    if (!m_loading || evenWhileLoading)
+        writeSetting(m_settings, group, key, value);
 }
 
 QVariant AnnotationOptionsFlyout::read(const QString& group, const QString& key) const
 {
-    return m_settings ? m_settings->value(group + QLatin1Char('/') + key) : QVariant();
+    return readSetting(m_settings, group, key);
 }
 
 void AnnotationOptionsFlyout::on_penColorChanged(const QColor& color) { write(SGroup::Pen, SKey::Color, color); }

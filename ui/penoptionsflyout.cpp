@@ -145,7 +145,7 @@ void PenOptionsFlyout::write(const QString& group, const QString& key, const QVa
 
 QVariant PenOptionsFlyout::read(const QString& group, const QString& key) const
 {
-    return m_settings ? m_settings->value(group + QLatin1Char('/') + key) : QVariant();
+    return readSetting(m_settings, group, key);
 }
 
 void PenOptionsFlyout::setOpacity(int value)

@@ -79,7 +79,7 @@ QSpinBox* countSpin(const char* name)
 
 QString sessionKey(const QString& key)
 {
-    return SGroup::SnapSetSession + QLatin1Char('/') + key;
+    return settingsKey(SGroup::SnapSetSession, key);
 }
 
 }  // namespace

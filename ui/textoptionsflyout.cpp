@@ -68,5 +68,5 @@ void TextOptionsFlyout::write(const QString& key, const QVariant& value)
 
 QVariant TextOptionsFlyout::read(const QString& key) const
 {
-    return m_settings->value(SGroup::Text + QLatin1Char('/') + key);
+    return readSetting(m_settings, SGroup::Text, key);
 }
