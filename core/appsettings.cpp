@@ -1,6 +1,7 @@
 #include "core/appsettings.h"
 
 #include "core/corelog.h"
+#include "core/inivaluescan.h"
 #include "core/settingsdefaults.h"
 #include "core/systemerror.h"
 
@@ -98,6 +99,28 @@ int openRegularFile(const QString& path, QString* problem)
     return -1;
 }
 
+// Reads the rest of fd (a regular file of at most MaxFileSize bytes) into text.
+bool readWhole(int fd, QByteArray* text, QString* problem)
+{
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count == 0)
+            return true;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            *problem = QStringLiteral("cannot be read (%1)").arg(systemErrorText(errno));
+            return false;
+        }
+        if (text->size() + count > AppSettings::MaxFileSize) {
+            *problem = QStringLiteral("is larger than %1 bytes").arg(AppSettings::MaxFileSize);
+            return false;
+        }
+        text->append(buffer, int(count));
+    }
+}
+
 }  // namespace
 }  // namespace __internal
 
@@ -111,10 +134,10 @@ AppSettings::AppSettings(const QString& path, QSettings::Format format, QObject*
             const QString aside = __internal::moveAside(path, &error);
             if (!aside.isEmpty()) {
                 _movedAsideTo = aside;
-                qWarning().noquote() << QStringLiteral("Settings file %1 %2 - it was moved to %3; starting from the defaults")
+                qCWarning(lcCore).noquote() << QStringLiteral("Settings file %1 %2 - it was moved to %3; starting from the defaults")
                                             .arg(path, problem, aside);
             } else {
-                qWarning().noquote()
+                qCWarning(lcCore).noquote()
                     << QStringLiteral("Settings file %1 %2 and could not be moved aside (%3) - starting from the defaults; "
                                       "the settings of this run are not saved")
                            .arg(path, problem, error);
@@ -151,7 +174,7 @@ void AppSettings::applyDefaults(QSettings& defaults)
             const QVariant adminValue = defaults.value(key);
             const QString problem = settingValueProblem(group, key, adminValue);
             if (!problem.isEmpty()) {
-                qWarning().noquote() << QStringLiteral("Administrator default %1/%2 holds \"%3\", which %4 - ignored")
+                qCWarning(lcCore).noquote() << QStringLiteral("Administrator default %1/%2 holds \"%3\", which %4 - ignored")
                                             .arg(group, key, settingValueText(adminValue), problem);
                 continue;
             }
@@ -185,7 +208,7 @@ std::unique_ptr<AppSettings> AppSettings::initialize(const QString& configFolder
     qCDebug(lcCore).noquote() << "Reading settingsDefaults at: " + defaultsFile;
     const QString problem = fileProblem(defaultsFile);
     if (!problem.isEmpty()) {
-        qWarning().noquote() << QStringLiteral("Administrator defaults %1 %2 - ignored").arg(defaultsFile, problem);
+        qCWarning(lcCore).noquote() << QStringLiteral("Administrator defaults %1 %2 - ignored").arg(defaultsFile, problem);
         return settings;
     }
     QSettings defaults(defaultsFile, QSettings::IniFormat);
@@ -201,7 +224,7 @@ std::unique_ptr<AppSettings> AppSettings::initialize(QObject* qsettingsParent)
 void AppSettings::correctSettingsFileLocation(const QString& configFolder, const QString& legacyFolder)
 {
     if (!QDir().mkpath(configFolder))
-        qWarning().noquote() << "Could not create the settings folder" << configFolder;
+        qCWarning(lcCore).noquote() << "Could not create the settings folder" << configFolder;
     const QString target = configFolder + QLatin1Char('/') + ConfigFileName;
     if (QFileInfo::exists(target))
         return;
@@ -241,7 +264,14 @@ QString AppSettings::fileProblem(const QString& path)
     const int fd = __internal::openRegularFile(path, &problem);
     if (fd < 0)
         return problem;
+    QByteArray text;
+    const bool read = __internal::readWhole(fd, &text, &problem);
     ::close(fd);
+    if (!read)
+        return problem;
+    // Qt's reader recurses into nested values until the stack runs out: measure them first
+    if (IniValueScan::scan(text, MaxValueNesting).deepestNesting > MaxValueNesting)
+        return QStringLiteral("holds a value nested deeper than %1 levels").arg(MaxValueNesting);
     QSettings::Status parsed = QSettings::NoError;
     try {
         QSettings probe(path, QSettings::IniFormat);

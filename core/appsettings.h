@@ -19,6 +19,10 @@ public:
     // A settings file is a few kilobytes; anything above this is not one of ours.
     static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
 
+    // Lists, maps and hashes in a serialized value nest no deeper than this; the program's own
+    // values nest two levels at most, and Qt's reader recurses once per level.
+    static constexpr int MaxValueNesting = 64;
+
     // Earlier copies moved aside are kept under new names, up to this many.
     static constexpr int MaxAsideCopies = 1000;
 
@@ -58,7 +62,8 @@ public:
     static QString defaultsFilePath();  // defaults.ini beside the executable
 
     // Why path cannot be used as a settings file (a folder, no regular file, larger than
-    // MaxFileSize, unreadable, or a format error for QSettings), as the end of a sentence, or
+    // MaxFileSize, unreadable, a serialized value nested deeper than MaxValueNesting, or a
+    // format error for QSettings), as the end of a sentence, or
     // an empty string when it can or does not exist. Never blocks on a FIFO or a device.
     static QString fileProblem(const QString& path);
 

@@ -6,11 +6,15 @@
 
 #include <QColor>
 #include <QCryptographicHash>
+#include <QDataStream>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QPointF>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QRect>
 #include <QTemporaryDir>
+#include <QTextFormat>
 #include <QThread>
 
 #include <algorithm>
@@ -200,6 +204,69 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// bytes as the INI writer escapes them: every byte an escape of its own
+QByteArray iniEscaped(const QByteArray& bytes)
+{
+    QByteArray text;
+    for (const char byte : bytes)
+        text += byte == '\0' ? QByteArray("\\0") : "\\x" + QByteArray::number(uchar(byte), 16);
+    return text;
+}
+
+// `levels` containers of one type, each holding the next, around one number, as QDataStream
+// writes them in `version`; `type` is the number that version gives the type.
+QByteArray nestedValue(int levels, quint32 type, QDataStream::Version version)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(version);
+    const auto header = [&](quint32 valueType) {
+        stream << valueType;
+        if (version >= QDataStream::Qt_4_2)
+            stream << qint8(0);
+    };
+    for (int level = 0; level < levels; ++level) {
+        header(type);
+        if (type == QMetaType::QVariantList)
+            stream << quint32(1);
+        else if (type == QMetaType::QVariantMap || type == QMetaType::QVariantHash)
+            stream << quint32(1) << QString("key");
+        else if (type == 79)  // a text format in the older numbering: its kind and properties
+            stream << qint32(0) << quint32(1) << qint32(1);
+    }
+    header(QMetaType::Int);
+    stream << qint32(7);
+    return bytes;
+}
+
+// How many containers deep value is, as QSettings handed it out.
+int depthOf(const QVariant& value)
+{
+    int inner = 0;
+    switch (value.userType()) {
+    case QMetaType::QVariantList:
+        for (const QVariant& element : value.toList())
+            inner = std::max(inner, depthOf(element));
+        return 1 + inner;
+    case QMetaType::QVariantMap:
+        for (const QVariant& element : value.toMap())
+            inner = std::max(inner, depthOf(element));
+        return 1 + inner;
+    case QMetaType::QVariantHash:
+        for (const QVariant& element : value.toHash())
+            inner = std::max(inner, depthOf(element));
+        return 1 + inner;
+    case QMetaType::QVariant:
+        return 1 + depthOf(*static_cast<const QVariant*>(value.constData()));
+    case QMetaType::QTextFormat:
+        for (const QVariant& element : value.value<QTextFormat>().properties())
+            inner = std::max(inner, depthOf(element));
+        return 1 + inner;
+    default:
+        return 0;
+    }
+}
+
 }  // namespace
 
 class TestSettings : public QObject {
@@ -217,6 +284,9 @@ private slots:
     void settingsFileCases();
     void boundedReaders_data();
     void boundedReaders();
+    void nestingIsMeasuredAsQtReadsIt_data();
+    void nestingIsMeasuredAsQtReadsIt();
+    void valuesTheProgramWritesLoad();
 };
 
 void TestSettings::freshStartWritesEveryBuiltInDefault()
@@ -475,6 +545,9 @@ void TestSettings::settingsFileCases_data()
     const QByteArray broken = "[pen\nsize=3\n" + others;
     // found by the fuzzer: Qt's stream reader asks for an allocation of SIZE_MAX bytes and throws
     const QByteArray endless = "[PictureInPicture]\nfloatingPosition=@Variant(\\0\\0\\0\\#1a\\0\\0\\0\\0\\0)\n";
+    // Qt's reader recurses once per level until the stack runs out
+    const QByteArray deep = "[PictureInPicture]\nfloatingPosition=@Variant("
+        + iniEscaped(nestedValue(30000, QMetaType::QVariantList, QDataStream::Qt_4_0)) + ")\n";
 
     // A file that QSettings reads without a format error stays, whatever its bytes.
     add("Latin-1 text is read", user, Put::Text, "[text]\nfontFamily=Caf\xe9\n" + others, Earlier::Nothing, none, none,
@@ -486,6 +559,8 @@ void TestSettings::settingsFileCases_data()
         "pen/size", 8);
     add("a value that claims more memory than there is", user, Put::Text, endless + others, Earlier::Nothing,
         "claims more memory", ".bad", "pen/size", 8);
+    add("a value nested 30000 levels deep", user, Put::Text, deep + others, Earlier::Nothing, "nested deeper than 64",
+        ".bad", "pen/size", 8);
     add("a folder", user, Put::Folder, {}, Earlier::Nothing, "is a folder", ".bad", "pen/size", 8);
     add("a link to a folder elsewhere", user, Put::LinkToFolder, {}, Earlier::Nothing, "is a folder", ".bad",
         "pen/size", 8);
@@ -533,6 +608,8 @@ void TestSettings::settingsFileCases_data()
         "cannot be parsed", none, "pen/size", 8);
     add("defaults: a value that claims more memory than there is", admin, Put::Text, endless, Earlier::Nothing,
         "claims more memory", none, "pen/size", 8);
+    add("defaults: a value nested 30000 levels deep", admin, Put::Text, deep, Earlier::Nothing,
+        "nested deeper than 64", none, "pen/size", 8);
     add("defaults: a folder", admin, Put::Folder, {}, Earlier::Nothing, "is a folder", none, "pen/size", 8);
     add("defaults: larger than the limit", admin, Put::Oversized, {}, Earlier::Nothing, "is larger than", none,
         "pen/size", 8);
@@ -639,6 +716,95 @@ void TestSettings::boundedReaders()
     settings.beginGroup("g");
     QCOMPARE(AppSettings::intValue(settings, "k", 0, 10, -7), expectedInt);
     QCOMPARE(AppSettings::realValue(settings, "k", 0.5, 10, -7), expectedReal);
+}
+
+void TestSettings::nestingIsMeasuredAsQtReadsIt_data()
+{
+    QTest::addColumn<QByteArray>("before");  // the value's text before and after the escaped bytes
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<quint32>("type");
+    QTest::addColumn<int>("version");
+
+    const quint32 list = QMetaType::QVariantList;
+    const int older = QDataStream::Qt_4_0;
+    QTest::newRow("a list") << QByteArray("k=@Variant(") << QByteArray(")") << list << older;
+    QTest::newRow("a map") << QByteArray("k=@Variant(") << QByteArray(")") << quint32(QMetaType::QVariantMap) << older;
+    QTest::newRow("a hash") << QByteArray("k=@Variant(") << QByteArray(")") << quint32(QMetaType::QVariantHash) << older;
+    QTest::newRow("a value holding a value") << QByteArray("k=@Variant(") << QByteArray(")") << quint32(138) << older;
+    QTest::newRow("a text format's properties") << QByteArray("k=@Variant(") << QByteArray(")") << quint32(79) << older;
+    QTest::newRow("a date-time's format") << QByteArray("k=@DateTime(") << QByteArray(")") << list
+                                           << int(QDataStream::Qt_5_6);
+    QTest::newRow("@ as an escape") << QByteArray("k=\\x40Variant(") << QByteArray(")") << list << older;
+    QTest::newRow("@ as an octal escape") << QByteArray("k=\\100Variant(") << QByteArray(")") << list << older;
+    QTest::newRow("in quotes") << QByteArray("k = \"@Variant(") << QByteArray(")\" ") << list << older;
+    QTest::newRow("split by quotes") << QByteArray("k=\"@Var\"iant(") << QByteArray(")") << list << older;
+    QTest::newRow("carried over a line end") << QByteArray("k=@Vari\\\r\nant(") << QByteArray(")  ") << list << older;
+    QTest::newRow("second of a list") << QByteArray("k=a, @Variant(") << QByteArray("), b") << list << older;
+    QTest::newRow("after a byte-order mark") << QByteArray("\xef\xbb\xbfk=@Variant(") << QByteArray(")") << list << older;
+}
+
+void TestSettings::nestingIsMeasuredAsQtReadsIt()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(quint32, type);
+    QFETCH(int, version);
+
+    SettingsFixture fx;
+    // a byte-order mark goes before everything else, and a key (Qt takes a section right after
+    // the mark for a format error)
+    const QByteArray bom = "\xef\xbb\xbf";
+    const QByteArray start = before.startsWith(bom) ? bom + "top=1\n" : QByteArray();
+    before.remove(0, start.isEmpty() ? 0 : bom.size());
+    const auto fileWith = [&](int levels) {
+        return start + "[g]\n" + before + iniEscaped(nestedValue(levels, type, QDataStream::Version(version))) + after
+            + "\nother=1\n";
+    };
+    // Qt reads the value at the limit to its full depth, and the guard lets it pass.
+    QVERIFY(writeFile(fx.userFile(), fileWith(AppSettings::MaxValueNesting)));
+    QCOMPARE(AppSettings::fileProblem(fx.userFile()), QString());
+    {
+        QSettings read(fx.userFile(), QSettings::IniFormat);
+        QVariant value = read.value("g/k");
+        if (value.userType() == QMetaType::QVariantList && value.toList().size() == 3)  // the list of three
+            value = value.toList().at(1);
+        QCOMPARE(depthOf(value), AppSettings::MaxValueNesting);
+        QCOMPARE(read.value("g/other").toInt(), 1);
+    }
+    // One level more is refused before Qt reads it.
+    QVERIFY(writeFile(fx.userFile(), fileWith(AppSettings::MaxValueNesting + 1)));
+    QCOMPARE(AppSettings::fileProblem(fx.userFile()), QString("holds a value nested deeper than 64 levels"));
+}
+
+void TestSettings::valuesTheProgramWritesLoad()
+{
+    SettingsFixture fx;
+    QVariantMap preset{{"color", QColor(Qt::red)}, {"sizes", QVariantList{1, 2.5, QVariantList{"a", QPointF(1, 2)}}}};
+    const QVariantList presets{preset, preset};
+    {
+        auto settings = fx.start();
+        QSettings& store = *settings->settings();
+        store.setValue("test/presets", presets);
+        store.setValue("test/geometry", QByteArray("\x01\x00\xff,;=\"\\", 8));
+        store.setValue("test/point", QPointF(0.25, -3));
+        store.setValue("test/rect", QRect(1, 2, 3, 4));
+        store.setValue("test/when", QDateTime(QDate(2026, 12, 13), QTime(20, 11), Qt::UTC));
+        store.setValue("test/names", QStringList{"a, b", "@c", ""});
+        store.setValue("test/text", QString("@Variant(not one)"));
+    }
+    QCOMPARE(AppSettings::fileProblem(fx.userFile()), QString());
+    Start start = startGuarded(fx);
+    QVERIFY2(start.warnings.isEmpty(), qPrintable(start.warnings.join('\n')));
+    QCOMPARE(start.settings->movedAsideTo(), QString());
+    QSettings& store = *start.settings->settings();
+    QCOMPARE(store.value("test/presets").toList(), presets);
+    QCOMPARE(store.value("test/geometry").toByteArray(), QByteArray("\x01\x00\xff,;=\"\\", 8));
+    QCOMPARE(store.value("test/point").toPointF(), QPointF(0.25, -3));
+    QCOMPARE(store.value("test/rect").toRect(), QRect(1, 2, 3, 4));
+    QCOMPARE(store.value("test/when").toDateTime(), QDateTime(QDate(2026, 12, 13), QTime(20, 11), Qt::UTC));
+    QCOMPARE(store.value("test/names").toStringList(), (QStringList{"a, b", "@c", ""}));
+    QCOMPARE(store.value("test/text").toString(), QString("@Variant(not one)"));
+    QCOMPARE(store.value("pen/size").toInt(), 8);
 }
 
 LUMORA_TEST_MAIN(TestSettings)
