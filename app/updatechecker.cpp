@@ -3,6 +3,7 @@
 #include "app/applog.h"
 #include "app/updatenotificationform.h"
 #include "core/appsettings.h"
+#include "core/inivaluescan.h"
 #include "core/settingskeys.h"
 
 #include <QDesktopServices>
@@ -94,7 +95,11 @@ void UpdateChecker::checkUpdate(bool manual)
     }
     _manual = manual;
     _body.clear();
-    _reply = _network->get(QNetworkRequest(QUrl(_url, QUrl::TolerantMode)));
+    QNetworkRequest request(QUrl(_url, QUrl::TolerantMode));
+    // Asked for nothing, Qt asks for gzip and unpacks it before the size limit sees a byte.
+    request.setRawHeader("Accept-Encoding", "identity");
+    _reply = _network->get(request);
+    connect(_reply, &QNetworkReply::metaDataChanged, this, &UpdateChecker::takeBody);
     connect(_reply, &QNetworkReply::readyRead, this, &UpdateChecker::takeBody);
     _timeout.start();
 }
@@ -103,6 +108,14 @@ void UpdateChecker::takeBody()
 {
     if (!_reply)
         return;
+    const QByteArray encoding = _reply->rawHeader("Content-Encoding").trimmed();
+    if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0) {
+        abandonRequest(QNetworkReply::UnknownContentError,
+            QStringLiteral("the index came encoded (%1) although it was asked for as it is")
+                .arg(QString::fromLatin1(encoding.left(64))),
+            tr("The update information could not be read."));
+        return;
+    }
     // one byte more than allowed tells an index that is too large
     _body += _reply->read(MaxIndexSize + 1 - _body.size());
     if (_body.size() > MaxIndexSize) {
@@ -182,6 +195,10 @@ UpdateVersionInfo UpdateChecker::readIndex(
             *errorText = why;
         return UpdateVersionInfo();
     };
+    // The index holds versions, names and links: a serialized value (a picture, a list nested
+    // until Qt's reader overflows the stack) has no business there and is never decoded.
+    if (IniValueScan::holdsSerializedValue(text))
+        return refuse(QStringLiteral("the index holds a serialized value (@...(...))"));
     QTemporaryFile file;
     if (!file.open() || file.write(text) != text.size() || !file.flush())
         return refuse(QStringLiteral("cannot store the index: ") + file.errorString());

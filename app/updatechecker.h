@@ -19,8 +19,10 @@ class UpdateNotificationForm;
 
 // Fetches the update index (an INI file over HTTP), picks this system's package and, when it
 // is newer than this build, offers it in a modal notice. Main thread only; one check at a time.
-// A check gives up after RequestTimeoutMs, and on an index larger than MaxIndexSize; an index
-// that cannot be read is refused, never parsed.
+// A check gives up after RequestTimeoutMs, and on an index larger than MaxIndexSize as it comes
+// over the wire: it asks for the index unencoded and refuses one that still comes encoded. An
+// index that cannot be read, or that holds a serialized value ("@Variant(...)" and the like,
+// which an index never needs), is refused, never parsed.
 class UpdateChecker : public QObject
 {
     Q_OBJECT
@@ -56,7 +58,8 @@ public:
     UpdateVersionInfo lastOffered() const { return _lastOffered; }
 
     // The index as the server sent it to the package for this system, through parseIndexFile;
-    // an index that is no readable INI file is refused with the error set.
+    // an index that is no readable INI file, or holds a serialized value, is refused with the
+    // error set.
     UpdateVersionInfo readIndex(const QByteArray& text, QNetworkReply::NetworkError* error, QString* errorText) const;
     UpdateVersionInfo parseIndexFile(QSettings& index, QNetworkReply::NetworkError* error, QString* errorText) const;
     QString getPackageForOs(QSettings& index, const QString& os) const;

@@ -1,10 +1,13 @@
 #include "support/allocationfailure.h"
+#include "support/largepng.h"
 #include "support/testmain.h"
 
 #include "app/updatechecker.h"
 #include "app/updatenotificationform.h"
 
+#include <QDataStream>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +19,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -37,9 +42,11 @@ public:
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/software/ver-update.txt").arg(_server.serverPort()); }
 
     QByteArray body;
+    QByteArray extraHeaders;  // each ending in CR LF
     int status = 200;
     Answer answer = Answer::Whole;
     int requests = 0;
+    QList<QByteArray> heads;  // of the requests, in lower case
 
 private:
     void accept()
@@ -49,7 +56,7 @@ private:
                 _pending[socket] += socket->readAll();
                 if (!_pending[socket].contains("\r\n\r\n"))
                     return;
-                _pending.remove(socket);
+                heads << _pending.take(socket).toLower();
                 ++requests;
                 respond(socket);
             });
@@ -62,7 +69,7 @@ private:
     {
         const QByteArray reason = status == 200 ? "OK" : "Not Found";
         QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
-            + "\r\nContent-Type: text/plain\r\nConnection: close\r\n";
+            + "\r\nContent-Type: text/plain\r\nConnection: close\r\n" + extraHeaders;
         switch (answer) {
         case Answer::Whole:
             socket->write(head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
@@ -120,6 +127,60 @@ QByteArray index(const QString& version, const QString& os = QStringLiteral("lin
         .toUtf8();
 }
 
+// bytes as the INI writer escapes them: every byte an escape of its own
+QByteArray iniEscaped(const QByteArray& bytes)
+{
+    QByteArray text;
+    for (const char byte : bytes)
+        text += byte == '\0' ? QByteArray("\\0") : "\\x" + QByteArray::number(uchar(byte), 16);
+    return text;
+}
+
+// A value as QSettings serializes it: its type, then its data.
+QByteArray serialized(quint32 type, const std::function<void(QDataStream&)>& data)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_0);
+    stream << type;
+    data(stream);
+    return bytes;
+}
+
+// A list holding a list ... `levels` deep around one number.
+QByteArray nestedList(int levels)
+{
+    return serialized(QMetaType::QVariantList, [levels](QDataStream& stream) {
+        stream << quint32(1);
+        for (int level = 1; level < levels; ++level)
+            stream << quint32(QMetaType::QVariantList) << quint32(1);
+        stream << quint32(QMetaType::Int) << qint32(1);
+    });
+}
+
+// The process's peak resident memory in KiB (VmHWM), after resetPeakMemory the peak since then.
+qint64 peakMemoryKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmHWM:") {
+            qint64 kib = -1;
+            status >> kib;
+            return kib;
+        }
+    }
+    return -1;
+}
+
+bool resetPeakMemory()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(IndexServer::Answer)
@@ -140,6 +201,9 @@ private slots:
     void checkGivesUpOnServer_data();
     void checkGivesUpOnServer();
     void manualCheckRestartsAStuckOne();
+    void serializedValuesAreNeverDecoded_data();
+    void serializedValuesAreNeverDecoded();
+    void encodedIndexIsRefusedBeforeUnpacking();
     void noticeStoresTheChoice_data();
     void noticeStoresTheChoice();
     void checkWhileBusyIsDropped();
@@ -311,6 +375,8 @@ void TestUpdateChecker::checkAgainstServer()
         QTest::qWait(50);
     QCOMPARE(server.requests, requests);
     QCOMPARE(seen, shown);
+    for (const QByteArray& head : qAsConst(server.heads))
+        QVERIFY2(head.contains("\r\naccept-encoding: identity\r\n"), head.constData());
     // A rejected notice stores nothing.
     QCOMPARE(settings().value("update/disableSpecificUpdate").toString(), skipped);
 }
@@ -402,6 +468,101 @@ void TestUpdateChecker::manualCheckRestartsAStuckOne()
     QTRY_VERIFY(!checker.isBusy());
     QTRY_COMPARE(seen, QStringList{"No updates available"});
     QCOMPARE(server.requests, 2);
+}
+
+void TestUpdateChecker::serializedValuesAreNeverDecoded_data()
+{
+    QTest::addColumn<QByteArray>("line");  // added to the package of a newer version
+    QTest::addColumn<bool>("manual");
+
+    // Qt's reader recurses once per level: this one ran out of stack
+    const QByteArray nested = "critical=@Variant(" + iniEscaped(nestedList(30000)) + ")\n";
+    QTest::newRow("a list nested 30000 levels deep, automatic") << nested << false;
+    QTest::newRow("a list nested 30000 levels deep, manual") << nested << true;
+    // Qt decoded the whole picture (a gigabyte) at every check
+    const QByteArray picture = serialized(QMetaType::QImage, [](QDataStream& stream) {
+        stream << qint32(1);
+        const QByteArray png = testsupport::largePng(16000, 16000, false);
+        stream.writeRawData(png.constData(), png.size());
+    });
+    QTest::newRow("a picture") << "critical=@Variant(" + iniEscaped(picture) + ")\n" << true;
+    QTest::newRow("a number") << "critical=@Variant(" + iniEscaped(serialized(QMetaType::Int, [](QDataStream& stream) {
+        stream << qint32(1);
+    })) + ")\n" << true;
+    QTest::newRow("spelled with an escape") << "critical=\\x40Variant(" + iniEscaped(nestedList(3)) + ")\n" << true;
+    QTest::newRow("in quotes, in a list") << "os=linux, \"@Variant(" + iniEscaped(nestedList(3)) + ")\"\n" << true;
+    QTest::newRow("a byte array") << QByteArray("name=@ByteArray(Lumora)\n") << true;
+    QTest::newRow("a rectangle") << QByteArray("name=@Rect(1 2 3 4)\n") << true;
+}
+
+void TestUpdateChecker::serializedValuesAreNeverDecoded()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, manual);
+
+    // the index passes through a temporary file: none may stay behind
+    QTemporaryDir temporaryFolder;
+    const QByteArray previousTemporaryFolder = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporaryFolder.path()));
+    IndexServer server;
+    server.body = index("2.9.5.100") + line;
+    QVERIFY(server.body.size() < UpdateChecker::MaxIndexSize);
+    settings().setValue("update/updateUrl", server.url());
+    UpdateChecker checker("LumoraHD", QString());
+    checker.setSettings(m_settings.get());
+    QStringList seen;
+    ModalResponder responder([&seen](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen << box->text();
+            box->button(QMessageBox::Ok)->click();
+        } else {
+            seen << "notice";
+            static_cast<QDialog*>(modal)->reject();
+        }
+    });
+    checker.checkUpdate(manual);
+    QTRY_VERIFY_WITH_TIMEOUT(!checker.isBusy(), 20000);
+    if (previousTemporaryFolder.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previousTemporaryFolder);
+    QTRY_COMPARE(seen, manual ? QStringList{"The update information could not be read."} : QStringList());
+    QCOMPARE(server.requests, 1);
+    QCOMPARE(checker.lastOffered().version, quint64(0));
+    QCOMPARE(QDir(temporaryFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestUpdateChecker::encodedIndexIsRefusedBeforeUnpacking()
+{
+    // 256 MiB of zeros packed to a few hundred KiB, sent although the check asks for the index as it is
+    QByteArray packed;
+    {
+        const QByteArray zeros(256 * 1024 * 1024, '\0');
+        packed = qCompress(zeros, 9).mid(4);  // the zlib stream that "deflate" stands for
+    }
+    QVERIFY(packed.size() < UpdateChecker::MaxIndexSize);
+    IndexServer server;
+    server.body = packed;
+    server.extraHeaders = "Content-Encoding: deflate\r\n";
+    settings().setValue("update/updateUrl", server.url());
+    UpdateChecker checker("LumoraHD", QString());
+    checker.setSettings(m_settings.get());
+    QStringList seen;
+    ModalResponder responder([&seen](QWidget* modal) {
+        seen << static_cast<QMessageBox*>(modal)->text();
+        static_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+    });
+
+    QVERIFY(resetPeakMemory());
+    const qint64 before = peakMemoryKiB();
+    QVERIFY(before > 0);
+    checker.checkUpdate(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!checker.isBusy(), 20000);
+    QTRY_COMPARE(seen, QStringList{"The update information could not be read."});
+    const qint64 grownKiB = peakMemoryKiB() - before;
+    QVERIFY2(grownKiB < 64 * 1024, qPrintable(QString("the check took %1 KiB more").arg(grownKiB)));
+    QCOMPARE(server.heads.size(), 1);
+    QVERIFY2(server.heads.first().contains("\r\naccept-encoding: identity\r\n"), server.heads.first().constData());
 }
 
 void TestUpdateChecker::noticeStoresTheChoice_data()
