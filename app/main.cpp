@@ -1,8 +1,8 @@
 #include "app/corvantaapplication.h"
+#include "core/corelog.h"
 #include "core/messagelog.h"
 #include "recording/recordinglog.h"
 
-#include <QLoggingCategory>
 #include <QtPlugin>
 
 // ".icon-pack" icons of the theme (view/iconpackplugin.h)
@@ -10,11 +10,7 @@ Q_IMPORT_PLUGIN(IconPackPlugin)
 
 int main(int argc, char** argv)
 {
-    if (isLogRequested(argc, argv)) {
-        qInstallMessageHandler(txtMessageOutput);
-        // each library's debug output is off unless the log is on
-        QLoggingCategory::setFilterRules(QStringLiteral("lumora.*.debug=true"));
-    }
+    routeMessages(isLogRequested(argc, argv));
     // before any camera or encoder thread can log through FFmpeg
     routeFfmpegLog();
 

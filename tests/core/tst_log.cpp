@@ -1,18 +1,54 @@
 #include "support/testmain.h"
 
+#include "core/corelog.h"
 #include "core/messagelog.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
 namespace {
+
+// Run as a child with LUMORA_LOG_CHILD_CATEGORY set, this program routes its messages as the
+// program does at its start, sends one message of LUMORA_LOG_CHILD_TYPE in that category
+// ("default": none) and ends, before any test runs.
+const bool ranAsChild = [] {
+    if (!qEnvironmentVariableIsSet("LUMORA_LOG_CHILD_CATEGORY"))
+        return false;
+    const QByteArray category = qgetenv("LUMORA_LOG_CHILD_CATEGORY");
+    const QtMsgType type = QtMsgType(qEnvironmentVariableIntValue("LUMORA_LOG_CHILD_TYPE"));
+    routeMessages(isLogRequested(0, nullptr));
+    const char* const text = "the child's message";
+    if (type == QtFatalMsg) {
+        qFatal("%s", text);
+    } else if (category == "default") {
+        QMessageLogger().warning("%s", text);
+    } else {
+        const QLoggingCategory childCategory(category.constData());
+        switch (type) {
+        case QtDebugMsg:
+            qCDebug(childCategory, "%s", text);
+            break;
+        case QtCriticalMsg:
+            qCCritical(childCategory, "%s", text);
+            break;
+        default:
+            qCWarning(childCategory, "%s", text);
+            break;
+        }
+    }
+    std::fflush(stderr);
+    std::_Exit(0);
+}();
 
 QByteArray readAll(const QString& path)
 {
@@ -36,6 +72,8 @@ private slots:
     void logGoesWhereItCan();
     void linesStayWholeUnderConcurrentLogging();
     void handlerCreatesDocumentsFolder();
+    void messagesGoWhereTheLogSays_data();
+    void messagesGoWhereTheLogSays();
 };
 
 void TestLog::logSwitch_data()
@@ -229,6 +267,67 @@ void TestLog::handlerCreatesDocumentsFolder()
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], "Log file: " + QFile::encodeName(documents.filePath(logs.first())) + "(?,0,?)\r");
     QVERIFY2(lines[1].startsWith("Warning : from the handler(") && lines[1].endsWith(")\r"), lines[1].constData());
+}
+
+void TestLog::messagesGoWhereTheLogSays_data()
+{
+    QTest::addColumn<QByteArray>("category");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("logOn");
+    QTest::addColumn<bool>("onStderr");
+    QTest::addColumn<bool>("inLog");
+
+    // The program's own categories and Qt's platform messages: the log only.
+    QTest::newRow("own warning, log off") << QByteArray("lumora.app") << int(QtWarningMsg) << false << false << false;
+    QTest::newRow("own warning, log on") << QByteArray("lumora.app") << int(QtWarningMsg) << true << false << true;
+    QTest::newRow("own critical, log off")
+        << QByteArray("lumora.recording") << int(QtCriticalMsg) << false << false << false;
+    QTest::newRow("own debug, log on") << QByteArray("lumora.core") << int(QtDebugMsg) << true << false << true;
+    QTest::newRow("X server error, log off") << QByteArray("qt.qpa.xcb") << int(QtWarningMsg) << false << false << false;
+    QTest::newRow("X server error, log on") << QByteArray("qt.qpa.xcb") << int(QtWarningMsg) << true << false << true;
+    // Everything else as Qt writes it; a fatal message is always seen.
+    QTest::newRow("uncategorized, log off") << QByteArray("default") << int(QtWarningMsg) << false << true << false;
+    QTest::newRow("uncategorized, log on") << QByteArray("default") << int(QtWarningMsg) << true << false << true;
+    QTest::newRow("fatal, log off") << QByteArray("default") << int(QtFatalMsg) << false << true << false;
+    QTest::newRow("fatal, log on") << QByteArray("default") << int(QtFatalMsg) << true << true << true;
+}
+
+void TestLog::messagesGoWhereTheLogSays()
+{
+    QFETCH(QByteArray, category);
+    QFETCH(int, type);
+    QFETCH(bool, logOn);
+    QFETCH(bool, onStderr);
+    QFETCH(bool, inLog);
+
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+    environment.remove("XDG_DOCUMENTS_DIR");
+    environment.remove("QT_LOGGING_RULES");
+    environment.remove("QT_MESSAGE_PATTERN");
+    environment.insert("QT_ASSUME_STDERR_HAS_CONSOLE", "1");
+    environment.insert("LUMORA_LOG_CHILD_CATEGORY", QString::fromLatin1(category));
+    environment.insert("LUMORA_LOG_CHILD_TYPE", QString::number(type));
+    if (logOn)
+        environment.insert("LUMORA_ENABLE_LOG", "1");
+    else
+        environment.remove("LUMORA_ENABLE_LOG");
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY2(child.waitForFinished(60000), qPrintable(child.errorString()));
+    const QByteArray errors = child.readAllStandardError();
+    QCOMPARE(child.exitStatus() == QProcess::NormalExit, type != QtFatalMsg);
+    QVERIFY2(errors.contains("the child's message") == onStderr, errors.constData());
+
+    const QStringList logs = QDir(home.filePath("Documents")).entryList({"lumora_*.txt"}, QDir::Files);
+    QCOMPARE(logs.size(), logOn ? 1 : 0);
+    if (logOn) {
+        const QByteArray log = readAll(home.filePath("Documents/" + logs.first()));
+        QVERIFY2(log.contains("the child's message(") == inLog, log.constData());
+    }
 }
 
 LUMORA_TEST_MAIN(TestLog)
