@@ -452,28 +452,23 @@ void SnapshotManager::warnNotWritable(QWidget* parent)
 
 QString SnapshotManager::claimNewFile(const QDir& dir, const QString& prefix, const QString& suffix)
 {
+    return claimFirstFree([&] { return generateFileName(dir, prefix, suffix, true); });
+}
+
+QString SnapshotManager::claimFreeNameBeside(const QString& path)
+{
+    return claimFirstFree([&] { return freeNameBeside(path); });
+}
+
+QString SnapshotManager::claimFirstFree(const std::function<QString()>& freeName)
+{
     for (int attempt = 0; attempt < MaxClaimAttempts; ++attempt) {
-        const QString path = generateFileName(dir, prefix, suffix, true);
+        const QString path = freeName();
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return path;
         if (!QFileInfo::exists(path)) {
             qWarning().noquote() << "Could not create" << path << ":" << file.errorString();
-            return QString();
-        }
-    }
-    return QString();
-}
-
-QString SnapshotManager::claimFreeNameBeside(const QString& path)
-{
-    for (int attempt = 0; attempt < MaxClaimAttempts; ++attempt) {
-        const QString free = freeNameBeside(path);
-        QFile file(free);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return free;
-        if (!QFileInfo::exists(free)) {
-            qWarning().noquote() << "Could not create" << free << ":" << file.errorString();
             return QString();
         }
     }

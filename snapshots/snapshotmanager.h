@@ -16,6 +16,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class ImageQuality;
@@ -142,6 +143,9 @@ private:
     // Creates `path`, or when it exists a free name beside it, exclusively; empty when no file
     // could be created.
     static QString claimFreeNameBeside(const QString& path);
+    // Creates the name `freeName` gives exclusively, asking again while another program takes
+    // each name first; empty when no file could be created.
+    static QString claimFirstFree(const std::function<QString()>& freeName);
     static Claim claimFile(const QString& path);
     // Encodes `img` into `path` on the writer thread; `claim` says whether the file at `path`
     // was created empty for it (and is removed again on failure). A written file is announced,
