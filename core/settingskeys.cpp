@@ -125,6 +125,7 @@ const QString VideoCodecID = QStringLiteral("videoCodecID");
 const QString AudioCodecID = QStringLiteral("audioCodecID");
 const QString AudioCodecFormat = QStringLiteral("audioCodecFormat");
 const QString FileInProgress = QStringLiteral("fileInProgress");
+const QString PartialFiles = QStringLiteral("partialFiles");
 const QString MirrorAndRotate = QStringLiteral("mirrorAndRotate");
 const QString HideDialog = QStringLiteral("hideDialog");
 }  // namespace SKey

@@ -124,6 +124,8 @@ extern const QString AudioCodecID;
 extern const QString AudioCodecFormat;
 // Group recording: the file of the recording in progress, removed when the recording ends.
 extern const QString FileInProgress;
+// Group snapSetFile: the partial files of the snap sets being written, each removed when its set ends.
+extern const QString PartialFiles;
 extern const QString MirrorAndRotate;
 extern const QString HideDialog;
 }  // namespace SKey

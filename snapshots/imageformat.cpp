@@ -27,6 +27,17 @@ const ImageFormat& ImageFormat::Png = registerFormat("image/Png", "Png", "png", 
 const ImageFormat& ImageFormat::Tiff = registerFormat("image/tiff", "Tiff", "tif", "TIF");
 const ImageFormat& ImageFormat::Pdf = registerFormat("text/pdf", "Pdf", "pdf", "PDF");
 
+QStringList ImageFormat::suffixes() const
+{
+    if (m_suffix.isEmpty())
+        return {};
+    if (*this == Jpg)
+        return {m_suffix, QStringLiteral("jpeg")};
+    if (*this == Tiff)
+        return {m_suffix, QStringLiteral("tiff")};
+    return {m_suffix};
+}
+
 const ImageFormat& ImageFormat::fromSuffix(const QString& suffix, const ImageFormat& fallback)
 {
     return RuntimeEnum<ImageFormat>::fromSuffix(suffix, fallback);

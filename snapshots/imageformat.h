@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // The kind of picture file written: Jpeg, Bmp, Png, Tiff or Pdf. Stored in the settings by
@@ -19,6 +20,9 @@ public:
     const QString& name() const { return m_name; }
     // File-name extension, lower case, without the dot.
     const QString& suffix() const { return m_suffix; }
+    // Every suffix a file of this format is saved and listed under, lower case: the suffix
+    // first, then its other spellings ("jpeg", "tiff"); empty for the undefined format.
+    QStringList suffixes() const;
     // Format name for Qt's image writer; empty for the undefined format.
     const QString& writerFormat() const { return m_writerFormat; }
 

@@ -46,6 +46,7 @@ public:
     // Refuses every later write without recording it, so that an abandoned encoder cannot
     // finish its file.
     void stop() { m_stopped = true; }
+    void resume() { m_stopped = false; }
 
     bool canRollBack() const { return qobject_cast<QFileDevice*>(m_target) != nullptr; }
     void setMark()
@@ -139,6 +140,20 @@ public:
 struct ImageIO2::Output {
     std::unique_ptr<__internal::UnbufferedTemporaryFile> file;  // null when writing into a given device
     std::unique_ptr<__internal::CheckedDevice> device;
+    // Told when the tagged temporary file is gone (renamed into place or removed).
+    ImageIO2::TemporaryFileObserver observer;
+    QString observedName;
+
+    Output() = default;
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    ~Output()
+    {
+        device.reset();
+        file.reset();
+        if (observer && !observedName.isEmpty())
+            observer(observedName, false);
+    }
 };
 
 namespace {
@@ -265,6 +280,11 @@ std::unique_ptr<ImageIO2::Output> ImageIO2::createOutput(QString* error) const
             // Tells whoever looks for files left behind by a crash that this one is still written.
             if (::flock(output->file->handle(), LOCK_EX | LOCK_NB) != 0)
                 qWarning().noquote() << "Could not lock" << output->file->fileName() << ":" << systemErrorText(errno);
+            if (m_temporaryFileObserver) {
+                output->observedName = output->file->fileName();
+                output->observer = m_temporaryFileObserver;
+                m_temporaryFileObserver(output->observedName, true);
+            }
         }
         if (::fchmod(output->file->handle(), newFileMode()) != 0)
             qWarning().noquote() << "Could not set the permissions of" << output->file->fileName() << ":" << systemErrorText(errno);
@@ -325,10 +345,11 @@ bool ImageIO2::commitOutput()
         if (::fdatasync(file->handle()) != 0)
             return fail(systemErrorText(errno));
         const QByteArray temporaryName = QFile::encodeName(file->fileName());
-        file->close();
+        // Renamed while still open, so that its lock keeps it until it has its final name.
         if (::rename(temporaryName.constData(), QFile::encodeName(m_fileName).constData()) != 0)
             return fail(QStringLiteral("cannot rename %1: %2").arg(QFile::decodeName(temporaryName), systemErrorText(errno)));
         file->setAutoRemove(false);
+        file->close();
         m_committedFile = m_fileName;
     }
     m_output.reset();
@@ -383,6 +404,12 @@ void ImageIO2::stopOutput()
 {
     if (m_output)
         m_output->device->stop();
+}
+
+void ImageIO2::resumeOutput()
+{
+    if (m_output)
+        m_output->device->resume();
 }
 
 bool ImageIO2::rollBackToMark()

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QIODevice;
 class QImage;
@@ -59,6 +60,11 @@ public:
     // told from one still growing. Set it before begin().
     void setTemporaryTag(const QString& tag) { m_temporaryTag = tag; }
     const QString& temporaryTag() const { return m_temporaryTag; }
+    // Told of each tagged temporary file once it exists and is locked (`exists` true), and once
+    // it has been renamed into place or removed (false). Set it before begin().
+    using TemporaryFileObserver = std::function<void(const QString& path, bool exists)>;
+    void setTemporaryFileObserver(TemporaryFileObserver observer) { m_temporaryFileObserver = std::move(observer); }
+    const TemporaryFileObserver& temporaryFileObserver() const { return m_temporaryFileObserver; }
 
     virtual bool begin(const QString& path);
     virtual bool addPage(const QImage& image) = 0;
@@ -102,6 +108,8 @@ protected:
     // Refuses every later write to the output, so that an encoder dropped after a failure
     // cannot finish its file.
     void stopOutput();
+    // Takes writes again after stopOutput(), where the output then ends.
+    void resumeOutput();
     // Cuts the output back to the last mark, undoing later writes into the part before it,
     // and takes writes again. False when there is no mark with pages or the cut failed.
     bool rollBackToMark();
@@ -125,6 +133,7 @@ private:
     QString m_refusedBeforeRollBack;
     QIODevice* m_outputDevice = nullptr;
     QString m_temporaryTag;
+    TemporaryFileObserver m_temporaryFileObserver;
     std::unique_ptr<Output> m_output;
     // A file this writer has moved into place since begin(); removed again on failure.
     QString m_committedFile;

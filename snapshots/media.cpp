@@ -1,5 +1,6 @@
 #include "snapshots/media.h"
 
+#include "snapshots/imageformat.h"
 #include "snapshots/medialibrary.h"
 #include "snapshots/mediatraits.h"
 #include "snapshots/snapshotslog.h"
@@ -202,11 +203,9 @@ Media::Kind Media::kindOfPath(const QString& path)
         if (suffix.compare(video, Qt::CaseInsensitive) == 0)
             return Video;
     }
-    if (suffix == QLatin1String("pdf"))
+    if (ImageFormat::Pdf.suffixes().contains(suffix))
         return Pdf;
-    static const QStringList imageSuffixes{QStringLiteral("jpeg"), QStringLiteral("jpg"), QStringLiteral("tif"),
-        QStringLiteral("tiff"), QStringLiteral("png"), QStringLiteral("bmp")};
-    if (imageSuffixes.contains(suffix))
+    if (MediaTraits::imageSuffixes().contains(suffix))
         return Image;
     return Unknown;
 }

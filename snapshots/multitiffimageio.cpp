@@ -26,6 +26,7 @@ bool MultiTiffImageIO::begin(const QString& path)
     m_implementation->setQuality(quality());
     m_implementation->setOutputDevice(outputDevice());
     m_implementation->setTemporaryTag(temporaryTag());
+    m_implementation->setTemporaryFileObserver(temporaryFileObserver());
     m_implementation->begin(path);
     return adoptFailure(*m_implementation);
 }

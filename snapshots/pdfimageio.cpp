@@ -8,7 +8,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 
-#include <climits>
+#include <cstring>
 
 PdfImageIO::PdfImageIO()
     : ImageIO2(ImageFormat::Pdf)
@@ -53,12 +53,6 @@ bool PdfImageIO::addPage(const QImage& image)
         return false;
     if (!m_painter)
         return fail(QStringLiteral("no document was begun"));
-    if (m_pageCount != 0) {
-        // newPage() writes the previous page out; from here on it is complete in the file.
-        if (!m_printer->newPage() || outputRefused())
-            return failPage(QStringLiteral("cannot start page %1").arg(m_pageCount + 1));
-        markKeptPages(m_pageCount);
-    }
     const QRect viewport = m_painter->viewport();
     const double viewX = viewport.x();
     const double viewY = viewport.y();
@@ -81,19 +75,45 @@ bool PdfImageIO::addPage(const QImage& image)
             targetWidth, targetHeight);
         m_painter->drawImage(target, withoutOpaqueAlpha(image), QRectF(0, 0, width, height), Qt::AutoColor);
     }
-    if (outputRefused())
+    // newPage() writes the page out, so that it is complete in the file once added (a crash
+    // keeps it). The page it begins stays in memory and never reaches the file: end() writes
+    // the document's end after the last added page itself.
+    if (outputRefused() || !m_printer->newPage() || outputRefused())
         return failPage(QStringLiteral("cannot write page %1").arg(m_pageCount + 1));
     ++m_pageCount;
+    markKeptPages(m_pageCount);
     return true;
 }
 
 bool PdfImageIO::end()
 {
-    const bool documentClosed = closeDocument();
-    const bool written = keptPageCount() > 0 ? commitOutput() : documentClosed && !failed() && commitOutput();
+    bool written = false;
+    if (m_painter && m_pageCount > 0 && !failed()) {
+        written = endAfterLastPage();
+    } else {
+        const bool documentClosed = closeDocument();
+        written = keptPageCount() > 0 ? commitOutput() : documentClosed && !failed() && commitOutput();
+    }
     ImageIO2::end();
     m_output = nullptr;
     return written;
+}
+
+bool PdfImageIO::endAfterLastPage()
+{
+    // The painter would end the document with the empty page that the last newPage() began.
+    stopOutput();
+    m_painter->end();
+    m_painter.reset();
+    m_printer.reset();
+    observeWrites(nullptr);
+    resumeOutput();
+    const QByteArray tail = tailFor(m_objects, m_output->size());
+    if (tail.isEmpty())
+        return fail(QStringLiteral("cannot complete the PDF document"));
+    if (m_output->write(tail) != tail.size() || outputRefused())
+        return fail(QStringLiteral("cannot complete the PDF document"));
+    return commitOutput();
 }
 
 void PdfImageIO::reject()
@@ -199,6 +219,43 @@ QByteArray PdfImageIO::tailFor(const ObjectIndex& objects, qint64 end)
     return tail;
 }
 
+namespace {
+
+// A mapped file read with 64-bit offsets: a snap set may pass 2 GiB.
+class MappedText
+{
+public:
+    MappedText(const uchar* data, qint64 size)
+        : m_data(reinterpret_cast<const char*>(data))
+        , m_size(size)
+    {
+    }
+
+    qint64 size() const { return m_size; }
+    char at(qint64 position) const { return m_data[position]; }
+    // Where `needle` starts at or after `from`; -1 when nowhere.
+    qint64 indexOf(const char* needle, qint64 from) const
+    {
+        if (from < 0 || from >= m_size)
+            return -1;
+        const void* found = ::memmem(m_data + from, size_t(m_size - from), needle, std::strlen(needle));
+        return found ? static_cast<const char*>(found) - m_data : -1;
+    }
+    // At most `length` bytes from `from`.
+    QByteArray mid(qint64 from, qint64 length) const
+    {
+        if (from < 0 || from >= m_size || length <= 0)
+            return QByteArray();
+        return QByteArray(m_data + from, int(qMin(length, m_size - from)));
+    }
+
+private:
+    const char* m_data;
+    qint64 m_size;
+};
+
+}  // namespace
+
 int PdfImageIO::repairFile(const QString& path, QString* error)
 {
     QFile file(path);
@@ -212,7 +269,7 @@ int PdfImageIO::repairFile(const QString& path, QString* error)
         *error = size > 0 ? file.errorString() : QStringLiteral("the file is empty");
         return size > 0 ? -1 : 0;
     }
-    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), int(qMin<qint64>(size, INT_MAX)));
+    const MappedText data(mapped, size);
 
     // Read the objects the way QPdfWriter wrote them, each header line apart from its body,
     // up to the first one that is not complete.
@@ -223,30 +280,32 @@ int PdfImageIO::repairFile(const QString& path, QString* error)
     const QRegularExpression header(QStringLiteral("^(\\d+) 0 obj\n"));
     const QRegularExpression contents(QStringLiteral("/Contents (\\d+) 0 R"));
     const QRegularExpression length(QStringLiteral("^<<\n/Length (\\d+) 0 R"));
+    static const char EndObject[] = "endobj\n";
+    static const char EndStream[] = "\nendstream\nendobj\n";
     qint64 position = 0;
-    while (position < data.size() && data.at(int(position)) == '%')
-        position = data.indexOf('\n', int(position)) + 1;
+    while (position < data.size() && data.at(position) == '%')
+        position = data.indexOf("\n", position) + 1;
     while (position > 0 && position < data.size()) {
-        const QString start = QString::fromLatin1(data.mid(int(position), 24));
+        const QString start = QString::fromLatin1(data.mid(position, 24));
         const QRegularExpressionMatch object = header.match(start);
         if (!object.hasMatch())
             break;
         const int number = object.captured(1).toInt();
-        const int bodyStart = int(position) + object.capturedLength();
-        const int endObject = data.indexOf("endobj\n", bodyStart);
-        const int stream = data.indexOf(">>\nstream\n", bodyStart);
-        int end = -1;
+        const qint64 bodyStart = position + object.capturedLength();
+        const qint64 endObject = data.indexOf(EndObject, bodyStart);
+        const qint64 stream = data.indexOf(">>\nstream\n", bodyStart);
+        qint64 end = -1;
         if (stream >= 0 && (endObject < 0 || stream < endObject)) {
-            const int endStream = data.indexOf("\nendstream\nendobj\n", stream);
-            end = endStream < 0 ? -1 : endStream + int(qstrlen("\nendstream\nendobj\n"));
+            const qint64 endStream = data.indexOf(EndStream, stream);
+            end = endStream < 0 ? -1 : endStream + qint64(sizeof(EndStream) - 1);
         } else if (endObject >= 0) {
-            end = endObject + int(qstrlen("endobj\n"));
+            end = endObject + qint64(sizeof(EndObject) - 1);
         }
         if (end < 0)
             break;
-        const QByteArray headerLine = data.mid(int(position), object.capturedLength());
+        const QByteArray headerLine = data.mid(position, object.capturedLength());
         objects.see(position, headerLine.constData(), headerLine.size());
-        const QByteArray body = data.mid(bodyStart, qMin(end - bodyStart, 512));
+        const QByteArray body = data.mid(bodyStart, qMin<qint64>(end - bodyStart, 512));
         objects.see(bodyStart, body.constData(), qMin(body.size(), 64));
         if (body.startsWith("<<\n/Type /Page\n")) {
             const QRegularExpressionMatch match = contents.match(QString::fromLatin1(body));

@@ -12,8 +12,9 @@ class QPdfWriter;
 
 // One picture per Letter page of a PDF document, as large as the page allows without
 // distortion and centred; the page resolution follows the quality (75, 150 or 300 dpi).
-// Destroying a writer that was begun and not ended ends it and keeps the file. A page that
-// cannot be written leaves the document with the pages before it.
+// Each page is complete in the file once added. Destroying a writer that was begun and not
+// ended ends it and keeps the file. A page that cannot be written leaves the document with the
+// pages before it.
 class PdfImageIO : public ImageIO2 {
 public:
     PdfImageIO();
@@ -45,6 +46,8 @@ private:
 
     // Ends the painter, which writes the rest of the document; false when that failed.
     bool closeDocument();
+    // Ends the document after the pages added, which are all in the file, and moves it into place.
+    bool endAfterLastPage();
     // Drops the document and ends the file after the last complete page when there is one.
     bool failPage(const QString& what);
     // The page tree, cross-reference table and trailer for the objects of `objects` before `end`.

@@ -20,10 +20,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-}  // namespace
-
 SingleFileSnapSetWriter::SingleFileSnapSetWriter(SnapshotManager* manager, QSettings* settings, int expectedPages)
     : SnapSetWriter(manager, settings)
 {
@@ -46,6 +42,13 @@ SingleFileSnapSetWriter::SingleFileSnapSetWriter(SnapshotManager* manager, QSett
     if (m_promptName)
         path = QFileInfo(path).absoluteDir().filePath(QLatin1Char('.') + QFileInfo(path).fileName());
     m_imageWriter->setTemporaryTag(SnapSetRecovery::PartialTag);
+    // Recorded while it exists, so that a later start recovers this file and no other.
+    m_imageWriter->setTemporaryFileObserver([settings = QPointer<QSettings>(settings)](const QString& partial, bool exists) {
+        if (exists)
+            SnapSetRecovery::addPartialFile(settings, partial);
+        else
+            SnapSetRecovery::removePartialFile(settings, partial);
+    });
     if (!m_imageWriter->begin(path))
         setError(tr("Could not create %1: %2").arg(QDir::toNativeSeparators(path), m_imageWriter->errorString()));
 }
@@ -100,11 +103,9 @@ QStringList SingleFileSnapSetWriter::end()
         reject();
         return {};
     }
-    if (manager()->lastNameCompleted() && QFileInfo::exists(chosen)) {
-        // The dialog never asked about replacing this name: the set takes a free one beside it.
-        const QFileInfo typed(chosen);
-        chosen = SnapshotManager::generateFileName(typed.absoluteDir(), typed.completeBaseName(), m_format.suffix(), false);
-    }
+    // The dialog never asked about replacing a name it did not see: the set takes a free one beside it.
+    if (manager()->lastNameCompleted() && QFileInfo::exists(chosen))
+        chosen = SnapshotManager::freeNameBeside(chosen);
     const bool ok = m_imageWriter->end();
     const QString writeError = m_imageWriter->errorString();
     m_imageWriter.reset();

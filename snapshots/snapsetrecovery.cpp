@@ -1,5 +1,7 @@
 #include "snapshots/snapsetrecovery.h"
 
+#include "core/settingskeys.h"
+#include "core/systemerror.h"
 #include "snapshots/pdfimageio.h"
 #include "snapshots/snapshotmanager.h"
 #include "snapshots/snapshotslog.h"
@@ -9,10 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QtDebug>
 
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -21,6 +24,9 @@ const QString SnapSetRecovery::PartialTag = QStringLiteral(".partial");
 
 namespace {
 
+// Names tried when another program takes the free name between the check and the move.
+constexpr int MaxMoveAttempts = 100;
+
 // Holds an exclusive lock on a file, or nothing when another process holds one.
 class FileLock
 {
@@ -28,7 +34,13 @@ public:
     explicit FileLock(const QString& path)
         : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
     {
-        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        if (m_fd < 0) {
+            qWarning().noquote() << "Could not open" << path << ":" << systemErrorText(errno);
+            return;
+        }
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK)
+                qWarning().noquote() << "Could not lock" << path << ":" << systemErrorText(errno);
             ::close(m_fd);
             m_fd = -1;
         }
@@ -46,22 +58,108 @@ private:
     int m_fd = -1;
 };
 
+QString partialFilesKey()
+{
+    return settingsKey(SGroup::SnapSetFile, SKey::PartialFiles);
+}
+
+// Re-reads the settings first: another running copy of the program may have changed the list.
+void changePartialFiles(QSettings* settings, const QString& partial, bool add)
+{
+    if (!settings)
+        return;
+    settings->sync();
+    QStringList files = settings->value(partialFilesKey()).toStringList();
+    files.removeAll(partial);
+    if (add)
+        files.append(partial);
+    if (files.isEmpty())
+        settings->remove(partialFilesKey());
+    else
+        settings->setValue(partialFilesKey(), files);
+    settings->sync();
+    if (settings->status() != QSettings::NoError)
+        qWarning().noquote() << "Could not record the snap-set file" << partial << "in" << settings->fileName();
+}
+
 }  // namespace
 
-QStringList SnapSetRecovery::recover(const QString& dir)
+SnapSetRecovery::FileCalls SnapSetRecovery::FileCalls::system()
+{
+    FileCalls calls;
+    calls.link = [](const char* from, const char* to) { return ::link(from, to); };
+    calls.renameNoReplace = [](const char* from, const char* to) {
+        return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    };
+    return calls;
+}
+
+void SnapSetRecovery::addPartialFile(QSettings* settings, const QString& partial)
+{
+    changePartialFiles(settings, partial, true);
+}
+
+void SnapSetRecovery::removePartialFile(QSettings* settings, const QString& partial)
+{
+    changePartialFiles(settings, partial, false);
+}
+
+bool SnapSetRecovery::moveWithoutReplacing(const QString& from, const QString& to, const FileCalls& calls)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (calls.link(source.constData(), target.constData()) == 0) {
+        if (::unlink(source.constData()) != 0)
+            qWarning().noquote() << "Could not remove" << from << ":" << systemErrorText(errno);
+        return true;
+    }
+    // FAT and exFAT have no hard links (EPERM); some file systems say so otherwise.
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
+        return false;
+    if (calls.renameNoReplace(source.constData(), target.constData()) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    // Nor a rename that refuses to replace: the name is taken by a new empty file of our own,
+    // which the rename then replaces.
+    const int placeholder = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (placeholder < 0)
+        return false;
+    if (::close(placeholder) != 0)
+        qWarning().noquote() << "Could not close" << to << ":" << systemErrorText(errno);
+    if (::rename(source.constData(), target.constData()) == 0)
+        return true;
+    const int error = errno;
+    if (::unlink(target.constData()) != 0)
+        qWarning().noquote() << "Could not remove" << to << ":" << systemErrorText(errno);
+    errno = error;
+    return false;
+}
+
+QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls)
 {
     QStringList recovered;
-    const QDir folder(dir);
+    if (!settings)
+        return recovered;
+    settings->sync();
     // ".<name>.XXXXXX.partial": the name the set was to have, a hidden one when it was still to
     // be named by the user.
     static const QRegularExpression partialName(
         QStringLiteral("^\\.+(.+\\.(pdf|tif))\\.[A-Za-z0-9]{6}%1$").arg(QRegularExpression::escape(PartialTag)));
-    const QStringList names = folder.entryList({QLatin1Char('*') + PartialTag}, QDir::Files | QDir::Hidden);
-    for (const QString& name : names) {
-        const QRegularExpressionMatch match = partialName.match(name);
-        if (!match.hasMatch())
+    const QStringList recorded = settings->value(partialFilesKey()).toStringList();
+    for (const QString& partial : recorded) {
+        const QFileInfo info(partial);
+        const QRegularExpressionMatch match = partialName.match(info.fileName());
+        if (!info.isAbsolute() || !match.hasMatch()) {
+            qWarning().noquote() << "The snap-set record" << partial << "names no partial file; forgetting it";
+            removePartialFile(settings, partial);
             continue;
-        const QString partial = folder.absoluteFilePath(name);
+        }
+        if (!info.exists()) {
+            // The set ended, or the file was removed, before its record went.
+            removePartialFile(settings, partial);
+            continue;
+        }
         FileLock lock(partial);
         if (!lock.held()) {
             qCDebug(lcSnapshots).noquote() << "The snap set" << partial << "is still being written";
@@ -76,20 +174,25 @@ QStringList SnapSetRecovery::recover(const QString& dir)
         }
         if (pages == 0) {
             qWarning().noquote() << "The interrupted snap set" << partial << "holds no complete page; removing it";
-            if (!QFile::remove(partial))
+            if (QFile::remove(partial))
+                removePartialFile(settings, partial);
+            else
                 qWarning().noquote() << "Could not remove" << partial;
             continue;
         }
-        const QFileInfo wanted(match.captured(1));
-        const QString target = SnapshotManager::generateFileName(folder, wanted.completeBaseName(), wanted.suffix(), false);
-        // link() never replaces a file that appeared meanwhile.
-        if (::link(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
+        const QString wanted = info.absoluteDir().filePath(match.captured(1));
+        QString target;
+        int moveError = EEXIST;
+        for (int attempt = 0; attempt < MaxMoveAttempts && moveError == EEXIST; ++attempt) {
+            target = SnapshotManager::freeNameBeside(wanted);
+            moveError = moveWithoutReplacing(partial, target, calls) ? 0 : errno;
+        }
+        if (moveError != 0) {
             qWarning().noquote() << "Could not move the recovered snap set" << partial << "to" << target << ":"
-                                 << QString::fromLocal8Bit(std::strerror(errno));
+                                 << systemErrorText(moveError);
             continue;
         }
-        if (!QFile::remove(partial))
-            qWarning().noquote() << "Could not remove" << partial;
+        removePartialFile(settings, partial);
         qWarning().noquote() << "Recovered" << pages << "pages of an interrupted snap set as" << target;
         recovered.append(target);
     }

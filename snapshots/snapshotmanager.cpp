@@ -31,6 +31,8 @@
 #include <QWidget>
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace {
 
 const QString DateFormat = QStringLiteral("yyyyMMdd_hhmmss");
@@ -294,12 +296,14 @@ void SnapshotManager::saveSingleSnapshot(const QImage& img)
         fileName = askSaveImageFileName(folder, stored.suffix(), allImageFormats(), dialogParent());
         if (fileName.isEmpty())
             return;
-        // The dialog asked before replacing the name it returned, not the one completed here.
-        if (m_lastNameCompleted && QFileInfo::exists(fileName)) {
-            warn(dialogParent(), tr("A file named %1 already exists.").arg(QDir::toNativeSeparators(fileName)));
-            return;
+        if (m_lastNameCompleted) {
+            // The dialog asked before replacing the name it returned, not the one completed here:
+            // a file of that name stays, and the picture takes a free name beside it.
+            fileName = claimFreeNameBeside(fileName);
+            claim = fileName.isEmpty() ? Claim::Failed : Claim::Created;
+        } else {
+            claim = claimFile(fileName);
         }
-        claim = claimFile(fileName);
     } else {
         fileName = claimNewFile(folder, m_settings->value(settingsKey(SGroup::Snapshots, SKey::FileNamePrefix)).toString(), stored.suffix());
         claim = fileName.isEmpty() ? Claim::Failed : Claim::Created;
@@ -394,6 +398,12 @@ QString SnapshotManager::generateFileName(const QDir& dir, const QString& prefix
     }
 }
 
+QString SnapshotManager::freeNameBeside(const QString& path)
+{
+    const QFileInfo info(path);
+    return generateFileName(info.absoluteDir(), info.completeBaseName(), info.suffix(), false);
+}
+
 QString SnapshotManager::askSaveImageFileName(const QDir& dir, const QString& suffix, const QList<ImageFormat>& formats,
     QWidget* parent, const QString& completion)
 {
@@ -413,7 +423,10 @@ QString SnapshotManager::askSaveImageFileName(const QDir& dir, const QString& su
         &selected);
     if (answer.isEmpty())
         return QString();
-    if (QFileInfo(answer).suffix().isEmpty()) {
+    const QString typedSuffix = QFileInfo(answer).suffix().toLower();
+    const bool offered = std::any_of(formats.cbegin(), formats.cend(),
+        [&typedSuffix](const ImageFormat& format) { return format.suffixes().contains(typedSuffix); });
+    if (!offered) {
         answer += QLatin1Char('.') + (completion.isEmpty() ? ImageFormat::Jpg.suffix() : completion);
         m_lastNameCompleted = true;
     }
@@ -439,8 +452,18 @@ void SnapshotManager::warnNotWritable(QWidget* parent)
 
 QString SnapshotManager::claimNewFile(const QDir& dir, const QString& prefix, const QString& suffix)
 {
+    return claimFirstFree([&] { return generateFileName(dir, prefix, suffix, true); });
+}
+
+QString SnapshotManager::claimFreeNameBeside(const QString& path)
+{
+    return claimFirstFree([&] { return freeNameBeside(path); });
+}
+
+QString SnapshotManager::claimFirstFree(const std::function<QString()>& freeName)
+{
     for (int attempt = 0; attempt < MaxClaimAttempts; ++attempt) {
-        const QString path = generateFileName(dir, prefix, suffix, true);
+        const QString path = freeName();
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return path;

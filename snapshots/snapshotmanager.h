@@ -16,6 +16,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class ImageQuality;
@@ -84,12 +85,17 @@ public:
     static QString generateFileName(const QDir& dir, const QString& prefix, const QString& suffix, bool alwaysStamp);
     static QString generateFileName(const QDir& dir, const QString& prefix, const QString& suffix, bool alwaysStamp,
         const QDateTime& time);
+    // A free absolute path beside `path` for a file that must not replace it: `path` itself
+    // when nothing is there, else its base name, "_" and the time, as generateFileName() makes
+    // it ("board.jpg" taken: "board_20240305_141502.jpg").
+    static QString freeNameBeside(const QString& path);
     // savenames::cleanPrefix: `prefix` with the characters a file name may not hold replaced
     // by "_"; empty when nothing but dots and blanks remains.
     static QString cleanPrefix(const QString& prefix);
 
     // Asks for a file name in `dir` (created when missing) with a filter per format, the one of
-    // `suffix` preselected; a name typed without a suffix gets `completion` (".jpg" when empty).
+    // `suffix` preselected. A name typed without the suffix of one of `formats` (ImageFormat::
+    // suffixes(): "board", "board.ppm", "Lesson 3.1") gets `completion` ("jpg" when empty) added.
     // Empty when cancelled.
     QString askSaveImageFileName(const QDir& dir, const QString& suffix, const QList<ImageFormat>& formats,
         QWidget* parent, const QString& completion = QString());
@@ -134,6 +140,12 @@ private:
     void warnNotWritable(QWidget* parent);
     // Creates a new stamped file in `dir` exclusively; empty when no file could be created.
     QString claimNewFile(const QDir& dir, const QString& prefix, const QString& suffix);
+    // Creates `path`, or when it exists a free name beside it, exclusively; empty when no file
+    // could be created.
+    static QString claimFreeNameBeside(const QString& path);
+    // Creates the name `freeName` gives exclusively, asking again while another program takes
+    // each name first; empty when no file could be created.
+    static QString claimFirstFree(const std::function<QString()>& freeName);
     static Claim claimFile(const QString& path);
     // Encodes `img` into `path` on the writer thread; `claim` says whether the file at `path`
     // was created empty for it (and is removed again on failure). A written file is announced,

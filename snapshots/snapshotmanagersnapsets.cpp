@@ -254,7 +254,7 @@ void SnapshotManager::recoverInterruptedSnapSets()
 {
     if (!m_settings)
         return;
-    const QStringList files = SnapSetRecovery::recover(SnapSetWriter::targetDir(m_settings, SGroup::SnapSetFile));
+    const QStringList files = SnapSetRecovery::recover(m_settings);
     if (!files.isEmpty())
         emit snapshotsAdded(files);
 }

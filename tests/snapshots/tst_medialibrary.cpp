@@ -183,7 +183,7 @@ void TestMediaLibrary::listsOnlyMediaFilesOfTheFolders()
     writeFile(folder("videos/clip.MOV"));
 
     MediaLibrary* library = watching({folder("shots"), folder("videos"), QString()});
-    QCOMPARE(fileNames(library->medias()), (QStringList{"a.jpg", "B.JPG", "clip.MOV", "e.mp4", "g.Pdf"}));
+    QCOMPARE(fileNames(library->medias()), (QStringList{"a.jpg", "B.JPG", "c.jpeg", "clip.MOV", "e.mp4", "g.Pdf"}));
 }
 
 void TestMediaLibrary::sameFolderInTwoFormsIsListedOnce()
@@ -242,8 +242,8 @@ void TestMediaLibrary::takesInFilesOfWatchedFolders()
 
     library->filesAdded({folder("shots/new.png"), folder("shots/new.jpeg"), folder("outside/elsewhere.png"),
         folder("shots/../shots/new.png"), QStringLiteral("shots/new.png"), folder("shots/dir.png")});
-    QCOMPARE(log.events, QStringList{"added new.png"});
-    QCOMPARE(fileNames(library->medias()), QStringList{"new.png"});
+    QCOMPARE(log.events, QStringList{"added new.jpeg,new.png"});
+    QCOMPARE(fileNames(library->medias()), (QStringList{"new.jpeg", "new.png"}));
 
     library->filesAdded({});
     QCOMPARE(log.events.last(), QStringLiteral("added "));

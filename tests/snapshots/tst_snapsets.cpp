@@ -3,6 +3,7 @@
 #include "snapshots/medialibrary.h"
 #include "snapshots/snapsetcontroller.h"
 #include "snapshots/snapsetcontrols.h"
+#include "snapshots/snapsetrecovery.h"
 #include "snapshots/snapshotmanager.h"
 
 #include "core/engineclient.h"
@@ -510,7 +511,7 @@ void TestSnapSets::interruptedSetIsRecoveredAtStart_data()
     QTest::addColumn<QString>("formatId");
     QTest::addColumn<bool>("promptName");
     QTest::addColumn<int>("expectedPages");
-    QTest::newRow("pdf") << "text/pdf" << false << 2;
+    QTest::newRow("pdf") << "text/pdf" << false << 3;
     QTest::newRow("tiff") << "image/tiff" << false << 3;
     QTest::newRow("tiff to be named") << "image/tiff" << true << 3;
 }
@@ -550,6 +551,7 @@ void TestSnapSets::interruptedSetIsRecoveredAtStart()
     left.write(grown.readAll());
     left.write(QByteArray(3000, 'x'));
     left.close();
+    SnapSetRecovery::addPartialFile(m_settings.get(), left.fileName());
     m_dialogs->manual->reject();
     QTRY_VERIFY(!m_manager->isSnapSetRunning());
     QVERIFY(!QFileInfo::exists(partial));

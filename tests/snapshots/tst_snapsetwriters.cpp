@@ -1,5 +1,6 @@
 #include "snapshots/foldersnapsetwriter.h"
 #include "snapshots/multitiffimageio.h"
+#include "snapshots/pdfimageio.h"
 #include "snapshots/singlefilesnapsetwriter.h"
 #include "snapshots/snapshotmanager.h"
 #include "snapshots/snapsetrecovery.h"
@@ -13,20 +14,33 @@
 #include "support/pdfpages.h"
 #include "support/scriptedprompts.h"
 #include "support/tiffpages.h"
-#include "support/testmain.h"
+#include "support/qtwarningcheck.h"
+#include "support/testenvironment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTextStream>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -53,6 +67,39 @@ int tiffVersion(const QString& path)
         return 0;
     const QByteArray header = file.read(4);
     return header.size() == 4 && header.startsWith("II") ? uchar(header[2]) : 0;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+// Makes the executable a child that writes a snap set into the settings' folder, says "Pages: n"
+// after each page and waits to be killed.
+const char WriteSetUntilKilledArgument[] = "--write-snap-set-until-killed";
+
+int writeSetUntilKilled(const QString& settingsPath, int pages)
+{
+    QSettings settings(settingsPath, QSettings::IniFormat);
+    SingleFileSnapSetWriter writer(nullptr, &settings);
+    if (writer.hasFailed())
+        return 1;
+    QTextStream out(stdout);
+    for (int n = 1; n <= pages; ++n) {
+        if (!writer.takeSnapshot(testsupport::noisyPicture(60, 40, quint32(n))))
+            return 1;
+        out << "Pages: " << n << Qt::endl;
+    }
+    for (;;)
+        ::pause();
 }
 
 mode_t umaskMode()
@@ -98,12 +145,25 @@ private slots:
     void failedPageKeepsEarlierPagesInTheFile();
     void interruptedFileIsCutBackToItsCompletePages_data();
     void interruptedFileIsCutBackToItsCompletePages();
+    void killedSetKeepsEveryPageItCounted_data();
+    void killedSetKeepsEveryPageItCounted();
+    void recoveryLeavesOtherFilesAlone();
+    void recoveryWithoutHardLinks_data();
+    void recoveryWithoutHardLinks();
+    void pdfPastTwoGigabytesIsCutAfterItsLastPage();
 
 private:
     void set(const QString& group, const QString& key, const QVariant& value)
     {
         m_settings->setValue(group + QLatin1Char('/') + key, value);
     }
+    QStringList partialFiles() const
+    {
+        m_settings->sync();
+        return m_settings->value(settingsKey(SGroup::SnapSetFile, SKey::PartialFiles)).toStringList();
+    }
+    // A finished set's file as a crash after its last page leaves it, recorded as this program's own.
+    QString interruptedSet(const QString& formatId, int pages, const QString& name);
     QStringList entries(const QString& folder) const
     {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -565,10 +625,10 @@ void TestSnapSetWriters::interruptedFileIsCutBackToItsCompletePages_data()
     QTest::addColumn<int>("pagesAdded");
     QTest::addColumn<int>("cut");  // bytes missing at the end, as when the kill came earlier
     QTest::addColumn<int>("expectedPages");
-    // A PDF page is complete in the file once the next one starts.
-    QTest::newRow("pdf") << "text/pdf" << 4 << 0 << 3;
+    // A PDF page is complete in the file once it is added.
+    QTest::newRow("pdf") << "text/pdf" << 4 << 0 << 4;
     QTest::newRow("pdf cut in the last picture") << "text/pdf" << 4 << 300 << 3;
-    QTest::newRow("pdf without a complete page") << "text/pdf" << 1 << 0 << 0;
+    QTest::newRow("pdf without a complete page") << "text/pdf" << 1 << 300 << 0;
     QTest::newRow("tiff") << "image/tiff" << 4 << 0 << 4;
     // The third page's directory links to a fourth that is not all there.
     QTest::newRow("tiff cut in the last directory") << "image/tiff" << 4 << 10 << 3;
@@ -589,7 +649,7 @@ void TestSnapSetWriters::interruptedFileIsCutBackToItsCompletePages()
     const QStringList growing = entries(m_files);
     QCOMPARE(growing.size(), 1);
     // A set still written is left alone.
-    QVERIFY(SnapSetRecovery::recover(m_files).isEmpty());
+    QVERIFY(SnapSetRecovery::recover(m_settings.get()).isEmpty());
     QCOMPARE(entries(m_files), growing);
 
     QFile grown(QDir(m_files).filePath(growing.first()));
@@ -600,8 +660,11 @@ void TestSnapSetWriters::interruptedFileIsCutBackToItsCompletePages()
     QCOMPARE(left.write(bytes.left(bytes.size() - cut)), qint64(bytes.size() - cut));
     left.close();
     writer.reject();
+    QVERIFY(partialFiles().isEmpty());
+    SnapSetRecovery::addPartialFile(m_settings.get(), left.fileName());
 
-    const QStringList recovered = SnapSetRecovery::recover(m_files);
+    const QStringList recovered = SnapSetRecovery::recover(m_settings.get());
+    QVERIFY(partialFiles().isEmpty());
     if (expectedPages == 0) {
         QVERIFY(recovered.isEmpty());
         QVERIFY(entries(m_files).isEmpty());
@@ -623,5 +686,228 @@ void TestSnapSetWriters::interruptedFileIsCutBackToItsCompletePages()
     }
 }
 
-LUMORA_TEST_MAIN(TestSnapSetWriters)
+QString TestSnapSetWriters::interruptedSet(const QString& formatId, int pages, const QString& name)
+{
+    set(SGroup::SnapSetFile, SKey::ImageFormat, formatId);
+    SingleFileSnapSetWriter writer(m_manager.get(), m_settings.get());
+    for (int n = 1; n <= pages; ++n)
+        writer.takeSnapshot(testsupport::noisyPicture(60, 40, quint32(n)));
+    const QStringList growing = entries(m_files).filter(QRegularExpression(QStringLiteral("\\.partial$")));
+    const QString left = QDir(m_files).filePath(name);
+    if (growing.size() == 1)
+        QFile::copy(QDir(m_files).filePath(growing.first()), left);
+    writer.reject();
+    SnapSetRecovery::addPartialFile(m_settings.get(), left);
+    return left;
+}
+
+void TestSnapSetWriters::killedSetKeepsEveryPageItCounted_data()
+{
+    QTest::addColumn<QString>("formatId");
+    QTest::newRow("pdf") << "text/pdf";
+    QTest::newRow("tiff") << "image/tiff";
+}
+
+void TestSnapSetWriters::killedSetKeepsEveryPageItCounted()
+{
+    QFETCH(QString, formatId);
+    constexpr int Pages = 3;
+    set(SGroup::SnapSetFile, SKey::ImageFormat, formatId);
+    m_settings->sync();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+        {QString::fromLatin1(WriteSetUntilKilledArgument), m_settings->fileName(), QString::number(Pages)});
+    QVERIFY(child.waitForStarted());
+    const auto killChild = qScopeGuard([&child] {
+        child.kill();
+        child.waitForFinished();
+    });
+    QByteArray said;
+    while (!said.contains("Pages: " + QByteArray::number(Pages))) {
+        QVERIFY2(child.waitForReadyRead(30000), said.constData());
+        said += child.readAll();
+    }
+
+    // Another start of the program while the child still writes leaves its file alone.
+    const QStringList growing = entries(m_files);
+    QCOMPARE(growing.size(), 1);
+    const QString partial = QDir(m_files).filePath(growing.first());
+    QCOMPARE(partialFiles(), QStringList{partial});
+    const QByteArray bytes = readAll(partial);
+    QVERIFY(SnapSetRecovery::recover(m_settings.get()).isEmpty());
+    QCOMPARE(entries(m_files), growing);
+    QCOMPARE(readAll(partial), bytes);
+    QCOMPARE(partialFiles(), QStringList{partial});
+
+    QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
+    QVERIFY(child.waitForFinished(10000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    const QStringList recovered = SnapSetRecovery::recover(m_settings.get());
+    QCOMPARE(recovered.size(), 1);
+    if (formatId == QLatin1String("text/pdf")) {
+        QString complaints;
+        QCOMPARE(testsupport::pdfPageCount(recovered.first(), &complaints), Pages);
+        QCOMPARE(complaints, QString());
+    } else {
+        const auto pages = readTiffPages(recovered.first());
+        QCOMPARE(pages.size(), Pages);
+        QCOMPARE(pages.last().pixels.convertToFormat(QImage::Format_RGB32), testsupport::noisyPicture(60, 40, Pages));
+    }
+    QCOMPARE(entries(m_files), QStringList{QFileInfo(recovered.first()).fileName()});
+    QVERIFY(partialFiles().isEmpty());
+}
+
+void TestSnapSetWriters::recoveryLeavesOtherFilesAlone()
+{
+    // Two of the program's own: one with pages, one without a complete page.
+    const QString own = interruptedSet(QStringLiteral("text/pdf"), 2, QStringLiteral(".Lesson.pdf.Killed.partial"));
+    const QString empty = QDir(m_files).filePath(QStringLiteral(".Empty.pdf.NoPage.partial"));
+    writeAll(empty, QByteArray("%PDF-1.4\n1 0 obj\n<<\n/Title"));
+    SnapSetRecovery::addPartialFile(m_settings.get(), empty);
+    // Files of other programs under names like those of the partial files.
+    const QString noise = QDir(m_files).filePath(QStringLiteral(".noise.pdf.abcdef.partial"));
+    const QImage random = testsupport::noisyPicture(40, 30);
+    writeAll(noise, QByteArray(reinterpret_cast<const char*>(random.constBits()), int(random.sizeInBytes())));
+    const QString otherPdf = QDir(m_files).filePath(QStringLiteral(".other.pdf.Ab12Cd.partial"));
+    {
+        QPdfWriter pdf(otherPdf);
+        QPainter painter(&pdf);
+        for (int n = 0; n < 3; ++n) {
+            if (n > 0)
+                pdf.newPage();
+            painter.drawText(QPointF(100, 100), QString::number(n + 1));
+        }
+    }
+    QCOMPARE(testsupport::pdfPageCount(otherPdf), 3);
+    const QString otherTiff = QDir(m_files).filePath(QStringLiteral(".other.tif.Zz9Yy8.partial"));
+    {
+        MultiTiffImageIO tiff;
+        QVERIFY(tiff.begin(otherTiff) && tiff.addPage(page(1)) && tiff.addPage(page(2)) && tiff.end());
+    }
+    const QHash<QString, QByteArray> before{{noise, readAll(noise)}, {otherPdf, readAll(otherPdf)}, {otherTiff, readAll(otherTiff)}};
+
+    const QStringList recovered = SnapSetRecovery::recover(m_settings.get());
+    QCOMPARE(recovered, QStringList{QDir(m_files).filePath(QStringLiteral("Lesson.pdf"))});
+    QCOMPARE(testsupport::pdfPageCount(recovered.first()), 2);
+    QVERIFY(!QFileInfo::exists(own));
+    QVERIFY(!QFileInfo::exists(empty));
+    for (auto file = before.cbegin(); file != before.cend(); ++file)
+        QVERIFY2(readAll(file.key()) == file.value(), qPrintable(file.key()));
+    QCOMPARE(entries(m_files).size(), 4);
+    QVERIFY(partialFiles().isEmpty());
+}
+
+void TestSnapSetWriters::recoveryWithoutHardLinks_data()
+{
+    QTest::addColumn<bool>("renameRefusesFlag");  // neither hard links nor a rename that refuses to replace
+    QTest::addColumn<bool>("nameTakenMeanwhile");
+    QTest::newRow("no hard links (FAT)") << false << false;
+    QTest::newRow("no hard links, name taken meanwhile") << false << true;
+    QTest::newRow("no hard links, no rename without replacing") << true << false;
+}
+
+void TestSnapSetWriters::recoveryWithoutHardLinks()
+{
+    QFETCH(bool, renameRefusesFlag);
+    QFETCH(bool, nameTakenMeanwhile);
+    const QString left = interruptedSet(QStringLiteral("image/tiff"), 2, QStringLiteral(".Lesson.tif.Killed.partial"));
+    const QString plain = QDir(m_files).filePath(QStringLiteral("Lesson.tif"));
+    SnapSetRecovery::FileCalls calls = SnapSetRecovery::FileCalls::system();
+    calls.link = [](const char*, const char*) {
+        errno = EPERM;
+        return -1;
+    };
+    const auto systemRename = calls.renameNoReplace;
+    int renames = 0;
+    calls.renameNoReplace = [&](const char* from, const char* to) {
+        ++renames;
+        // Another program takes the free name just before the move.
+        if (nameTakenMeanwhile && renames == 1)
+            writeAll(QFile::decodeName(to), "theirs");
+        if (renameRefusesFlag) {
+            errno = EINVAL;
+            return -1;
+        }
+        return systemRename(from, to);
+    };
+
+    const QStringList recovered = SnapSetRecovery::recover(m_settings.get(), calls);
+    QCOMPARE(recovered.size(), 1);
+    QVERIFY(!QFileInfo::exists(left));
+    QCOMPARE(testsupport::strictTiffPageCount(recovered.first()), 2);
+    if (nameTakenMeanwhile) {
+        QCOMPARE(readAll(plain), QByteArray("theirs"));
+        QVERIFY(recovered.first() != plain);
+        QCOMPARE(entries(m_files).size(), 2);
+    } else {
+        QCOMPARE(recovered.first(), plain);
+        QCOMPARE(entries(m_files), QStringList{QStringLiteral("Lesson.tif")});
+    }
+    QVERIFY(partialFiles().isEmpty());
+}
+
+void TestSnapSetWriters::pdfPastTwoGigabytesIsCutAfterItsLastPage()
+{
+    constexpr qint64 Padding = (qint64(1) << 31) + (qint64(64) << 20);
+    QVERIFY(QDir().mkpath(m_files));
+    // A three-page set as a crash after its last page leaves it...
+    const QString finished = QDir(m_files).filePath(QStringLiteral("finished.pdf"));
+    {
+        PdfImageIO pdf;
+        QVERIFY(pdf.begin(finished));
+        for (int n = 1; n <= 3; ++n)
+            QVERIFY(pdf.addPage(testsupport::noisyPicture(60, 40, quint32(n))));
+        QVERIFY(pdf.end());
+    }
+    const QByteArray whole = readAll(finished);
+    const int pageTree = whole.indexOf("<<\n/Type /Pages\n");
+    QVERIFY(pageTree > 0);
+    const QByteArray interrupted = whole.left(whole.lastIndexOf('\n', pageTree - 2) + 1);
+    // ...with an object of more than 2 GiB before its pages, kept sparse on disk.
+    const int afterCatalog = interrupted.indexOf("endobj\n", interrupted.indexOf("/Type /Catalog")) + 7;
+    QVERIFY(afterCatalog > 7);
+    const QByteArray paddingStart = "999 0 obj\n<<\n/Length " + QByteArray::number(Padding) + "\n>>\nstream\n";
+    const QByteArray paddingEnd = "\nendstream\nendobj\n";
+    const QString partial = QDir(m_files).filePath(QStringLiteral(".Large.pdf.Killed.partial"));
+    {
+        QFile file(partial);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(interrupted.left(afterCatalog) + paddingStart) > 0);
+        QVERIFY(file.seek(file.pos() + Padding));
+        QVERIFY(file.write(paddingEnd + interrupted.mid(afterCatalog)) > 0);
+    }
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(partial).constData(), &status), 0);
+    if (qint64(status.st_blocks) * 512 > Padding / 2)
+        QSKIP("the file system here keeps no sparse files; the test would fill 2 GiB of disk");
+
+    QString error;
+    QCOMPARE(PdfImageIO::repairFile(partial, &error), 3);
+    QString complaints;
+    QCOMPARE(testsupport::pdfPageCount(partial, &complaints), 3);
+    QCOMPARE(complaints, QString());
+}
+
+// As LUMORA_TEST_MAIN, but the executable also serves as the snap-set child of the test above,
+// which keeps the parent's temporary home.
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], WriteSetUntilKilledArgument) == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return writeSetUntilKilled(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    }
+    testsupport::isolateHome();
+    testsupport::QtWarningCheck warningCheck;
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        app.setAttribute(Qt::AA_Use96Dpi, true);
+        TestSnapSetWriters tc;
+        QTEST_SET_MAIN_SOURCE_PATH
+        result = warningCheck.exec(&tc, argc, argv);
+    }
+    return warningCheck.exitCode(result);
+}
 #include "tst_snapsetwriters.moc"

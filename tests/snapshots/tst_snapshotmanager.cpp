@@ -1,4 +1,6 @@
 #include "snapshots/snapshotmanager.h"
+#include "snapshots/media.h"
+#include "snapshots/medialibrary.h"
 
 #include "core/engineclient.h"
 #include "core/guiserver.h"
@@ -274,7 +276,11 @@ void TestSnapshotManager::typedSuffixDecidesFormat_data()
     QTest::newRow("tif") << "board.tif" << "board.tif" << QByteArray("tiff") << false;
     QTest::newRow("tiff, another tiff suffix") << "board.tiff" << "board.tiff" << QByteArray("tiff") << false;
     QTest::newRow("png in capitals") << "board.PNG" << "board.PNG" << QByteArray("png") << false;
-    QTest::newRow("a suffix no writer knows") << "board.xyz" << "" << QByteArray() << true;
+    // A suffix the program does not save pictures under is part of the name.
+    QTest::newRow("a suffix no writer knows") << "board.xyz" << "board.xyz.jpg" << QByteArray("jpeg") << false;
+    QTest::newRow("ppm, which Qt could write") << "board.ppm" << "board.ppm.jpg" << QByteArray("jpeg") << false;
+    QTest::newRow("xpm, which Qt could write") << "board.xpm" << "board.xpm.jpg" << QByteArray("jpeg") << false;
+    QTest::newRow("a dot in the name") << "Lesson 3.1" << "Lesson 3.1.jpg" << QByteArray("jpeg") << false;
     QTest::newRow("cancelled") << "" << "" << QByteArray() << false;
 }
 
@@ -313,6 +319,12 @@ void TestSnapshotManager::typedSuffixDecidesFormat()
     QImageReader reader(QDir(m_out).filePath(written));
     QCOMPARE(reader.format(), readerFormat);
     QCOMPARE(reader.size(), m_picture.size());
+    // The media browser lists what was saved.
+    MediaLibrary library(nullptr);
+    library.setDirectories({m_out});
+    library.refreshNow();
+    QCOMPARE(library.medias().size(), 1);
+    QCOMPARE(library.medias().first()->fileName(), written);
 }
 
 void TestSnapshotManager::saveDialogOpensInAnExistingFolder()
@@ -354,11 +366,19 @@ void TestSnapshotManager::completedNameNeverReplacesAFile()
     m_prompts->saveName = QDir(m_out).filePath(QStringLiteral("board"));
     snapshot(SnapshotManager::Save);
 
-    QCOMPARE(m_prompts->warnings.size(), 1);
-    QVERIFY(m_prompts->warnings.at(0).contains(QStringLiteral("already exists")));
+    // The picture is kept, under a free name beside the file.
+    QVERIFY2(m_prompts->warnings.isEmpty(), qPrintable(m_prompts->warnings.join('\n')));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("earlier"));
-    QCOMPARE(m_added->count(), 0);
+    QCOMPARE(m_added->count(), 1);
+    const QString saved = m_added->at(0).at(0).toStringList().value(0);
+    QCOMPARE(QFileInfo(saved).absolutePath(), QDir(m_out).absolutePath());
+    QVERIFY2(QRegularExpression(QStringLiteral("^board_\\d{8}_\\d{6}(_\\d+)?\\.jpg$")).match(QFileInfo(saved).fileName()).hasMatch(),
+        qPrintable(saved));
+    QCOMPARE(savedFiles(), (QStringList{QStringLiteral("board.jpg"), QFileInfo(saved).fileName()}));
+    QImageReader reader(saved);
+    QCOMPARE(reader.format(), QByteArray("jpeg"));
+    QCOMPARE(reader.size(), m_picture.size());
 }
 
 void TestSnapshotManager::replacingAFileKeepsItUntilTheNewOneIsComplete()
