@@ -151,7 +151,7 @@ void RecordOptionsPage::Form::setupUi(QWidget* page)
         "Show countdown timer before recording begins. Start timer at"), page), "showCountdownTimerCheckBox");
     countdownRow->addWidget(showCountdownTimerCheckBox);
     showCountdownTimerSpinBox = named(new QSpinBox(page), "showCountdownTimerSpinBox");
-    showCountdownTimerSpinBox->setRange(1, 99);
+    showCountdownTimerSpinBox->setRange(record::MinCountdownSeconds, record::MaxCountdownSeconds);
     showCountdownTimerSpinBox->setMinimumWidth(60);
     countdownRow->addWidget(showCountdownTimerSpinBox);
     countdownRow->addWidget(named(new QLabel(RecordOptionsPage::tr("seconds"), page), "showCountdownTimerSecondLabel"));

@@ -5,6 +5,7 @@
 #include "core/guiserver.h"
 #include "core/savenames.h"
 #include "core/settingskeys.h"
+#include "core/systemerror.h"
 #include "recording/codechelper.h"
 #include "recording/recordedfile.h"
 #include "recording/recordformat.h"
@@ -44,36 +45,80 @@ RecordManager::RecordManager(const MessageBus& bus, QSettings* settings, QObject
     removeFileLeftEmpty();
 }
 
+QStringList RecordManager::filesInProgress() const
+{
+    // Another program may have changed the file since it was read.
+    m_settings->sync();
+    QStringList files = m_settings->value(SGroup::Recording + QLatin1Char('/') + SKey::FileInProgress).toStringList();
+    files.removeAll(QString());
+    return files;
+}
+
+void RecordManager::setFilesInProgress(const QStringList& files)
+{
+    const QString key = SGroup::Recording + QLatin1Char('/') + SKey::FileInProgress;
+    if (files.isEmpty())
+        m_settings->remove(key);
+    else
+        m_settings->setValue(key, files);
+    // Only what is on disk survives a crash.
+    m_settings->sync();
+    if (m_settings->status() != QSettings::NoError)
+        qWarning() << "Could not note the recordings in progress in" << m_settings->fileName();
+}
+
 void RecordManager::markFileInProgress(const QString& file)
 {
     if (!m_settings)
         return;
-    const QString key = SGroup::Recording + QLatin1Char('/') + SKey::FileInProgress;
-    if (file.isEmpty())
-        m_settings->remove(key);
-    else
-        m_settings->setValue(key, file);
-    // Only what is on disk survives a crash.
-    m_settings->sync();
+    QStringList files = filesInProgress();
+    if (files.contains(file))
+        return;
+    files.append(file);
+    setFilesInProgress(files);
+}
+
+void RecordManager::unmarkFileInProgress(const QString& file)
+{
+    if (!m_settings)
+        return;
+    QStringList files = filesInProgress();
+    if (files.removeAll(file) > 0)
+        setFilesInProgress(files);
 }
 
 void RecordManager::removeFileLeftEmpty()
 {
     if (!m_settings)
         return;
-    const QString file = m_settings->value(SGroup::Recording + QLatin1Char('/') + SKey::FileInProgress).toString();
-    if (file.isEmpty())
-        return;
-    // A recording killed before its first fragment reached the disk left its file empty; a
-    // later one keeps what it wrote, up to its last fragment.
-    const QFileInfo info(file);
-    if (info.isFile() && info.size() == 0) {
-        if (QFile::remove(file))
-            qCDebug(lcRecording) << "Removed the empty file of an interrupted recording:" << file;
-        else
-            qWarning() << "Could not remove the empty file of an interrupted recording" << file;
+    const QStringList files = filesInProgress();
+    QStringList stillRecorded;
+    for (const QString& file : files) {
+        if (!QFileInfo::exists(file))
+            continue;
+        const FileFlock lock(file);
+        if (lock.heldElsewhere()) {
+            qCDebug(lcRecording) << "Another program is still recording" << file;
+            stillRecorded.append(file);
+            continue;
+        }
+        if (!lock.held()) {
+            qWarning().noquote() << "Could not check the file of an interrupted recording" << file << ":"
+                                 << systemErrorText(lock.error());
+            continue;
+        }
+        // A recording killed before its first fragment reached the disk left its file empty; a
+        // later one keeps what it wrote, up to its last fragment.
+        const QFileInfo info(file);
+        if (info.isFile() && info.size() == 0) {
+            if (QFile::remove(file))
+                qCDebug(lcRecording) << "Removed the empty file of an interrupted recording:" << file;
+            else
+                qWarning() << "Could not remove the empty file of an interrupted recording" << file;
+        }
     }
-    markFileInProgress(QString());
+    if (stillRecorded != files)
+        setFilesInProgress(stillRecorded);
 }
 
 void RecordManager::loadSettings()
@@ -165,6 +210,9 @@ void RecordManager::startRecord()
         qCDebug(lcRecording) << "Auto detected video codec:" << codec.name;
     }
     m_pendingFile = path;
+    m_pendingFileLock = FileFlock(path);
+    if (!m_pendingFileLock.held())
+        qWarning().noquote() << "Could not lock the recording" << path << ":" << systemErrorText(m_pendingFileLock.error());
     m_writeError = 0;
     markFileInProgress(path);
     if (m_bus.engineClient)
@@ -283,7 +331,8 @@ void RecordManager::on_recordStatusChange(const record::RecordStatus& status)
         settleRecordedFile(file);
     }
     m_writeError = 0;
-    markFileInProgress(QString());
+    unmarkFileInProgress(file);
+    m_pendingFileLock.release();
 }
 
 void RecordManager::on_recordWriteFailed(int error)

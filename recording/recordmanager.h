@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/applicaionmanagerbase.h"
+#include "core/fileflock.h"
 #include "core/infomedia.h"
 #include "core/messagebus.h"
 #include "core/recordoptions.h"
@@ -81,9 +82,14 @@ private:
     void sendStop();
     // Settles the file of a recording that stopped: announced, or removed when it holds nothing.
     void settleRecordedFile(const QString& file);
-    // Remembers in the settings the file being recorded (empty: none), so that the next start
-    // can remove what a crash left empty.
+    // The files being recorded, by this program and by others running beside it, as the
+    // settings file holds them now; the next start removes what a crash left empty.
+    QStringList filesInProgress() const;
+    void setFilesInProgress(const QStringList& files);
     void markFileInProgress(const QString& file);
+    void unmarkFileInProgress(const QString& file);
+    // Removes the empty files of recordings that ended without a stop; a file whose lock another
+    // program holds is still being recorded and stays, and so does its mark.
     void removeFileLeftEmpty();
 
     const MessageBus m_bus;
@@ -98,6 +104,9 @@ private:
     QString m_templateMicId;
     // The file of the request in flight, until a stop status settles it; announced at most once.
     QString m_pendingFile;
+    // Held on m_pendingFile for as long as it is set: tells another start of the program that
+    // the file is still being written, however empty it looks.
+    FileFlock m_pendingFileLock;
     // The system error that stopped the running recording's file; 0 when none did.
     int m_writeError = 0;
 };

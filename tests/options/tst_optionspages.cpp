@@ -113,6 +113,8 @@ private slots:
     void recordPageSaveReachesTheNextRecording();
     void savedLimitSurvivesARestart_data();
     void savedLimitSurvivesARestart();
+    void storedCountdownOutsideThePageRangeFallsBack_data();
+    void storedCountdownOutsideThePageRangeFallsBack();
     void cancelEscapeAndCloseWriteNothing_data();
     void cancelEscapeAndCloseWriteNothing();
     void rememberedTab();
@@ -631,6 +633,41 @@ void TestOptionsPages::savedLimitSurvivesARestart()
     QCOMPARE(value("recording/limitRecod").toInt(), limit);
     RecordManager restarted(m_bus->bus(), m_settings->settings(), nullptr);
     QCOMPARE(restarted.recordOptions().recordLimit, std::chrono::seconds(limit));
+}
+
+void TestOptionsPages::storedCountdownOutsideThePageRangeFallsBack_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("used");
+    const int fallback = builtInSettingDefault(SGroup::Recording, SKey::TimeOut).toInt();
+    QTest::newRow("none") << 0 << fallback;
+    QTest::newRow("the shortest offered") << 1 << 1;
+    QTest::newRow("in between") << 45 << 45;
+    QTest::newRow("the longest offered") << 99 << 99;
+    QTest::newRow("one past the longest") << 100 << fallback;
+    QTest::newRow("minutes") << 500 << fallback;
+    QTest::newRow("negative") << -3 << fallback;
+}
+
+// The start, the page and its save agree on one countdown: none of them silently changes it.
+void TestOptionsPages::storedCountdownOutsideThePageRangeFallsBack()
+{
+    QFETCH(int, stored);
+    QFETCH(int, used);
+    setValue(QStringLiteral("recording/applyTimeOut"), true);
+    setValue(QStringLiteral("recording/timeOut"), stored);
+
+    // What the next start does to the settings before anything reads them.
+    setSettingsDefaults(m_settings.get());
+    QCOMPARE(value("recording/timeOut").toInt(), used);
+    m_recorder = std::make_unique<RecordManager>(m_bus->bus(), m_settings->settings(), nullptr);
+    QCOMPARE(m_recorder->recordOptions().countdown, std::chrono::seconds(used));
+
+    auto dialog = openDialog();
+    QCOMPARE(dialog->findChild<QSpinBox*>(QStringLiteral("showCountdownTimerSpinBox"))->value(), used);
+    dialog->accept();
+    QCOMPARE(value("recording/timeOut").toInt(), used);
+    QCOMPARE(m_recorder->recordOptions().countdown, std::chrono::seconds(used));
 }
 
 void TestOptionsPages::cancelEscapeAndCloseWriteNothing_data()

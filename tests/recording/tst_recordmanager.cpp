@@ -1,6 +1,7 @@
 #include "support/encodingfixture.h"
 #include "support/filesizelimit.h"
-#include "support/testmain.h"
+#include "support/qtwarningcheck.h"
+#include "support/testenvironment.h"
 
 #include "core/engineclient.h"
 #include "core/engineserver.h"
@@ -10,6 +11,7 @@
 #include "recording/recordhelper.h"
 #include "recording/recordmanager.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -19,16 +21,46 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/types.h>
 
 extern "C" {
 #include <libavcodec/codec_id.h>
 }
 
 namespace {
+// Makes the executable a second program that starts a recording with the settings file that
+// follows and keeps it running until its standard input closes or it is killed.
+constexpr const char* RecordInAnotherProgramArgument = "--record-in-another-program";
+
 QString key(const QString& name)
 {
     return SGroup::Recording + QLatin1Char('/') + name;
+}
+
+// The recordings in progress as the settings file on disk holds them.
+QStringList filesInProgressOnDisk(const QSettings& settings)
+{
+    return QSettings(settings.fileName(), QSettings::IniFormat).value(key(SKey::FileInProgress)).toStringList();
+}
+
+// The other program: a record manager whose engine never answers, so its file stays empty as a
+// large recording's does until its first fragment; prints the file's path.
+int recordInAnotherProgram(const QString& settingsFile)
+{
+    QSettings settings(settingsFile, QSettings::IniFormat);
+    RecordManager manager(MessageBus{}, &settings, nullptr);
+    manager.startRecord();
+    std::printf("%s\n", QFile::encodeName(manager.recordOptions().fileName).constData());
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    return 0;
 }
 
 // The bus ends the manager talks to, with the engine side answering as the hub does: the codec
@@ -123,6 +155,8 @@ private slots:
     void fullDiskStopsAndKeepsWhatPlays();
     void nextStartRemovesAnEmptyFileLeftByACrash_data();
     void nextStartRemovesAnEmptyFileLeftByACrash();
+    void secondStartLeavesTheRunningRecordingWhole();
+    void recordingOfAnotherProgramIsLeftAlone();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -463,5 +497,87 @@ void TestRecordManager::nextStartRemovesAnEmptyFileLeftByACrash()
     QVERIFY(!m_rig->settings.contains(key(SKey::FileInProgress)));
 }
 
-LUMORA_TEST_MAIN(TestRecordManager)
+void TestRecordManager::secondStartLeavesTheRunningRecordingWhole()
+{
+    auto first = m_rig->makeManager();
+    QSignalSpy added(first.get(), &RecordManager::videoAdded);
+    first->startRecord();
+    const QString file = m_rig->session.options().fileName;
+    // No frame yet: the file is as empty as a crash before the first fragment leaves it.
+    QVERIFY(QFileInfo(file).isFile());
+    QCOMPARE(QFileInfo(file).size(), 0);
+
+    // The program started again, with its own view of the same settings file.
+    QSettings secondSettings(m_rig->settings.fileName(), QSettings::IniFormat);
+    RecordManager second(MessageBus{}, &secondSettings, nullptr);
+    QVERIFY(QFileInfo::exists(file));
+    QCOMPARE(filesInProgressOnDisk(m_rig->settings), QStringList{file});
+
+    m_rig->feedUntilRecording(*first);
+    first->stopRecord();
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(added.first().first().toStringList(), QStringList{file});
+    QVERIFY(testsupport::probeStream(testsupport::probeMedia(file), "video").value("nb_read_packets").toString().toInt() > 5);
+    QVERIFY(filesInProgressOnDisk(m_rig->settings).isEmpty());
+}
+
+void TestRecordManager::recordingOfAnotherProgramIsLeftAlone()
+{
+    m_rig->settings.sync();
+    QProcess other;
+    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other.start(QCoreApplication::applicationFilePath(), {RecordInAnotherProgramArgument, m_rig->settings.fileName()});
+    QVERIFY(other.waitForStarted());
+    QByteArray output;
+    while (!output.contains('\n') && other.waitForReadyRead(30000))
+        output += other.readAll();
+    const QString otherFile = QFile::decodeName(output.trimmed());
+    QVERIFY2(QFileInfo(otherFile).isFile(), output.constData());
+    QCOMPARE(QFileInfo(otherFile).size(), 0);
+    QCOMPARE(filesInProgressOnDisk(m_rig->settings), QStringList{otherFile});
+
+    // This start neither removes the other program's file nor forgets that it is being recorded.
+    auto manager = m_rig->makeManager();
+    QVERIFY(QFileInfo::exists(otherFile));
+    QCOMPARE(filesInProgressOnDisk(m_rig->settings), QStringList{otherFile});
+
+    // A recording of its own is noted beside the other one, and only its own note goes at its end.
+    manager->startRecord();
+    const QString ownFile = m_rig->session.options().fileName;
+    QVERIFY(ownFile != otherFile);
+    QCOMPARE(filesInProgressOnDisk(m_rig->settings), QStringList({otherFile, ownFile}));
+    m_rig->feedUntilRecording(*manager);
+    manager->stopRecord();
+    QCOMPARE(filesInProgressOnDisk(m_rig->settings), QStringList{otherFile});
+    QVERIFY(QFileInfo::exists(otherFile));
+
+    // Once the other program is gone without a stop, the next start removes what it left empty.
+    QCOMPARE(::kill(pid_t(other.processId()), SIGKILL), 0);
+    QVERIFY(other.waitForFinished(10000));
+    RecordManager restarted(MessageBus{}, &m_rig->settings, nullptr);
+    QVERIFY(!QFileInfo::exists(otherFile));
+    QVERIFY(filesInProgressOnDisk(m_rig->settings).isEmpty());
+    QVERIFY(QFileInfo::exists(ownFile));
+}
+
+// As LUMORA_TEST_MAIN, but the executable also serves as the other program of the test above; it
+// keeps the parent's temporary home.
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], RecordInAnotherProgramArgument) == 0) {
+        QCoreApplication app(argc, argv);
+        return recordInAnotherProgram(QFile::decodeName(argv[2]));
+    }
+    testsupport::isolateHome();
+    testsupport::QtWarningCheck warningCheck;
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        app.setAttribute(Qt::AA_Use96Dpi, true);
+        TestRecordManager tc;
+        QTEST_SET_MAIN_SOURCE_PATH
+        result = warningCheck.exec(&tc, argc, argv);
+    }
+    return warningCheck.exitCode(result);
+}
 #include "tst_recordmanager.moc"
