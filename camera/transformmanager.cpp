@@ -77,6 +77,17 @@ QPointF TransformManager::videoTopLeftInView() const
     return m_frameToViewTransform.map(visible.topLeft());
 }
 
+QTransform TransformManager::annotationToCameraTransform() const
+{
+    if (!isValidSize(m_viewSize) || !isValidSize(m_annotationWorldSize) || !isValidSize(m_cameraResolution))
+        return QTransform();
+    // The way back of what the view shows: world -> view -> frame -> camera.
+    const QTransform cameraToWorld = m_videoTransform * m_frameToViewTransform * m_viewToAnnotationTransform;
+    bool invertible = false;
+    const QTransform worldToCamera = cameraToWorld.inverted(&invertible);
+    return invertible ? worldToCamera : QTransform();
+}
+
 bool TransformManager::rotateAndFlipMode(bool mainCamera) const
 {
     return mainCamera ? m_rotateAndFlipMain : m_rotateAndFlipPip;
@@ -447,11 +458,6 @@ void TransformManager::recalcTransforms()
                                         double(inset.height()) / m_pipResolution.height());
         publish(m_pipTransform, pip);
     }
-    m_cameraToAnnotationScale = (cameraValid && worldValid)
-        ? QTransform::fromScale(double(m_cameraResolution.width()) / m_annotationWorldSize.width(),
-                                double(m_cameraResolution.height()) / m_annotationWorldSize.height())
-        : QTransform();
-
     if (changed) {
         emit updateRequest();
         emit pipSizeChange(pipSize());

@@ -37,7 +37,10 @@ public:
     const QTransform& frameToViewScale() const { return m_frameToViewScale; }
     const QTransform& viewToFrameScale() const { return m_viewToFrameScale; }
     const QTransform& viewToAnnotationScale() const { return m_viewToAnnotationScale; }
-    const QTransform& cameraToAnnotationScale() const { return m_cameraToAnnotationScale; }
+    // Annotation world to main camera pixels, through the view: an annotation lands on the camera
+    // pixel the view shows under it, whatever the zoom, pan, rotation and mirror (the scene's
+    // layer is already mirrored with the picture). Identity while a size is missing.
+    QTransform annotationToCameraTransform() const;
     QSize pipSize() const;
     // The top-left corner of the visible camera picture, in view pixels (without a running drag).
     QPointF videoTopLeftInView() const;
@@ -155,5 +158,4 @@ private:
     QTransform m_frameToViewScale;
     QTransform m_viewToFrameScale;
     QTransform m_viewToAnnotationScale;
-    QTransform m_cameraToAnnotationScale;
 };

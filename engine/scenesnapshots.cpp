@@ -148,7 +148,7 @@ QImage SceneSnapshots::lastFrame() const
     frame.fill(Qt::transparent);
     QPainter painter(&frame);
     painter.setRenderHints(DrawEngineScene::RenderHintsForPainter);
-    const QTransform toCamera = m_scene.m_transformManager->cameraToAnnotationScale();
+    const QTransform toCamera = m_scene.m_transformManager->annotationToCameraTransform();
     for (const ItemInterface* item : m_scene.m_items->list())
         item->draw(&painter, toCamera);
     return frame;

@@ -34,6 +34,8 @@ public:
     void recordStarted();
     void recordStopped();
 
+    // The annotations alone on transparent at the main camera's resolution, each on the camera
+    // pixel the view shows it over.
     QImage lastFrame() const;
     void annotationsCash(QImage& resalt) const;
 

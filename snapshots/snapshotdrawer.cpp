@@ -368,8 +368,8 @@ void SnapShotDrawer::scanDocument()
         if (picture.format() != QImage::Format_ARGB32_Premultiplied && picture.format() != QImage::Format_RGB32
             && picture.format() != QImage::Format_ARGB32)
             picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // The layer is in camera pixels already, each annotation over the pixel the view showed it on.
         QPainter painter(&picture);
-        painter.setTransform(sceneTransform(picture, true, true, true, false));
         painter.drawImage(QPointF(0, 0), m_annotationLayer);
     }
     const QImage page = DocumentScanner().warpImage(picture, m_picturePolygon);

@@ -40,8 +40,9 @@ public:
     void setTransformManager(const QSharedPointer<TransformManager>& manager);
     void setCameraManager(const QSharedPointer<CameraManager>& manager);
     void setScene(DrawEngineScene* scene);
-    // The annotations alone at camera resolution on transparent; the scene lies above this
-    // layer, so the hub hands in a function.
+    // The annotations alone at camera resolution on transparent, each on the camera pixel the
+    // view shows it over (mirror included); the scene lies above this layer, so the hub hands
+    // in a function.
     void setAnnotationLayerSource(std::function<QImage()> source);
     // Where a document draw takes its frozen picture: the camera manager's last main frame
     // unless set (a test hands in a picture).

@@ -98,3 +98,16 @@ QString DragOutFolder::writePicture(const QImage& image, const QDateTime& now)
     qCWarning(lcView) << "No free name for a dragged picture in" << m_path;
     return QString();
 }
+
+bool DragOutFolder::removePicture(const QString& filePath)
+{
+    if (QFileInfo(filePath).absolutePath() != QFileInfo(m_path).absoluteFilePath()) {
+        qCWarning(lcView) << "Not a dragged picture of" << m_path << ":" << filePath;
+        return false;
+    }
+    if (::unlink(QFile::encodeName(filePath).constData()) != 0) {
+        qCWarning(lcView) << "Cannot delete the dragged picture" << filePath << ":" << std::strerror(errno);
+        return false;
+    }
+    return true;
+}

@@ -23,6 +23,9 @@ public:
     // counter when that name is taken) and returns its path; empty, with a warning logged,
     // when the folder or the picture cannot be written.
     QString writePicture(const QImage& image, const QDateTime& now = QDateTime::currentDateTime());
+    // Deletes a picture written here that no drop target took; false, with a warning logged,
+    // when it is not one of this folder's or cannot be deleted.
+    bool removePicture(const QString& filePath);
 
 private:
     bool makeFolder();

@@ -130,6 +130,7 @@ protected:
     void tabletEvent(QTabletEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     // Runs the file drag; returns when the user drops or cancels.
     virtual Qt::DropAction execDrag(QDrag* drag);
@@ -149,6 +150,8 @@ private:
     int currentPresenterTool() const;
     bool presenterToolOwnsMouse() const;
     bool snapshotManagerActive() const;
+    // True for the drag-out of this view coming back over it; notes that it is over the view.
+    bool isOwnDragOut(const QDropEvent* event);
     EngineInterface* engineClient() const;
     GuiInterface* guiClient() const;
 
@@ -170,6 +173,9 @@ private:
     QUuid m_dragRequestId;
     std::unique_ptr<DragOutFolder> m_dragOutFolder;
     QString m_dragFile;
+    bool m_dragOutRunning = false;
+    // The running drag-out is over this view, where it is refused.
+    bool m_dragOutOverOwnView = false;
     bool m_pipTransformMode = false;
     bool m_snapshotDrawMode = false;
     int m_touchCount = 0;

@@ -110,8 +110,24 @@ void SceneViewport::beginDragLastSnapshot()
     const QPixmap picture(m_dragFile);
     if (!picture.isNull())
         drag->setPixmap(framedThumbnail(picture));
-    execDrag(drag);
+    m_dragOutRunning = true;
+    m_dragOutOverOwnView = false;
+    const Qt::DropAction result = execDrag(drag);
+    m_dragOutRunning = false;
     drag->deleteLater();
+    // Released over its own view (a pan by habit with the middle button): nobody took the
+    // picture, so it does not stay behind.
+    if (result == Qt::IgnoreAction && m_dragOutOverOwnView && m_dragOutFolder->removePicture(m_dragFile))
+        m_dragFile.clear();
+    m_dragOutOverOwnView = false;
+}
+
+bool SceneViewport::isOwnDragOut(const QDropEvent* event)
+{
+    if (!m_dragOutRunning && event->source() != this)
+        return false;
+    m_dragOutOverOwnView = true;
+    return true;
 }
 
 Qt::DropAction SceneViewport::execDrag(QDrag* drag)
@@ -121,7 +137,8 @@ Qt::DropAction SceneViewport::execDrag(QDrag* drag)
 
 void SceneViewport::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (presenterToolOwnsMouse() || !offersCopy(event))
+    // The view's own picture is not dropped back onto it.
+    if (isOwnDragOut(event) || presenterToolOwnsMouse() || !offersCopy(event))
         return;
     if (droppableFiles(event->mimeData()).isEmpty() && !offersText(event->mimeData()))
         return;
@@ -132,7 +149,7 @@ void SceneViewport::dragEnterEvent(QDragEnterEvent* event)
 void SceneViewport::dragMoveEvent(QDragMoveEvent* event)
 {
     // The proposal changes with the modifier keys during the drag; keep it a copy.
-    if (!offersCopy(event)) {
+    if (isOwnDragOut(event) || !offersCopy(event)) {
         event->ignore();
         return;
     }
@@ -140,9 +157,16 @@ void SceneViewport::dragMoveEvent(QDragMoveEvent* event)
     event->accept();
 }
 
+void SceneViewport::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_dragOutOverOwnView = false;
+    ViewOut::dragLeaveEvent(event);
+}
+
 void SceneViewport::dropEvent(QDropEvent* event)
 {
-    if (presenterToolOwnsMouse() || !offersCopy(event))
+    // The window system hands the drop to the view even where the view refused the drag.
+    if (isOwnDragOut(event) || presenterToolOwnsMouse() || !offersCopy(event))
         return;
     const QMimeData* dropped = event->mimeData();
     // The engine sees the matching files and the text, nothing else the source put in.

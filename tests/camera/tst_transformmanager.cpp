@@ -111,7 +111,8 @@ void TestTransformManager::workedExampleThroughEveryTransform()
     // The scene mirrors its own layer, so the world point is the mirrored camera point scaled.
     COMPARE_POINT(annotation, QPointF(mirrored.x() * 4000 / 1200, mirrored.y() * 3000 / 900));
 
-    QCOMPARE(manager.cameraToAnnotationScale().map(QPointF(4000, 3000)), QPointF(1200, 900));
+    // And back from the world to the camera pixel the view showed under it.
+    COMPARE_POINT(manager.annotationToCameraTransform().map(annotation), camera);
     COMPARE_POINT(manager.viewToAnnotationScale().map(QPointF(3, 3)), QPointF(20, 20));
 }
 

@@ -1,7 +1,10 @@
 #include "camera/transformmanager.h"
 #include "engine/annotguiproxyacceptor.h"
+#include "core/snapshotproperties.h"
 #include "engine/drawenginescene.h"
+#include "engine/simpleannotellipse.h"
 #include "recording/recordhelper.h"
+#include "snapshots/snapshotdrawer.h"
 
 #include "support/enginefixtures.h"
 #include "support/hubfixtures.h"
@@ -34,6 +37,57 @@ record::RecordOptions recordRequest(const QSize& size, const QString& file)
     return options;
 }
 
+// Where the pixels that pass `matches` lie: their bounding box and their mean position.
+struct Blob {
+    QRect bounds;
+    QPointF centroid;
+    qint64 count = 0;
+    double aspect() const { return bounds.isEmpty() ? 0.0 : double(bounds.width()) / bounds.height(); }
+};
+
+template <typename Match>
+Blob findBlob(const QImage& picture, Match matches)
+{
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    Blob blob;
+    double sumX = 0;
+    double sumY = 0;
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (!matches(line[x]))
+                continue;
+            blob.bounds |= QRect(x, y, 1, 1);
+            sumX += x + 0.5;
+            sumY += y + 0.5;
+            ++blob.count;
+        }
+    }
+    if (blob.count > 0)
+        blob.centroid = QPointF(sumX / blob.count, sumY / blob.count);
+    return blob;
+}
+
+bool isRing(QRgb c)
+{
+    return qAlpha(c) > 128 && qRed(c) > 200 && qGreen(c) < 120 && qBlue(c) < 120;
+}
+
+bool isMarker(QRgb c)
+{
+    return qAlpha(c) > 128 && qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60;
+}
+
+QString describe(const Blob& blob)
+{
+    return QStringLiteral("%1 pixels, centre (%2, %3), %4 x %5")
+        .arg(blob.count)
+        .arg(blob.centroid.x(), 0, 'f', 1)
+        .arg(blob.centroid.y(), 0, 'f', 1)
+        .arg(blob.bounds.width())
+        .arg(blob.bounds.height());
+}
+
 }  // namespace
 
 class TestAcceptorSnapshots : public QObject
@@ -53,6 +107,8 @@ private slots:
     void repliesStopWhenTheClientIsDetached();
     void recordFramesStayUnchangedWhileTheSceneDraws();
     void partialRedrawsFeedEveryThirdFrame();
+    void documentAnnotationsLandWhereTheViewShowsThem_data();
+    void documentAnnotationsLandWhereTheViewShowsThem();
 
 private:
     // Starts a recording and waits until the scene composes at its size.
@@ -244,6 +300,91 @@ void TestAcceptorSnapshots::partialRedrawsFeedEveryThirdFrame()
     emit rig->client.stopRecord();
     scene->redrawPartial(whole);
     QCOMPARE(frames, 5);
+}
+
+void TestAcceptorSnapshots::documentAnnotationsLandWhereTheViewShowsThem_data()
+{
+    QTest::addColumn<QSize>("camera");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<bool>("mirror");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPointF>("pan");
+
+    for (const QSize camera : {QSize(1920, 1080), QSize(1600, 1200)}) {
+        const char* shape = camera == QSize(1920, 1080) ? "16:9" : "4:3";
+        QTest::addRow("%s", shape) << camera << 0 << false << 1.0 << QPointF();
+        QTest::addRow("%s, zoomed and panned", shape) << camera << 0 << false << 2.0 << QPointF(-30, 25);
+        QTest::addRow("%s, turned 90, zoomed", shape) << camera << 1 << false << 1.5 << QPointF();
+        QTest::addRow("%s, turned 270, mirrored", shape) << camera << 3 << true << 1.0 << QPointF();
+        QTest::addRow("%s, turned 180, mirrored, zoomed", shape) << camera << 2 << true << 2.0 << QPointF(20, -15);
+    }
+}
+
+// A circle drawn round a spot of the camera picture stays a circle round that spot, both in the
+// annotation layer at camera resolution and on the scanned page made from it.
+void TestAcceptorSnapshots::documentAnnotationsLandWhereTheViewShowsThem()
+{
+    QFETCH(QSize, camera);
+    QFETCH(int, rotation);
+    QFETCH(bool, mirror);
+    QFETCH(double, zoom);
+    QFETCH(QPointF, pan);
+
+    TransformManager* transforms = rig->hub->transformManager().data();
+    transforms->setCameraResolution(camera);
+    emit rig->client.setSceneRotation(OrthogonalRotation(rotation));
+    emit rig->client.setMirrorScene(mirror);
+    emit rig->client.setZoom(zoom);
+    emit rig->client.beginPanViewport(QPointF());
+    emit rig->client.panViewportBy(pan);
+    emit rig->client.endPanViewport();
+
+    // The spot and where the view shows it.
+    const QPointF spot(camera.width() * 0.45, camera.height() * 0.55);
+    const QPointF shownAt = transforms->frameToViewTransform().map(transforms->videoTransform().map(spot));
+    QVERIFY(QRectF(0, 0, HubRig::ViewWidth, HubRig::ViewHeight).adjusted(80, 80, -80, -80).contains(shownAt));
+
+    // A ring of 60 view pixels round it, drawn as the ellipse tool would from corner to corner.
+    const double radius = 60;
+    const QTransform viewToWorld = rig->scene()->viewToAnnotationTransform();
+    const QPointF centre = viewToWorld.map(shownAt);
+    const double worldRadius = QLineF(centre, viewToWorld.map(shownAt + QPointF(radius, 0))).length();
+    auto* ring = new SimpleAnnotEllipse;
+    ring->setPenItem(QPen(QColor(255, 0, 0), worldRadius / 8));
+    ring->beginDrawByMouse(centre - QPointF(worldRadius, worldRadius));
+    ring->continueDrawByMouse(centre + QPointF(worldRadius, worldRadius), false);
+    rig->scene()->addItem(ring);
+
+    const QImage layer = rig->scene()->lastFrame();
+    QCOMPARE(layer.size(), camera);
+    const Blob onCamera = findBlob(layer, isRing);
+    QVERIFY2(QLineF(onCamera.centroid, spot).length() < 1.5, qPrintable(describe(onCamera)));
+    QVERIFY2(qAbs(onCamera.aspect() - 1.0) <= 0.02, qPrintable(describe(onCamera)));
+
+    // The scan: a white desk with a dark spot, not recognised as a page, so the middle quarter
+    // inset is straightened with the ring drawn over it.
+    QImage desk(camera, QImage::Format_RGB32);
+    desk.fill(Qt::white);
+    {
+        QPainter painter(&desk);
+        painter.fillRect(QRectF(spot - QPointF(4, 4), QSizeF(8, 8)), Qt::black);
+    }
+    SnapShotDrawer* drawer = rig->hub->snapShotDrawer().data();
+    drawer->setCameraFrameSource([desk] { return desk; });
+    const QUuid tag = QUuid::createUuid();
+    emit rig->client.beginSnapShotDraw(tag, SnapShotProperties(SnapShotProperties::Document), true, false);
+    emit rig->client.requestSnapShot(tag);
+    emit rig->client.endSnapShotDraw(tag);
+    QTRY_VERIFY(!replies().isEmpty());
+    QCOMPARE(replies().last().at(0).value<QList<QUuid>>(), QList<QUuid>{tag});
+    const QImage page = replies().last().at(1).value<QImage>();
+    QVERIFY(!page.isNull());
+    const Blob marker = findBlob(page, isMarker);
+    const Blob onPage = findBlob(page, isRing);
+    QVERIFY2(marker.count > 0, qPrintable(describe(marker)));
+    QVERIFY2(QLineF(onPage.centroid, marker.centroid).length() < 2.0,
+             qPrintable(describe(onPage) + QStringLiteral(" round a spot at ") + describe(marker)));
+    QVERIFY2(qAbs(onPage.aspect() - 1.0) <= 0.02, qPrintable(describe(onPage)));
 }
 
 LUMORA_TEST_MAIN(TestAcceptorSnapshots)

@@ -37,6 +37,10 @@ public:
     QList<QUrl> draggedUrls;
     QSize dragPixmapSize;
     int drags = 0;
+    // Released over the view itself, as the window system delivers it: enter, move, drop.
+    bool dropOnItself = false;
+    bool enterAccepted = false;
+    bool dropAccepted = false;
 
 protected:
     Qt::DropAction execDrag(QDrag* drag) override
@@ -44,7 +48,21 @@ protected:
         ++drags;
         draggedUrls = drag->mimeData()->urls();
         dragPixmapSize = drag->pixmap().size();
-        return Qt::CopyAction;
+        if (!dropOnItself)
+            return Qt::CopyAction;
+        const QPoint at(width() / 2, height() / 2);
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, offered, drag->mimeData(), Qt::MiddleButton, Qt::NoModifier);
+        QApplication::sendEvent(this, &enter);
+        enterAccepted = enter.isAccepted();
+        QDragMoveEvent move(at + QPoint(5, 5), offered, drag->mimeData(), Qt::MiddleButton, Qt::NoModifier);
+        QApplication::sendEvent(this, &move);
+        enterAccepted = enterAccepted || move.isAccepted();
+        QDropEvent drop(at + QPoint(5, 5), offered, drag->mimeData(), Qt::NoButton, Qt::NoModifier);
+        drop.ignore();
+        QApplication::sendEvent(this, &drop);
+        dropAccepted = drop.isAccepted();
+        return dropAccepted ? drop.dropAction() : Qt::IgnoreAction;
     }
 };
 
@@ -74,6 +92,7 @@ private slots:
     void dragOutWritesComposedJpegIntoPrivateFolder();
     void dragOutAnswersOnlyItsOwnRequest();
     void unwritablePictureStartsNoDrag();
+    void dragOutDroppedOnItsOwnViewInsertsNothing();
     void folderIsClosedToOthersAndNamesNeverReused();
     void folderThatIsNotOursIsRefused();
 
@@ -180,6 +199,30 @@ void TestPictureExchange::unwritablePictureStartsNoDrag()
     emit app()->_guiServer->takeSnapshot({requests.at(0).at(0).toUuid()}, QImage());
     QCoreApplication::processEvents();
     QCOMPARE(m_view->drags, 0);
+    QVERIFY(m_view->lastDragFile().isEmpty());
+}
+
+void TestPictureExchange::dragOutDroppedOnItsOwnViewInsertsNothing()
+{
+    m_view->setTool(SceneViewport::PenTool);
+    m_view->dropOnItself = true;
+    QSignalSpy requests(app()->_engineClient, &EngineInterface::getSnapshot);
+    QSignalSpy inserts(app()->_engineClient, &EngineInterface::addObject);
+    QSignalSpy selectTool(app()->_guiServer, &GuiInterface::activateSelectTool);
+
+    m_view->beginToDrag();
+    QCOMPARE(requests.count(), 1);
+    emit app()->_guiServer->takeSnapshot({requests.at(0).at(0).toUuid()}, quarters(QSize(640, 360)));
+    QTRY_COMPARE(m_view->drags, 1);
+    QCoreApplication::processEvents();
+
+    QVERIFY(!m_view->enterAccepted);
+    QVERIFY(!m_view->dropAccepted);
+    QCOMPARE(inserts.count(), 0);
+    QCOMPARE(selectTool.count(), 0);
+    QCOMPARE(m_view->tool(), SceneViewport::PenTool);
+    // Nobody took the picture: it is not left in the drag-out folder.
+    QCOMPARE(QDir(m_view->dragOutFolder()->path()).entryList(QDir::Files), QStringList());
     QVERIFY(m_view->lastDragFile().isEmpty());
 }
 
