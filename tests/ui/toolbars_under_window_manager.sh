@@ -114,7 +114,10 @@ start_display() {
             if wait_for 15 display_answers; then
                 openbox --sm-disable >"$work/openbox.log" 2>&1 &
                 wm_pid=$!
-                wait_for 30 wm_running && return 0
+                if wait_for 30 wm_running; then
+                    screen_size=${size/x/ }
+                    return 0
+                fi
                 echo "attempt $attempt: openbox did not start on $DISPLAY: $(cat "$work/openbox.log")"
                 stop "$wm_pid"
                 wm_pid=
@@ -197,33 +200,29 @@ expect_stored() {
 
 main_title='CorvantaUSA Lumora HD Viewer'
 
-# Sets `window_id` to the window of the program titled exactly $1 that is viewable. A search
-# can miss a window while another one is created or destroyed under it, so a miss is searched
-# again, and the window last found under that title is asked directly. Fails with `problem` set
-# when the window is really not viewable. Runs in the calling shell (not in $(...)), which keeps
-# what it found.
+# Sets `window_id` to the window of the program titled exactly $1 that is viewable. xdotool
+# gives up a whole search with an X error when any window goes away while it looks at it,
+# which says nothing about the window wanted: such a search is made again, and a window found
+# before under that title is asked directly. Fails with `problem` set when the window is really
+# not viewable. Runs in the calling shell (not in $(...)), which keeps what it found.
 declare -A known_window=()
 window_id=
 viewable_window() {
-    local title=$1 found try state status
-    for try in 1 2 3; do
+    local title=$1 found try state
+    for try in 1 2 3 4 5; do
         found=$(x xdotool search --all --onlyvisible --pid "$app_pid" --name "^$title\$" 2>"$work/search.err")
-        status=$?
         if [ -n "$found" ]; then
             known_window[$title]=${found%%$'\n'*}
             window_id=${known_window[$title]}
             return 0
         fi
-        if [ -n "${known_window[$title]:-}" ]; then
-            echo "search $try for \"$title\" found nothing, status $status: $(tr '\n' ' ' <"$work/search.err")" \
-                >>"$work/search-misses"
-        fi
-        sleep 0.2
+        [ -s "$work/search.err" ] || break
+        echo "search $try for \"$title\" broke off: $(tr '\n' ' ' <"$work/search.err")" >>"$work/search-misses"
     done
     if [ -n "${known_window[$title]:-}" ]; then
         state=$(map_state "${known_window[$title]}")
-        echo "window ${known_window[$title]} of \"$title\" is ${state:-destroyed}" >>"$work/search-misses"
         if [ "$state" = IsViewable ]; then
+            echo "window ${known_window[$title]} of \"$title\" is viewable, the search did not find it" >>"$work/search-misses"
             window_id=${known_window[$title]}
             return 0
         fi
@@ -241,38 +240,40 @@ map_state() {
     sed -n 's/^ *Map State: *//p' <<<"$info"
 }
 
-# Whether no window of the program is viewable under title $1, searched three times.
+# Whether no window of the program is viewable under title $1, by a search that went through.
 not_viewable() {
     local found try
-    for try in 1 2 3; do
-        found=$(x xdotool search --all --onlyvisible --pid "$app_pid" --name "^$1\$" 2>/dev/null)
+    for try in 1 2 3 4 5; do
+        found=$(x xdotool search --all --onlyvisible --pid "$app_pid" --name "^$1\$" 2>"$work/search.err")
         [ -z "$found" ] || return 1
-        sleep 0.1
+        [ -s "$work/search.err" ] || return 0
     done
+    return 1
 }
 
 # "x y width height" of a window on the screen.
 geometry_of() {
-    local info
+    local info line gx= gy= gw= gh=
     info=$(x xwininfo -id "$1" 2>/dev/null) || return 1
-    awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
-         /Width:/ { w = $2 } /Height:/ { h = $2 }
-         END { print x, y, w, h }' <<<"$info"
-}
-
-screen_size() {
-    local info
-    info=$(x xdpyinfo 2>/dev/null) || return 1
-    sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p' <<<"$info"
+    while read -r line; do
+        case "$line" in
+            "Absolute upper-left X:"*) gx=${line##* } ;;
+            "Absolute upper-left Y:"*) gy=${line##* } ;;
+            "Width:"*) gw=${line##* } ;;
+            "Height:"*) gh=${line##* } ;;
+        esac
+    done <<<"$info"
+    echo "$gx $gy $gw $gh"
 }
 
 # Position of the window in the window manager's stacking order, bottom first; -1 if absent.
 stacking_index() {
     local wanted i=0 id list
-    wanted=$(printf '%d' "$1")
+    wanted=$(($1))
     list=$(x xprop -root -notype _NET_CLIENT_LIST_STACKING 2>/dev/null)
-    for id in $(sed 's/^.*# *//; s/,/ /g' <<<"$list"); do
-        if [ "$(printf '%d' "$id")" = "$wanted" ]; then
+    list=${list#*# }
+    for id in ${list//,/ }; do
+        if [ "$((id))" = "$wanted" ]; then
             echo "$i"
             return
         fi
@@ -328,7 +329,7 @@ toolbar_ok() {
         problem="the toolbar \"$title\" is at $x $y, not at its place $place"
         return 1
     fi
-    read -r sw sh <<<"$(screen_size)"
+    read -r sw sh <<<"$screen_size"
     if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$sw" ] || [ $((y + h)) -gt "$sh" ]; then
         problem="the toolbar \"$title\" ($x $y ${w}x$h) is not wholly on the ${sw}x$sh screen"
         return 1
@@ -368,7 +369,7 @@ check_toolbars() {
     wait_for 30 all_ok "$@" || fail "run $run: $problem"
     sleep 1
     all_ok "$@" || fail "run $run, a second later: $problem"
-    echo "run $run: ${#@} toolbar(s) viewable above the main window at their places"
+    echo "[${SECONDS}s] run $run: ${#@} toolbar(s) viewable above the main window at their places"
 }
 
 # Checks that no top-level toolbar titled $2 shows, now and a second later.
@@ -386,6 +387,7 @@ start_program() {
     app_pid=$!
     main_shown() { kill -0 "$app_pid" 2>/dev/null && viewable_window "$main_title"; }
     wait_for 60 main_shown || fail "the main window did not show"
+    echo "[${SECONDS}s] the program shows its window"
 }
 
 active_is() {
@@ -413,6 +415,7 @@ close_program() {
     wait_for 30 ended || fail "the program did not end after its window was closed"
     wait "$app_pid" 2>/dev/null
     app_pid=
+    echo "[${SECONDS}s] the program ended"
 }
 
 # Presses button 1 at x y, moves the pointer over dx dy in steps and lets go, as the user
@@ -602,7 +605,7 @@ fitted_ok() {
 wait_for 30 fitted_ok || fail "run 7: $problem"
 sleep 1
 fitted_ok || fail "run 7, a second later: $problem"
-echo "run 7: both toolbars viewable on the smaller screen, the window maximised"
+echo "[${SECONDS}s] run 7: both toolbars viewable on the smaller screen, the window maximised"
 if grep -q 'window geometry' "$work/program.log"; then
     fail "run 7: the program wrote about the window geometry on the terminal"
 fi
@@ -612,4 +615,4 @@ expect_stored 7 "$presenter_group" "$presenter_place" true
 if [ -s "$work/search-misses" ]; then
     cat "$work/search-misses"
 fi
-echo "PASS"
+echo "[${SECONDS}s] PASS"
