@@ -43,7 +43,10 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <QDataStream>
+
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -92,6 +95,38 @@ double usableZoom(const QVariant& stored)
     bool ok = false;
     const double zoom = stored.toDouble(&ok);
     return ok && std::isfinite(zoom) && zoom > 0.0 ? zoom : 1.0;
+}
+
+// What QWidget::saveGeometry() wrote (its layout since Qt 5.4, versions 2 and 3).
+struct SavedGeometry
+{
+    QRect frame;
+    QRect normal;
+    bool maximized = false;
+    int screenWidth = 0;
+};
+
+std::optional<SavedGeometry> readSavedGeometry(const QByteArray& saved)
+{
+    QDataStream stream(saved);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0;
+    quint16 minor = 0;
+    qint32 screenNumber = 0;
+    quint8 maximized = 0;
+    quint8 fullScreen = 0;
+    qint32 screenWidth = 0;
+    SavedGeometry geometry;
+    stream >> magic >> major >> minor;
+    if (stream.status() != QDataStream::Ok || magic != 0x1D9D0CB || major < 2 || major > 3)
+        return std::nullopt;
+    stream >> geometry.frame >> geometry.normal >> screenNumber >> maximized >> fullScreen >> screenWidth;
+    if (stream.status() != QDataStream::Ok || !geometry.normal.isValid() || screenWidth <= 0)
+        return std::nullopt;
+    geometry.maximized = maximized != 0;
+    geometry.screenWidth = screenWidth;
+    return geometry;
 }
 
 }  // namespace
@@ -420,9 +455,20 @@ void MainWindow::restoreWindowGeometry(const QByteArray& saved, const QRect& ava
     setWindowState(windowState() & ~fullStates);
     resize(_formSize);
     QRect restored;
+    bool restoredByQt = false;
+    bool savedMaximized = false;
     if (!saved.isEmpty()) {
         if (restoreGeometry(saved)) {
+            restoredByQt = true;
             restored = windowState() & fullStates ? normalGeometry() : QRect(pos(), size());
+        } else if (const std::optional<SavedGeometry> geometry = readSavedGeometry(saved)) {
+            // Qt refuses a geometry saved on a screen of another width; it still tells where
+            // the window was and whether it was maximised, and is fitted to this screen below.
+            restored = geometry->maximized ? geometry->normal : QRect(geometry->frame.topLeft(), geometry->normal.size());
+            savedMaximized = geometry->maximized;
+            qCDebug(lcUi).noquote() << QStringLiteral("The window geometry was saved on a screen %1 pixels wide; "
+                                                      "it is fitted to this one")
+                                           .arg(geometry->screenWidth);
         } else {
             qWarning("The saved window geometry cannot be read; the window opens at its default size");
         }
@@ -439,14 +485,14 @@ void MainWindow::restoreWindowGeometry(const QByteArray& saved, const QRect& ava
     const Qt::WindowStates state = windowState();
     if (restored.isNull()) {
         resize(placement.size);
-    } else if (QRect(placement.position, placement.size) != restored) {
+    } else if (!restoredByQt || QRect(placement.position, placement.size) != restored) {
         // The normal geometry is set outside the maximised state, as restoreGeometry() does.
         setWindowState(state & ~fullStates);
         move(placement.position);
         resize(placement.size);
         setWindowState(state);
     }
-    if (placement.maximized)
+    if (placement.maximized || savedMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -473,6 +519,8 @@ void MainWindow::createToolBars()
     _annotationToolBar->setPresenterControl(_services.presenterControl);
     _presenterToolBar->setPresenterControl(_services.presenterControl);
     _presenterToolBar->setServices(_services);
+    _annotationToolBar->toolBarState()->setKeepClearOf(_mainToolBar, {_presenterToolBar});
+    _presenterToolBar->toolBarState()->setKeepClearOf(_mainToolBar, {_annotationToolBar});
 
     // The toolbars' place and visibility are their ToolBarState's alone: restoring the window
     // state here would show them once more with Qt's own floating flags at Qt's place. They

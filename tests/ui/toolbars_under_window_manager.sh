@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
-# The floating tool toolbars after a restart, under a real window manager (Xvfb with openbox):
-# a toolbar stored as visible comes back viewable, stacked above the main window, taking the
-# pointer, at its stored place; a drag by the user is stored, the window manager's own placing
-# is not. The offscreen tests cannot see any of this, as there the window system obeys at once.
+# The floating tool toolbars across restarts, under a real window manager (Xvfb with openbox),
+# as a teacher meets them: on the first start, turned on from the right-click menu, they land
+# under the main window's top-left corner, one below the other; a toolbar stored as visible
+# comes back viewable, stacked above the main window, taking the pointer, at its stored place;
+# one stored as hidden stays hidden and unticked; one docked in the main window comes back
+# docked; on a smaller screen than the one the places were stored on, the toolbars come back
+# wholly on the screen and the maximised window stays maximised, while the stored places stay
+# as they were. A drag by the user is stored, the window manager's own placing is not. The
+# offscreen tests cannot see any of this, as there the window system obeys at once.
 #
 #   toolbars_under_window_manager.sh <program>
 #
 # Exits 0 on success, 1 on a failure and 77 (skipped) when Xvfb, openbox or the X tools are
 # missing. It starts its own X server on a free display and its own window manager, gives the
 # program a home of its own, and ends everything it started.
+#
+# Every X tool runs under `timeout`, nothing waits for an event without a bound, and no
+# pipeline has a reader that stops early (which fails the pipeline under pipefail).
 set -uo pipefail
 
 program=${1:?usage: $0 <program>}
-for tool in Xvfb openbox xdotool xwininfo xprop; do
+for tool in Xvfb openbox xdotool xwininfo xprop xdpyinfo timeout; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIP: $tool is not installed"
         exit 77
@@ -50,11 +58,16 @@ trap 'exit 1' INT TERM
 
 fail() {
     echo "FAIL: $*"
-    if [ -n "$app_pid" ] && [ -s "$work/program.log" ]; then
+    if [ -s "$work/program.log" ]; then
         echo "--- program output ---"
         tail -n 40 "$work/program.log"
     fi
     exit 1
+}
+
+# An X tool call, ended when it has not returned within 10 s (a lost event, a dead server).
+x() {
+    timeout -k 2 10 "$@"
 }
 
 # Polls `$@` every 0.1 s until it succeeds or `seconds` have passed.
@@ -70,12 +83,62 @@ wait_for() {
 
 # --- X server and window manager ---------------------------------------------------------
 
-# Xvfb picks a free display itself and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display_known() { [ -s "$work/display" ] || { kill -0 "$xvfb_pid" 2>/dev/null || return 2; return 1; }; }
-wait_for 30 display_known || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+# Xvfb picks a free display itself (under its lock file) and writes its number once it
+# listens; the display counts as started once a client has been answered on it.
+display_reported() {
+    [[ "$(cat "$work/display" 2>/dev/null)" =~ ^[0-9]+$ ]] && return 0
+    kill -0 "$xvfb_pid" 2>/dev/null || return 2
+    return 1
+}
+display_answers() {
+    kill -0 "$xvfb_pid" 2>/dev/null || return 2
+    x xdpyinfo >/dev/null 2>&1
+}
+wm_running() {
+    local check
+    kill -0 "$wm_pid" 2>/dev/null || return 2
+    check=$(x xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
+    [[ "$check" == *"window id"* ]]
+}
+
+# Starts Xvfb with a screen of $1 (WIDTHxHEIGHT) and openbox on it; a server or window
+# manager that does not come up is started again, twice at most.
+start_display() {
+    local size=$1 attempt
+    for attempt in 1 2 3; do
+        : >"$work/display"
+        Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        if wait_for 30 display_reported; then
+            export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+            if wait_for 15 display_answers; then
+                openbox --sm-disable >"$work/openbox.log" 2>&1 &
+                wm_pid=$!
+                if wait_for 30 wm_running; then
+                    screen_size=${size/x/ }
+                    return 0
+                fi
+                echo "attempt $attempt: openbox did not start on $DISPLAY: $(cat "$work/openbox.log")"
+                stop "$wm_pid"
+                wm_pid=
+            else
+                echo "attempt $attempt: display $DISPLAY does not answer: $(cat "$work/xvfb.log")"
+            fi
+        else
+            echo "attempt $attempt: Xvfb did not report a display: $(cat "$work/xvfb.log")"
+        fi
+        stop "$xvfb_pid"
+        xvfb_pid=
+    done
+    fail "no X server with a window manager could be started"
+}
+
+stop_display() {
+    stop "$wm_pid"
+    wm_pid=
+    stop "$xvfb_pid"
+    xvfb_pid=
+}
 
 mkdir -p "$work/home/.config" "$work/home/.cache" "$work/home/.local/share" "$work/runtime"
 chmod 700 "$work/runtime"
@@ -84,28 +147,16 @@ export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HO
 export XDG_RUNTIME_DIR="$work/runtime"
 unset SESSION_MANAGER
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 30 wm_running || fail "openbox did not start: $(cat "$work/openbox.log")"
-
 # --- the program's settings --------------------------------------------------------------
 
 config="$XDG_CONFIG_HOME/CorvantaUSA/Lumora HD Viewer/config2.ini"
 mkdir -p "$(dirname "$config")"
-# The virtual camera, no what's-new dialog, and both toolbars on at places of their own, over
-# the middle of the screen, where the main window (placed in the centre) lies under them.
-annotation_place="820 420"
-presenter_place="820 620"
-cat >"$config" <<EOF
-[AnnotationToolsToolBar_annotationToolsToolBar]
-floatingPosition=@Point($annotation_place)
-visible=true
+annotation_group=AnnotationToolsToolBar_annotationToolsToolBar
+presenter_group=PresenterToolsToolBar_presenterToolsToolBar
 
-[PresenterToolsToolBar_presenterToolsToolBar]
-floatingPosition=@Point($presenter_place)
-visible=true
-
+# The virtual camera and no what's-new dialog; nothing about the toolbars.
+first_start_config() {
+    cat >"$config" <<EOF
 [mainCamera]
 identifier=lumora-virtual-document-camera
 name=Virtual Document Camera
@@ -114,35 +165,115 @@ resolution=@Size(1280 720)
 [update]
 whatsNewVersion=1
 EOF
+}
+
+# The value of key $2 in group $1 of the stored settings.
+stored_value() {
+    sed -n "/^\[$1\]/,/^\[/p" "$config" | sed -n "s/^$2=//p"
+}
 
 # The stored place of a toolbar group as "x y".
 stored_place() {
-    sed -n "/^\[$1\]/,/^\[/p" "$config" | sed -n 's/^floatingPosition=@Point(\(-\?[0-9]*\) \(-\?[0-9]*\))/\1 \2/p'
+    stored_value "$1" floatingPosition | sed -n 's/^@Point(\(-\?[0-9]*\) \(-\?[0-9]*\))$/\1 \2/p'
+}
+
+# Replaces the groups of both toolbars by these places and visibilities.
+store_toolbars() {
+    local annotation=$1 annotation_visible=$2 presenter=$3 presenter_visible=$4
+    local kept
+    kept=$(awk -v a="[$annotation_group]" -v p="[$presenter_group]" '
+        /^\[/ { skip = ($0 == a || $0 == p) } !skip' "$config")
+    printf '%s\n\n[%s]\nfloatingPosition=@Point(%s)\nvisible=%s\n\n[%s]\nfloatingPosition=@Point(%s)\nvisible=%s\n' \
+        "$kept" "$annotation_group" "$annotation" "$annotation_visible" \
+        "$presenter_group" "$presenter" "$presenter_visible" >"$config"
+}
+
+expect_stored() {
+    local run=$1 group=$2 place=$3 visible=$4
+    [ "$(stored_place "$group")" = "$place" ] ||
+        fail "run $run stored $group at $(stored_place "$group"), not at $place"
+    [ "$(stored_value "$group" visible)" = "$visible" ] ||
+        fail "run $run stored $group as visible=$(stored_value "$group" visible), not $visible"
 }
 
 # --- looking at the windows --------------------------------------------------------------
 
 main_title='CorvantaUSA Lumora HD Viewer'
 
-# The window of the program titled exactly $1 that is viewable, or nothing.
+# Sets `window_id` to the window of the program titled exactly $1 that is viewable. xdotool
+# gives up a whole search with an X error when any window goes away while it looks at it,
+# which says nothing about the window wanted: such a search is made again, and a window found
+# before under that title is asked directly. Fails with `problem` set when the window is really
+# not viewable. Runs in the calling shell (not in $(...)), which keeps what it found.
+declare -A known_window=()
+window_id=
 viewable_window() {
-    xdotool search --all --onlyvisible --pid "$app_pid" --name "^$1\$" 2>/dev/null | head -n 1
+    local title=$1 found try state
+    for try in 1 2 3 4 5; do
+        found=$(x xdotool search --all --onlyvisible --pid "$app_pid" --name "^$title\$" 2>"$work/search.err")
+        if [ -n "$found" ]; then
+            known_window[$title]=${found%%$'\n'*}
+            window_id=${known_window[$title]}
+            return 0
+        fi
+        [ -s "$work/search.err" ] || break
+        echo "search $try for \"$title\" broke off: $(tr '\n' ' ' <"$work/search.err")" >>"$work/search-misses"
+    done
+    if [ -n "${known_window[$title]:-}" ]; then
+        state=$(map_state "${known_window[$title]}")
+        if [ "$state" = IsViewable ]; then
+            echo "window ${known_window[$title]} of \"$title\" is viewable, the search did not find it" >>"$work/search-misses"
+            window_id=${known_window[$title]}
+            return 0
+        fi
+        problem="\"$title\" is not viewable: window ${known_window[$title]} is ${state:-destroyed}"
+    else
+        problem="\"$title\" is not viewable (no window of that title was ever found)"
+    fi
+    return 1
+}
+
+# IsViewable, IsUnviewable or IsUnMapped; nothing when the window does not exist.
+map_state() {
+    local info
+    info=$(x xwininfo -id "$1" 2>/dev/null) || return 0
+    sed -n 's/^ *Map State: *//p' <<<"$info"
+}
+
+# Whether no window of the program is viewable under title $1, by a search that went through.
+not_viewable() {
+    local found try
+    for try in 1 2 3 4 5; do
+        found=$(x xdotool search --all --onlyvisible --pid "$app_pid" --name "^$1\$" 2>"$work/search.err")
+        [ -z "$found" ] || return 1
+        [ -s "$work/search.err" ] || return 0
+    done
+    return 1
 }
 
 # "x y width height" of a window on the screen.
 geometry_of() {
-    xwininfo -id "$1" 2>/dev/null | awk '
-        /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
-        /Width:/ { w = $2 } /Height:/ { h = $2 }
-        END { print x, y, w, h }'
+    local info line gx= gy= gw= gh=
+    info=$(x xwininfo -id "$1" 2>/dev/null) || return 1
+    while read -r line; do
+        case "$line" in
+            "Absolute upper-left X:"*) gx=${line##* } ;;
+            "Absolute upper-left Y:"*) gy=${line##* } ;;
+            "Width:"*) gw=${line##* } ;;
+            "Height:"*) gh=${line##* } ;;
+        esac
+    done <<<"$info"
+    echo "$gx $gy $gw $gh"
 }
 
 # Position of the window in the window manager's stacking order, bottom first; -1 if absent.
 stacking_index() {
-    local wanted i=0 id
-    wanted=$(printf '%d' "$1")
-    for id in $(xprop -root -notype _NET_CLIENT_LIST_STACKING | sed 's/^.*# *//; s/,/ /g'); do
-        if [ "$(printf '%d' "$id")" = "$wanted" ]; then
+    local wanted i=0 id list
+    wanted=$(($1))
+    list=$(x xprop -root -notype _NET_CLIENT_LIST_STACKING 2>/dev/null)
+    list=${list#*# }
+    for id in ${list//,/ }; do
+        if [ "$((id))" = "$wanted" ]; then
             echo "$i"
             return
         fi
@@ -151,34 +282,60 @@ stacking_index() {
     echo -1
 }
 
-# The top-level window under the pointer after moving it to x y: the window manager's frame
-# around a client.
-window_under() {
-    xdotool mousemove --sync "$1" "$2"
-    xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p'
+# Puts the pointer at x y and waits until the server reports it there (at once when it
+# already was); then says where it is as "X Y WINDOW", WINDOW being the top-level window
+# under it (the window manager's frame around a client).
+pointer_to() {
+    local deadline=$((SECONDS + 10)) location px py window line
+    while :; do
+        x xdotool mousemove "$1" "$2" >/dev/null 2>&1
+        location=$(x xdotool getmouselocation --shell 2>/dev/null)
+        px= py= window=
+        while read -r line; do
+            case "$line" in
+                X=*) px=${line#X=} ;;
+                Y=*) py=${line#Y=} ;;
+                WINDOW=*) window=${line#WINDOW=} ;;
+            esac
+        done <<<"$location"
+        if [ "$px" = "$1" ] && [ "$py" = "$2" ]; then
+            echo "$window"
+            return 0
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
 }
 
 # Whether window $2 is window $1 or lies inside it.
 holds_window() {
     [ "$1" = "$2" ] && return 0
-    xwininfo -tree -id "$1" 2>/dev/null | grep -qi "$(printf '0x%x ' "$2")"
+    local tree
+    tree=$(x xwininfo -tree -id "$1" 2>/dev/null) || return 1
+    [[ "${tree,,}" == *"$(printf '0x%x ' "$2")"* ]]
 }
 
 problem=
 # Checks the toolbar titled $1 against the place "$2"; sets `problem` and fails when it is not
-# viewable, not at that place, below the main window or not the window under the pointer.
+# viewable, not at that place, not wholly on the screen, below the main window or not the
+# window under the pointer.
 toolbar_ok() {
-    local title=$1 place=$2 main toolbar x y w h mx my mw mh
-    main=$(viewable_window "$main_title")
-    [ -n "$main" ] || { problem="the main window is not viewable"; return 1; }
-    toolbar=$(viewable_window "$title")
-    [ -n "$toolbar" ] || { problem="the toolbar \"$title\" is not viewable"; return 1; }
+    local title=$1 place=$2 main toolbar x y w h mx my mw mh sw sh
+    viewable_window "$main_title" && main=$window_id || return 1
+    viewable_window "$title" && toolbar=$window_id || return 1
     read -r x y w h <<<"$(geometry_of "$toolbar")"
+    [ -n "$h" ] || { problem="the toolbar \"$title\" went away while it was looked at"; return 1; }
     if [ "$x $y" != "$place" ]; then
-        problem="the toolbar \"$title\" is at $x $y, not at its stored place $place"
+        problem="the toolbar \"$title\" is at $x $y, not at its place $place"
+        return 1
+    fi
+    read -r sw sh <<<"$screen_size"
+    if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$sw" ] || [ $((y + h)) -gt "$sh" ]; then
+        problem="the toolbar \"$title\" ($x $y ${w}x$h) is not wholly on the ${sw}x$sh screen"
         return 1
     fi
     read -r mx my mw mh <<<"$(geometry_of "$main")"
+    [ -n "$mh" ] || { problem="the main window went away while it was looked at"; return 1; }
     if [ $((x + w)) -le "$mx" ] || [ "$x" -ge $((mx + mw)) ] || [ $((y + h)) -le "$my" ] || [ "$y" -ge $((my + mh)) ]; then
         problem="the main window ($mx $my ${mw}x$mh) does not lie under the toolbar \"$title\" ($x $y ${w}x$h)"
         return 1
@@ -188,7 +345,10 @@ toolbar_ok() {
         return 1
     fi
     local under
-    under=$(window_under $((x + w / 2)) $((y + h / 2)))
+    under=$(pointer_to $((x + w / 2)) $((y + h / 2))) || {
+        problem="the pointer did not reach the toolbar \"$title\""
+        return 1
+    }
     if [ -z "$under" ] || ! holds_window "$under" "$toolbar"; then
         problem="the pointer over the toolbar \"$title\" is over window $under, which is not the toolbar ($toolbar)"
         return 1
@@ -196,75 +356,263 @@ toolbar_ok() {
     problem=
 }
 
-both_toolbars_ok() {
-    toolbar_ok 'Annotation Tools' "$annotation_place" && toolbar_ok 'Presenter Tools' "$presenter_place"
+# Checks each "title|place" until all are right, then once more a second later: a window
+# manager that places a window late must not have moved it meanwhile.
+check_toolbars() {
+    local run=$1 item
+    shift
+    all_ok() {
+        for item in "$@"; do
+            toolbar_ok "${item%%|*}" "${item#*|}" || return 1
+        done
+    }
+    wait_for 30 all_ok "$@" || fail "run $run: $problem"
+    sleep 1
+    all_ok "$@" || fail "run $run, a second later: $problem"
+    echo "[${SECONDS}s] run $run: ${#@} toolbar(s) viewable above the main window at their places"
 }
 
-# Checks both toolbars until they are right, then once more a second later: a window manager
-# that places a window late must not have moved it meanwhile.
-check_toolbars() {
-    local run=$1
-    wait_for 30 both_toolbars_ok || fail "run $run: $problem"
+# Checks that no top-level toolbar titled $2 shows, now and a second later.
+check_not_shown() {
+    local run=$1 title=$2
+    not_viewable "$title" || fail "run $run: the toolbar \"$title\" shows as a window of its own"
     sleep 1
-    both_toolbars_ok || fail "run $run, a second later: $problem"
-    echo "run $run: both toolbars viewable above the main window at their places"
+    not_viewable "$title" || fail "run $run, a second later: the toolbar \"$title\" shows as a window of its own"
 }
 
 start_program() {
     : >"$work/program.log"
+    known_window=()
     LUMORA_VIRTUAL_DEVICES=1 QT_QPA_PLATFORM=xcb "$program" >>"$work/program.log" 2>&1 &
     app_pid=$!
-    main_shown() { kill -0 "$app_pid" 2>/dev/null && [ -n "$(viewable_window "$main_title")" ]; }
+    main_shown() { kill -0 "$app_pid" 2>/dev/null && viewable_window "$main_title"; }
     wait_for 60 main_shown || fail "the main window did not show"
+    echo "[${SECONDS}s] the program shows its window"
+}
+
+active_is() {
+    local active
+    active=$(x xdotool getactivewindow 2>/dev/null) || return 1
+    [ "$active" = "$1" ]
+}
+
+# Makes the main window the active one, asking the window manager again until it is.
+activate_main() {
+    local main deadline=$((SECONDS + 30))
+    viewable_window "$main_title" && main=$window_id || fail "$problem"
+    until active_is "$main"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the main window did not become the active window"
+        x xdotool windowactivate "$main" >/dev/null 2>&1
+        wait_for 2 active_is "$main" && break
+    done
 }
 
 # Closes the main window as the user does (through the window manager) and waits for the end.
 close_program() {
-    local main
-    main=$(viewable_window "$main_title")
-    xdotool windowactivate --sync "$main" >/dev/null 2>&1
-    xdotool key --clearmodifiers alt+F4
+    activate_main
+    x xdotool key --clearmodifiers alt+F4
     ended() { ! kill -0 "$app_pid" 2>/dev/null; }
     wait_for 30 ended || fail "the program did not end after its window was closed"
     wait "$app_pid" 2>/dev/null
     app_pid=
+    echo "[${SECONDS}s] the program ended"
+}
+
+# Presses button 1 at x y, moves the pointer over dx dy in steps and lets go, as the user
+# drags.
+drag_from() {
+    local px=$1 py=$2 dx=$3 dy=$4 step
+    pointer_to "$px" "$py" >/dev/null || fail "the pointer did not reach $px $py"
+    x xdotool mousedown 1
+    for step in 1 2 3 4 5; do
+        pointer_to $((px + dx * step / 5)) $((py + dy * step / 5)) >/dev/null || fail "the pointer did not follow the drag"
+    done
+    x xdotool mouseup 1
 }
 
 # Drags the toolbar titled $1 by its handle at its left end over dx dy, as the user does.
 drag_toolbar() {
     local toolbar x y w h
-    toolbar=$(viewable_window "$1")
+    viewable_window "$1" && toolbar=$window_id || fail "$problem"
     read -r x y w h <<<"$(geometry_of "$toolbar")"
-    local px=$((x + 4)) py=$((y + h / 2))
-    xdotool mousemove --sync "$px" "$py" mousedown 1
-    for step in 1 2 3 4 5; do
-        xdotool mousemove --sync $((px + $2 * step / 5)) $((py + $3 * step / 5))
-    done
-    xdotool mouseup 1
+    drag_from $((x + 4)) $((y + h / 2)) "$2" "$3"
 }
 
-# --- the runs ----------------------------------------------------------------------------
+# Opens the right-click menu over the live view and picks its entry number $1 (1 the
+# presenter toolbar, 2 the annotation toolbar) with the keyboard.
+toggle_from_menu() {
+    local main mx my mw mh before now id menu=
+    activate_main
+    viewable_window "$main_title" && main=$window_id || fail "$problem"
+    read -r mx my mw mh <<<"$(geometry_of "$main")"
+    pointer_to $((mx + mw / 2)) $((my + mh / 3)) >/dev/null || fail "the pointer did not reach the live view"
+    before=" $(x xdotool search --onlyvisible --pid "$app_pid" --name '' 2>/dev/null | tr '\n' ' ') "
+    x xdotool click 3
+    menu_open() {
+        now=$(x xdotool search --onlyvisible --pid "$app_pid" --name '' 2>/dev/null)
+        for id in $now; do
+            if [[ "$before" != *" $id "* ]]; then
+                menu=$id
+                return 0
+            fi
+        done
+        return 1
+    }
+    wait_for 10 menu_open || fail "the right-click menu did not open"
+    local i
+    for ((i = 0; i < $1; i++)); do
+        x xdotool key Down
+    done
+    x xdotool key Return
+    menu_closed() { [ "$(map_state "$menu")" != IsViewable ]; }
+    wait_for 10 menu_closed || fail "the right-click menu did not close"
+}
 
-# Run 1: a start with both toolbars stored as visible at their places, then a drag by the user.
+# Sets cx cy to the top-left corner of the main window (its client area, without the frame).
+main_corner() {
+    local main mw mh
+    viewable_window "$main_title" && main=$window_id || fail "$problem"
+    read -r cx cy mw mh <<<"$(geometry_of "$main")"
+}
+
+# Sets th to the height of the toolbar titled $1.
+toolbar_height() {
+    local toolbar tx ty tw
+    viewable_window "$1" && toolbar=$window_id || fail "$problem"
+    read -r tx ty tw th <<<"$(geometry_of "$toolbar")"
+}
+
+# --- the runs on a 1920x1080 screen ------------------------------------------------------
+
+start_display 1920x1080
+
+# Run 1: the first start. No toolbar shows until the user turns both on from the right-click
+# menu, annotation first; they land under the main window's corner, one below the other.
+first_start_config
 start_program
-check_toolbars 1
+check_not_shown 1 'Annotation Tools'
+check_not_shown 1 'Presenter Tools'
+toggle_from_menu 2
+main_corner
+annotation_place="$((cx + 20)) $((cy + 20))"
+check_toolbars 1 "Annotation Tools|$annotation_place"
+toggle_from_menu 1
+toolbar_height 'Annotation Tools'
+presenter_place="$((cx + 20)) $((cy + 20 + th + 10))"
+check_toolbars 1 "Annotation Tools|$annotation_place" "Presenter Tools|$presenter_place"
+close_program
+expect_stored 1 "$annotation_group" "$annotation_place" true
+expect_stored 1 "$presenter_group" "$presenter_place" true
+
+# Run 2: both toolbars stored as visible at places of their own, over the middle of the
+# screen where the main window (placed in the centre) lies under them; then a drag by the user.
+annotation_place="820 420"
+presenter_place="820 620"
+store_toolbars "$annotation_place" true "$presenter_place" true
+start_program
+check_toolbars 2 "Annotation Tools|$annotation_place" "Presenter Tools|$presenter_place"
 read -r ax ay <<<"$annotation_place"
 drag_toolbar 'Annotation Tools' 150 60
 annotation_place="$((ax + 150)) $((ay + 60))"
-wait_for 10 toolbar_ok 'Annotation Tools' "$annotation_place" || fail "run 1, after the drag: $problem"
+wait_for 10 toolbar_ok 'Annotation Tools' "$annotation_place" || fail "run 2, after the drag: $problem"
 close_program
-[ "$(stored_place AnnotationToolsToolBar_annotationToolsToolBar)" = "$annotation_place" ] ||
-    fail "run 1 stored the annotation toolbar at $(stored_place AnnotationToolsToolBar_annotationToolsToolBar), not at $annotation_place where the user dragged it"
-[ "$(stored_place PresenterToolsToolBar_presenterToolsToolBar)" = "$presenter_place" ] ||
-    fail "run 1 stored the presenter toolbar at $(stored_place PresenterToolsToolBar_presenterToolsToolBar), not at $presenter_place"
+expect_stored 2 "$annotation_group" "$annotation_place" true
+expect_stored 2 "$presenter_group" "$presenter_place" true
 
-# Run 2: the restart brings them back where they were, and its close keeps those places.
+# Run 3: the restart brings them back where they were, and its close keeps those places.
 start_program
-check_toolbars 2
+check_toolbars 3 "Annotation Tools|$annotation_place" "Presenter Tools|$presenter_place"
 close_program
-for group in "AnnotationToolsToolBar_annotationToolsToolBar $annotation_place" \
-    "PresenterToolsToolBar_presenterToolsToolBar $presenter_place"; do
-    read -r name px py <<<"$group"
-    [ "$(stored_place "$name")" = "$px $py" ] || fail "run 2 stored $name at $(stored_place "$name"), not at $px $py"
-done
-echo "PASS"
+expect_stored 3 "$annotation_group" "$annotation_place" true
+expect_stored 3 "$presenter_group" "$presenter_place" true
+
+# Run 4: the presenter toolbar stored as hidden stays hidden, and it is unticked: one pick
+# in the menu shows it at its place.
+store_toolbars "$annotation_place" true "$presenter_place" false
+start_program
+check_toolbars 4 "Annotation Tools|$annotation_place"
+check_not_shown 4 'Presenter Tools'
+close_program
+expect_stored 4 "$presenter_group" "$presenter_place" false
+start_program
+check_not_shown 4 'Presenter Tools'
+toggle_from_menu 1
+check_toolbars 4 "Annotation Tools|$annotation_place" "Presenter Tools|$presenter_place"
+
+# Run 5: the user docks the presenter toolbar in the main window (dragged by its handle to
+# the window's top edge); it comes back docked, and its floating place stays stored.
+main_corner
+viewable_window 'Presenter Tools' && presenter=$window_id || fail "run 5: $problem"
+read -r px py pw ph <<<"$(geometry_of "$presenter")"
+drag_from $((px + 4)) $((py + ph / 2)) $((cx + 300 - px - 4)) $((cy + 8 - py - ph / 2))
+wait_for 10 not_viewable 'Presenter Tools' || fail "run 5: the presenter toolbar did not dock"
+close_program
+[ "$(stored_value "$presenter_group" docked)" = true ] || fail "run 5 did not store the presenter toolbar as docked"
+# Its floating place is where the drag left it before it docked.
+presenter_place=$(stored_place "$presenter_group")
+[ -n "$presenter_place" ] || fail "run 5 stored no floating place for the docked presenter toolbar"
+start_program
+check_toolbars 5 "Annotation Tools|$annotation_place"
+check_not_shown 5 'Presenter Tools'
+close_program
+[ "$(stored_value "$presenter_group" docked)" = true ] || fail "run 5 did not keep the presenter toolbar docked"
+expect_stored 5 "$presenter_group" "$presenter_place" true
+
+# Run 6: both floating again, and the main window maximised by the user (a double click on
+# its title bar) before the close.
+store_toolbars "$annotation_place" true "$presenter_place" true
+start_program
+check_toolbars 6 "Annotation Tools|$annotation_place" "Presenter Tools|$presenter_place"
+main_corner
+activate_main
+pointer_to $((cx + 200)) $((cy - 8)) >/dev/null || fail "run 6: the pointer did not reach the title bar"
+x xdotool click --repeat 2 --delay 80 1
+maximized() {
+    local state
+    viewable_window "$main_title" || return 1
+    state=$(x xprop -id "$window_id" _NET_WM_STATE 2>/dev/null) || return 1
+    [[ "$state" == *_NET_WM_STATE_MAXIMIZED_VERT* && "$state" == *_NET_WM_STATE_MAXIMIZED_HORZ* ]]
+}
+wait_for 10 maximized || fail "run 6: the main window did not maximise"
+close_program
+stop_display
+
+# --- a restart on a 1280x720 screen ------------------------------------------------------
+
+# Run 7: places stored on the large screen, one wholly beyond the small one and one partly;
+# both come back wholly on the screen, the window stays maximised and takes the screen without
+# a word on the terminal, and the stored places stay as the user left them.
+annotation_place="1700 950"
+presenter_place="1100 600"
+store_toolbars "$annotation_place" true "$presenter_place" true
+start_display 1280x720
+start_program
+wait_for 30 maximized || fail "run 7: the main window did not open maximised"
+fitted_ok() {
+    local title toolbar x y w h mx my mw mh
+    viewable_window "$main_title" && main=$window_id || return 1
+    read -r mx my mw mh <<<"$(geometry_of "$main")"
+    if [ $((mx + mw)) -gt 1280 ] || [ $((my + mh)) -gt 720 ]; then
+        problem="the main window ($mx $my ${mw}x$mh) does not fit the 1280x720 screen"
+        return 1
+    fi
+    for title in 'Annotation Tools' 'Presenter Tools'; do
+        viewable_window "$title" && toolbar=$window_id || return 1
+        read -r x y w h <<<"$(geometry_of "$toolbar")"
+        toolbar_ok "$title" "$x $y" || return 1
+    done
+}
+wait_for 30 fitted_ok || fail "run 7: $problem"
+sleep 1
+fitted_ok || fail "run 7, a second later: $problem"
+echo "[${SECONDS}s] run 7: both toolbars viewable on the smaller screen, the window maximised"
+if grep -q 'window geometry' "$work/program.log"; then
+    fail "run 7: the program wrote about the window geometry on the terminal"
+fi
+close_program
+expect_stored 7 "$annotation_group" "$annotation_place" true
+expect_stored 7 "$presenter_group" "$presenter_place" true
+if [ -s "$work/search-misses" ]; then
+    cat "$work/search-misses"
+fi
+echo "[${SECONDS}s] PASS"

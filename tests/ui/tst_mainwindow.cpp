@@ -20,6 +20,7 @@
 
 #include <QMenuBar>
 #include <QScreen>
+#include <QDataStream>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +80,8 @@ private slots:
     void windowOpensOnTheScreen();
     void savedGeometryIsUsedOnlyWhenItFits_data();
     void savedGeometryIsUsedOnlyWhenItFits();
+    void geometryFromAnotherScreenSizeIsFitted_data();
+    void geometryFromAnotherScreenSizeIsFitted();
     void floatingToolBarsStayAboveOwnWindowOnly();
     void fullScreenFloatsTheBarAndEscapeLeaves();
     void fullScreenNeverShowsAHiddenSideBar();
@@ -215,6 +218,60 @@ void TestMainWindow::savedGeometryIsUsedOnlyWhenItFits()
     window.restoreWindowGeometry(saved, available);
     QCOMPARE(window.isMaximized(), maximized);
     QCOMPARE(maximized ? window.normalGeometry().size() : window.size(), size);
+}
+
+void TestMainWindow::geometryFromAnotherScreenSizeIsFitted_data()
+{
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("normal");  // the window's own position and size outside the maximised state
+    QTest::addColumn<bool>("maximized");
+
+    // As saveGeometry() writes it (version 3) on a screen `screenWidth` pixels wide, which
+    // restoreGeometry() refuses on a screen of a rather different width.
+    auto savedOn = [](int screenWidth, const QRect& frame, const QRect& normal, bool maximized) {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_4_0);
+        stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << frame << normal << qint32(0)
+               << quint8(maximized ? 1 : 0) << quint8(0) << qint32(screenWidth) << normal;
+        return bytes;
+    };
+    const QRect hdReady(0, 0, 1280, 720);
+    QTest::newRow("maximised on 1920x1080, opened on 1280x720")
+        << savedOn(1920, QRect(0, 0, 1920, 1080), QRect(440, 119, 1024, 768), true) << hdReady
+        << QRect(120, 0, 1024, 672) << true;
+    QTest::newRow("1000x560 on 1920x1080, opened on 1280x720")
+        << savedOn(1920, QRect(100, 60, 1000, 560), QRect(100, 60, 1000, 560), false) << hdReady
+        << QRect(100, 60, 1000, 560) << false;
+    QTest::newRow("1800x1000 on 1920x1080, opened on 1280x720")
+        << savedOn(1920, QRect(0, 0, 1816, 1048), QRect(8, 40, 1800, 1000), false) << hdReady
+        << QRect(120, 0, 1024, 672) << true;
+}
+
+void TestMainWindow::geometryFromAnotherScreenSizeIsFitted()
+{
+    QFETCH(QByteArray, saved);
+    QFETCH(QRect, available);
+    QFETCH(QRect, normal);
+    QFETCH(bool, maximized);
+
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type >= QtWarningMsg)
+            warnings << text;
+    });
+    MainWindow window(testsupport::uiServices());
+    window.restoreWindowGeometry(saved, available);
+    qInstallMessageHandler(previous);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    QCOMPARE(window.isMaximized(), maximized);
+    const QRect opened = maximized ? window.normalGeometry() : QRect(window.pos(), window.size());
+    QCOMPARE(opened.size(), normal.size());
+    if (!maximized)
+        QCOMPARE(opened.topLeft(), normal.topLeft());
+    QVERIFY(available.contains(QRect(opened.topLeft(), opened.size())));
 }
 
 void TestMainWindow::floatingToolBarsStayAboveOwnWindowOnly()

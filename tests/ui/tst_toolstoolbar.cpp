@@ -3,6 +3,7 @@
 #include "app/corvantaapplication.h"
 #include "ui/annotationtoolstoolbar.h"
 #include "ui/expandwidget.h"
+#include "ui/maintoolbarwidget.h"
 #include "ui/mainwindow.h"
 #include "ui/presentertoolstoolbar.h"
 #include "ui/toolbarstate.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QProxyStyle>
 #include <QScreen>
@@ -100,6 +102,10 @@ private slots:
     void toolbarsWithoutPlaceStackUnderTheWindow();
     void stateIsSavedAndRestoredAcrossRestart();
     void positionOffEveryScreenIsBroughtBack();
+    void storedPlaceIsFittedToTheScreen_data();
+    void storedPlaceIsFittedToTheScreen();
+    void placesFromALargerScreenComeBackOnItUnchanged();
+    void dockedToolbarComesBackDocked();
     void stateWithoutKeysKeepsWhatTheToolbarHas();
     void actionButtonsCarryTheirActionsName();
     void refusedCloseKeepsTheToolbarOpen();
@@ -355,8 +361,116 @@ void TestToolsToolbar::positionOffEveryScreenIsBroughtBack()
     QTRY_VERIFY(toolbar->isVisible());
     const QRect available = window.screen()->availableGeometry();
     QTRY_VERIFY2(available.contains(toolbar->frameGeometry()), "the toolbar lies on the window's screen");
-    QTRY_COMPARE(toolbar->toolBarState()->floatingPosition(), toolbar->pos());
+    QCOMPARE(toolbar->toolBarState()->floatingPosition(), QPoint(-5000, 4000));
     window.annotateToolBarSetVisible(false);
+    appSettings()->remove(group);
+}
+
+void TestToolsToolbar::storedPlaceIsFittedToTheScreen_data()
+{
+    QTest::addColumn<QPoint>("stored");
+    QTest::addColumn<QList<QRect>>("keepClear");
+    QTest::addColumn<QPoint>("shown");
+
+    // A 300x55 toolbar on a 1280x720 screen whose main toolbar spans (340, 660) to (940, 719).
+    const QList<QRect> mainToolBar{QRect(340, 660, 600, 60)};
+    QTest::newRow("on the screen, clear of the main toolbar") << QPoint(100, 100) << mainToolBar << QPoint(100, 100);
+    QTest::newRow("stored on 1920x1080, beyond the corner") << QPoint(1700, 950) << mainToolBar << QPoint(980, 665);
+    QTest::newRow("partly beyond the right edge") << QPoint(1100, 300) << mainToolBar << QPoint(980, 300);
+    QTest::newRow("partly beyond the bottom, over the main toolbar") << QPoint(500, 690) << mainToolBar
+                                                                     << QPoint(500, 605);
+    QTest::newRow("left of and above the screen") << QPoint(-200, -40) << mainToolBar << QPoint(0, 0);
+    QTest::newRow("over the main toolbar of a window at the top")
+        << QPoint(400, 30) << QList<QRect>{QRect(340, 0, 600, 60)} << QPoint(400, 60);
+    QTest::newRow("no main toolbar") << QPoint(500, 690) << QList<QRect>{QRect()} << QPoint(500, 665);
+    // A full-width main toolbar, and the other toolbar already moved above it at the corner.
+    QTest::newRow("beyond the corner, where the other toolbar already is")
+        << QPoint(1100, 600) << QList<QRect>{QRect(0, 652, 1280, 68), QRect(1180, 597, 100, 55)} << QPoint(980, 542);
+}
+
+void TestToolsToolbar::storedPlaceIsFittedToTheScreen()
+{
+    QFETCH(QPoint, stored);
+    QFETCH(QList<QRect>, keepClear);
+    QFETCH(QPoint, shown);
+
+    const QSize size(300, 55);
+    const QRect screen(0, 0, 1280, 720);
+    const QPoint result = ToolBarState::fittedPosition(stored, size, screen, keepClear);
+    QCOMPARE(result, shown);
+    QVERIFY2(screen.contains(QRect(result, size)), "every button is in reach");
+    for (const QRect& rect : keepClear)
+        QVERIFY2(!QRect(result, size).intersects(rect), "the main toolbar's buttons are not covered");
+}
+
+void TestToolsToolbar::placesFromALargerScreenComeBackOnItUnchanged()
+{
+    // Places stored on a screen larger than the offscreen one: wholly beyond it, and partly.
+    const QString annotationGroup = QStringLiteral("AnnotationToolsToolBar_annotationToolsToolBar");
+    const QString presenterGroup = QStringLiteral("PresenterToolsToolBar_presenterToolsToolBar");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint beyond(1700, 950);
+    const QPoint partly(screen.right() - 40, screen.bottom() - 20);
+    appSettings()->setValue(annotationGroup + "/floatingPosition", beyond);
+    appSettings()->setValue(annotationGroup + "/visible", true);
+    appSettings()->setValue(presenterGroup + "/floatingPosition", partly);
+    appSettings()->setValue(presenterGroup + "/visible", true);
+    {
+        MainWindow window(testsupport::uiServices());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget* mainToolBar = window.mainToolBar();
+        const QRect mainBar(mainToolBar->mapToGlobal(QPoint(0, 0)), mainToolBar->size());
+        for (ToolsToolbar* toolbar : {static_cast<ToolsToolbar*>(window.annotationToolBar()),
+                 static_cast<ToolsToolbar*>(window.presenterToolBar())}) {
+            QTRY_VERIFY(toolbar->isVisible());
+            const QRect shown(toolbar->pos(), toolbar->size());
+            QVERIFY2(screen.contains(shown), qPrintable(toolbar->objectName() + " is wholly on the screen"));
+            QVERIFY2(!shown.intersects(mainBar), qPrintable(toolbar->objectName() + " leaves the main toolbar free"));
+        }
+        QVERIFY2(!window.annotationToolBar()->geometry().intersects(window.presenterToolBar()->geometry()),
+            "the toolbars moved onto the screen do not hide one another");
+        QVERIFY(window.close());
+    }
+    QCOMPARE(appSettings()->value(annotationGroup + "/floatingPosition").toPoint(), beyond);
+    QCOMPARE(appSettings()->value(presenterGroup + "/floatingPosition").toPoint(), partly);
+    appSettings()->remove(annotationGroup);
+    appSettings()->remove(presenterGroup);
+}
+
+void TestToolsToolbar::dockedToolbarComesBackDocked()
+{
+    const QString group = QStringLiteral("PresenterToolsToolBar_presenterToolsToolBar");
+    appSettings()->remove(group);
+    const QPoint floating(150, 130);
+    {
+        MainWindow window(testsupport::uiServices());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.presenterToolBarSetVisible(true);
+        ToolsToolbar* toolbar = window.presenterToolBar();
+        QTRY_VERIFY(toolbar->isVisible());
+        toolbar->move(floating);
+        QTRY_COMPARE(toolbar->toolBarState()->floatingPosition(), floating);
+        // As Qt docks a toolbar the user dropped on the window's toolbar area.
+        toolbar->setWindowFlags(Qt::Widget);
+        window.addToolBar(Qt::TopToolBarArea, toolbar);
+        toolbar->show();
+        QVERIFY(!toolbar->isFloating());
+        QVERIFY(window.close());
+    }
+    QCOMPARE(appSettings()->value(group + "/floatingPosition").toPoint(), floating);
+
+    MainWindow restarted(testsupport::uiServices());
+    restarted.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&restarted));
+    ToolsToolbar* toolbar = restarted.presenterToolBar();
+    QTRY_VERIFY(toolbar->isVisible());
+    QVERIFY2(!toolbar->isFloating(), "the toolbar comes back in the window's toolbar area");
+    QCOMPARE(restarted.toolBarArea(toolbar), Qt::TopToolBarArea);
+    QVERIFY(restarted.centralWidget()->geometry().top() >= toolbar->geometry().bottom());
+    QVERIFY(restarted.close());
+    QCOMPARE(appSettings()->value(group + "/floatingPosition").toPoint(), floating);
     appSettings()->remove(group);
 }
 
