@@ -63,6 +63,27 @@ QStringList& destructionOrder()
     return order;
 }
 
+// Whether prepareTeardown() ran, so that main() checks the order it recorded.
+bool& teardownRecorded()
+{
+    static bool recorded = false;
+    return recorded;
+}
+
+// The application's own children as main() found them right after constructing it, before any
+// test function ran; Qt's event dispatcher, session manager and style are left out.
+QStringList& childrenAfterConstruction()
+{
+    static QStringList children;
+    return children;
+}
+
+bool& mainWindowAfterConstruction()
+{
+    static bool made = false;
+    return made;
+}
+
 void recordDestruction(QObject* object, const QString& name)
 {
     QObject::connect(object, &QObject::destroyed, [name] { destructionOrder().append(name); });
@@ -207,22 +228,44 @@ private slots:
 
 private:
     CorvantaApplication* app() const { return CorvantaApplication::instance(); }
+    // The program's main window, shown with the virtual camera chosen; made as the program makes
+    // it when no earlier test function did, so that every function also runs alone.
+    MainWindow* mainWindow();
 };
+
+namespace {
+void chooseVirtualCamera(QSettings* settings)
+{
+    // With a camera chosen the main window does not open the options dialog.
+    settings->setValue("mainCamera/identifier", "lumora-virtual-document-camera");
+    settings->setValue("mainCamera/name", "Virtual Document Camera");
+    settings->setValue("mainCamera/resolution", QSize(1280, 720));
+}
+}  // namespace
+
+MainWindow* TestApplication::mainWindow()
+{
+    if (!app()->_mainWindow) {
+        // As the program starts: the splash, the appearance, then the window, which the splash
+        // leaves a moment after it shows.
+        chooseVirtualCamera(app()->_settings->settings());
+        app()->showSplashScreen(true);
+        QPointer<QSplashScreen> splash = app()->_splash.get();
+        app()->initializeAppearance();
+        app()->createUi();
+        (void)QTest::qWaitFor([&] { return !splash; }, 5000);
+    }
+    return app()->_mainWindow.get();
+}
 
 void TestApplication::modulesBuiltInOrder()
 {
-    // The application's own children in order of creation; Qt's event dispatcher, session
-    // manager and style come first.
-    QStringList children;
-    for (QObject* child : app()->children()) {
-        const QString name = QString::fromLatin1(child->metaObject()->className());
-        if (!child->inherits("QAbstractEventDispatcher") && !child->inherits("QSessionManager") && !child->inherits("QStyle"))
-            children.append(name);
-    }
+    // The application's own children in order of creation, as the constructor left them.
     const QStringList expected{"PatchButtonHilightOnHide", "UfDebug", "QSettings", "EngineServer", "EngineClient",
         "EngineTransport", "GuiServer", "GuiClient", "GuiTransport", "MediaLibraryModule", "SnapshotManager",
         "RecordManager", "PresenterControl", "MaskTool", "TextBlockTool"};
-    QCOMPARE(children, expected);
+    QCOMPARE(childrenAfterConstruction(), expected);
+    QVERIFY2(!mainWindowAfterConstruction(), "the main window waits for the event loop");
 
     QCOMPARE(app()->_managers,
         (QList<ApplicaionManagerBase*>{app()->_snapshotManager, app()->_recordManager, app()->_undoManager.get()}));
@@ -232,7 +275,6 @@ void TestApplication::modulesBuiltInOrder()
     QCOMPARE(app()->_acceptor->server(), app()->_engineServer);
     QCOMPARE(app()->_acceptor->guiClient(), app()->_guiClient);
     QVERIFY(app()->_mediaLibraryModule->library());
-    QVERIFY(!app()->_mainWindow);
     QCOMPARE(app()->_themePath, QStringLiteral(":/themeMetro/"));
     QVERIFY(app()->inherits("LumoraHDApplicationTraits"));
 }
@@ -242,9 +284,10 @@ void TestApplication::helpOptionShowsHelpAndStops()
     // The application was created with "--help --log" (see main below).
     QString shownText;
     closeNextMessageBox(&shownText);
+    const MainWindow* windowBefore = app()->_mainWindow.get();
     QCOMPARE(app()->run(), 0);
     QVERIFY2(shownText.contains("--help") && shownText.contains("Displays help"), qPrintable(shownText));
-    QVERIFY(!app()->_mainWindow);
+    QCOMPARE(app()->_mainWindow.get(), windowBefore);
     QVERIFY(!app()->_splash);
     QVERIFY(QFile::exists(AppSettings::configFolder() + "/config2.ini"));
 }
@@ -264,14 +307,13 @@ void TestApplication::appearanceRegistersFontsAndStyleSheet()
 
 void TestApplication::createUiShowsMainWindowThenRemovesSplash()
 {
+    if (app()->_mainWindow)
+        QSKIP("an earlier test function of this run made the main window; the program makes it once");
     app()->showSplashScreen(true);
     QVERIFY(app()->_splash && app()->_splash->isVisible());
     QVERIFY(!app()->_splash->pixmap().isNull());
     QPointer<QSplashScreen> splash = app()->_splash.get();
-    // With a camera chosen the main window does not open the options dialog.
-    app()->_settings->settings()->setValue("mainCamera/identifier", "lumora-virtual-document-camera");
-    app()->_settings->settings()->setValue("mainCamera/name", "Virtual Document Camera");
-    app()->_settings->settings()->setValue("mainCamera/resolution", QSize(1280, 720));
+    chooseVirtualCamera(app()->_settings->settings());
 
     app()->createUi();
 
@@ -292,6 +334,7 @@ void TestApplication::createUiShowsMainWindowThenRemovesSplash()
 
 void TestApplication::setViewReachesEngineHubAndCursorManager()
 {
+    QVERIFY(mainWindow());
     QCOMPARE(app()->_acceptor->view(), app()->_view);
     QCOMPARE(app()->_cursorManager->view(), app()->_view);
 
@@ -338,6 +381,7 @@ void TestApplication::filesOfNewSnapshotsAndRecordingsReachMediaLibrary()
 void TestApplication::copiedItemDataReachesClipboardWithOneOwner()
 {
     // The engine keeps and deletes what it sends; the clipboard gets a copy of its own.
+    QVERIFY(mainWindow());
     {
         QMimeData data;
         data.setData("application/Corvanta-1-SIMPLE_PEN", "item bytes");
@@ -355,6 +399,7 @@ void TestApplication::copiedItemDataReachesClipboardWithOneOwner()
 
 void TestApplication::whatsNewDialogIsReusedThenDeleted()
 {
+    QVERIFY(mainWindow());
     app()->showWhatsNew(nullptr);
     QPointer<HelpDialog> first = app()->_helpDialog.data();
     QVERIFY(first && first->isVisible());
@@ -377,7 +422,7 @@ void TestApplication::closeAsksEveryManagerEvenAfterRefusal()
     RefusingManager refusing;
     const QList<ApplicaionManagerBase*> managers = app()->_managers;
     app()->_managers.prepend(&refusing);
-    MainWindow* window = app()->_mainWindow.get();
+    MainWindow* window = mainWindow();
 
     QVERIFY(!window->close());
     QVERIFY(window->isVisible());
@@ -389,7 +434,7 @@ void TestApplication::closeAsksEveryManagerEvenAfterRefusal()
 
 void TestApplication::viewResetInAnyViewportResetsTheWindowsZoom()
 {
-    MainWindow* window = app()->_mainWindow.get();
+    MainWindow* window = mainWindow();
     // The inset dialog's preview is a viewport of its own on the same bus.
     SceneViewport preview;
     preview.setServices(app()->uiServices());
@@ -410,7 +455,7 @@ void TestApplication::viewResetInAnyViewportResetsTheWindowsZoom()
 void TestApplication::windowAndApplicationHaveTheIcon()
 {
     app()->initializeAppearance();
-    for (const QIcon& icon : {QApplication::windowIcon(), app()->_mainWindow->windowIcon()}) {
+    for (const QIcon& icon : {QApplication::windowIcon(), mainWindow()->windowIcon()}) {
         for (int size : {16, 32, 64, 256}) {
             const QImage image = icon.pixmap(size).toImage();
             QVERIFY2(!image.isNull(), qPrintable(QString::number(size)));
@@ -526,7 +571,7 @@ void TestApplication::quitWithTheWindowOpenFinishesTheClose()
 
 void TestApplication::actionChangeGivesActivationBackToMainWindow()
 {
-    MainWindow* window = app()->_mainWindow.get();
+    MainWindow* window = mainWindow();
     QWidget other;
     other.show();
     other.activateWindow();
@@ -553,7 +598,7 @@ void TestApplication::leavingAFlyoutGivesActivationBack()
     QFETCH(QString, active);
     QFETCH(bool, restored);
 
-    MainWindow* window = app()->_mainWindow.get();
+    MainWindow* window = mainWindow();
     QToolBar toolbar;
     ToolBarFlyout flyout(&toolbar);
     QWidget other;
@@ -601,7 +646,7 @@ void TestApplication::snapSetDialogFollowsTheMinimisedWindow_data()
 void TestApplication::snapSetDialogFollowsTheMinimisedWindow()
 {
     QFETCH(int, state);
-    MainWindow* window = app()->_mainWindow.get();
+    MainWindow* window = mainWindow();
     const Qt::WindowStates before = window->windowState();
     window->setWindowState(Qt::WindowStates(state));
     TimerSnapSetControlDialog dialog(window);
@@ -615,12 +660,14 @@ void TestApplication::snapSetDialogFollowsTheMinimisedWindow()
 
 void TestApplication::prepareTeardown()
 {
+    MainWindow* window = mainWindow();
     recordDestruction(app()->_view, "view");
-    recordDestruction(app()->_mainWindow.get(), "main window");
+    recordDestruction(window, "main window");
     recordDestruction(app()->_acceptor.get(), "engine hub");
     recordDestruction(app()->_settings.get(), "settings");
     recordDestruction(app()->_settings->settings(), "settings file");
     recordDestruction(app()->_engineServer, "engine server");
+    teardownRecorded() = true;
 }
 
 int main(int argc, char** argv)
@@ -637,6 +684,11 @@ int main(int argc, char** argv)
     char* arguments[] = {program, help, log, nullptr};
     std::unique_ptr<CorvantaApplication> app = CorvantaApplication::createSingle(3, arguments);
     app->setAttribute(Qt::AA_Use96Dpi, true);
+    for (QObject* child : app->children()) {
+        if (!child->inherits("QAbstractEventDispatcher") && !child->inherits("QSessionManager") && !child->inherits("QStyle"))
+            childrenAfterConstruction().append(QString::fromLatin1(child->metaObject()->className()));
+    }
+    mainWindowAfterConstruction() = app->_mainWindow != nullptr;
 
     int result = 0;
     {
@@ -649,7 +701,7 @@ int main(int argc, char** argv)
     // The main window and its view leave before the engine hub, the settings go after the
     // hub, and the bus objects outlive both.
     const QStringList expected{"main window", "view", "engine hub", "settings file", "settings", "engine server"};
-    if (result == 0 && destructionOrder() != expected) {
+    if (result == 0 && teardownRecorded() && destructionOrder() != expected) {
         std::fprintf(stderr, "FAIL! teardown order: %s\n", qPrintable(destructionOrder().join(", ")));
         return 1;
     }

@@ -3,6 +3,7 @@
 #include "camera/transformmanager.h"
 #include "core/guiinterface.h"
 
+#include "support/coarsetimer.h"
 #include "support/testmain.h"
 #include "support/virtualcamerafixtures.h"
 
@@ -103,8 +104,9 @@ void TestCameraHolders::defaultStartDelay()
     clock.start();
     holder.startCapture(true, -1);
     QVERIFY(started.wait(5000));
-    // Debounce timers are coarse: they may fire up to 5 % early.
-    QVERIFY(clock.elapsed() >= CameraHolderBase::DefaultStartDelayMs * 95 / 100);
+    // The start waits on a coarse timer, which may fire a little early.
+    QVERIFY2(clock.elapsed() >= testsupport::coarseTimerEarliestMs(CameraHolderBase::DefaultStartDelayMs),
+             qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestCameraHolders::startWithoutCameraOnlyLogs()

@@ -1,5 +1,6 @@
 #include "camera/fakecamera.h"
 
+#include "support/coarsetimer.h"
 #include "support/testmain.h"
 
 #include <QElapsedTimer>
@@ -30,7 +31,7 @@ void TestPlaceholderTicker::ticksAfterTheDelay()
     QVERIFY(ticker.isStartPending());
     QVERIFY(!ticker.isTicking());
     QVERIFY(ticks.wait(2000));
-    QVERIFY(clock.elapsed() >= 57);  // the delay is a coarse timer: up to 5 % early
+    QVERIFY(clock.elapsed() >= testsupport::coarseTimerEarliestMs(60));  // the delay is a coarse timer
     QVERIFY(ticker.isTicking());
     QVERIFY(ticks.wait(2000));  // and goes on ticking
 }
@@ -48,7 +49,7 @@ void TestPlaceholderTicker::pendingStartIsNotPushedBack()
     QTest::qWait(50);
     QVERIFY(!ticker.isTicking());
     QVERIFY(ticks.wait(2000));
-    QVERIFY2(clock.elapsed() >= 570, "the first delay holds");  // a coarse timer: up to 5 % early
+    QVERIFY2(clock.elapsed() >= testsupport::coarseTimerEarliestMs(600), "the first delay holds");
 
     // The shorter delay applies to the next start.
     ticker.stop();
@@ -69,7 +70,7 @@ void TestPlaceholderTicker::negativeDelayKeepsTheLastOne()
     clock.start();
     ticker.delayedStart(-1);
     QVERIFY(ticks.wait(2000));
-    QVERIFY(clock.elapsed() >= 190);
+    QVERIFY(clock.elapsed() >= testsupport::coarseTimerEarliestMs(200));
 }
 
 void TestPlaceholderTicker::stopCancelsPendingStart()

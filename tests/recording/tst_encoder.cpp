@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -24,6 +26,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 extern "C" {
@@ -228,32 +233,61 @@ bool threadNamed(const QByteArray& name)
     return false;
 }
 
-// Mono float samples of the first audio stream at `rate`.
-std::vector<float> decodeSound(const QString& file, int rate)
+// The times the file plays the first sample louder than 0.2 and the first bright picture at,
+// in seconds, as a player places them: by the streams' own timestamps. Decoded into plain
+// samples and frames, the AAC encoder's priming samples (its first 1024, timed before 0) and
+// a frame repeated to fill them in would shift both.
+struct Onsets
 {
-    QProcess decoder;
-    decoder.start("ffmpeg", {"-v", "error", "-i", file, "-map", "0:a:0", "-ac", "1", "-ar", QString::number(rate), "-f",
-                             "f32le", "-"});
-    if (!decoder.waitForFinished(30000))
-        return {};
-    const QByteArray bytes = decoder.readAllStandardOutput();
+    double sound = -1;
+    double picture = -1;
+};
+
+Onsets soundAndPictureOnsets(const QString& file, int rate)
+{
+    Onsets onsets;
+    const QJsonObject audio = testsupport::probeStream(testsupport::probeMedia(file), "audio");
+    QProcess sound;
+    sound.start("ffmpeg", {"-v", "error", "-i", file, "-map", "0:a:0", "-ac", "1", "-ar", QString::number(rate), "-f",
+                           "f32le", "-"});
+    if (!sound.waitForFinished(30000) || audio.isEmpty())
+        return onsets;
+    const QByteArray bytes = sound.readAllStandardOutput();
     std::vector<float> samples(size_t(bytes.size()) / sizeof(float));
     std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
-    return samples;
+    const auto loud = std::find_if(samples.begin(), samples.end(), [](float sample) { return std::abs(sample) >= 0.2f; });
+    if (loud != samples.end())
+        onsets.sound = audio.value("start_time").toString().toDouble() + double(loud - samples.begin()) / rate;
+
+    // One line per decoded frame: "... pts_time:1.04 ... mean:[200 128 128] ..."
+    QProcess pictures;
+    pictures.start("ffmpeg", {"-v", "info", "-nostats", "-copyts", "-i", file, "-map", "0:v:0", "-vf", "showinfo", "-f", "null", "-"});
+    if (!pictures.waitForFinished(30000))
+        return onsets;
+    const QRegularExpression frame(QStringLiteral("pts_time:(\\S+).*mean:\\[(\\d+)"));
+    for (const QString& line : QString::fromUtf8(pictures.readAllStandardError()).split('\n')) {
+        const QRegularExpressionMatch match = frame.match(line);
+        if (match.hasMatch() && match.captured(2).toInt() > 120) {
+            onsets.picture = match.captured(1).toDouble();
+            break;
+        }
+    }
+    return onsets;
 }
 
-// Pushes `count` mono float samples of silence or of a loud tone into the container.
-void pushSound(audioDataContainer& container, int count, bool loud, std::int64_t& pushed, int rate)
+// Pushes mono float samples up to `until` into the container: silence, and a loud tone from
+// sample `loudFrom` on.
+void pushSound(audioDataContainer& container, std::int64_t until, std::int64_t loudFrom, std::int64_t& pushed, int rate)
 {
-    std::vector<float> samples(size_t(count), 0.0f);
-    if (loud) {
-        for (int i = 0; i < count; ++i)
-            samples[size_t(i)] = 0.8f * float(std::sin(2.0 * M_PI * 1000.0 * double(pushed + i) / rate));
-    }
+    if (until <= pushed)
+        return;
+    std::vector<float> samples(size_t(until - pushed), 0.0f);
+    for (std::int64_t i = std::max(pushed, loudFrom); i < until; ++i)
+        samples[size_t(i - pushed)] = 0.8f * float(std::sin(2.0 * M_PI * 1000.0 * double(i) / rate));
     audioDataParams params;
     params.byteLength = samples.size() * sizeof(float);
     pushAudioChunk(container, samples.data(), params);
-    pushed += count;
+    pushed = until;
 }
 }  // namespace
 
@@ -648,7 +682,7 @@ void TestEncoder::stalledEncoderKeepsWallClockLength()
 void TestEncoder::soundStartsWithThePicture()
 {
     // Silence queues up while the output opens and before the first picture; later a bright
-    // picture and a loud block are fed at the same moment. In the file they meet within 40 ms.
+    // picture and a loud sound are fed at the same moment. In the file they meet within 40 ms.
     constexpr int Rate = 48000;
     const QString path = m_dir.filePath(QStringLiteral("sync.mp4"));
     auto container = QSharedPointer<audioDataContainer>::create();
@@ -668,19 +702,39 @@ void TestEncoder::soundStartsWithThePicture()
     encoder.setAudioDataContainer(container);
     encoder.startRecord();
 
+    // A microphone thread of its own keeps the sound level with its clock, whatever this thread
+    // is busy with; the sound turns loud at sample loudFrom, the moment the bright picture is fed.
+    std::mutex soundMutex;  // guards the three below
     std::int64_t pushed = 0;
-    bool loud = false;
-    bool bright = false;
+    std::int64_t loudFrom = std::numeric_limits<std::int64_t>::max();
+    bool soundEnds = false;
     QElapsedTimer soundClock;
     soundClock.start();
-    QTimer sound;
-    QObject::connect(&sound, &QTimer::timeout, [&] {
-        while (pushed < soundClock.elapsed() * Rate / 1000) {
-            pushSound(*container, 480, loud, pushed, Rate);
-            encoder.addAudioFrame();
+    const auto catchUpSound = [&] {  // with soundMutex held
+        pushSound(*container, soundClock.nsecsElapsed() * Rate / 1000000000, loudFrom, pushed, Rate);
+        encoder.addAudioFrame();
+    };
+    std::unique_ptr<QThread> microphone(QThread::create([&] {
+        for (;;) {
+            {
+                const std::lock_guard<std::mutex> lock(soundMutex);
+                if (soundEnds)
+                    return;
+                catchUpSound();
+            }
+            QThread::msleep(2);
         }
-    });
-    sound.start(5);
+    }));
+    microphone->start();
+    const auto endSound = [&] {
+        {
+            const std::lock_guard<std::mutex> lock(soundMutex);
+            soundEnds = true;
+        }
+        microphone->wait();
+    };
+    const auto endSoundOnReturn = qScopeGuard(endSound);
+    bool bright = false;
     QTest::qWait(600);  // sound the file must not hold: there is no picture yet
     QTimer pictures;
     QObject::connect(&pictures, &QTimer::timeout,
@@ -689,34 +743,27 @@ void TestEncoder::soundStartsWithThePicture()
     pictures.start(10);
     QTRY_VERIFY_WITH_TIMEOUT(!statuses.isEmpty(), 5000);
     QTest::qWait(1000);
-    // Catch the sound up to this moment, then switch both at once.
-    while (pushed < soundClock.elapsed() * Rate / 1000)
-        pushSound(*container, 48, false, pushed, Rate);
-    encoder.addAudioFrame();
-    loud = true;
-    bright = true;
-    encoder.addVideoFrame(testsupport::encodingPicture(encoder.size(), true));
+    {
+        // Catch the sound up to this moment, then switch both at once.
+        const std::lock_guard<std::mutex> lock(soundMutex);
+        catchUpSound();
+        loudFrom = pushed;
+        bright = true;
+        encoder.addVideoFrame(testsupport::encodingPicture(encoder.size(), true));
+    }
     QTest::qWait(1000);
-    sound.stop();
+    endSound();
     pictures.stop();
     encoder.stopRecord();
 
-    const QByteArray brightness = testsupport::decodeMedia(path).brightness;
-    int flashFrame = -1;
-    for (int i = 0; i < brightness.size() && flashFrame < 0; ++i) {
-        if (quint8(brightness[i]) > 120)
-            flashFrame = i;
-    }
-    QVERIFY(flashFrame > 0);
-    const std::vector<float> samples = decodeSound(path, Rate);
-    size_t beep = 0;
-    while (beep < samples.size() && std::abs(samples[beep]) < 0.2f)
-        ++beep;
-    QVERIFY(beep < samples.size());
-    const double flashAt = flashFrame * FramePeriod;
-    const double beepAt = double(beep) / Rate;
-    QVERIFY2(std::abs(flashAt - beepAt) <= 0.04,
-             qPrintable(QString("flash at %1 s, beep at %2 s").arg(flashAt).arg(beepAt)));
+    const Onsets onsets = soundAndPictureOnsets(path, Rate);
+    QVERIFY(onsets.picture > 0);
+    QVERIFY(onsets.sound > 0);
+    // A frame shows the newest picture before the tick that ends it, so the bright picture came
+    // within the first bright frame's period: the middle of it is where the sound belongs.
+    const double pictureFed = onsets.picture + FramePeriod / 2;
+    QVERIFY2(std::abs(pictureFed - onsets.sound) <= 0.04,
+             qPrintable(QString("flash at %1 s, beep at %2 s").arg(onsets.picture).arg(onsets.sound)));
 }
 
 // As LUMORA_TEST_MAIN, but the executable also serves as the recording child of the test above;

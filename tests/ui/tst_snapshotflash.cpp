@@ -3,6 +3,7 @@
 
 #include "core/settingskeys.h"
 
+#include "support/coarsetimer.h"
 #include "support/testmain.h"
 
 #include <QAction>
@@ -93,8 +94,8 @@ void TestSnapshotFlash::flashHidesAfterItsTime()
         QVERIFY(flash.isVisible());
         QCOMPARE(flash.geometry(), window.screen()->geometry());
         QTRY_VERIFY(!flash.isVisible());
-        // A coarse timer may fire up to 5 % early.
-        QVERIFY2(clock.elapsed() >= milliseconds * 95 / 100, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= testsupport::coarseTimerEarliestMs(milliseconds),
+                 qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(hidden.count(), round + 1);
     }
 }
