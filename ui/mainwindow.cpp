@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QCloseEvent>
+#include <QDataStream>
 #include <QDebug>
 #include <QDir>
 #include <QMenu>
@@ -42,8 +43,6 @@
 #include <QToolBar>
 #include <QWheelEvent>
 #include <QWindow>
-
-#include <QDataStream>
 
 #include <cmath>
 #include <optional>

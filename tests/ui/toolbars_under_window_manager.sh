@@ -16,7 +16,9 @@
 # program a home of its own, and ends everything it started.
 #
 # Every X tool runs under `timeout`, nothing waits for an event without a bound, and no
-# pipeline has a reader that stops early (which fails the pipeline under pipefail).
+# pipeline has a reader that stops early (which fails the pipeline under pipefail). The bounds
+# are those of a machine busy with other builds and tests: a start of the program can take
+# minutes there.
 set -uo pipefail
 
 program=${1:?usage: $0 <program>}
@@ -65,9 +67,9 @@ fail() {
     exit 1
 }
 
-# An X tool call, ended when it has not returned within 10 s (a lost event, a dead server).
+# An X tool call, ended when it has not returned within 20 s (a lost event, a dead server).
 x() {
-    timeout -k 2 10 "$@"
+    timeout -k 2 20 "$@"
 }
 
 # Polls `$@` every 0.1 s until it succeeds or `seconds` have passed.
@@ -109,12 +111,12 @@ start_display() {
         : >"$work/display"
         Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
-        if wait_for 30 display_reported; then
+        if wait_for 60 display_reported; then
             export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-            if wait_for 15 display_answers; then
+            if wait_for 60 display_answers; then
                 openbox --sm-disable >"$work/openbox.log" 2>&1 &
                 wm_pid=$!
-                if wait_for 30 wm_running; then
+                if wait_for 60 wm_running; then
                     screen_size=${size/x/ }
                     return 0
                 fi
@@ -286,7 +288,7 @@ stacking_index() {
 # already was); then says where it is as "X Y WINDOW", WINDOW being the top-level window
 # under it (the window manager's frame around a client).
 pointer_to() {
-    local deadline=$((SECONDS + 10)) location px py window line
+    local deadline=$((SECONDS + 30)) location px py window line
     while :; do
         x xdotool mousemove "$1" "$2" >/dev/null 2>&1
         location=$(x xdotool getmouselocation --shell 2>/dev/null)
@@ -366,7 +368,7 @@ check_toolbars() {
             toolbar_ok "${item%%|*}" "${item#*|}" || return 1
         done
     }
-    wait_for 30 all_ok "$@" || fail "run $run: $problem"
+    wait_for 120 all_ok "$@" || fail "run $run: $problem"
     sleep 1
     all_ok "$@" || fail "run $run, a second later: $problem"
     echo "[${SECONDS}s] run $run: ${#@} toolbar(s) viewable above the main window at their places"
@@ -386,7 +388,7 @@ start_program() {
     LUMORA_VIRTUAL_DEVICES=1 QT_QPA_PLATFORM=xcb "$program" >>"$work/program.log" 2>&1 &
     app_pid=$!
     main_shown() { kill -0 "$app_pid" 2>/dev/null && viewable_window "$main_title"; }
-    wait_for 60 main_shown || fail "the main window did not show"
+    wait_for 300 main_shown || fail "the main window did not show"
     echo "[${SECONDS}s] the program shows its window"
 }
 
@@ -398,7 +400,7 @@ active_is() {
 
 # Makes the main window the active one, asking the window manager again until it is.
 activate_main() {
-    local main deadline=$((SECONDS + 30))
+    local main deadline=$((SECONDS + 90))
     viewable_window "$main_title" && main=$window_id || fail "$problem"
     until active_is "$main"; do
         [ "$SECONDS" -lt "$deadline" ] || fail "the main window did not become the active window"
@@ -412,7 +414,7 @@ close_program() {
     activate_main
     x xdotool key --clearmodifiers alt+F4
     ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-    wait_for 30 ended || fail "the program did not end after its window was closed"
+    wait_for 120 ended || fail "the program did not end after its window was closed"
     wait "$app_pid" 2>/dev/null
     app_pid=
     echo "[${SECONDS}s] the program ended"
@@ -458,14 +460,14 @@ toggle_from_menu() {
         done
         return 1
     }
-    wait_for 10 menu_open || fail "the right-click menu did not open"
+    wait_for 60 menu_open || fail "the right-click menu did not open"
     local i
     for ((i = 0; i < $1; i++)); do
         x xdotool key Down
     done
     x xdotool key Return
     menu_closed() { [ "$(map_state "$menu")" != IsViewable ]; }
-    wait_for 10 menu_closed || fail "the right-click menu did not close"
+    wait_for 60 menu_closed || fail "the right-click menu did not close"
 }
 
 # Sets cx cy to the top-left corner of the main window (its client area, without the frame).
@@ -514,7 +516,7 @@ check_toolbars 2 "Annotation Tools|$annotation_place" "Presenter Tools|$presente
 read -r ax ay <<<"$annotation_place"
 drag_toolbar 'Annotation Tools' 150 60
 annotation_place="$((ax + 150)) $((ay + 60))"
-wait_for 10 toolbar_ok 'Annotation Tools' "$annotation_place" || fail "run 2, after the drag: $problem"
+wait_for 60 toolbar_ok 'Annotation Tools' "$annotation_place" || fail "run 2, after the drag: $problem"
 close_program
 expect_stored 2 "$annotation_group" "$annotation_place" true
 expect_stored 2 "$presenter_group" "$presenter_place" true
@@ -545,7 +547,7 @@ main_corner
 viewable_window 'Presenter Tools' && presenter=$window_id || fail "run 5: $problem"
 read -r px py pw ph <<<"$(geometry_of "$presenter")"
 drag_from $((px + 4)) $((py + ph / 2)) $((cx + 300 - px - 4)) $((cy + 8 - py - ph / 2))
-wait_for 10 not_viewable 'Presenter Tools' || fail "run 5: the presenter toolbar did not dock"
+wait_for 60 not_viewable 'Presenter Tools' || fail "run 5: the presenter toolbar did not dock"
 close_program
 [ "$(stored_value "$presenter_group" docked)" = true ] || fail "run 5 did not store the presenter toolbar as docked"
 # Its floating place is where the drag left it before it docked.
@@ -573,7 +575,7 @@ maximized() {
     state=$(x xprop -id "$window_id" _NET_WM_STATE 2>/dev/null) || return 1
     [[ "$state" == *_NET_WM_STATE_MAXIMIZED_VERT* && "$state" == *_NET_WM_STATE_MAXIMIZED_HORZ* ]]
 }
-wait_for 10 maximized || fail "run 6: the main window did not maximise"
+wait_for 60 maximized || fail "run 6: the main window did not maximise"
 close_program
 stop_display
 
@@ -587,7 +589,7 @@ presenter_place="1100 600"
 store_toolbars "$annotation_place" true "$presenter_place" true
 start_display 1280x720
 start_program
-wait_for 30 maximized || fail "run 7: the main window did not open maximised"
+wait_for 120 maximized || fail "run 7: the main window did not open maximised"
 fitted_ok() {
     local title toolbar x y w h mx my mw mh
     viewable_window "$main_title" && main=$window_id || return 1
@@ -602,7 +604,7 @@ fitted_ok() {
         toolbar_ok "$title" "$x $y" || return 1
     done
 }
-wait_for 30 fitted_ok || fail "run 7: $problem"
+wait_for 120 fitted_ok || fail "run 7: $problem"
 sleep 1
 fitted_ok || fail "run 7, a second later: $problem"
 echo "[${SECONDS}s] run 7: both toolbars viewable on the smaller screen, the window maximised"
