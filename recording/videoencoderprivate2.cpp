@@ -445,7 +445,9 @@ void VideoEncoderPrivate2::onFrameFill()
     const std::int64_t due = dueFrames(m_rateCorrection.elapsed());
     if (due <= m_videoStream.nextPts)
         return;
-    encodeVideoFrame(std::max(m_videoStream.nextPts, due - 1 - MaxLagFrames));
+    // The first frame starts the video with the recording, however late the ticker thread came
+    // up on a busy machine; the first picture then stands until the frame of the late tick.
+    encodeVideoFrame(m_videoStream.nextPts == 0 ? 0 : std::max(m_videoStream.nextPts, due - 1 - MaxLagFrames));
 
     std::chrono::microseconds unusedCorrection(0);
     m_rateCorrection.checkNeedCorrection(unusedCorrection);

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 
 class TestPlaceholderTicker : public QObject
 {
@@ -38,25 +39,36 @@ void TestPlaceholderTicker::ticksAfterTheDelay()
 
 void TestPlaceholderTicker::pendingStartIsNotPushedBack()
 {
+    // A reference timer of half the first delay, started with it, fires before the first delay
+    // ends however late the event loop runs: timers that are due fire in the order of their deadlines.
     FakeCamera ticker;
     ticker.init(100, QSize(), FakeCamera::FillFrameKind::Solid);
     QSignalSpy ticks(&ticker, &FakeCamera::update);
+    QTimer halfway;
+    halfway.setSingleShot(true);
+    halfway.setTimerType(Qt::PreciseTimer);
+    bool tickingHalfway = false;
+    connect(&halfway, &QTimer::timeout, this, [&]() { tickingHalfway = ticker.isTicking(); });
+    QSignalSpy halfwayPassed(&halfway, &QTimer::timeout);
+
     QElapsedTimer clock;
     clock.start();
     ticker.delayedStart(600);
+    halfway.start(300);
     QTest::qWait(20);
     ticker.delayedStart(10);
-    QTest::qWait(50);
-    QVERIFY(!ticker.isTicking());
-    QVERIFY(ticks.wait(2000));
+    QVERIFY(ticks.wait(5000));
+    QCOMPARE(halfwayPassed.count(), 1);
+    QVERIFY2(!tickingHalfway, "the later, shorter delay started the ticking");
     QVERIFY2(clock.elapsed() >= testsupport::coarseTimerEarliestMs(600), "the first delay holds");
 
-    // The shorter delay applies to the next start.
+    // The shorter delay applies to the next start: the ticking starts before half the old delay.
     ticker.stop();
-    clock.restart();
     ticker.delayedStart(-1);
-    QVERIFY(ticks.wait(2000));
-    QVERIFY(clock.elapsed() < 570);
+    halfway.start(300);
+    QVERIFY(halfwayPassed.wait(5000));
+    QVERIFY2(tickingHalfway, "the next start kept the old delay");
+    QVERIFY(ticks.wait(5000));
 }
 
 void TestPlaceholderTicker::negativeDelayKeepsTheLastOne()

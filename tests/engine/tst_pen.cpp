@@ -1,10 +1,14 @@
 #include "engine/simpleannotpen.h"
 #include "support/testmain.h"
 
-#include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -115,17 +119,39 @@ void PenTest::widthChangesAreDebounced()
 
 void PenTest::destroyingDuringTheJobDoesNotWait()
 {
-    QVector<QPointF> zigzag;
-    for (int i = 0; i < 2000; ++i)
-        zigzag << QPointF(i * 11 % 3000, (i % 2) * 500 + i % 7);
-    auto pen = drawnPen(zigzag, 30);
+    // The outline job logs when its outline is made, before it hands it back: the test's log
+    // handler holds the job there until the pen is gone.
+    static QSemaphore jobReached;
+    static QSemaphore jobMayGoOn;
+    static std::atomic<bool> jobWentOn{false};
+    static QtMessageHandler previous = nullptr;
+    static Qt::HANDLE testThread = nullptr;
+    jobWentOn = false;
+    testThread = QThread::currentThreadId();
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (QThread::currentThreadId() != testThread && qstrcmp(context.category, "lumora.engine") == 0) {
+            jobReached.release();
+            jobMayGoOn.tryAcquire(1, 30000);  // bounded: a pen that waited would be seen, not hang
+            jobWentOn = true;
+        }
+        previous(type, context, text);
+    });
+    QLoggingCategory::setFilterRules(QStringLiteral("lumora.engine.debug=true"));
+    auto restore = qScopeGuard([] {
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(previous);
+    });
+
+    auto pen = drawnPen({QPointF(0, 0), QPointF(200, 0), QPointF(200, 200)}, 30);
     QVERIFY(pen->outlinePending());
-    QElapsedTimer timer;
-    timer.start();
+    QVERIFY(jobReached.tryAcquire(1, 20000));
     pen.reset();
-    QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(!jobWentOn, "the pen waited for its outline job");
+
     // The late result is dropped: nothing to receive it, nothing touched.
-    QThreadPool::globalInstance()->waitForDone(20000);
+    jobMayGoOn.release();
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+    QVERIFY(jobWentOn);
     QCoreApplication::processEvents();
 }
 

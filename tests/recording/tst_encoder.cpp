@@ -616,7 +616,8 @@ void TestEncoder::killedMp4RecordingPlaysToItsLastFragment()
              qPrintable(QJsonDocument(media.value("format").toObject()).toJson()));
     const QJsonObject video = testsupport::probeStream(media, "video");
     const int frames = video.value("nb_read_packets").toString().toInt();
-    const double videoSeconds = frames * FramePeriod;
+    // By the timestamps: on a busy machine the child may leave out frame slots it fell behind on.
+    const double videoSeconds = testsupport::streamEndSeconds(media, video.value("index").toInt());
     // Everything up to the last key frame before the kill is in the file.
     QVERIFY2(videoSeconds >= recordedSeconds - fragmentSeconds - 0.3 && videoSeconds <= recordedSeconds + 0.2,
              qPrintable(QString("%1 s of video after %2 s").arg(videoSeconds).arg(recordedSeconds)));

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -80,7 +81,7 @@ QJsonObject probeMedia(const QString& file)
 {
     return QJsonDocument::fromJson(runTool(QStringLiteral("ffprobe"),
                                            {"-v", "error", "-count_packets", "-show_streams", "-show_format",
-                                            "-show_entries", "packet=stream_index,flags", "-of", "json", file}))
+                                            "-show_entries", "packet=stream_index,flags,pts_time,duration_time", "-of", "json", file}))
         .object();
 }
 
@@ -103,6 +104,19 @@ QList<bool> keyFrames(const QJsonObject& media, int streamIndex)
             keys.append(packet.toObject().value("flags").toString().startsWith('K'));
     }
     return keys;
+}
+
+double streamEndSeconds(const QJsonObject& media, int streamIndex)
+{
+    double end = 0;
+    const QJsonArray packets = media.value("packets").toArray();
+    for (const QJsonValue& value : packets) {
+        const QJsonObject packet = value.toObject();
+        if (packet.value("stream_index").toInt() == streamIndex)
+            end = std::max(end, packet.value("pts_time").toString().toDouble()
+                                    + packet.value("duration_time").toString().toDouble());
+    }
+    return end;
 }
 
 DecodedMedia decodeMedia(const QString& file)

@@ -49,6 +49,9 @@ QJsonObject probeMedia(const QString& file);
 QJsonObject probeStream(const QJsonObject& media, const QString& type);
 // The key-frame flag of every packet of that stream, in file order.
 QList<bool> keyFrames(const QJsonObject& media, int streamIndex);
+// Where that stream's last packet ends, in seconds on the stream's own clock (slots the encoder
+// left out are counted, unlike in the packet count).
+double streamEndSeconds(const QJsonObject& media, int streamIndex);
 
 // What a player gets out of a media file.
 struct DecodedMedia
