@@ -10,12 +10,14 @@
 #include "ui/renamemediadialog.h"
 
 #include "support/applicationtestmain.h"
+#include "support/largepng.h"
 #include "support/messageboxanswer.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -87,6 +89,9 @@ private slots:
     void deleteAsksFirst();
     void deleteNamesTheFilesItCouldNotDelete();
     void copyAndPasteKeys();
+    void pasteKeepsThePictureCap_data();
+    void pasteKeepsThePictureCap();
+    void copyOffersTheFileAndOnlyASmallPicture();
     void unmatchedKeysFallThrough();
     void dragOutOffersTheFilesAsUrls();
     void dropCopiesIntoSnapshotsFolderOnce();
@@ -439,6 +444,60 @@ void TestMediaBrowser::copyAndPasteKeys()
     press(Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(_savedSnapshots.size(), 1);
     QCOMPARE(_savedSnapshots.first().size(), QSize(64, 48));
+}
+
+void TestMediaBrowser::pasteKeepsThePictureCap_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<QSize>("saved");  // invalid: nothing saved
+    QTest::addColumn<QString>("message");
+    // Just above the cap: saved at the capped size, without a word.
+    QTest::newRow("capped") << testsupport::largePng(8200, 8000, true) << QSize(8099, 7901) << QString();
+    QTest::newRow("refused") << testsupport::largePng(20000, 20000, false) << QSize() << QStringLiteral(
+        "The pasted picture was not inserted: the picture is too large (20000 × 20000 pixels).");
+}
+
+void TestMediaBrowser::pasteKeepsThePictureCap()
+{
+    QFETCH(QByteArray, png);
+    QFETCH(QSize, saved);
+    QFETCH(QString, message);
+    // As another program offers a picture: encoded bytes, which Qt would also decode whole.
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), png);
+    data->setData(QStringLiteral("application/x-qt-image"), png);
+    QApplication::clipboard()->setMimeData(data);
+    QVERIFY(action("actionPaste_Item")->isEnabled());
+    action("actionPaste_Item")->trigger();
+    QCOMPARE(_savedSnapshots.size(), saved.isValid() ? 1 : 0);
+    if (saved.isValid())
+        QCOMPARE(_savedSnapshots.first().size(), saved);
+    auto* box = _panel->findChild<QMessageBox*>(QStringLiteral("refusedPicturesMessage"));
+    QCOMPARE(box ? box->text() : QString(), message);
+    delete box;
+}
+
+void TestMediaBrowser::copyOffersTheFileAndOnlyASmallPicture()
+{
+    writePicture(path("shots/small.png"));
+    {
+        // Its header says 8200 x 8000, above the cap; there are no pixels to decode.
+        QFile huge(path("shots/huge.png"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.write(testsupport::largePng(8200, 8000, false)) > 0);
+    }
+    _library->refreshNow();
+    for (const QString& name : {QStringLiteral("small.png"), QStringLiteral("huge.png")}) {
+        select({name});
+        action("actionCopy_Item")->trigger();
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data);
+        QCOMPARE(data->urls(), QList<QUrl>{QUrl::fromLocalFile(path("shots/" + name))});
+        const bool small = name == QLatin1String("small.png");
+        QCOMPARE(data->hasImage(), small);
+        if (small)
+            QCOMPARE(qvariant_cast<QImage>(data->imageData()).size(), QSize(64, 48));
+    }
 }
 
 void TestMediaBrowser::unmatchedKeysFallThrough()
