@@ -3,6 +3,7 @@
 #include "core/appsettings.h"
 #include "core/debounce.h"
 #include "core/picturelimits.h"
+#include "core/savenames.h"
 #include "core/settingskeys.h"
 #include "engine/picturereader.h"
 #include "snapshots/media.h"
@@ -464,8 +465,8 @@ void MediaBrowserWidget::on_actionSave_To_triggered()
     MediaLibraryModule* module = _services.mediaLibraryModule;
     if (!module)
         return;
-    const QString folder =
-        QFileDialog::getExistingDirectory(this, QString(), module->snapshotsDir(), QFileDialog::ShowDirsOnly);
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QString(), savenames::existingDialogFolder(module->snapshotsDir()), QFileDialog::ShowDirsOnly);
     if (!folder.isEmpty())
         module->setSnapshotsDir(folder);
 }

@@ -4,6 +4,7 @@
 #include "core/settingskeys.h"
 #include "snapshots/media.h"
 #include "snapshots/medialibrary.h"
+#include "snapshots/medialibrarymodule.h"
 #include "ui/folderbrowser.h"
 #include "ui/medialistwidget.h"
 #include "ui/medialistwidgetitem.h"
@@ -16,8 +17,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -92,6 +95,8 @@ private slots:
     void pasteKeepsThePictureCap_data();
     void pasteKeepsThePictureCap();
     void copyOffersTheFileAndOnlyASmallPicture();
+    void saveToOpensInAnExistingFolder_data();
+    void saveToOpensInAnExistingFolder();
     void unmatchedKeysFallThrough();
     void dragOutOffersTheFilesAsUrls();
     void dropCopiesIntoSnapshotsFolderOnce();
@@ -498,6 +503,45 @@ void TestMediaBrowser::copyOffersTheFileAndOnlyASmallPicture()
         if (small)
             QCOMPARE(qvariant_cast<QImage>(data->imageData()).size(), QSize(64, 48));
     }
+}
+
+void TestMediaBrowser::saveToOpensInAnExistingFolder_data()
+{
+    QTest::addColumn<QString>("stored");   // relative to the temporary folder, or "<pictures>"
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("existing") << "shots" << "shots";
+    QTest::newRow("removed, with its parent") << "outside/gone/deeper" << "outside";
+    QTest::newRow("own default, not made yet") << "<pictures>" << "<pictures>";
+}
+
+void TestMediaBrowser::saveToOpensInAnExistingFolder()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, opened);
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QVERIFY(!pictures.isEmpty());
+    // Only the row that wants it missing removes it; the folder rules bring it back.
+    if (stored == "<pictures>")
+        QVERIFY(QDir(pictures).removeRecursively());
+    const auto place = [&](const QString& name) { return name == "<pictures>" ? pictures : path(name); };
+    MediaLibraryModule* module = app()->_mediaLibraryModule.get();
+    QVERIFY(module);
+    const QString before = module->snapshotsDir();
+    module->setSnapshotsDir(place(stored));
+    UiServices services;
+    services.settings = app()->_settings.get();
+    services.mediaLibraryModule = module;
+    _panel->setServices(services);
+
+    QString shown;
+    auto poll = onNextModal<QFileDialog>([&shown](QFileDialog* dialog) {
+        shown = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    action("actionSave_To")->trigger();
+    module->setSnapshotsDir(before);
+    QCOMPARE(shown, QDir(place(opened)).absolutePath());
+    QVERIFY(QFileInfo(shown).isDir());
 }
 
 void TestMediaBrowser::unmatchedKeysFallThrough()
