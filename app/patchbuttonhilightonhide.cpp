@@ -100,15 +100,15 @@ void PatchButtonHilightOnHide::patchHidedFlyout(QWidget* widget)
 
 void PatchButtonHilightOnHide::showSnapSetControlDialogWithMainWindow()
 {
+    QWidget* window = mainWindow();
+    // A maximised or full-screen window keeps that flag while it is minimised.
+    const bool minimised = window && window->isMinimized();
     const QWidgetList widgets = QApplication::allWidgets();
     for (QWidget* widget : widgets) {
-        if (widget->inherits("TimerSnapSetControlDialog") || widget->inherits("ManualSnapSetControlDialog")) {
-            QWidget* window = mainWindow();
-            // A maximised or full-screen window keeps that flag while it is minimised.
-            const bool minimised = window && window->isMinimized();
-            widget->setVisible(!minimised);
-            return;
-        }
+        // The window itself knows whether its set still runs: one hidden by the end of its
+        // set stays hidden, while its deletion waits for an error box to close.
+        if (widget->inherits("TimerSnapSetControlDialog") || widget->inherits("ManualSnapSetControlDialog"))
+            QMetaObject::invokeMethod(widget, "followMainWindow", Qt::DirectConnection, Q_ARG(bool, minimised));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/savenames.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QtDebug>
 
 namespace savenames {
@@ -29,6 +30,31 @@ QString absoluteFolderOr(const QString& stored, QStandardPaths::StandardLocation
     qWarning().noquote() << "The" << what << (stored.isEmpty() ? QStringLiteral("(none)") : stored)
                          << "is not an absolute path; saving in" << folder;
     return folder;
+}
+
+QString existingDialogFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return folder;
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    if (QFileInfo(clean).isDir())
+        return folder;
+    for (const auto location : {QStandardPaths::PicturesLocation, QStandardPaths::MoviesLocation}) {
+        const QString own = QStandardPaths::writableLocation(location);
+        if (own.isEmpty() || QDir::cleanPath(own) != clean)
+            continue;
+        if (QDir().mkpath(clean))
+            return clean;
+        qWarning().noquote() << "Could not create the folder" << clean;
+    }
+    QString nearest = clean;
+    while (!QFileInfo(nearest).isDir()) {
+        const QString up = QFileInfo(nearest).absolutePath();
+        if (up == nearest)
+            return QDir::homePath();
+        nearest = up;
+    }
+    return nearest;
 }
 
 }  // namespace savenames

@@ -16,4 +16,10 @@ QString cleanPrefix(const QString& prefix);
 // that is not used is logged, named as `what` ("snapshot folder").
 QString absoluteFolderOr(const QString& stored, QStandardPaths::StandardLocation fallback, const QString& what);
 
+// The folder a file dialog opens in: `folder` when it exists. The program's own default folder
+// (the user's standard Pictures or Videos folder) is created when missing, as a save would;
+// another folder that no longer exists gives its nearest existing parent. Empty stays empty:
+// the dialog then chooses.
+QString existingDialogFolder(const QString& folder);
+
 }  // namespace savenames

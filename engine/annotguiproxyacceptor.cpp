@@ -34,6 +34,7 @@
 #include "snapshots/snapshotdrawer.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
@@ -407,17 +408,22 @@ void AnnotGuiProxyAcceptor::textSelected_toEngine(int)
     emit drawItemChange(m_textTool, DrawEngineScene::Draw);
 }
 
-QImage AnnotGuiProxyAcceptor::readToolPicture(const QString& path, qint64 maxPixels)
+QImage AnnotGuiProxyAcceptor::readToolPicture(const QString& path, qint64 maxPixels, QString* refusal)
 {
     qCDebug(lcEngine) << "img path" << path;
-    return PictureReader::readFile(path, maxPixels);
+    return PictureReader::readFile(path, maxPixels, refusal);
 }
 
 void AnnotGuiProxyAcceptor::imageSelected_toEngine(const QString& path, int)
 {
-    const QImage picture = readToolPicture(path, MaxPicturePixels);
-    if (picture.isNull())
+    QString refusal;
+    const QImage picture = readToolPicture(path, MaxPicturePixels, &refusal);
+    if (picture.isNull()) {
+        // The tool stays as it was; the user learns why, in the words of a refused drop.
+        if (m_guiClient)
+            emit m_guiClient->picturesRefused({PictureReader::refusedText(QDir::toNativeSeparators(path), refusal)});
         return;
+    }
     m_imageTool->setImage(picture);
     emit drawItemChange(m_imageTool, DrawEngineScene::Draw);
 }

@@ -131,7 +131,7 @@ public:
     // Reads a picture for the image tool, its header checked before anything is decoded: an
     // unreadable file or one far too large gives a null picture, and one that announces more
     // than `maxPixels` is scaled down to fit while it is read.
-    static QImage readToolPicture(const QString& path, qint64 maxPixels = MaxPicturePixels);
+    static QImage readToolPicture(const QString& path, qint64 maxPixels = MaxPicturePixels, QString* refusal = nullptr);
 
     bool isCameraPresent(const nsVideoLM::CameraCfg& cam) const;
     void callCameraSettings(const QString& name);

@@ -8,44 +8,11 @@
 #include "engine/simpleannotimage.h"
 #include "engine/simpleannottext.h"
 
-#include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
-#include <QImageReader>
 #include <QMimeData>
 #include <QUrl>
 
 #include <memory>
-
-namespace {
-// A picture another program offers as encoded bytes is read with the pixel cap, before any
-// decoder sizes its buffer from the header. `offered` tells whether there were such bytes.
-QImage encodedPicture(const QMimeData& mimeData, bool* offered, QString* refusal)
-{
-    *offered = false;
-    for (const QString& format : mimeData.formats()) {
-        if (!format.startsWith(QLatin1String("image/")))
-            continue;
-        QByteArray bytes = mimeData.data(format);
-        if (bytes.isEmpty())
-            continue;
-        QBuffer buffer(&bytes);
-        if (!buffer.open(QIODevice::ReadOnly))
-            continue;
-        *offered = true;
-        QImageReader reader(&buffer);
-        const QImage picture = PictureReader::read(reader, PictureReader::MaxPicturePixels, refusal);
-        if (!picture.isNull())
-            return picture;
-    }
-    return QImage();
-}
-
-QString refusedText(const QString& what, const QString& why)
-{
-    return QCoreApplication::translate("MimeDataManager", "%1 was not inserted: %2.").arg(what, why);
-}
-}  // namespace
 
 MimeDataManager::MimeDataManager(QObject* parent)
     : QObject(parent)
@@ -114,7 +81,7 @@ void MimeDataManager::addObject(const QMimeData& mimeData, const ObjectPosition&
             const QString file = url.toLocalFile();
             const QImage picture = PictureReader::readFile(file, PictureReader::MaxPicturePixels, &refusal);
             if (picture.isNull()) {
-                refused << refusedText(file.isEmpty() ? url.toDisplayString() : QDir::toNativeSeparators(file), refusal);
+                refused << PictureReader::refusedText(file.isEmpty() ? url.toDisplayString() : QDir::toNativeSeparators(file), refusal);
                 continue;
             }
             auto* item = new SimpleAnnotImage(nullptr, -1);
@@ -132,18 +99,11 @@ void MimeDataManager::addObject(const QMimeData& mimeData, const ObjectPosition&
         return;
     }
     if (mimeData.hasImage()) {
-        bool offered = false;
         QString refusal;
-        QImage picture = encodedPicture(mimeData, &offered, &refusal);
-        // Bytes that were refused are not decoded again as image data: that decode knows no cap.
-        if (picture.isNull() && !offered) {
-            const QImage data = qvariant_cast<QImage>(mimeData.imageData());
-            if (data.isNull())
-                return;
-            picture = PictureReader::fromImage(data, PictureReader::MaxPicturePixels, &refusal);
-        }
+        const QImage picture = PictureReader::fromMimeData(mimeData, PictureReader::MaxPicturePixels, &refusal);
         if (picture.isNull()) {
-            emit picturesRefused({refusedText(QCoreApplication::translate("MimeDataManager", "The pasted picture"), refusal)});
+            if (!refusal.isEmpty())
+                emit picturesRefused({PictureReader::refusedPasteText(refusal)});
             return;
         }
         auto* item = new SimpleAnnotImage(nullptr, -1);

@@ -7,6 +7,7 @@
 
 class QImageReader;
 class QIODevice;
+class QMimeData;
 
 // Reads pictures from files, the clipboard and item data with a cap on their pixels: a
 // picture whose header announces more is scaled down while it is read. Every road a picture
@@ -24,4 +25,13 @@ public:
     static QImage readFile(const QString& path, qint64 maxPixels = MaxPicturePixels, QString* refusal = nullptr);
     // A picture already decoded (the clipboard's image data) under the same cap.
     static QImage fromImage(const QImage& image, qint64 maxPixels = MaxPicturePixels, QString* refusal = nullptr);
+    // The picture of pasted data: encoded bytes another program offers are read with the cap
+    // before any decoder sizes its buffer; only without such bytes is the image data taken.
+    // Null with an empty `refusal` when the data holds no picture at all.
+    static QImage fromMimeData(const QMimeData& data, qint64 maxPixels = MaxPicturePixels, QString* refusal = nullptr);
+
+    // The sentence that tells the user a picture was left out: "<what> was not inserted: <why>."
+    static QString refusedText(const QString& what, const QString& why);
+    // The same for a pasted picture.
+    static QString refusedPasteText(const QString& why);
 };

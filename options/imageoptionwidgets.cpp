@@ -1,5 +1,7 @@
 #include "options/imageoptionwidgets.h"
 
+#include "core/savenames.h"
+
 #include "snapshots/imageformat.h"
 #include "snapshots/imagequality.h"
 #include "view/browsebutton.h"
@@ -33,7 +35,8 @@ QHBoxLayout* folderRow(QWidget* parent, const char* editName, const char* button
 
 void browseFolder(QWidget* parent, QLineEdit* edit)
 {
-    const QString folder = QFileDialog::getExistingDirectory(parent, QString(), edit->text(), QFileDialog::ShowDirsOnly);
+    const QString folder = QFileDialog::getExistingDirectory(parent, QString(), savenames::existingDialogFolder(edit->text()),
+                                                             QFileDialog::ShowDirsOnly);
     if (!folder.isEmpty())
         edit->setText(folder);
 }

@@ -1,5 +1,6 @@
 #include "ui/annotationoptionsflyout.h"
 
+#include "core/savenames.h"
 #include "core/settingskeys.h"
 #include "snapshots/medialibrarymodule.h"
 #include "ui/pentab.h"
@@ -214,7 +215,7 @@ void AnnotationOptionsFlyout::on_checkboxSaveOnExit_clicked()
 
 void AnnotationOptionsFlyout::on_buttonBrowseSaveOnExit_clicked()
 {
-    const QString folder = m_askFolder ? m_askFolder(this, m_saveTo->text()) : QString();
+    const QString folder = m_askFolder ? m_askFolder(this, savenames::existingDialogFolder(m_saveTo->text())) : QString();
     if (folder.isEmpty())
         return;
     m_saveTo->setText(folder);

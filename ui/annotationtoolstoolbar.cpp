@@ -4,6 +4,7 @@
 #include "core/engineclient.h"
 #include "core/guiclient.h"
 #include "core/guiserver.h"
+#include "core/savenames.h"
 #include "core/settingskeys.h"
 #include "engine/undomanager.h"
 #include "snapshots/imageio2.h"
@@ -404,7 +405,7 @@ void AnnotationToolsToolBar::on_actionAnnotation_Image_triggered()
     QString folder;
     if (!m_imageDialogUsed && settings())
         folder = settings()->value(SGroup::Snapshots + QLatin1Char('/') + SKey::SaveToDir).toString();
-    const QString path = m_askOpenImage(this, folder);
+    const QString path = m_askOpenImage(this, savenames::existingDialogFolder(folder));
     m_imageDialogUsed = true;
     if (path.isEmpty())
         return;
@@ -528,7 +529,7 @@ void AnnotationToolsToolBar::getSnapshotBeforeExit(QList<QUuid> tags, QImage img
     if (QSettings* store = settings())
         folder = store->value(SGroup::AnnotationOptions + QLatin1Char('/') + SKey::SaveToDir).toString();
     const QList<ImageFormat> formats{ImageFormat::Jpg, ImageFormat::Bmp, ImageFormat::Png, ImageFormat::Tiff, ImageFormat::Pdf};
-    const QString path = m_askSaveFileName(dialogParent(), folder, formats);
+    const QString path = m_askSaveFileName(dialogParent(), savenames::existingDialogFolder(folder), formats);
     if (path.isEmpty())
         return;
     // The annotations are erased only once they are safely on disk.

@@ -134,3 +134,14 @@ void ManualSnapSetControlDialog::on_createButton_clicked()
 {
     accept();
 }
+
+void ManualSnapSetControlDialog::setVisible(bool visible)
+{
+    m_follower.visibilityChanging(visible);
+    ManualSnapSetControl::setVisible(visible);
+}
+
+void ManualSnapSetControlDialog::followMainWindow(bool mainWindowMinimised)
+{
+    m_follower.followMainWindow(mainWindowMinimised);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "snapshots/snapsetcontrols.h"
+#include "ui/snapsetwindowfollower.h"
 #include "view/widgethelper.h"
 
 class QLabel;
@@ -18,6 +19,11 @@ public:
     void setSnapshotsCount(const int& count) override;
     void setActionAllowed(const bool& allowed) override;
     void setScanDocumentAllowed(const bool& allowed) override;
+    void setVisible(bool visible) override;
+
+    // Hidden with the minimised main window and back with it; the application's event filter
+    // calls this by name.
+    Q_INVOKABLE void followMainWindow(bool mainWindowMinimised);
 
 private slots:
     void on_addButton_clicked();
@@ -33,6 +39,7 @@ private:
     QPushButton* m_cancelButton;
     QPushButton* m_createButton;
     QLabel* m_countLabel;
+    SnapSetWindowFollower m_follower{this};
     int m_shownCount = -1;
     bool m_actionsAllowed = true;
     bool m_scanAllowed = true;

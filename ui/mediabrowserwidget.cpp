@@ -2,19 +2,24 @@
 
 #include "core/appsettings.h"
 #include "core/debounce.h"
+#include "core/picturelimits.h"
+#include "core/savenames.h"
 #include "core/settingskeys.h"
+#include "engine/picturereader.h"
 #include "snapshots/media.h"
 #include "snapshots/medialibrary.h"
 #include "snapshots/medialibrarymodule.h"
 #include "ui/medialistwidget.h"
 #include "ui/medialistwidgetitem.h"
 #include "ui/renamemediadialog.h"
+#include "ui/uilog.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +27,7 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QStyle>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -459,8 +465,8 @@ void MediaBrowserWidget::on_actionSave_To_triggered()
     MediaLibraryModule* module = _services.mediaLibraryModule;
     if (!module)
         return;
-    const QString folder =
-        QFileDialog::getExistingDirectory(this, QString(), module->snapshotsDir(), QFileDialog::ShowDirsOnly);
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QString(), savenames::existingDialogFolder(module->snapshotsDir()), QFileDialog::ShowDirsOnly);
     if (!folder.isEmpty())
         module->setSnapshotsDir(folder);
 }
@@ -546,15 +552,54 @@ void MediaBrowserWidget::on_actionDelete_Item_triggered()
 
 void MediaBrowserWidget::on_actionCopy_Item_triggered()
 {
-    for (MediaListWidgetItem* item : selectedMediaItems())
-        QApplication::clipboard()->setImage(QImage(item->media()->absoluteFilePath()), QClipboard::Clipboard);
+    const QList<MediaListWidgetItem*> selected = selectedMediaItems();
+    if (selected.isEmpty())
+        return;
+    // The files go as file URLs; the picture itself only where it fits the cap, so that a
+    // huge file is never decoded just to be offered.
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (MediaListWidgetItem* item : selected)
+        urls.append(QUrl::fromLocalFile(item->media()->absoluteFilePath()));
+    data->setUrls(urls);
+    if (selected.size() == 1) {
+        const QString path = selected.first()->media()->absoluteFilePath();
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        const QSize size = reader.size();
+        if (size.isValid() && pixelCount(size) <= MaxPicturePixels) {
+            const QImage picture = reader.read();
+            if (picture.isNull())
+                qCWarning(lcUi).noquote() << "Could not read" << path << "for the clipboard:" << reader.errorString();
+            else
+                data->setImageData(picture);
+        } else {
+            qCDebug(lcUi).noquote() << path << "goes to the clipboard as a file only; its size is" << size;
+        }
+    }
+    QApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
 }
 
 void MediaBrowserWidget::on_actionPaste_Item_triggered()
 {
-    const QImage image = QApplication::clipboard()->image(QClipboard::Clipboard);
-    if (image.isNull() || !_services.saveSingleSnapshot)
+    const QMimeData* data = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!data || !data->hasImage() || !_services.saveSingleSnapshot)
         return;
+    // The view's paste rules: the pixel cap, and the same words when a picture is refused.
+    QString refusal;
+    const QImage image = PictureReader::fromMimeData(*data, PictureReader::MaxPicturePixels, &refusal);
+    if (image.isNull()) {
+        if (refusal.isEmpty())
+            return;
+        qCWarning(lcUi).noquote() << "Paste refused:" << refusal;
+        // Not exec(): this may come from within the list's key handling.
+        auto* box = new QMessageBox(QMessageBox::Warning, tr("Error"), PictureReader::refusedPasteText(refusal),
+            QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("refusedPicturesMessage"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        return;
+    }
     _services.saveSingleSnapshot(image);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/recordpromptdialogs.h"
 
+#include "core/savenames.h"
+
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -38,7 +40,7 @@ RecordPrompts RecordPromptDialogs::forWindow(QWidget* window)
         if (!parent)
             return QString();
         QString selected = filter;
-        return QFileDialog::getSaveFileName(parent, QString(), folder, filter, &selected);
+        return QFileDialog::getSaveFileName(parent, QString(), savenames::existingDialogFolder(folder), filter, &selected);
     };
     return prompts;
 }

@@ -133,3 +133,14 @@ void TimerSnapSetControlDialog::on_accepButton_clicked()
 {
     emit accepted();
 }
+
+void TimerSnapSetControlDialog::setVisible(bool visible)
+{
+    m_follower.visibilityChanging(visible);
+    TimerSnapSetControl::setVisible(visible);
+}
+
+void TimerSnapSetControlDialog::followMainWindow(bool mainWindowMinimised)
+{
+    m_follower.followMainWindow(mainWindowMinimised);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "snapshots/snapsetcontrols.h"
+#include "ui/snapsetwindowfollower.h"
 #include "view/widgethelper.h"
 
 class QLabel;
@@ -19,6 +20,11 @@ public:
     void setSnapshotsCount(int count) override;
     void setDelay(int ms, const IntervalUnit& unit) override;
     void setDuration(qint64 ms, const IntervalUnit& unit) override;
+    void setVisible(bool visible) override;
+
+    // Hidden with the minimised main window and back with it; the application's event filter
+    // calls this by name.
+    Q_INVOKABLE void followMainWindow(bool mainWindowMinimised);
 
     // `ms` in whole units, rounded down; a unit without a length counts as seconds.
     static qint64 msToUnit(qint64 ms, const IntervalUnit& unit);
@@ -40,5 +46,6 @@ private:
     QLabel* m_durationLabel;
     QLabel* m_durationUnitsLabel;
     QLabel* m_countLabel;
+    SnapSetWindowFollower m_follower{this};
     bool m_paused = false;
 };

@@ -25,6 +25,7 @@
 #include "snapshots/snapshotmanager.h"
 #include "ui/maintoolbarwidget.h"
 #include "ui/mainwindow.h"
+#include "ui/manualsnapsetcontroldialog.h"
 #include "ui/timersnapsetcontroldialog.h"
 #include "view/cursormanager.h"
 #include "view/masktool.h"
@@ -224,6 +225,8 @@ private slots:
     void leavingAFlyoutGivesActivationBack();
     void snapSetDialogFollowsTheMinimisedWindow_data();
     void snapSetDialogFollowsTheMinimisedWindow();
+    void finishedSnapSetWindowStaysClosed_data();
+    void finishedSnapSetWindowStaysClosed();
     void prepareTeardown();
 
 private:
@@ -655,6 +658,47 @@ void TestApplication::snapSetDialogFollowsTheMinimisedWindow()
     QVERIFY(dialog.isHidden());
     window->setWindowState(Qt::WindowStates(state));
     QVERIFY(dialog.isVisible());
+    window->setWindowState(before);
+}
+
+void TestApplication::finishedSnapSetWindowStaysClosed_data()
+{
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<bool>("endsWhileMinimised");
+    QTest::newRow("timer set ends") << false << false;
+    QTest::newRow("manual set ends") << true << false;
+    QTest::newRow("timer set ends while minimised") << false << true;
+    QTest::newRow("manual set ends while minimised") << true << true;
+}
+
+void TestApplication::finishedSnapSetWindowStaysClosed()
+{
+    QFETCH(bool, manual);
+    QFETCH(bool, endsWhileMinimised);
+    MainWindow* window = mainWindow();
+    QVERIFY(window);
+    const Qt::WindowStates before = window->windowState();
+    window->setWindowState(Qt::WindowNoState);
+    // The set's window waits for its deletion while the error box that ended the set is open.
+    std::unique_ptr<QDialog> dialog;
+    if (manual)
+        dialog = std::make_unique<ManualSnapSetControlDialog>(window);
+    else
+        dialog = std::make_unique<TimerSnapSetControlDialog>(window);
+    dialog->show();
+    if (endsWhileMinimised) {
+        window->showMinimized();
+        QVERIFY(dialog->isHidden());
+    }
+    dialog->hide();
+    QDialog errorBox(window);
+    errorBox.show();
+    errorBox.setWindowState(Qt::WindowActive);
+    window->setWindowState(Qt::WindowNoState);
+    QVERIFY(dialog->isHidden());
+    window->showMinimized();
+    window->setWindowState(Qt::WindowNoState);
+    QVERIFY(dialog->isHidden());
     window->setWindowState(before);
 }
 

@@ -11,8 +11,10 @@
 
 #include "support/enginefixtures.h"
 #include "support/hubfixtures.h"
+#include "support/largepng.h"
 #include "support/testmain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -89,6 +91,7 @@ private slots:
     void noneSelectedNeedsAView();
     void deselectObjectOnlyHidesTheToolbar();
     void pictureToolReadsAndChecksTheFile();
+    void refusedPictureToolSaysWhy();
     void largePictureIsScaledDownOnReading();
     void singlePressPlacesThePictureLater();
 
@@ -331,6 +334,31 @@ void TestAcceptorTools::pictureToolReadsAndChecksTheFile()
         QCOMPARE(rig->hub->imageTool()->image().size(), QSize(30, 20));
     }
     QCOMPARE(toolChanges, 2);
+}
+
+void TestAcceptorTools::refusedPictureToolSaysWhy()
+{
+    QTemporaryDir dir;
+    const QString huge = writeFile(dir, "huge.png", testsupport::largePng(30000, 30000, false));
+    const QString text = writeFile(dir, "notes.png", "not a picture at all");
+    const QString good = writePicture(dir, "good.png", QSize(30, 20), Qt::red);
+    QVERIFY(!huge.isEmpty() && !text.isEmpty() && !good.isEmpty());
+    QSignalSpy refused(&rig->guiServer, &GuiInterface::picturesRefused);
+
+    // The words of a refused drop, once per choice; the tool is not chosen.
+    emit rig->client.imageSelected(huge);
+    emit rig->client.imageSelected(text);
+    QCOMPARE(toolChanges, 0);
+    QCOMPARE(refused.count(), 2);
+    QCOMPARE(refused.at(0).first().toStringList(),
+             QStringList{QDir::toNativeSeparators(huge) + " was not inserted: the picture is too large (30000 × 30000 pixels)."});
+    QCOMPARE(refused.at(1).first().toStringList(),
+             QStringList{QDir::toNativeSeparators(text) + " was not inserted: it is not a picture this program can read."});
+
+    // A picture that can be read says nothing.
+    emit rig->client.imageSelected(good);
+    QCOMPARE(toolChanges, 1);
+    QCOMPARE(refused.count(), 2);
 }
 
 void TestAcceptorTools::largePictureIsScaledDownOnReading()

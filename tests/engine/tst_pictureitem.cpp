@@ -1,11 +1,17 @@
 #include "core/orthogonalrotation.h"
 #include "engine/drawenginescene.h"
 #include "engine/mimedatamanager.h"
+#include "engine/picturereader.h"
 #include "engine/simpleannotimage.h"
 #include "support/hubfixtures.h"
+#include "support/largepng.h"
 #include "support/picturechecks.h"
 #include "support/testmain.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QMimeData>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -60,12 +66,43 @@ QString shownQuarters(const DrawEngineScene& scene, const SimpleAnnotImage& pict
     return names.join(QLatin1Char(' '));
 }
 
+// A field of /proc/self/status in kB, -1 when it cannot be read.
+qint64 memoryStatus(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// Four quarters, the last one half transparent, to see each colour survive the shrinking.
+QImage quartersPicture(const QSize& size)
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    const int w = size.width() / 2;
+    const int h = size.height() / 2;
+    painter.fillRect(0, 0, w, h, Qt::red);
+    painter.fillRect(w, 0, w, h, Qt::green);
+    painter.fillRect(0, h, w, h, Qt::blue);
+    painter.fillRect(w, h, w, h, QColor(255, 255, 0, 128));
+    return picture;
+}
+
 }  // namespace
 
 class PictureItemTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void picturesAboveTheCapAreShrunkWhileRead_data();
+    void picturesAboveTheCapAreShrunkWhileRead();
+    void shrinkingAPictureNeverHoldsItWhole();
     void init();
     void cleanup();
     void clickedPictureFitsTheView_data();
@@ -372,6 +409,78 @@ void PictureItemTest::opacityIsRoundedUp()
     }
     picture.setDefaultOpacity(50);
     QCOMPARE(picture.defaultOpacity(), 50);
+}
+
+void PictureItemTest::picturesAboveTheCapAreShrunkWhileRead_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("opaque");
+    QTest::newRow("colour with alpha") << int(QImage::Format_ARGB32) << false;
+    QTest::newRow("colour") << int(QImage::Format_RGB32) << true;
+    QTest::newRow("16 bits a channel") << int(QImage::Format_RGBA64) << false;
+    QTest::newRow("palette") << int(QImage::Format_Indexed8) << false;
+    QTest::newRow("grey") << int(QImage::Format_Grayscale8) << true;
+}
+
+void PictureItemTest::picturesAboveTheCapAreShrunkWhileRead()
+{
+    QFETCH(int, format);
+    QFETCH(bool, opaque);
+    const QImage source = quartersPicture(QSize(300, 200)).convertToFormat(QImage::Format(format));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(source.save(&buffer, "PNG"));
+    }
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QImageReader reader(&buffer);
+    // A quarter of the pixels: half of each side.
+    const QImage read = PictureReader::read(reader, 300 * 200 / 4);
+    QCOMPARE(read.size(), QSize(150, 100));
+    QCOMPARE(read.format(), DrawEngineScene::ImageCreateFormat);
+    const QImage expected = source.convertToFormat(QImage::Format_ARGB32);
+    for (const QPoint& at : {QPoint(40, 25), QPoint(110, 25), QPoint(40, 75), QPoint(110, 75)}) {
+        const QColor got = read.pixelColor(at);
+        const QColor want = expected.pixelColor(at * 2);
+        const bool near = qAbs(got.red() - want.red()) <= 2 && qAbs(got.green() - want.green()) <= 2
+                          && qAbs(got.blue() - want.blue()) <= 2 && qAbs(got.alpha() - want.alpha()) <= 2;
+        QVERIFY2(near, qPrintable(QStringLiteral("at %1,%2: %3 for %4").arg(at.x()).arg(at.y())
+                                      .arg(got.name(QColor::HexArgb), want.name(QColor::HexArgb))));
+    }
+    if (opaque)
+        QCOMPARE(read.pixelColor(149, 99).alpha(), 255);
+}
+
+void PictureItemTest::shrinkingAPictureNeverHoldsItWhole()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.png"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray png = testsupport::largePng(4000, 4000, true);
+        QVERIFY(file.write(png) == png.size());
+    }
+    // The decoders and their libraries are loaded before the peak is taken.
+    QCOMPARE(PictureReader::readFile(path, 4000 * 4000 / 4).size(), QSize(2000, 2000));
+    // Start the peak afresh from what is held now ("5": reset the high-water mark).
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
+        QSKIP("the peak memory of this process cannot be reset here");
+    clearRefs.close();
+    const qint64 before = memoryStatus("VmRSS:");
+    QVERIFY(before > 0);
+
+    // 16 million pixels read under a cap of 4 million: 2000 x 2000, 16 MB.
+    const QImage read = PictureReader::readFile(path, 4000 * 4000 / 4);
+    QCOMPARE(read.size(), QSize(2000, 2000));
+    const qint64 peakGrowth = memoryStatus("VmHWM:") - before;
+    const qint64 resultKb = read.sizeInBytes() / 1024;
+    // The whole picture in 32 bits would be 64 MB more.
+    QVERIFY2(peakGrowth < resultKb + 24 * 1024,
+             qPrintable(QStringLiteral("peak grew by %1 kB for a picture of %2 kB").arg(peakGrowth).arg(resultKb)));
 }
 
 LUMORA_TEST_MAIN(PictureItemTest)

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -188,6 +189,8 @@ private slots:
     void flyoutsFollowTheirActions();
     void startingToDrawClosesModeFlyoutsOnly();
     void imageButtonPlacesChosenPicture();
+    void imageDialogOpensInAnExistingFolder_data();
+    void imageDialogOpensInAnExistingFolder();
     void spotlightBlocksImageButton();
     void selectRequestFromEngineChecksSelect();
     void undoAndRedoButtons();
@@ -321,7 +324,9 @@ void TestAnnotationToolbar::startingToDrawClosesModeFlyoutsOnly()
 
 void TestAnnotationToolbar::imageButtonPlacesChosenPicture()
 {
-    m->settings()->setValue(SGroup::Snapshots + QStringLiteral("/") + SKey::SaveToDir, QStringLiteral("/pictures/snaps"));
+    QTemporaryDir snaps;
+    QVERIFY(snaps.isValid());
+    m->settings()->setValue(SGroup::Snapshots + QStringLiteral("/") + SKey::SaveToDir, snaps.path());
     QStringList folders;
     QString answer;
     m->toolbar->setOpenImageAsker([&](QWidget*, const QString& folder) {
@@ -332,8 +337,39 @@ void TestAnnotationToolbar::imageButtonPlacesChosenPicture()
     QCOMPARE(m->commands, QStringList());
     answer = QStringLiteral("/tmp/picture.png");
     m->actions().image->trigger();
-    QCOMPARE(folders, (QStringList{QStringLiteral("/pictures/snaps"), QString()}));
+    QCOMPARE(folders, (QStringList{snaps.path(), QString()}));
     QCOMPARE(m->commands, QStringList{QStringLiteral("image /tmp/picture.png")});
+}
+
+void TestAnnotationToolbar::imageDialogOpensInAnExistingFolder_data()
+{
+    QTest::addColumn<QString>("stored");  // under the temporary folder, or "<pictures>"
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("own default, not made yet") << "<pictures>" << "<pictures>";
+    QTest::newRow("removed folder") << "kept/removed/deeper" << "kept";
+}
+
+void TestAnnotationToolbar::imageDialogOpensInAnExistingFolder()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, opened);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("kept")));
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    // Only the row that wants it missing removes it; the folder rules bring it back.
+    if (stored == "<pictures>")
+        QVERIFY(QDir(pictures).removeRecursively());
+    const auto place = [&](const QString& name) { return name == "<pictures>" ? pictures : dir.filePath(name); };
+    m->settings()->setValue(SGroup::Snapshots + QStringLiteral("/") + SKey::SaveToDir, place(stored));
+    QString folder;
+    m->toolbar->setOpenImageAsker([&](QWidget*, const QString& asked) {
+        folder = asked;
+        return QString();
+    });
+    m->actions().image->trigger();
+    QCOMPARE(folder, place(opened));
+    QVERIFY(QFileInfo(folder).isDir());
 }
 
 void TestAnnotationToolbar::spotlightBlocksImageButton()

@@ -4,18 +4,23 @@
 #include "core/settingskeys.h"
 #include "snapshots/media.h"
 #include "snapshots/medialibrary.h"
+#include "snapshots/medialibrarymodule.h"
 #include "ui/folderbrowser.h"
 #include "ui/medialistwidget.h"
 #include "ui/medialistwidgetitem.h"
 #include "ui/renamemediadialog.h"
 
 #include "support/applicationtestmain.h"
+#include "support/largepng.h"
 #include "support/messageboxanswer.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QStandardPaths>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -87,6 +92,11 @@ private slots:
     void deleteAsksFirst();
     void deleteNamesTheFilesItCouldNotDelete();
     void copyAndPasteKeys();
+    void pasteKeepsThePictureCap_data();
+    void pasteKeepsThePictureCap();
+    void copyOffersTheFileAndOnlyASmallPicture();
+    void saveToOpensInAnExistingFolder_data();
+    void saveToOpensInAnExistingFolder();
     void unmatchedKeysFallThrough();
     void dragOutOffersTheFilesAsUrls();
     void dropCopiesIntoSnapshotsFolderOnce();
@@ -439,6 +449,99 @@ void TestMediaBrowser::copyAndPasteKeys()
     press(Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(_savedSnapshots.size(), 1);
     QCOMPARE(_savedSnapshots.first().size(), QSize(64, 48));
+}
+
+void TestMediaBrowser::pasteKeepsThePictureCap_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<QSize>("saved");  // invalid: nothing saved
+    QTest::addColumn<QString>("message");
+    // Just above the cap: saved at the capped size, without a word.
+    QTest::newRow("capped") << testsupport::largePng(8200, 8000, true) << QSize(8099, 7901) << QString();
+    QTest::newRow("refused") << testsupport::largePng(20000, 20000, false) << QSize() << QStringLiteral(
+        "The pasted picture was not inserted: the picture is too large (20000 × 20000 pixels).");
+}
+
+void TestMediaBrowser::pasteKeepsThePictureCap()
+{
+    QFETCH(QByteArray, png);
+    QFETCH(QSize, saved);
+    QFETCH(QString, message);
+    // As another program offers a picture: encoded bytes, which Qt would also decode whole.
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), png);
+    data->setData(QStringLiteral("application/x-qt-image"), png);
+    QApplication::clipboard()->setMimeData(data);
+    QVERIFY(action("actionPaste_Item")->isEnabled());
+    action("actionPaste_Item")->trigger();
+    QCOMPARE(_savedSnapshots.size(), saved.isValid() ? 1 : 0);
+    if (saved.isValid())
+        QCOMPARE(_savedSnapshots.first().size(), saved);
+    auto* box = _panel->findChild<QMessageBox*>(QStringLiteral("refusedPicturesMessage"));
+    QCOMPARE(box ? box->text() : QString(), message);
+    delete box;
+}
+
+void TestMediaBrowser::copyOffersTheFileAndOnlyASmallPicture()
+{
+    writePicture(path("shots/small.png"));
+    {
+        // Its header says 8200 x 8000, above the cap; there are no pixels to decode.
+        QFile huge(path("shots/huge.png"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.write(testsupport::largePng(8200, 8000, false)) > 0);
+    }
+    _library->refreshNow();
+    for (const QString& name : {QStringLiteral("small.png"), QStringLiteral("huge.png")}) {
+        select({name});
+        action("actionCopy_Item")->trigger();
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data);
+        QCOMPARE(data->urls(), QList<QUrl>{QUrl::fromLocalFile(path("shots/" + name))});
+        const bool small = name == QLatin1String("small.png");
+        QCOMPARE(data->hasImage(), small);
+        if (small)
+            QCOMPARE(qvariant_cast<QImage>(data->imageData()).size(), QSize(64, 48));
+    }
+}
+
+void TestMediaBrowser::saveToOpensInAnExistingFolder_data()
+{
+    QTest::addColumn<QString>("stored");   // relative to the temporary folder, or "<pictures>"
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("existing") << "shots" << "shots";
+    QTest::newRow("removed, with its parent") << "outside/gone/deeper" << "outside";
+    QTest::newRow("own default, not made yet") << "<pictures>" << "<pictures>";
+}
+
+void TestMediaBrowser::saveToOpensInAnExistingFolder()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, opened);
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QVERIFY(!pictures.isEmpty());
+    // Only the row that wants it missing removes it; the folder rules bring it back.
+    if (stored == "<pictures>")
+        QVERIFY(QDir(pictures).removeRecursively());
+    const auto place = [&](const QString& name) { return name == "<pictures>" ? pictures : path(name); };
+    MediaLibraryModule* module = app()->_mediaLibraryModule.get();
+    QVERIFY(module);
+    const QString before = module->snapshotsDir();
+    module->setSnapshotsDir(place(stored));
+    UiServices services;
+    services.settings = app()->_settings.get();
+    services.mediaLibraryModule = module;
+    _panel->setServices(services);
+
+    QString shown;
+    auto poll = onNextModal<QFileDialog>([&shown](QFileDialog* dialog) {
+        shown = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    action("actionSave_To")->trigger();
+    module->setSnapshotsDir(before);
+    QCOMPARE(shown, QDir(place(opened)).absolutePath());
+    QVERIFY(QFileInfo(shown).isDir());
 }
 
 void TestMediaBrowser::unmatchedKeysFallThrough()
