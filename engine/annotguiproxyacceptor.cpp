@@ -419,8 +419,9 @@ void AnnotGuiProxyAcceptor::imageSelected_toEngine(const QString& path, int)
     QString refusal;
     const QImage picture = readToolPicture(path, MaxPicturePixels, &refusal);
     if (picture.isNull()) {
-        // The tool stays as it was; the user learns why, in the words of a refused drop.
-        if (m_guiClient)
+        // The tool stays as it was; the user learns why, in the words of a refused drop. No
+        // path is no choice, and nothing to explain.
+        if (m_guiClient && !path.isEmpty())
             emit m_guiClient->picturesRefused({PictureReader::refusedText(QDir::toNativeSeparators(path), refusal)});
         return;
     }
