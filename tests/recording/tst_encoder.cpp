@@ -655,19 +655,27 @@ void TestEncoder::stalledEncoderKeepsWallClockLength()
     QVERIFY(encoder.init(optionsFor(path, AV_CODEC_ID_MPEG4, "mpeg4", 0, 0.0f, 0, 0)));
     encoder.startRecord();
     QTest::qWait(300);
-    QElapsedTimer wall;
+    // The recording starts when the encoder thread takes the first picture: after it was fed,
+    // before status 2 arrives here. A busy machine can put time between the two.
+    QElapsedTimer sinceFed;
+    QElapsedTimer sinceStatus;
+    QObject::connect(&encoder, &VideoEncoder::recordStatusChange, [&](record::RecordStatus status) {
+        if (int(status) == 2)
+            sinceStatus.start();
+    });
     QTimer pictures;
     int index = 0;
     QObject::connect(&pictures, &QTimer::timeout,
                      [&] { encoder.addVideoFrame(testsupport::encodingPicture(encoder.size(), index++ % 2)); });
     encoder.addVideoFrame(testsupport::encodingPicture(encoder.size(), false));
-    wall.start();
+    sinceFed.start();
     pictures.start(40);
-    QTRY_VERIFY_WITH_TIMEOUT(!statuses.isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sinceStatus.isValid(), 5000);
     QTest::qWait(1000);
     stallEncoderThread(encoder, 1500);
     QTest::qWait(stopWhileStalled ? 500 : 2500);
-    const double stopAsked = wall.nsecsElapsed() / 1e9;
+    const double stopAskedLatest = sinceFed.nsecsElapsed() / 1e9;
+    const double stopAskedEarliest = sinceStatus.nsecsElapsed() / 1e9;
     encoder.stopRecord();
     pictures.stop();
     QCOMPARE(statuses.last().first().value<record::RecordStatus>(), record::RecordStatus(3));
@@ -675,8 +683,11 @@ void TestEncoder::stalledEncoderKeepsWallClockLength()
 
     const QJsonObject media = testsupport::probeMedia(path);
     const double duration = media.value("format").toObject().value("duration").toString().toDouble();
-    QVERIFY2(std::abs(duration - stopAsked) < 0.2,
-             qPrintable(QString("%1 s of video for a stop asked after %2 s").arg(duration).arg(stopAsked)));
+    QVERIFY2(duration > stopAskedEarliest - 0.2 && duration < stopAskedLatest + 0.2,
+             qPrintable(QString("%1 s of video for a stop asked after %2 to %3 s")
+                            .arg(duration)
+                            .arg(stopAskedEarliest)
+                            .arg(stopAskedLatest)));
     QCOMPARE(encoder.counters().writeErrors.load(), 0);
 }
 

@@ -203,7 +203,8 @@ void TestRecordManager::saveFolderMustBeAbsolute_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("used");
-    QTest::newRow("absolute") << m_dir->filePath("videos") << true;
+    // "%1" stands for the function's own temporary folder, made by init() after this table.
+    QTest::newRow("absolute") << "%1/videos" << true;
     QTest::newRow("relative") << "Videos/class" << false;
     QTest::newRow("climbing") << "../../tmp" << false;
 }
@@ -212,6 +213,8 @@ void TestRecordManager::saveFolderMustBeAbsolute()
 {
     QFETCH(QString, stored);
     QFETCH(bool, used);
+    if (stored.contains("%1"))
+        stored = stored.arg(m_dir->path());
     m_rig->settings.setValue(key(SKey::SaveToDir), stored);
     auto manager = m_rig->makeManager();
     const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
