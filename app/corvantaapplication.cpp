@@ -1,4 +1,5 @@
 #include "app/corvantaapplication.h"
+#include "app/applog.h"
 
 #include "app/aboutdialog.h"
 #include "app/crutches.h"
@@ -300,7 +301,7 @@ void CorvantaApplication::showSplashScreen(bool show)
         QPixmap pixmap(_themePath + QStringLiteral("img/splash.svg"));
         pixmap.setDevicePixelRatio(devicePixelRatio());
         if (pixmap.isNull())
-            qWarning("Splash screen image load failed");
+            qCWarning(lcApp, "Splash screen image load failed");
         _splash = std::make_unique<QSplashScreen>(pixmap);
     } else if (_splash->isVisible()) {
         return;
@@ -321,7 +322,7 @@ void CorvantaApplication::initializeAppearance()
     while (fonts.hasNext()) {
         const QString path = QFileInfo(fonts.next()).absoluteFilePath();
         if (QFontDatabase::addApplicationFont(path) < 0)
-            qWarning().noquote() << path + QStringLiteral(" font load failed");
+            qCWarning(lcApp).noquote() << path + QStringLiteral(" font load failed");
     }
 
     QFile styleSheet(_themePath + QStringLiteral("default.qss"));
@@ -329,7 +330,7 @@ void CorvantaApplication::initializeAppearance()
     if (styleSheet.open(QIODevice::ReadOnly))
         content = styleSheet.readAll();
     else
-        qWarning("'Default.qss' load failed");
+        qCWarning(lcApp, "'Default.qss' load failed");
     setStyleSheet(QString::fromUtf8(content.constData(), qstrnlen(content.constData(), content.size())));
 
     setWindowIcon(QIcon(_themePath + QStringLiteral("icons/lumoraHD.svg")));

@@ -1,4 +1,5 @@
 #include "app/shutdownhandler.h"
+#include "app/applog.h"
 
 #include "ui/mainwindow.h"
 
@@ -35,7 +36,7 @@ void forwardSignal(int signalNumber)
 void closeDescriptor(int* descriptor)
 {
     if (*descriptor >= 0 && ::close(*descriptor) != 0)
-        qWarning("Closing the signal pipe failed: %s", std::strerror(errno));
+        qCWarning(lcApp, "Closing the signal pipe failed: %s", std::strerror(errno));
     *descriptor = -1;
 }
 
@@ -51,7 +52,7 @@ ShutdownHandler::~ShutdownHandler()
     // Latest first, so that a signal caught twice gets back its very first action.
     for (auto caught = m_caught.crbegin(); caught != m_caught.crend(); ++caught) {
         if (::sigaction(caught->number, &caught->previous, nullptr) != 0)
-            qWarning("Restoring the action of signal %d failed: %s", caught->number, std::strerror(errno));
+            qCWarning(lcApp, "Restoring the action of signal %d failed: %s", caught->number, std::strerror(errno));
     }
     if (m_writeEnd >= 0)
         signalPipeWriteEnd.store(-1);
@@ -65,12 +66,12 @@ bool ShutdownHandler::catchSignals(std::initializer_list<int> signalNumbers)
     if (m_writeEnd < 0) {
         int ends[2] = {-1, -1};
         if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
-            qWarning("Cannot create the pipe for termination signals: %s", std::strerror(errno));
+            qCWarning(lcApp, "Cannot create the pipe for termination signals: %s", std::strerror(errno));
             return false;
         }
         int none = -1;
         if (!signalPipeWriteEnd.compare_exchange_strong(none, ends[1])) {
-            qWarning("Termination signals are caught elsewhere in this process already");
+            qCWarning(lcApp, "Termination signals are caught elsewhere in this process already");
             closeDescriptor(&ends[0]);
             closeDescriptor(&ends[1]);
             return false;
@@ -89,7 +90,7 @@ bool ShutdownHandler::catchSignals(std::initializer_list<int> signalNumbers)
     for (int number : signalNumbers) {
         CaughtSignal caught{number, {}};
         if (::sigaction(number, &action, &caught.previous) != 0) {
-            qWarning("Cannot catch signal %d: %s", number, std::strerror(errno));
+            qCWarning(lcApp, "Cannot catch signal %d: %s", number, std::strerror(errno));
             all = false;
             continue;
         }
@@ -116,7 +117,7 @@ void ShutdownHandler::readSignals()
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            qWarning("Reading the pipe for termination signals failed: %s", std::strerror(errno));
+            qCWarning(lcApp, "Reading the pipe for termination signals failed: %s", std::strerror(errno));
         break;
     }
     // Several signals at once make one close: the window asks its questions only once.
@@ -126,7 +127,7 @@ void ShutdownHandler::readSignals()
 
 void ShutdownHandler::closeOnSignal(int signalNumber)
 {
-    qInfo("Closing on signal %d (%s)", signalNumber, strsignal(signalNumber));
+    qCInfo(lcApp, "Closing on signal %d (%s)", signalNumber, strsignal(signalNumber));
     MainWindow* window = m_mainWindow;
     if (window && window->isVisible() && !window->isShutDown())
         QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);

@@ -1,4 +1,5 @@
 #include "capture/alsamicrophone.h"
+#include "capture/capturelog.h"
 
 #include "capture/alsadevicelist.h"
 #include "capture/alsaio.h"
@@ -20,7 +21,7 @@ AlsaMicrophone::~AlsaMicrophone()
     if (m_pcm) {
         const int err = m_io.close(m_pcm);
         if (err < 0)
-            qWarning() << "closing microphone" << m_deviceId << "failed:" << snd_strerror(err);
+            qCWarning(lcCapture) << "closing microphone" << m_deviceId << "failed:" << snd_strerror(err);
     }
 }
 
@@ -41,7 +42,7 @@ bool AlsaMicrophone::open()
     const int err = m_io.open(&m_pcm, name.constData());
     if (err < 0) {
         m_pcm = nullptr;
-        qWarning() << "opening microphone" << name << "failed:" << snd_strerror(err);
+        qCWarning(lcCapture) << "opening microphone" << name << "failed:" << snd_strerror(err);
         return false;
     }
     return true;
@@ -62,7 +63,7 @@ bool AlsaMicrophone::setSampleRate(double hz)
     unsigned rate = unsigned(hz);
     const int err = m_io.setParams(m_pcm, m_channels, &rate);
     if (err < 0) {
-        qWarning() << "microphone" << m_deviceId << "cannot capture at" << hz << "Hz:" << snd_strerror(err);
+        qCWarning(lcCapture) << "microphone" << m_deviceId << "cannot capture at" << hz << "Hz:" << snd_strerror(err);
         return false;
     }
     m_rate = rate;
@@ -81,7 +82,7 @@ bool AlsaMicrophone::startStream()
         unsigned rate = 0;
         err = m_io.setParams(m_pcm, m_channels, &rate);
         if (err < 0) {
-            qWarning() << "setting up microphone" << m_deviceId << "failed:" << snd_strerror(err);
+            qCWarning(lcCapture) << "setting up microphone" << m_deviceId << "failed:" << snd_strerror(err);
             return false;
         }
         m_rate = rate;
@@ -91,7 +92,7 @@ bool AlsaMicrophone::startStream()
     if (err >= 0)
         err = m_io.start(m_pcm);
     if (err < 0) {
-        qWarning() << "starting microphone" << m_deviceId << "failed:" << snd_strerror(err);
+        qCWarning(lcCapture) << "starting microphone" << m_deviceId << "failed:" << snd_strerror(err);
         m_errorCode = -err;
         return false;
     }
@@ -110,13 +111,13 @@ void AlsaMicrophone::stopStream()
     m_running = false;
     const int err = m_io.drop(m_pcm);
     if (err < 0 && err != -ENODEV)
-        qWarning() << "stopping microphone" << m_deviceId << "failed:" << snd_strerror(err);
+        qCWarning(lcCapture) << "stopping microphone" << m_deviceId << "failed:" << snd_strerror(err);
 }
 
 AudioSource::Result AlsaMicrophone::fail(int error, const char* what)
 {
     m_errorCode = -error;
-    qWarning() << what << "on microphone" << m_deviceId << "failed:" << snd_strerror(error);
+    qCWarning(lcCapture) << what << "on microphone" << m_deviceId << "failed:" << snd_strerror(error);
     return Result::Gone;
 }
 
@@ -135,7 +136,7 @@ AudioSource::Result AlsaMicrophone::nextBlock(Block& block)
     if (frames == -EPIPE || frames == -ESTRPIPE) {
         const uint64_t count = m_overruns.fetch_add(1, std::memory_order_relaxed) + 1;
         if (count == 1 || count % 50 == 0)
-            qWarning() << "microphone" << m_deviceId << "overrun; samples lost (" << count << "so far)";
+            qCWarning(lcCapture) << "microphone" << m_deviceId << "overrun; samples lost (" << count << "so far)";
         const int err = m_io.recover(m_pcm, int(frames));
         if (err < 0)
             return fail(err, "recovering from an overrun");

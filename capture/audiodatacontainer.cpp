@@ -1,4 +1,5 @@
 #include "capture/audiodatacontainer.h"
+#include "capture/capturelog.h"
 
 #include <QDebug>
 
@@ -57,7 +58,7 @@ void pushAudioChunk(audioDataContainer& container, const void* source, const aud
     chunk.params = params;
     chunk.data.reset(new (std::nothrow) uint8_t[params.byteLength ? params.byteLength : 1]);
     if (!chunk.data) {
-        qWarning() << "audio block of" << params.byteLength << "bytes could not be allocated; dropped";
+        qCWarning(lcCapture) << "audio block of" << params.byteLength << "bytes could not be allocated; dropped";
         container.m_droppedChunks.fetch_add(1, std::memory_order_relaxed);
         return;
     }
@@ -78,7 +79,7 @@ void pushAudioChunk(audioDataContainer& container, const void* source, const aud
         const quint64 total = container.m_droppedChunks.fetch_add(dropped, std::memory_order_relaxed) + dropped;
         // One line per hundred lost blocks: a stalled encoder would otherwise flood the log.
         if (total / 100 != (total - dropped) / 100 || total == dropped)
-            qWarning() << "audio queue full: dropped the oldest blocks," << total << "so far";
+            qCWarning(lcCapture) << "audio queue full: dropped the oldest blocks," << total << "so far";
     }
     container.m_queuedBytes += params.byteLength;
     container.m_chunks.push_back(std::move(chunk));

@@ -1,4 +1,5 @@
 #include "capture/eventfdwakeup.h"
+#include "capture/capturelog.h"
 
 #include <QDebug>
 
@@ -13,7 +14,7 @@ EventFdWakeup::EventFdWakeup()
     : m_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
     if (m_fd < 0)
-        qWarning() << "eventfd for the capture thread failed:" << strerror(errno);
+        qCWarning(lcCapture) << "eventfd for the capture thread failed:" << strerror(errno);
 }
 
 EventFdWakeup::~EventFdWakeup()
@@ -28,7 +29,7 @@ void EventFdWakeup::wake()
         return;
     const uint64_t one = 1;
     if (::write(m_fd, &one, sizeof one) < 0 && errno != EAGAIN)
-        qWarning() << "waking the capture thread failed:" << strerror(errno);
+        qCWarning(lcCapture) << "waking the capture thread failed:" << strerror(errno);
 }
 
 void EventFdWakeup::clear()

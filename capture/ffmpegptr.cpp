@@ -1,4 +1,5 @@
 #include "capture/ffmpegptr.h"
+#include "capture/capturelog.h"
 
 #include <QDebug>
 
@@ -37,7 +38,7 @@ void OutputContextFree::operator()(AVFormatContext* output) const
         if (error < 0) {
             char text[AV_ERROR_MAX_STRING_SIZE] = {};
             av_strerror(error, text, sizeof text);
-            qWarning() << "Could not close" << output->url << ":" << text;
+            qCWarning(lcCapture) << "Could not close" << output->url << ":" << text;
         }
     }
     avformat_free_context(output);

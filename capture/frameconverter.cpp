@@ -1,4 +1,5 @@
 #include "capture/frameconverter.h"
+#include "capture/capturelog.h"
 
 #include <QDebug>
 
@@ -69,14 +70,14 @@ bool FrameConverter::configure(uint32_t fourcc, const QSize& inputSize, const QS
     if (fourcc == V4L2_PIX_FMT_MJPEG || fourcc == V4L2_PIX_FMT_JPEG) {
         const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
         if (!codec) {
-            qWarning() << "no MJPEG decoder in libavcodec";
+            qCWarning(lcCapture) << "no MJPEG decoder in libavcodec";
             return false;
         }
         m_decoder.reset(avcodec_alloc_context3(codec));
         m_decoded.reset(av_frame_alloc());
         m_packet.reset(av_packet_alloc());
         if (!m_decoder || !m_decoded || !m_packet) {
-            qWarning() << "no memory for the MJPEG decoder";
+            qCWarning(lcCapture) << "no memory for the MJPEG decoder";
             release();
             return false;
         }
@@ -86,7 +87,7 @@ bool FrameConverter::configure(uint32_t fourcc, const QSize& inputSize, const QS
         if (ret < 0) {
             char text[AV_ERROR_MAX_STRING_SIZE] = {};
             av_strerror(ret, text, sizeof text);
-            qWarning() << "opening the MJPEG decoder failed:" << text;
+            qCWarning(lcCapture) << "opening the MJPEG decoder failed:" << text;
             release();
             return false;
         }
@@ -98,7 +99,7 @@ bool FrameConverter::configure(uint32_t fourcc, const QSize& inputSize, const QS
     m_sws.reset(sws_getContext(inputSize.width(), inputSize.height(), AVPixelFormat(m_rawFormat), outputSize.width(),
                                outputSize.height(), AV_PIX_FMT_BGRA, scaleFlags, nullptr, nullptr, nullptr));
     if (!m_sws) {
-        qWarning() << "no converter from" << av_get_pix_fmt_name(AVPixelFormat(m_rawFormat)) << inputSize << "to BGRA"
+        qCWarning(lcCapture) << "no converter from" << av_get_pix_fmt_name(AVPixelFormat(m_rawFormat)) << inputSize << "to BGRA"
                    << outputSize;
         return false;
     }

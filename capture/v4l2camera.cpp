@@ -33,7 +33,7 @@ V4l2Camera::~V4l2Camera()
     stopStream();
     releaseBuffers();
     if (m_fd >= 0 && m_io.close(m_fd) < 0)
-        qWarning() << "closing" << m_path << "failed:" << strerror(errno);
+        qCWarning(lcCapture) << "closing" << m_path << "failed:" << strerror(errno);
 }
 
 int V4l2Camera::xioctl(V4l2Io& io, int fd, unsigned long request, void* arg)
@@ -49,7 +49,7 @@ bool V4l2Camera::open()
 {
     m_fd = m_io.open(m_path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0) {
-        qWarning() << "opening camera" << m_path << "failed:" << strerror(errno);
+        qCWarning(lcCapture) << "opening camera" << m_path << "failed:" << strerror(errno);
         return false;
     }
     return true;
@@ -59,12 +59,12 @@ bool V4l2Camera::attach()
 {
     v4l2_capability cap{};
     if (xioctl(m_io, m_fd, VIDIOC_QUERYCAP, &cap) < 0) {
-        qWarning() << "VIDIOC_QUERYCAP on" << m_path << "failed:" << strerror(errno);
+        qCWarning(lcCapture) << "VIDIOC_QUERYCAP on" << m_path << "failed:" << strerror(errno);
         return false;
     }
     const uint32_t caps = (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
     if (!(caps & V4L2_CAP_VIDEO_CAPTURE) || !(caps & V4L2_CAP_STREAMING)) {
-        qWarning() << m_path << "is no streaming capture device";
+        qCWarning(lcCapture) << m_path << "is no streaming capture device";
         return false;
     }
     return true;
@@ -112,7 +112,7 @@ bool V4l2Camera::configureOutput(const QSize& size, const QString& codec)
         return false;
     const V4l2Formats::Offer choice = V4l2Formats::chooseCaptureFormat(queryOffers(m_io, m_fd), codec, size);
     if (!choice.fourcc) {
-        qWarning() << m_path << "offers no picture format the program can convert";
+        qCWarning(lcCapture) << m_path << "offers no picture format the program can convert";
         return false;
     }
     v4l2_format format{};
@@ -122,7 +122,7 @@ bool V4l2Camera::configureOutput(const QSize& size, const QString& codec)
     format.fmt.pix.pixelformat = choice.fourcc;
     format.fmt.pix.field = V4L2_FIELD_ANY;
     if (xioctl(m_io, m_fd, VIDIOC_S_FMT, &format) < 0) {
-        qWarning() << "VIDIOC_S_FMT" << V4l2Formats::formatName(choice.fourcc) << choice.size << "on" << m_path
+        qCWarning(lcCapture) << "VIDIOC_S_FMT" << V4l2Formats::formatName(choice.fourcc) << choice.size << "on" << m_path
                    << "failed:" << strerror(errno);
         return false;
     }
@@ -130,7 +130,7 @@ bool V4l2Camera::configureOutput(const QSize& size, const QString& codec)
     m_captureFormat = {format.fmt.pix.pixelformat, QSize(int(format.fmt.pix.width), int(format.fmt.pix.height))};
     m_bytesPerLine = int(format.fmt.pix.bytesperline);
     if (!m_converter.configure(m_captureFormat.fourcc, m_captureFormat.size, size)) {
-        qWarning() << "no conversion from" << V4l2Formats::formatName(m_captureFormat.fourcc) << m_captureFormat.size
+        qCWarning(lcCapture) << "no conversion from" << V4l2Formats::formatName(m_captureFormat.fourcc) << m_captureFormat.size
                    << "to BGRA" << size;
         return false;
     }
@@ -140,7 +140,7 @@ bool V4l2Camera::configureOutput(const QSize& size, const QString& codec)
     const int stride = size.width() * 4;
     m_output.reset(static_cast<uint8_t*>(av_malloc(size_t(stride) * size_t(size.height()))));
     if (!m_output) {
-        qWarning() << "no memory for the" << size << "picture of" << m_path;
+        qCWarning(lcCapture) << "no memory for the" << size << "picture of" << m_path;
         return false;
     }
     m_outputSize = size;
@@ -156,11 +156,11 @@ bool V4l2Camera::mapBuffers()
     request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     request.memory = V4L2_MEMORY_MMAP;
     if (xioctl(m_io, m_fd, VIDIOC_REQBUFS, &request) < 0) {
-        qWarning() << "VIDIOC_REQBUFS on" << m_path << "failed:" << strerror(errno);
+        qCWarning(lcCapture) << "VIDIOC_REQBUFS on" << m_path << "failed:" << strerror(errno);
         return false;
     }
     if (request.count < 2) {
-        qWarning() << m_path << "granted only" << request.count << "buffers";
+        qCWarning(lcCapture) << m_path << "granted only" << request.count << "buffers";
         return false;
     }
     for (uint32_t index = 0; index < request.count; ++index) {
@@ -169,12 +169,12 @@ bool V4l2Camera::mapBuffers()
         buffer.memory = V4L2_MEMORY_MMAP;
         buffer.index = index;
         if (xioctl(m_io, m_fd, VIDIOC_QUERYBUF, &buffer) < 0) {
-            qWarning() << "VIDIOC_QUERYBUF on" << m_path << "failed:" << strerror(errno);
+            qCWarning(lcCapture) << "VIDIOC_QUERYBUF on" << m_path << "failed:" << strerror(errno);
             return false;
         }
         void* start = m_io.mmap(buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, buffer.m.offset);
         if (start == MAP_FAILED) {
-            qWarning() << "mmap of buffer" << index << "of" << m_path << "failed:" << strerror(errno);
+            qCWarning(lcCapture) << "mmap of buffer" << index << "of" << m_path << "failed:" << strerror(errno);
             return false;
         }
         m_buffers.push_back({start, buffer.length});
@@ -186,7 +186,7 @@ void V4l2Camera::releaseBuffers()
 {
     for (const MappedBuffer& buffer : m_buffers) {
         if (m_io.munmap(buffer.start, buffer.length) < 0)
-            qWarning() << "munmap on" << m_path << "failed:" << strerror(errno);
+            qCWarning(lcCapture) << "munmap on" << m_path << "failed:" << strerror(errno);
     }
     if (!m_buffers.empty()) {
         v4l2_requestbuffers request{};
@@ -214,13 +214,13 @@ bool V4l2Camera::startStream()
         buffer.memory = V4L2_MEMORY_MMAP;
         buffer.index = index;
         if (xioctl(m_io, m_fd, VIDIOC_QBUF, &buffer) < 0) {
-            qWarning() << "VIDIOC_QBUF on" << m_path << "failed:" << strerror(errno);
+            qCWarning(lcCapture) << "VIDIOC_QBUF on" << m_path << "failed:" << strerror(errno);
             return false;
         }
     }
     int type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     if (xioctl(m_io, m_fd, VIDIOC_STREAMON, &type) < 0) {
-        qWarning() << "VIDIOC_STREAMON on" << m_path << "failed:" << strerror(errno);
+        qCWarning(lcCapture) << "VIDIOC_STREAMON on" << m_path << "failed:" << strerror(errno);
         return false;
     }
     m_streaming = true;
@@ -234,7 +234,7 @@ void V4l2Camera::stopStream()
     m_streaming = false;
     int type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     if (xioctl(m_io, m_fd, VIDIOC_STREAMOFF, &type) < 0 && errno != ENODEV)
-        qWarning() << "VIDIOC_STREAMOFF on" << m_path << "failed:" << strerror(errno);
+        qCWarning(lcCapture) << "VIDIOC_STREAMOFF on" << m_path << "failed:" << strerror(errno);
 }
 
 void V4l2Camera::interrupt()
@@ -247,7 +247,7 @@ VideoSource::Result V4l2Camera::dropFrame(const char* why)
     const uint64_t dropped = m_dropped.fetch_add(1, std::memory_order_relaxed) + 1;
     // The first one and then every hundredth: a camera sending broken pictures would flood the log.
     if (dropped == 1 || dropped % 100 == 0)
-        qWarning() << "camera" << m_name << "dropped a picture:" << why << "(" << dropped << "so far)";
+        qCWarning(lcCapture) << "camera" << m_name << "dropped a picture:" << why << "(" << dropped << "so far)";
     return Result::Dropped;
 }
 
@@ -260,12 +260,12 @@ V4l2Camera::Dequeued V4l2Camera::dequeue(v4l2_buffer& buffer)
         if (errno == EAGAIN)
             return Dequeued::None;
         m_errorCode = errno;
-        qWarning() << "VIDIOC_DQBUF on" << m_path << "failed:" << strerror(errno);
+        qCWarning(lcCapture) << "VIDIOC_DQBUF on" << m_path << "failed:" << strerror(errno);
         return Dequeued::Failed;
     }
     if (buffer.index >= m_buffers.size()) {
         m_errorCode = EINVAL;
-        qWarning() << m_path << "returned buffer" << buffer.index << "of" << m_buffers.size();
+        qCWarning(lcCapture) << m_path << "returned buffer" << buffer.index << "of" << m_buffers.size();
         return Dequeued::Failed;
     }
     return Dequeued::Buffer;
@@ -287,7 +287,7 @@ void V4l2Camera::takeNewestBuffer(v4l2_buffer& newest)
         }
         if (xioctl(m_io, m_fd, VIDIOC_QBUF, &newest) < 0) {
             m_pendingError = errno;
-            qWarning() << "VIDIOC_QBUF on" << m_path << "failed:" << strerror(errno);
+            qCWarning(lcCapture) << "VIDIOC_QBUF on" << m_path << "failed:" << strerror(errno);
             newest = next;
             return;
         }
@@ -308,14 +308,14 @@ VideoSource::Result V4l2Camera::nextFrame(Frame& frame)
         if (errno == EINTR)
             return Result::NoFrame;
         m_errorCode = errno;
-        qWarning() << "poll on" << m_path << "failed:" << strerror(errno);
+        qCWarning(lcCapture) << "poll on" << m_path << "failed:" << strerror(errno);
         return Result::Gone;
     }
     if (ready == 0) {
         m_idleMs += PollTimeoutMs;
         if (m_idleMs >= StallWarningMs && !m_stallReported) {
             m_stallReported = true;
-            qWarning() << "camera" << m_name << "sent no picture for" << m_idleMs << "ms";
+            qCWarning(lcCapture) << "camera" << m_name << "sent no picture for" << m_idleMs << "ms";
         }
         return Result::NoFrame;
     }
@@ -344,7 +344,7 @@ VideoSource::Result V4l2Camera::nextFrame(Frame& frame)
     if (xioctl(m_io, m_fd, VIDIOC_QBUF, &buffer) < 0) {
         // The picture in hand is still good; the stream ends at the next call.
         m_pendingError = errno;
-        qWarning() << "VIDIOC_QBUF on" << m_path << "failed:" << strerror(errno);
+        qCWarning(lcCapture) << "VIDIOC_QBUF on" << m_path << "failed:" << strerror(errno);
     }
     if (!converted)
         return dropFrame(flaggedBroken ? "marked broken by the driver" : "does not decode");

@@ -1,4 +1,5 @@
 #include "core/fileflock.h"
+#include "core/corelog.h"
 
 #include "core/systemerror.h"
 
@@ -63,6 +64,6 @@ void FileFlock::release()
         return;
     // Closing the only descriptor of the open file drops its lock, even when close() reports an error.
     if (::close(m_fd) != 0)
-        qWarning().noquote() << "Could not close a locked file:" << systemErrorText(errno);
+        qCWarning(lcCore).noquote() << "Could not close a locked file:" << systemErrorText(errno);
     m_fd = -1;
 }

@@ -1,4 +1,5 @@
 #include "core/savenames.h"
+#include "core/corelog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +28,7 @@ QString absoluteFolderOr(const QString& stored, QStandardPaths::StandardLocation
     QString folder = QStandardPaths::writableLocation(fallback);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    qWarning().noquote() << "The" << what << (stored.isEmpty() ? QStringLiteral("(none)") : stored)
+    qCWarning(lcCore).noquote() << "The" << what << (stored.isEmpty() ? QStringLiteral("(none)") : stored)
                          << "is not an absolute path; saving in" << folder;
     return folder;
 }
@@ -45,7 +46,7 @@ QString existingDialogFolder(const QString& folder)
             continue;
         if (QDir().mkpath(clean))
             return clean;
-        qWarning().noquote() << "Could not create the folder" << clean;
+        qCWarning(lcCore).noquote() << "Could not create the folder" << clean;
     }
     QString nearest = clean;
     while (!QFileInfo(nearest).isDir()) {

@@ -1,4 +1,5 @@
 #include "core/settingsdefaults.h"
+#include "core/corelog.h"
 
 #include "core/appsettings.h"
 #include "core/recordlimits.h"
@@ -295,7 +296,7 @@ void setSettingsDefaults(AppSettings* settings)
             const QVariant stored = qsettings->value(entry.key);
             const QString problem = settingValueProblem(group, entry.key, stored);
             if (!problem.isEmpty()) {
-                qWarning().noquote() << QStringLiteral("Setting %1/%2 holds \"%3\", which %4 - using the default")
+                qCWarning(lcCore).noquote() << QStringLiteral("Setting %1/%2 holds \"%3\", which %4 - using the default")
                                             .arg(group, entry.key, settingValueText(stored), problem);
                 qsettings->setValue(entry.key, value);
                 continue;
@@ -308,5 +309,5 @@ void setSettingsDefaults(AppSettings* settings)
     qsettings->sync();
     // a store without a file (kept in memory) has been reported already
     if (qsettings->status() != QSettings::NoError && !qsettings->fileName().isEmpty())
-        qWarning().noquote() << "Could not write the settings file" << qsettings->fileName();
+        qCWarning(lcCore).noquote() << "Could not write the settings file" << qsettings->fileName();
 }

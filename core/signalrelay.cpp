@@ -1,4 +1,5 @@
 #include "core/signalrelay.h"
+#include "core/corelog.h"
 
 #include <QDebug>
 #include <QMetaMethod>
@@ -16,7 +17,7 @@ int relaySignals(QObject* client, QObject* server, const QMetaObject& interface,
         if (QObject::connect(client, signal, server, signal, Qt::AutoConnection))
             ++connected;
         else
-            qCritical() << "Could not relay" << signal.methodSignature();
+            qCCritical(lcCore) << "Could not relay" << signal.methodSignature();
     }
     return connected;
 }

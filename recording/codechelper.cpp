@@ -37,7 +37,7 @@ bool CodecHelper::checkCodecByName(const char* name, record::RecordOptions optio
         return false;
     const ffmpeg::CodecContextPtr context(avcodec_alloc_context3(codec));
     if (!context) {
-        qWarning() << "Probing video encoder" << name << "failed: no memory for its context";
+        qCWarning(lcRecording) << "Probing video encoder" << name << "failed: no memory for its context";
         return false;
     }
     if (!setupVideoContext(context.get(), codec, codec->id, EncodeHelper::recordFrameSize(options)))
@@ -72,7 +72,7 @@ bool CodecHelper::setupVideoContext(AVCodecContext* context, const AVCodec* code
         const char* preset = size.height() >= UltrafastFromHeight ? "ultrafast" : "veryfast";
         if (av_opt_set(context->priv_data, "preset", preset, 0) < 0
             || av_opt_set(context->priv_data, "tune", "zerolatency", 0) < 0)
-            qWarning() << "Could not set the libx264 preset" << preset;
+            qCWarning(lcRecording) << "Could not set the libx264 preset" << preset;
     } else if (name == "h264_vaapi") {
         return VaapiUpload::attach(context, size);
     }

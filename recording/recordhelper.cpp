@@ -48,7 +48,7 @@ void RecordHelper::startRecord(const record::RecordOptions& options)
     m_options = options;
     auto* encoder = new VideoEncoder;
     if (!encoder->init(options)) {
-        qWarning() << "Recording not started: the encoder refused the request for" << options.fileName;
+        qCWarning(lcRecording) << "Recording not started: the encoder refused the request for" << options.fileName;
         delete encoder;
         emit recordStatusChange(record::RecordStatus(4));
         return;

@@ -64,7 +64,7 @@ void RecordManager::setFilesInProgress(const QStringList& files)
     // Only what is on disk survives a crash.
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError)
-        qWarning() << "Could not note the recordings in progress in" << m_settings->fileName();
+        qCWarning(lcRecording) << "Could not note the recordings in progress in" << m_settings->fileName();
 }
 
 void RecordManager::markFileInProgress(const QString& file)
@@ -103,7 +103,7 @@ void RecordManager::removeFileLeftEmpty()
             continue;
         }
         if (!lock.held()) {
-            qWarning().noquote() << "Could not check the file of an interrupted recording" << file << ":"
+            qCWarning(lcRecording).noquote() << "Could not check the file of an interrupted recording" << file << ":"
                                  << systemErrorText(lock.error());
             continue;
         }
@@ -114,7 +114,7 @@ void RecordManager::removeFileLeftEmpty()
             if (QFile::remove(file))
                 qCDebug(lcRecording) << "Removed the empty file of an interrupted recording:" << file;
             else
-                qWarning() << "Could not remove the empty file of an interrupted recording" << file;
+                qCWarning(lcRecording) << "Could not remove the empty file of an interrupted recording" << file;
         }
     }
     if (stillRecorded != files)
@@ -193,7 +193,7 @@ void RecordManager::startRecord()
     {
         QFile probe(path);
         if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            qWarning() << "Cannot write the recording" << path << ":" << probe.errorString();
+            qCWarning(lcRecording) << "Cannot write the recording" << path << ":" << probe.errorString();
             if (m_prompts.warnNotWritable)
                 m_prompts.warnNotWritable();
             return;
@@ -212,7 +212,7 @@ void RecordManager::startRecord()
     m_pendingFile = path;
     m_pendingFileLock = FileFlock(path);
     if (!m_pendingFileLock.held())
-        qWarning().noquote() << "Could not lock the recording" << path << ":" << systemErrorText(m_pendingFileLock.error());
+        qCWarning(lcRecording).noquote() << "Could not lock the recording" << path << ":" << systemErrorText(m_pendingFileLock.error());
     m_writeError = 0;
     markFileInProgress(path);
     if (m_bus.engineClient)
@@ -326,7 +326,7 @@ void RecordManager::on_recordStatusChange(const record::RecordStatus& status)
     if (noFrameWritten) {
         // Only the empty file of the write test can be there; a failed start leaves nothing.
         if (QFileInfo::exists(file) && !QFile::remove(file))
-            qWarning() << "Could not remove the unused recording file" << file;
+            qCWarning(lcRecording) << "Could not remove the unused recording file" << file;
     } else {
         settleRecordedFile(file);
     }
@@ -355,7 +355,7 @@ void RecordManager::settleRecordedFile(const QString& file)
         seconds = recorded.seconds;
     }
     if (!keep && !QFile::remove(file))
-        qWarning() << "Could not remove the unusable recording file" << file;
+        qCWarning(lcRecording) << "Could not remove the unusable recording file" << file;
     if (keep)
         emit videoAdded(QStringList{file});
     if (m_writeError == 0)

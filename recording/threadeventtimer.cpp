@@ -21,7 +21,7 @@ ThreadEventTimer::~ThreadEventTimer()
 void ThreadEventTimer::init(int fps)
 {
     if (fps < 1) {
-        qWarning() << "ThreadEventTimer::init: invalid frame rate" << fps;
+        qCWarning(lcRecording) << "ThreadEventTimer::init: invalid frame rate" << fps;
         return;
     }
     const double periodUs = 1000.0 / static_cast<double>(static_cast<float>(fps)) * 1000.0;

@@ -29,7 +29,7 @@ bool VaapiUpload::attach(AVCodecContext* context, const QSize& size)
     // Holds a reference of its own to the device.
     ffmpeg::BufferRefPtr frames(av_hwframe_ctx_alloc(device.get()));
     if (!frames) {
-        qWarning() << "Could not allocate VAAPI frames";
+        qCWarning(lcRecording) << "Could not allocate VAAPI frames";
         return false;
     }
     auto* framesContext = reinterpret_cast<AVHWFramesContext*>(frames->data);
@@ -40,7 +40,7 @@ bool VaapiUpload::attach(AVCodecContext* context, const QSize& size)
     framesContext->initial_pool_size = SurfacePoolSize;
     error = av_hwframe_ctx_init(frames.get());
     if (error < 0) {
-        qWarning() << "Could not initialise VAAPI frames:" << AvError::text(error);
+        qCWarning(lcRecording) << "Could not initialise VAAPI frames:" << AvError::text(error);
         return false;
     }
     context->pix_fmt = AV_PIX_FMT_VAAPI;
@@ -56,6 +56,6 @@ int VaapiUpload::upload(AVCodecContext* context, const AVFrame* software, AVFram
     if (error >= 0)
         error = av_hwframe_transfer_data(hardware, software, 0);
     if (error < 0)
-        qWarning() << "Could not upload a picture to VAAPI:" << AvError::text(error);
+        qCWarning(lcRecording) << "Could not upload a picture to VAAPI:" << AvError::text(error);
     return error;
 }

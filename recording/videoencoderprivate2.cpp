@@ -70,7 +70,7 @@ ffmpeg::SamplesPtr allocSamples(const AVCodecContext* context, int samples, cons
     const int error = av_samples_alloc_array_and_samples(&planes, nullptr, context->ch_layout.nb_channels, samples,
                                                          context->sample_fmt, 0);
     if (error < 0) {
-        qWarning() << "Could not allocate" << purpose << "samples:" << AvError::text(error);
+        qCWarning(lcRecording) << "Could not allocate" << purpose << "samples:" << AvError::text(error);
         return nullptr;
     }
     return ffmpeg::SamplesPtr(planes);
@@ -80,7 +80,7 @@ ffmpeg::FramePtr allocAudioFrame(const AVCodecContext* context, int samples)
 {
     ffmpeg::FramePtr frame(av_frame_alloc());
     if (!frame) {
-        qWarning() << "Error allocating an audio frame";
+        qCWarning(lcRecording) << "Error allocating an audio frame";
         return nullptr;
     }
     frame->format = context->sample_fmt;
@@ -88,7 +88,7 @@ ffmpeg::FramePtr allocAudioFrame(const AVCodecContext* context, int samples)
     frame->nb_samples = samples;
     if (av_channel_layout_copy(&frame->ch_layout, &context->ch_layout) < 0
         || (samples > 0 && av_frame_get_buffer(frame.get(), 0) < 0)) {
-        qWarning() << "Error allocating an audio buffer";
+        qCWarning(lcRecording) << "Error allocating an audio buffer";
         frame.reset();
     }
     return frame;
@@ -117,7 +117,7 @@ bool VideoEncoderPrivate2::init(const record::RecordOptions& options)
         return false;
     // Only a plain absolute file path: never a name FFmpeg could read as a protocol or a pattern.
     if (!QDir::isAbsolutePath(options.fileName)) {
-        qWarning() << "Recording needs an absolute file path, not" << options.fileName;
+        qCWarning(lcRecording) << "Recording needs an absolute file path, not" << options.fileName;
         return false;
     }
     m_options = options;
@@ -178,21 +178,21 @@ bool VideoEncoderPrivate2::setupOutput()
     if (!format)
         return false;
     if (format->flags & AVFMT_NOFILE) {
-        qWarning() << "Container" << format->name << "does not write a plain file";
+        qCWarning(lcRecording) << "Container" << format->name << "does not write a plain file";
         return false;
     }
     AVFormatContext* output = nullptr;
     int error = avformat_alloc_output_context2(&output, format, nullptr, fileName.constData());
     m_output.reset(output);
     if (error < 0) {
-        qWarning() << "Could not allocate the output:" << AvError::text(error);
+        qCWarning(lcRecording) << "Could not allocate the output:" << AvError::text(error);
         return false;
     }
     if (std::strcmp(format->name, FragmentedFormat) == 0) {
         error = av_opt_set(m_output->priv_data, "movflags", FragmentedFlags, 0);
         // The file is still whole when it is finished normally, so the recording goes on.
         if (error < 0)
-            qWarning() << "Could not write" << m_options.fileName << "in fragments:" << AvError::text(error);
+            qCWarning(lcRecording) << "Could not write" << m_options.fileName << "in fragments:" << AvError::text(error);
     }
     // What the muxer hands over reaches the file at once (for MP4 a whole fragment; the muxer
     // keeps the packets of an open fragment itself), so the file's length after a write is
@@ -204,11 +204,11 @@ bool VideoEncoderPrivate2::setupOutput()
     const bool withVideo = m_options.videoCodecId != 0;
     bool withAudio = m_options.audioCodecId != 0;
     if (m_options.audioCodecId < 0) {
-        qWarning() << "Recording without sound: no audio codec was chosen";
+        qCWarning(lcRecording) << "Recording without sound: no audio codec was chosen";
         withAudio = false;
     }
     if (withAudio && (static_cast<int>(m_options.audio.sampleRate * 1000.0f) <= 0 || m_options.audio.bitRate <= 0)) {
-        qWarning() << "Recording without sound: invalid audio parameters, sample rate"
+        qCWarning(lcRecording) << "Recording without sound: invalid audio parameters, sample rate"
                    << m_options.audio.sampleRate << "kHz, bit rate" << m_options.audio.bitRate << "kbit/s";
         withAudio = false;
     }
@@ -223,7 +223,7 @@ bool VideoEncoderPrivate2::setupOutput()
     const QByteArray url = "file:" + fileName;
     error = avio_open(&m_output->pb, url.constData(), AVIO_FLAG_WRITE);
     if (error < 0) {
-        qWarning() << "Could not open" << m_options.fileName << ":" << AvError::text(error);
+        qCWarning(lcRecording) << "Could not open" << m_options.fileName << ":" << AvError::text(error);
         return false;
     }
     m_outputFileOpened = true;
@@ -231,7 +231,7 @@ bool VideoEncoderPrivate2::setupOutput()
     m_committedBytes = 0;
     error = avformat_write_header(m_output.get(), nullptr);
     if (error < 0) {
-        qWarning() << "Error occurred when opening output file:" << AvError::text(error);
+        qCWarning(lcRecording) << "Error occurred when opening output file:" << AvError::text(error);
         return false;
     }
     m_headerWritten = true;
@@ -241,18 +241,18 @@ bool VideoEncoderPrivate2::setupOutput()
 bool VideoEncoderPrivate2::newStream(OtputStream& stream, const AVCodec* codec, AVCodecID id)
 {
     if (!codec) {
-        qWarning() << "Could not find encoder for" << avcodec_get_name(id);
+        qCWarning(lcRecording) << "Could not find encoder for" << avcodec_get_name(id);
         return false;
     }
     stream.stream = avformat_new_stream(m_output.get(), nullptr);
     if (!stream.stream) {
-        qWarning() << "Could not allocate stream";
+        qCWarning(lcRecording) << "Could not allocate stream";
         return false;
     }
     stream.stream->id = static_cast<int>(m_output->nb_streams) - 1;
     stream.context.reset(avcodec_alloc_context3(codec));
     if (!stream.context) {
-        qWarning() << "Could not alloc an encoding context";
+        qCWarning(lcRecording) << "Could not alloc an encoding context";
         return false;
     }
     return true;
@@ -304,13 +304,13 @@ bool VideoEncoderPrivate2::openVideo()
     AVCodecContext* context = m_videoStream.context.get();
     int error = avcodec_open2(context, m_videoCodec, nullptr);
     if (error < 0) {
-        qWarning() << "Could not open video codec:" << AvError::text(error);
+        qCWarning(lcRecording) << "Could not open video codec:" << AvError::text(error);
         return false;
     }
     const bool hardwareFrames = context->pix_fmt == AV_PIX_FMT_VAAPI;
     m_videoStream.frame.reset(av_frame_alloc());
     if (!m_videoStream.frame) {
-        qWarning() << "Could not allocate video frame";
+        qCWarning(lcRecording) << "Could not allocate video frame";
         return false;
     }
     if (!hardwareFrames) {
@@ -318,27 +318,27 @@ bool VideoEncoderPrivate2::openVideo()
         m_videoStream.frame->width = context->width;
         m_videoStream.frame->height = context->height;
         if (av_frame_get_buffer(m_videoStream.frame.get(), 0) < 0) {
-            qWarning() << "Could not allocate frame data";
+            qCWarning(lcRecording) << "Could not allocate frame data";
             return false;
         }
     }
     if (hardwareFrames || context->pix_fmt != AV_PIX_FMT_YUV420P) {
         m_videoStream.tmpFrame.reset(av_frame_alloc());
         if (!m_videoStream.tmpFrame) {
-            qWarning() << "Could not allocate temporary picture";
+            qCWarning(lcRecording) << "Could not allocate temporary picture";
             return false;
         }
         m_videoStream.tmpFrame->format = hardwareFrames ? VaapiUpload::SoftwareFormat : AV_PIX_FMT_YUV420P;
         m_videoStream.tmpFrame->width = context->width;
         m_videoStream.tmpFrame->height = context->height;
         if (av_frame_get_buffer(m_videoStream.tmpFrame.get(), 0) < 0) {
-            qWarning() << "Could not allocate temporary picture";
+            qCWarning(lcRecording) << "Could not allocate temporary picture";
             return false;
         }
     }
     error = avcodec_parameters_from_context(m_videoStream.stream->codecpar, context);
     if (error < 0) {
-        qWarning() << "Could not copy the stream parameters";
+        qCWarning(lcRecording) << "Could not copy the stream parameters";
         return false;
     }
     return true;
@@ -349,7 +349,7 @@ bool VideoEncoderPrivate2::openAudio()
     AVCodecContext* context = m_audioStream.context.get();
     const int error = avcodec_open2(context, m_audioCodec, nullptr);
     if (error < 0) {
-        qWarning() << "Could not open audio codec:" << AvError::text(error);
+        qCWarning(lcRecording) << "Could not open audio codec:" << AvError::text(error);
         return false;
     }
     m_audioQuantum = (m_audioCodec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || context->frame_size <= 0
@@ -357,11 +357,11 @@ bool VideoEncoderPrivate2::openAudio()
                          : context->frame_size;
     m_audioStream.frame = allocAudioFrame(context, m_audioQuantum);
     if (!m_audioStream.frame) {
-        qWarning() << "Could not allocate audio frame";
+        qCWarning(lcRecording) << "Could not allocate audio frame";
         return false;
     }
     if (avcodec_parameters_from_context(m_audioStream.stream->codecpar, context) < 0) {
-        qWarning() << "Could not copy the stream parameters";
+        qCWarning(lcRecording) << "Could not copy the stream parameters";
         return false;
     }
     return true;
@@ -410,13 +410,13 @@ void VideoEncoderPrivate2::convertPicture(const QImage& source)
                                                     static_cast<AVPixelFormat>(target->format),
                                                     SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
     if (!m_videoStream.scaler) {
-        qWarning() << "Could not create the picture converter for" << picture.size();
+        qCWarning(lcRecording) << "Could not create the picture converter for" << picture.size();
         return;
     }
     // The encoder may still hold the frame it was sent last; never change its pixels under it.
     int error = av_frame_make_writable(target);
     if (error < 0) {
-        qWarning() << "Could not make the video frame writable:" << AvError::text(error);
+        qCWarning(lcRecording) << "Could not make the video frame writable:" << AvError::text(error);
         return;
     }
     const std::uint8_t* planes[] = {picture.constBits()};
@@ -431,7 +431,7 @@ void VideoEncoderPrivate2::onFrameFill()
     if (!m_recording)
         return;
     if (!m_videoStream.frame) {
-        qWarning() << "VideoEncoder::onFrameFill -> no m_frameBuffer!!!";
+        qCWarning(lcRecording) << "VideoEncoder::onFrameFill -> no m_frameBuffer!!!";
         return;
     }
     // Once the stop is asked, the stop fills up to that moment itself: a tick that ran late
@@ -488,14 +488,14 @@ int VideoEncoderPrivate2::write_frame(AVFormatContext* output, AVCodecContext* c
         return AVERROR(EIO);
     int result = avcodec_send_frame(context, frame);
     if (result < 0) {
-        qWarning() << "Error sending a frame to the encoder:" << AvError::text(result);
+        qCWarning(lcRecording) << "Error sending a frame to the encoder:" << AvError::text(result);
         if (m_counters)
             ++m_counters->writeErrors;
         return result;
     }
     const ffmpeg::PacketPtr packet(av_packet_alloc());
     if (!packet) {
-        qWarning() << "Error encoding a frame: no packet";
+        qCWarning(lcRecording) << "Error encoding a frame: no packet";
         return AVERROR(ENOMEM);
     }
     for (;;) {
@@ -509,7 +509,7 @@ int VideoEncoderPrivate2::write_frame(AVFormatContext* output, AVCodecContext* c
             break;
         }
         if (result < 0) {
-            qWarning() << "Error encoding a frame:" << AvError::text(result);
+            qCWarning(lcRecording) << "Error encoding a frame:" << AvError::text(result);
             if (m_counters)
                 ++m_counters->writeErrors;
             break;
@@ -525,7 +525,7 @@ int VideoEncoderPrivate2::write_frame(AVFormatContext* output, AVCodecContext* c
         if (output == m_output.get() && !checkOutput())
             return result < 0 ? result : AVERROR(EIO);
         if (result < 0) {
-            qWarning() << "Error while writing output packet:" << AvError::text(result);
+            qCWarning(lcRecording) << "Error while writing output packet:" << AvError::text(result);
             if (m_counters)
                 ++m_counters->writeErrors;
             break;
@@ -576,7 +576,7 @@ void VideoEncoderPrivate2::stopRecord()
         qCDebug(lcRecording) << "Recording ended with" << m_counters->framesWritten.load() << "frames,"
                              << m_counters->droppedFrames.load() << "left out behind the clock";
         if (const int errors = m_counters->writeErrors.load())
-            qWarning() << "Recording" << m_options.fileName << "had" << errors << "write errors";
+            qCWarning(lcRecording) << "Recording" << m_options.fileName << "had" << errors << "write errors";
         else
             qCDebug(lcRecording) << "Recording had no write errors";
     }
@@ -597,7 +597,7 @@ void VideoEncoderPrivate2::finishOutput()
         if (!m_outputFailed) {
             const int error = av_write_trailer(m_output.get());
             if (error < 0)
-                qWarning() << "Could not finish" << m_options.fileName << ":" << AvError::text(error);
+                qCWarning(lcRecording) << "Could not finish" << m_options.fileName << ":" << AvError::text(error);
             checkOutput();
         }
         m_headerWritten = false;
@@ -629,7 +629,7 @@ void VideoEncoderPrivate2::abandonOutput(int error)
     const int systemError = error < 0 && error > -4096 ? -error : EIO;
     if (m_counters)
         m_counters->outputError = systemError;
-    qWarning().noquote() << QStringLiteral("Recording %1 stopped: the file cannot be written (%2); its first %3 bytes are kept")
+    qCWarning(lcRecording).noquote() << QStringLiteral("Recording %1 stopped: the file cannot be written (%2); its first %3 bytes are kept")
                                 .arg(m_options.fileName, AvError::text(error))
                                 .arg(m_committedBytes);
     // Closing writes out what is left in the buffer, which fails again or leaves a broken tail;
@@ -639,7 +639,7 @@ void VideoEncoderPrivate2::abandonOutput(int error)
         m_outputFileOpened = false;
     }
     if (::truncate(QFile::encodeName(m_options.fileName).constData(), m_committedBytes) != 0)
-        qWarning() << "Could not cut" << m_options.fileName << "back to" << m_committedBytes << "bytes:" << std::strerror(errno);
+        qCWarning(lcRecording) << "Could not cut" << m_options.fileName << "back to" << m_committedBytes << "bytes:" << std::strerror(errno);
     emit outputFailed();
 }
 
@@ -690,7 +690,7 @@ void VideoEncoderPrivate2::discardQueuedAudio()
 void VideoEncoderPrivate2::encodeAudio(const std::uint8_t* buff, const audioDataParams& params)
 {
     if (!buff) {
-        qWarning() << "audio buffer is NULL!!!!";
+        qCWarning(lcRecording) << "audio buffer is NULL!!!!";
         return;
     }
     if (!m_audioStream.context || m_audioFailed)
@@ -827,7 +827,7 @@ void VideoEncoderPrivate2::flushAudio()
 
 void VideoEncoderPrivate2::dropAudio(const QString& reason)
 {
-    qWarning() << "Recording goes on without sound:" << reason;
+    qCWarning(lcRecording) << "Recording goes on without sound:" << reason;
     m_audioFailed = true;
 }
 

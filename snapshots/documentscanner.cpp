@@ -220,7 +220,7 @@ QImage DocumentScanner::cvMatToQImage(const cv::Mat& matrix)
     case CV_8UC4:
         return over(QImage::Format_ARGB32).copy();
     default:
-        qWarning() << "cvMatToQImage() - cv::Mat image type not handled in switch:" << matrix.type();
+        qCWarning(lcSnapshots) << "cvMatToQImage() - cv::Mat image type not handled in switch:" << matrix.type();
         return {};
     }
 }

@@ -1,4 +1,5 @@
 #include "snapshots/imageformat.h"
+#include "snapshots/snapshotslog.h"
 
 #include "core/settingskeys.h"
 
@@ -63,7 +64,7 @@ bool ImageFormat::checkPluginsAvailable()
         if (format == Pdf)
             continue;  // written by Qt's own PDF engine, not by an image plug-in
         if (!available.contains(format.writerFormat().toLower().toLatin1())) {
-            qWarning().noquote() << "Image format" << format.name() << "cannot be written: Qt's image plug-in for"
+            qCWarning(lcSnapshots).noquote() << "Image format" << format.name() << "cannot be written: Qt's image plug-in for"
                                  << format.writerFormat() << "is missing (package qt5-image-formats-plugins)";
             all = false;
         }

@@ -1,4 +1,5 @@
 #include "snapshots/imageio2.h"
+#include "snapshots/snapshotslog.h"
 
 #include "core/systemerror.h"
 #include "snapshots/multitiffimageio.h"
@@ -279,7 +280,7 @@ std::unique_ptr<ImageIO2::Output> ImageIO2::createOutput(QString* error) const
             }
             // Tells whoever looks for files left behind by a crash that this one is still written.
             if (::flock(output->file->handle(), LOCK_EX | LOCK_NB) != 0)
-                qWarning().noquote() << "Could not lock" << output->file->fileName() << ":" << systemErrorText(errno);
+                qCWarning(lcSnapshots).noquote() << "Could not lock" << output->file->fileName() << ":" << systemErrorText(errno);
             if (m_temporaryFileObserver) {
                 output->observedName = output->file->fileName();
                 output->observer = m_temporaryFileObserver;
@@ -287,7 +288,7 @@ std::unique_ptr<ImageIO2::Output> ImageIO2::createOutput(QString* error) const
             }
         }
         if (::fchmod(output->file->handle(), newFileMode()) != 0)
-            qWarning().noquote() << "Could not set the permissions of" << output->file->fileName() << ":" << systemErrorText(errno);
+            qCWarning(lcSnapshots).noquote() << "Could not set the permissions of" << output->file->fileName() << ":" << systemErrorText(errno);
         target = output->file.get();
     }
     output->device = std::make_unique<__internal::CheckedDevice>(target);
@@ -307,11 +308,11 @@ bool ImageIO2::replaceOutput(const std::function<bool(QIODevice* previous, QIODe
     QString error;
     std::unique_ptr<Output> next = createOutput(&error);
     if (!next) {
-        qWarning().noquote() << "Could not replace the output of" << m_fileName << ":" << error;
+        qCWarning(lcSnapshots).noquote() << "Could not replace the output of" << m_fileName << ":" << error;
         return false;
     }
     if (!m_output->file->seek(0) || !fill(m_output->file.get(), next->device.get()) || next->device->refusedData()) {
-        qWarning().noquote() << "Could not replace the output of" << m_fileName << ":" << next->device->writeError();
+        qCWarning(lcSnapshots).noquote() << "Could not replace the output of" << m_fileName << ":" << next->device->writeError();
         return false;
     }
     // The previous temporary file removes itself.
@@ -375,7 +376,7 @@ bool ImageIO2::fail(const QString& what)
         // A refused write is the cause; the encoder's own complaint is only a consequence.
         const bool refused = m_output && m_output->device->refusedData();
         m_errorString = refused ? m_output->device->writeError() : what;
-        qWarning().noquote() << "Could not write" << (m_fileName.isEmpty() ? QStringLiteral("a picture") : m_fileName) << ":"
+        qCWarning(lcSnapshots).noquote() << "Could not write" << (m_fileName.isEmpty() ? QStringLiteral("a picture") : m_fileName) << ":"
                              << what << (refused ? QLatin1String(": ") + m_errorString : QString());
     }
     discardOutput();
@@ -418,7 +419,7 @@ bool ImageIO2::rollBackToMark()
         return false;
     m_refusedBeforeRollBack = m_output->device->writeError();
     if (!m_output->device->rollBack()) {
-        qWarning().noquote() << "Could not cut" << m_fileName << "back to its" << m_markedPages << "complete pages";
+        qCWarning(lcSnapshots).noquote() << "Could not cut" << m_fileName << "back to its" << m_markedPages << "complete pages";
         return false;
     }
     return true;
@@ -430,7 +431,7 @@ bool ImageIO2::failKeepingPages(const QString& what)
         m_failed = true;
         // As in fail(): a refused write is the cause.
         m_errorString = m_refusedBeforeRollBack.isEmpty() ? what : m_refusedBeforeRollBack;
-        qWarning().noquote() << "Could not write" << m_fileName << ":" << what << m_refusedBeforeRollBack
+        qCWarning(lcSnapshots).noquote() << "Could not write" << m_fileName << ":" << what << m_refusedBeforeRollBack
                              << "; keeping the" << m_markedPages << "pages before it";
     }
     m_keptPages = m_markedPages;

@@ -1,4 +1,5 @@
 #include "snapshots/imaging.h"
+#include "snapshots/snapshotslog.h"
 
 #include <QPainter>
 #include <QtDebug>
@@ -13,7 +14,7 @@ void rgbAdd(QImage& image, int delta)
         return;
     // Each pixel is walked as four bytes; other depths would be read past their rows.
     if (image.depth() != 32) {
-        qWarning() << "Imaging::rgbAdd: needs a 32-bit picture, got format" << image.format();
+        qCWarning(lcSnapshots) << "Imaging::rgbAdd: needs a 32-bit picture, got format" << image.format();
         return;
     }
     const bool brighten = delta >= 1;

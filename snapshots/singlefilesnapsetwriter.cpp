@@ -1,4 +1,5 @@
 #include "snapshots/singlefilesnapsetwriter.h"
+#include "snapshots/snapshotslog.h"
 
 #include "core/settingskeys.h"
 #include "core/systemerror.h"
@@ -26,7 +27,7 @@ SingleFileSnapSetWriter::SingleFileSnapSetWriter(SnapshotManager* manager, QSett
     const QString group = SGroup::SnapSetFile + QLatin1Char('/');
     m_format = imageFormatFromVariant(settings->value(group + SKey::ImageFormat), ImageFormat::Pdf);
     if (m_format != ImageFormat::Tiff && m_format != ImageFormat::Pdf) {
-        qWarning().noquote() << "A snap set cannot be one" << m_format.name() << "file; writing a PDF document";
+        qCWarning(lcSnapshots).noquote() << "A snap set cannot be one" << m_format.name() << "file; writing a PDF document";
         m_format = ImageFormat::Pdf;
     }
     m_imageWriter = ImageIO2::create(m_format, true);
@@ -167,7 +168,7 @@ bool SingleFileSnapSetWriter::moveIntoPlace(const QString& from, const QString& 
     }
     struct stat status {};
     if (::fstat(in.handle(), &status) == 0 && ::fchmod(out.handle(), status.st_mode & 07777) != 0)
-        qWarning().noquote() << "Could not set the permissions of" << to << ":" << systemErrorText(errno);
+        qCWarning(lcSnapshots).noquote() << "Could not set the permissions of" << to << ":" << systemErrorText(errno);
     if (!out.flush() || ::fdatasync(out.handle()) != 0) {
         *error = out.errorString().isEmpty() ? systemErrorText(errno) : out.errorString();
         return false;

@@ -1,5 +1,6 @@
 #include "snapshots/snapsetrecovery.h"
 
+#include "core/fileflock.h"
 #include "core/settingskeys.h"
 #include "core/systemerror.h"
 #include "snapshots/pdfimageio.h"
@@ -17,7 +18,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 const QString SnapSetRecovery::PartialTag = QStringLiteral(".partial");
@@ -26,37 +26,6 @@ namespace {
 
 // Names tried when another program takes the free name between the check and the move.
 constexpr int MaxMoveAttempts = 100;
-
-// Holds an exclusive lock on a file, or nothing when another process holds one.
-class FileLock
-{
-public:
-    explicit FileLock(const QString& path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
-    {
-        if (m_fd < 0) {
-            qWarning().noquote() << "Could not open" << path << ":" << systemErrorText(errno);
-            return;
-        }
-        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK)
-                qWarning().noquote() << "Could not lock" << path << ":" << systemErrorText(errno);
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~FileLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-    bool held() const { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
-};
 
 QString partialFilesKey()
 {
@@ -79,7 +48,7 @@ void changePartialFiles(QSettings* settings, const QString& partial, bool add)
         settings->setValue(partialFilesKey(), files);
     settings->sync();
     if (settings->status() != QSettings::NoError)
-        qWarning().noquote() << "Could not record the snap-set file" << partial << "in" << settings->fileName();
+        qCWarning(lcSnapshots).noquote() << "Could not record the snap-set file" << partial << "in" << settings->fileName();
 }
 
 }  // namespace
@@ -110,7 +79,7 @@ bool SnapSetRecovery::moveWithoutReplacing(const QString& from, const QString& t
     const QByteArray target = QFile::encodeName(to);
     if (calls.link(source.constData(), target.constData()) == 0) {
         if (::unlink(source.constData()) != 0)
-            qWarning().noquote() << "Could not remove" << from << ":" << systemErrorText(errno);
+            qCWarning(lcSnapshots).noquote() << "Could not remove" << from << ":" << systemErrorText(errno);
         return true;
     }
     // FAT and exFAT have no hard links (EPERM); some file systems say so otherwise.
@@ -126,12 +95,12 @@ bool SnapSetRecovery::moveWithoutReplacing(const QString& from, const QString& t
     if (placeholder < 0)
         return false;
     if (::close(placeholder) != 0)
-        qWarning().noquote() << "Could not close" << to << ":" << systemErrorText(errno);
+        qCWarning(lcSnapshots).noquote() << "Could not close" << to << ":" << systemErrorText(errno);
     if (::rename(source.constData(), target.constData()) == 0)
         return true;
     const int error = errno;
     if (::unlink(target.constData()) != 0)
-        qWarning().noquote() << "Could not remove" << to << ":" << systemErrorText(errno);
+        qCWarning(lcSnapshots).noquote() << "Could not remove" << to << ":" << systemErrorText(errno);
     errno = error;
     return false;
 }
@@ -151,7 +120,7 @@ QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls
         const QFileInfo info(partial);
         const QRegularExpressionMatch match = partialName.match(info.fileName());
         if (!info.isAbsolute() || !match.hasMatch()) {
-            qWarning().noquote() << "The snap-set record" << partial << "names no partial file; forgetting it";
+            qCWarning(lcSnapshots).noquote() << "The snap-set record" << partial << "names no partial file; forgetting it";
             removePartialFile(settings, partial);
             continue;
         }
@@ -160,24 +129,27 @@ QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls
             removePartialFile(settings, partial);
             continue;
         }
-        FileLock lock(partial);
+        const FileFlock lock(partial);
         if (!lock.held()) {
-            qCDebug(lcSnapshots).noquote() << "The snap set" << partial << "is still being written";
+            if (lock.heldElsewhere())
+                qCDebug(lcSnapshots).noquote() << "The snap set" << partial << "is still being written";
+            else
+                qCWarning(lcSnapshots).noquote() << "Could not lock" << partial << ":" << systemErrorText(lock.error());
             continue;
         }
         QString error;
         const bool tiff = match.captured(2) == QLatin1String("tif");
         const int pages = tiff ? TiffPageWriter::repairFile(partial, &error) : PdfImageIO::repairFile(partial, &error);
         if (pages < 0) {
-            qWarning().noquote() << "Could not recover the snap set" << partial << ":" << error;
+            qCWarning(lcSnapshots).noquote() << "Could not recover the snap set" << partial << ":" << error;
             continue;
         }
         if (pages == 0) {
-            qWarning().noquote() << "The interrupted snap set" << partial << "holds no complete page; removing it";
+            qCWarning(lcSnapshots).noquote() << "The interrupted snap set" << partial << "holds no complete page; removing it";
             if (QFile::remove(partial))
                 removePartialFile(settings, partial);
             else
-                qWarning().noquote() << "Could not remove" << partial;
+                qCWarning(lcSnapshots).noquote() << "Could not remove" << partial;
             continue;
         }
         const QString wanted = info.absoluteDir().filePath(match.captured(1));
@@ -188,12 +160,12 @@ QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls
             moveError = moveWithoutReplacing(partial, target, calls) ? 0 : errno;
         }
         if (moveError != 0) {
-            qWarning().noquote() << "Could not move the recovered snap set" << partial << "to" << target << ":"
+            qCWarning(lcSnapshots).noquote() << "Could not move the recovered snap set" << partial << "to" << target << ":"
                                  << systemErrorText(moveError);
             continue;
         }
         removePartialFile(settings, partial);
-        qWarning().noquote() << "Recovered" << pages << "pages of an interrupted snap set as" << target;
+        qCWarning(lcSnapshots).noquote() << "Recovered" << pages << "pages of an interrupted snap set as" << target;
         recovered.append(target);
     }
     return recovered;

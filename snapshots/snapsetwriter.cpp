@@ -1,4 +1,5 @@
 #include "snapshots/snapsetwriter.h"
+#include "snapshots/snapshotslog.h"
 
 #include "core/savenames.h"
 #include "core/settingskeys.h"
@@ -26,7 +27,7 @@ void SnapSetWriter::setError(const QString& text)
     if (!m_errorString.isEmpty())
         return;
     m_errorString = text;
-    qWarning().noquote() << "Snap set:" << text;
+    qCWarning(lcSnapshots).noquote() << "Snap set:" << text;
 }
 
 void SnapSetWriter::addError(const QString& text)
@@ -36,5 +37,5 @@ void SnapSetWriter::addError(const QString& text)
         return;
     }
     m_errorString += QLatin1Char(' ') + text;
-    qWarning().noquote() << "Snap set:" << text;
+    qCWarning(lcSnapshots).noquote() << "Snap set:" << text;
 }

@@ -140,7 +140,7 @@ void SnapshotManager::gotAdvancedSnapshot(const QList<QUuid>& tags, const QImage
     disconnectAreaReplies();
     qCDebug(lcSnapshots) << "gotAdvancedSnapshot gotten";
     if (img.isNull())
-        qWarning() << "The area snapshot came back without a picture; nothing is written";
+        qCWarning(lcSnapshots) << "The area snapshot came back without a picture; nothing is written";
     else
         processSingleSnapshot(img);
     endActivity();
@@ -165,7 +165,7 @@ void SnapshotManager::discardDraw(const QUuid& tag)
     if (GuiClient* gui = m_bus.guiClient)
         emit gui->rejectSnapShot(tag);
     else
-        qWarning() << "No GUI end to send the discarded area snapshot to; it stays open";
+        qCWarning(lcSnapshots) << "No GUI end to send the discarded area snapshot to; it stays open";
 }
 
 void SnapshotManager::requestAreaPicture(SingleSnapshotMode mode, const QUuid& tag)
@@ -227,7 +227,7 @@ void SnapshotManager::on_replyTimeout()
 {
     if (m_singleTag.isNull())
         return;
-    qWarning().noquote() << "No picture came from the engine within" << m_replyTimer.interval()
+    qCWarning(lcSnapshots).noquote() << "No picture came from the engine within" << m_replyTimer.interval()
                          << "ms; the snapshot is dropped";
     dropPendingSingle();
 }
@@ -257,7 +257,7 @@ void SnapshotManager::processSingleSnapshot(const QImage& img)
         if (m_prompts)
             answer = m_prompts->askSnapshotAction(QCursor::pos());
         else
-            qWarning() << "No one to ask what to do with the snapshot; it is dropped";
+            qCWarning(lcSnapshots) << "No one to ask what to do with the snapshot; it is dropped";
         if (answer < Ask || answer > Copy)
             answer = Ask;
         m_mode = SingleSnapshotMode(answer);
@@ -339,7 +339,7 @@ void SnapshotManager::printSnapshot(const QImage& img)
         return;
     QPainter painter;
     if (!painter.begin(&printer)) {
-        qWarning().noquote() << "Could not start printing on" << printer.printerName() << printer.outputFileName();
+        qCWarning(lcSnapshots).noquote() << "Could not start printing on" << printer.printerName() << printer.outputFileName();
         warn(dialogParent(), tr("Could not print the snapshot."));
         return;
     }
@@ -353,7 +353,7 @@ void SnapshotManager::printSnapshot(const QImage& img)
         painter.drawImage(target, img, QRectF(img.rect()));
     }
     if (!painter.end()) {
-        qWarning().noquote() << "Could not complete printing on" << printer.printerName() << printer.outputFileName();
+        qCWarning(lcSnapshots).noquote() << "Could not complete printing on" << printer.printerName() << printer.outputFileName();
         warn(dialogParent(), tr("Could not print the snapshot."));
     }
 }
@@ -378,7 +378,7 @@ QString SnapshotManager::generateFileName(const QDir& dir, const QString& prefix
     const QDateTime& time)
 {
     if (!dir.exists() && !dir.mkpath(QStringLiteral(".")))
-        qWarning().noquote() << "Could not create the folder" << dir.absolutePath();
+        qCWarning(lcSnapshots).noquote() << "Could not create the folder" << dir.absolutePath();
     QString extension;
     if (!suffix.isEmpty())
         extension = suffix.startsWith(QLatin1Char('.')) ? suffix : QLatin1Char('.') + suffix;
@@ -412,7 +412,7 @@ QString SnapshotManager::askSaveImageFileName(const QDir& dir, const QString& su
         return QString();
     // The dialog opens a missing folder's parent with the folder's name as the file name.
     if (!dir.exists() && !dir.mkpath(QStringLiteral(".")))
-        qWarning().noquote() << "Could not create the folder" << dir.absolutePath();
+        qCWarning(lcSnapshots).noquote() << "Could not create the folder" << dir.absolutePath();
     QString selected;
     if (!suffix.isEmpty()) {
         const ImageFormat& format = ImageFormat::fromSuffix(suffix, RuntimeEnum<ImageFormat>::undefined());
@@ -440,7 +440,7 @@ QWidget* SnapshotManager::dialogParent() const
 
 void SnapshotManager::warn(QWidget* parent, const QString& text)
 {
-    qWarning().noquote() << text;
+    qCWarning(lcSnapshots).noquote() << text;
     if (m_prompts)
         m_prompts->warn(parent, tr("Error"), text);
 }
@@ -468,7 +468,7 @@ QString SnapshotManager::claimFirstFree(const std::function<QString()>& freeName
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return path;
         if (!QFileInfo::exists(path)) {
-            qWarning().noquote() << "Could not create" << path << ":" << file.errorString();
+            qCWarning(lcSnapshots).noquote() << "Could not create" << path << ":" << file.errorString();
             return QString();
         }
     }
@@ -484,7 +484,7 @@ SnapshotManager::Claim SnapshotManager::claimFile(const QString& path)
     // replaces it only once the new picture is complete.
     if (QFileInfo(path).isFile() && file.open(QIODevice::WriteOnly | QIODevice::Append))
         return Claim::Existing;
-    qWarning().noquote() << "Could not create" << path << ":" << file.errorString();
+    qCWarning(lcSnapshots).noquote() << "Could not create" << path << ":" << file.errorString();
     return Claim::Failed;
 }
 
@@ -516,7 +516,7 @@ void SnapshotManager::finishWrite(const QString& path, Claim claim, bool openWhe
     }
     emit snapshotsAdded({path});
     if (openWhenWritten && !QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-        qWarning().noquote() << "Could not open" << path;
+        qCWarning(lcSnapshots).noquote() << "Could not open" << path;
         if (m_prompts)
             m_prompts->warn(dialogParent(), QString(), tr("No application is associated with this type of media."));
     }

@@ -87,13 +87,13 @@ void SnapshotManager::takeSnapSet()
 bool SnapshotManager::canWriteSnapSetTo(const QString& dir)
 {
     if (!QDir(dir).mkpath(QStringLiteral("."))) {
-        qWarning().noquote() << "Could not create the snap-set folder" << dir;
+        qCWarning(lcSnapshots).noquote() << "Could not create the snap-set folder" << dir;
         return false;
     }
     // A new file of our own: an existing file of that name is never opened, let alone truncated.
     QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".snapset-XXXXXX")));
     if (!probe.open()) {
-        qWarning().noquote() << "Cannot write in the snap-set folder" << dir << ":" << probe.errorString();
+        qCWarning(lcSnapshots).noquote() << "Cannot write in the snap-set folder" << dir << ":" << probe.errorString();
         return false;
     }
     return true;

@@ -469,7 +469,7 @@ void MainWindow::restoreWindowGeometry(const QByteArray& saved, const QRect& ava
                                                       "it is fitted to this one")
                                            .arg(geometry->screenWidth);
         } else {
-            qWarning("The saved window geometry cannot be read; the window opens at its default size");
+            qCWarning(lcUi, "The saved window geometry cannot be read; the window opens at its default size");
         }
     }
     QRect area = available;
@@ -727,7 +727,7 @@ void MainWindow::saveWindowState()
     settings->endGroup();
     settings->sync();
     if (settings->status() != QSettings::NoError) {
-        qWarning().noquote() << QStringLiteral("Saving the window state to %1 failed (%2)")
+        qCWarning(lcUi).noquote() << QStringLiteral("Saving the window state to %1 failed (%2)")
                                     .arg(settings->fileName())
                                     .arg(settings->status() == QSettings::AccessError ? QStringLiteral("access error")
                                                                                        : QStringLiteral("format error"));

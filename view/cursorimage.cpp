@@ -1,4 +1,5 @@
 #include "view/cursorimage.h"
+#include "view/viewlog.h"
 
 #include <QDebug>
 #include <QFile>
@@ -54,7 +55,7 @@ QPixmap CursorImage::picture(const QString& image, qreal ratio)
                 pixmap.setDevicePixelRatio(2.0);
                 return pixmap;
             }
-            qWarning().noquote() << QStringLiteral("Cursor picture \"%1\" cannot be loaded").arg(sharper);
+            qCWarning(lcView).noquote() << QStringLiteral("Cursor picture \"%1\" cannot be loaded").arg(sharper);
         }
     }
     QPixmap pixmap(image);
@@ -67,7 +68,7 @@ QCursor CursorImage::load(const QString& image, const QString& hotSpotFile, qrea
 {
     const QPixmap pixmap = picture(image, ratio);
     if (pixmap.isNull()) {
-        qWarning().noquote() << QStringLiteral("Cursor picture \"%1\" cannot be loaded; using the arrow").arg(image);
+        qCWarning(lcView).noquote() << QStringLiteral("Cursor picture \"%1\" cannot be loaded; using the arrow").arg(image);
         return QCursor(Qt::ArrowCursor);
     }
     const QSize logicalSize = (QSizeF(pixmap.size()) / pixmap.devicePixelRatio()).toSize();

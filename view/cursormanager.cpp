@@ -1,4 +1,5 @@
 #include "view/cursormanager.h"
+#include "view/viewlog.h"
 
 #include "core/engineclient.h"
 #include "core/guiclient.h"
@@ -87,7 +88,7 @@ void CursorManager::setCustomCursor(const CursorTypes& type, int id)
 
     auto found = _cursorMap.constFind(type);
     if (found == _cursorMap.constEnd()) {
-        qWarning().noquote() << QStringLiteral("Can not find cousot type: ") + QString::number(type);
+        qCWarning(lcView).noquote() << QStringLiteral("Can not find cousot type: ") + QString::number(type);
         found = _cursorMap.insert(type, CursorPair(Qt::ArrowCursor, Qt::ArrowCursor));
     }
     if (isAnnotType(type))

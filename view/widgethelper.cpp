@@ -1,4 +1,5 @@
 #include "view/widgethelper.h"
+#include "view/viewlog.h"
 
 #include "view/x11compositor.h"
 
@@ -61,7 +62,7 @@ void WidgetHelper::loadThemeQss(const QString& name)
 {
     QFile file(themeFolder() + QStringLiteral("styles/") + name + QStringLiteral(".qss"));
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("Resource QSS not found");
+        qCWarning(lcView, "Resource QSS not found");
         return;
     }
     const QByteArray content = file.readAll();
