@@ -558,7 +558,8 @@ void TestSnapshotManager::saveFolderMustBeAbsolute_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("used");
 
-    QTest::newRow("absolute") << m_dir->path() << true;
+    // "%1" stands for the function's own temporary folder, made by init() after this table.
+    QTest::newRow("absolute") << "%1" << true;
     QTest::newRow("relative") << "Pictures/class" << false;
     QTest::newRow("climbing") << "../../tmp" << false;
     QTest::newRow("empty") << "" << false;
@@ -568,6 +569,8 @@ void TestSnapshotManager::saveFolderMustBeAbsolute()
 {
     QFETCH(QString, stored);
     QFETCH(bool, used);
+    if (stored == "%1")
+        stored = m_dir->path();
 
     setSnapshotSetting(SKey::SaveToDir, stored);
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
