@@ -1,6 +1,7 @@
 #include "support/encodingfixture.h"
 #include "support/filesizelimit.h"
 #include "support/qtwarningcheck.h"
+#include "support/testmain.h"
 #include "support/testenvironment.h"
 
 #include "core/engineclient.h"
@@ -571,16 +572,7 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         return recordInAnotherProgram(QFile::decodeName(argv[2]));
     }
-    testsupport::isolateHome();
-    testsupport::QtWarningCheck warningCheck;
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        app.setAttribute(Qt::AA_Use96Dpi, true);
-        TestRecordManager tc;
-        QTEST_SET_MAIN_SOURCE_PATH
-        result = warningCheck.exec(&tc, argc, argv);
-    }
-    return warningCheck.exitCode(result);
+    QTEST_SET_MAIN_SOURCE_PATH
+    return testsupport::runTests<TestRecordManager>(argc, argv);
 }
 #include "tst_recordmanager.moc"

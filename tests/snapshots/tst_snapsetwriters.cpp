@@ -15,6 +15,7 @@
 #include "support/scriptedprompts.h"
 #include "support/tiffpages.h"
 #include "support/qtwarningcheck.h"
+#include "support/testmain.h"
 #include "support/testenvironment.h"
 
 #include <QApplication>
@@ -898,16 +899,7 @@ int main(int argc, char** argv)
         QGuiApplication app(argc, argv);
         return writeSetUntilKilled(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
     }
-    testsupport::isolateHome();
-    testsupport::QtWarningCheck warningCheck;
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        app.setAttribute(Qt::AA_Use96Dpi, true);
-        TestSnapSetWriters tc;
-        QTEST_SET_MAIN_SOURCE_PATH
-        result = warningCheck.exec(&tc, argc, argv);
-    }
-    return warningCheck.exitCode(result);
+    QTEST_SET_MAIN_SOURCE_PATH
+    return testsupport::runTests<TestSnapSetWriters>(argc, argv);
 }
 #include "tst_snapsetwriters.moc"
