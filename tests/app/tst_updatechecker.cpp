@@ -118,6 +118,20 @@ private:
     QPointer<QWidget> _last;
 };
 
+// Closes each message box (recording its text) and each other modal window (recording "notice").
+std::function<void(QWidget*)> recordModals(QStringList* seen)
+{
+    return [seen](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            *seen << box->text();
+            box->button(QMessageBox::Ok)->click();
+        } else {
+            *seen << "notice";
+            static_cast<QDialog*>(modal)->reject();
+        }
+    };
+}
+
 QByteArray index(const QString& version, const QString& os = QStringLiteral("linux"))
 {
     return QStringLiteral("[v1.LumoraHD.main]\nos=%1\nversion=%2\nname=Lumora %2\ncritical=1\n"
@@ -419,15 +433,7 @@ void TestUpdateChecker::checkGivesUpOnServer()
     checker.setSettings(m_settings.get());
     checker.setRequestTimeout(timeoutMs);
     QStringList seen;
-    ModalResponder responder([&seen](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            seen << box->text();
-            box->button(QMessageBox::Ok)->click();
-        } else {
-            seen << "notice";
-            static_cast<QDialog*>(modal)->reject();
-        }
-    });
+    ModalResponder responder(recordModals(&seen));
     checker.checkUpdate(manual);
     QTRY_VERIFY_WITH_TIMEOUT(!checker.isBusy(), 5000);
     QTRY_COMPARE(seen, shown.isEmpty() ? QStringList() : QStringList{shown});
@@ -511,15 +517,7 @@ void TestUpdateChecker::serializedValuesAreNeverDecoded()
     UpdateChecker checker("LumoraHD", QString());
     checker.setSettings(m_settings.get());
     QStringList seen;
-    ModalResponder responder([&seen](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            seen << box->text();
-            box->button(QMessageBox::Ok)->click();
-        } else {
-            seen << "notice";
-            static_cast<QDialog*>(modal)->reject();
-        }
-    });
+    ModalResponder responder(recordModals(&seen));
     checker.checkUpdate(manual);
     QTRY_VERIFY_WITH_TIMEOUT(!checker.isBusy(), 20000);
     if (previousTemporaryFolder.isNull())
