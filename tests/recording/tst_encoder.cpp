@@ -774,6 +774,11 @@ void TestEncoder::soundStartsWithThePicture()
     // A frame shows the newest picture before the tick that ends it, so the bright picture came
     // within the first bright frame's period: the middle of it is where the sound belongs.
     const double pictureFed = onsets.picture + FramePeriod / 2;
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer runs every access of the sound and encoder threads through its runtime, many
+    // times slower than they run for a teacher: this tree checks their races, the others the timing.
+    QSKIP("the recording ran for its races; its timing is checked without ThreadSanitizer");
+#endif
     QVERIFY2(std::abs(pictureFed - onsets.sound) <= 0.04,
              qPrintable(QString("flash at %1 s, beep at %2 s").arg(onsets.picture).arg(onsets.sound)));
 }
