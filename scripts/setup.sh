@@ -4,10 +4,13 @@
 LUMORA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 lumora_install_packages() {
-    local wanted missing=()
+    local wanted status missing=()
     wanted=$(grep -v -E '^\s*(#|$)' "$LUMORA_ROOT/scripts/packages.txt")
     for pkg in $wanted; do
-        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+        # the status read whole, then compared: a reader that stops early would fail a pipeline
+        # under pipefail and count an installed package as missing
+        status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+        [ "$status" = "install ok installed" ] || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing missing packages: ${missing[*]}"
