@@ -457,10 +457,7 @@ void TestUpdateChecker::manualCheckRestartsAStuckOne()
     UpdateChecker checker("LumoraHD", QString());
     checker.setSettings(m_settings.get());
     QStringList seen;
-    ModalResponder responder([&seen](QWidget* modal) {
-        seen << static_cast<QMessageBox*>(modal)->text();
-        static_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
-    });
+    ModalResponder responder(recordModals(&seen));
     checker.checkUpdate(false);
     QTRY_COMPARE(server.requests, 1);
     checker.checkUpdate(false);  // an automatic one leaves it waiting
@@ -546,10 +543,7 @@ void TestUpdateChecker::encodedIndexIsRefusedBeforeUnpacking()
     UpdateChecker checker("LumoraHD", QString());
     checker.setSettings(m_settings.get());
     QStringList seen;
-    ModalResponder responder([&seen](QWidget* modal) {
-        seen << static_cast<QMessageBox*>(modal)->text();
-        static_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
-    });
+    ModalResponder responder(recordModals(&seen));
 
     QVERIFY(resetPeakMemory());
     const qint64 before = peakMemoryKiB();
