@@ -29,6 +29,7 @@ struct audioDataParams
     double ptsSeconds = 0.0;   // first sample's time; 0 without a time scale
     qint64 ptsValue = 0;
     qint32 ptsTimescale = 0;   // units per second; 0 when none was given
+    qint64 capturedNs = 0;     // when the first sample was captured, steady clock; 0 unknown
 };
 
 // The captured sample format, recorded from the first block of a recording.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/audiocaptureclock.h"
 #include "capture/audiosource.h"
 #include "capture/videosource.h"
 #include "core/cameracfg.h"
@@ -87,6 +88,8 @@ private:
     // Notice subscriptions; a runtime failure (capture queue) removes them.
     std::atomic<bool> m_startStopSubscribed{false};
     std::atomic<bool> m_runtimeErrorSubscribed{false};
+
+    AudioCaptureClock m_audioClock;  // microphone queue only
 
     // Camera queue only: reports of refused pictures, at most one per interval.
     std::chrono::steady_clock::time_point m_lastInvalidImageReport;

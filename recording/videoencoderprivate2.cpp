@@ -38,6 +38,15 @@ constexpr int AudioPopWaitMs = 1;
 constexpr std::int64_t MaxLagFrames = 2;
 // Frame size used for encoders that accept any number of samples per frame.
 constexpr int VariableFrameSamples = 10000;
+// Silence put before sound that began after the first picture; a longer gap means a clock
+// that cannot be trusted, and the sound simply starts with the video.
+constexpr int MaxLeadingSilenceSeconds = 2;
+
+std::int64_t steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 QString sampleFormatText(AVSampleFormat format)
 {
@@ -145,9 +154,7 @@ void VideoEncoderPrivate2::setCounters(const QSharedPointer<RecordingCounters>& 
 
 void VideoEncoderPrivate2::requestStop()
 {
-    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 std::chrono::steady_clock::now().time_since_epoch())
-                                 .count();
+    const std::int64_t now = steadyNowNs();
     std::int64_t none = 0;
     m_stopRequestedNs.compare_exchange_strong(none, now);
 }
@@ -382,6 +389,7 @@ void VideoEncoderPrivate2::addVideoFrame()
     discardQueuedAudio();
     // The clock starts before the ticker, so every tick lands inside the slot it closes.
     m_rateCorrection.clear(m_frameRate, 1);
+    m_videoStartNs = steadyNowNs();
     // Without a video stream (sound only) there is nothing to tick for.
     if (m_videoStream.frame) {
         m_ticker = std::make_unique<ThreadEventTimer>();
@@ -710,12 +718,51 @@ void VideoEncoderPrivate2::encodeAudio(const std::uint8_t* buff, const audioData
     }
     const std::uint8_t* samples = buff;
     const int count = static_cast<int>(params.byteLength / static_cast<std::uint64_t>(bytesPerFrame));
+    const int first = m_soundAligned ? 0 : alignFirstSound(params, count);
     // In slices of one encoder frame, so that a long block never overflows the FIFO.
-    for (int done = 0; done < count && !m_audioFailed && !m_outputFailed; done += m_audioQuantum) {
+    for (int done = first; done < count && !m_audioFailed && !m_outputFailed; done += m_audioQuantum) {
         const std::uint8_t* planes[] = {samples + static_cast<std::ptrdiff_t>(done) * bytesPerFrame};
         pushResampled(planes, std::min(m_audioQuantum, count - done));
         encodeAudioQuanta();
     }
+}
+
+int VideoEncoderPrivate2::alignFirstSound(const audioDataParams& params, int count)
+{
+    // A microphone thread held up on a busy machine hands over blocks captured before the first
+    // picture only after it: placed at time 0 they would make the whole sound lag the picture.
+    if (params.capturedNs == 0) {
+        m_soundAligned = true;  // nothing tells when it was captured
+        return 0;
+    }
+    const double inRate = m_audioContainer->format().sampleRate;
+    const auto lead = static_cast<std::int64_t>(static_cast<double>(params.capturedNs - m_videoStartNs) * inRate / 1e9);
+    if (lead <= -count)
+        return count;  // all of it before the video began
+    m_soundAligned = true;
+    if (lead < 0)
+        return static_cast<int>(-lead);
+    const int outRate = m_audioStream.context->sample_rate;
+    const std::int64_t silence = av_rescale(lead, outRate, static_cast<std::int64_t>(inRate));
+    if (silence > std::int64_t(MaxLeadingSilenceSeconds) * outRate) {
+        qCWarning(lcRecording) << "The first sound came" << lead / inRate << "s after the first picture; not waited for";
+        return 0;
+    }
+    for (std::int64_t left = silence; left > 0 && !m_audioFailed && !m_outputFailed; left -= m_audioQuantum) {
+        addSilence(static_cast<int>(std::min<std::int64_t>(left, m_audioQuantum)));
+        encodeAudioQuanta();
+    }
+    return 0;
+}
+
+void VideoEncoderPrivate2::addSilence(int samples)
+{
+    const AVCodecContext* context = m_audioStream.context.get();
+    const ffmpeg::SamplesPtr silence = allocSamples(context, samples, "silence");
+    if (!silence)
+        return;
+    av_samples_set_silence(silence.get(), 0, samples, context->ch_layout.nb_channels, context->sample_fmt);
+    m_samplesBuffer->addSamples(silence.get(), samples);
 }
 
 bool VideoEncoderPrivate2::createResampler()
@@ -809,13 +856,7 @@ void VideoEncoderPrivate2::flushAudio()
     const int remainder = m_samplesBuffer->storedSamples();
     if (m_audioFailed || remainder <= 0)
         return;
-    const AVCodecContext* context = m_audioStream.context.get();
-    const int padding = m_audioQuantum - remainder;
-    const ffmpeg::SamplesPtr silence = allocSamples(context, padding, "padding");
-    if (!silence)
-        return;
-    av_samples_set_silence(silence.get(), 0, padding, context->ch_layout.nb_channels, context->sample_fmt);
-    m_samplesBuffer->addSamples(silence.get(), padding);
+    addSilence(m_audioQuantum - remainder);
     int samples = 0;
     std::uint8_t** block = m_samplesBuffer->getSamplesQuantum(&samples);
     if (!block)

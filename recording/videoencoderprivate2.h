@@ -83,6 +83,11 @@ private:
     bool openAudio();
     void convertPicture(const QImage& picture);
     void encodeAudio(const std::uint8_t* buff, const audioDataParams& params);
+    // Samples of the first block after the first picture to leave out (captured before it), or
+    // silence put before them (captured after it), so that sound keeps its capture time.
+    int alignFirstSound(const audioDataParams& params, int count);
+    // Adds silence to the frame buffer; at most what one encoder frame holds.
+    void addSilence(int samples);
     bool createResampler();
     void pushResampled(const std::uint8_t** input, int inputCount);
     void encodeAudioQuanta();
@@ -110,6 +115,8 @@ private:
     bool m_recording = false;
     // Set by the first picture, the zero of the recording; the ticker runs only with a video stream.
     bool m_clockStarted = false;
+    std::int64_t m_videoStartNs = 0;  // steady clock at video time 0
+    bool m_soundAligned = false;      // the first sound was placed by its capture time
     std::unique_ptr<ThreadEventTimer> m_ticker;
     VideoFpsTimeCorrection m_rateCorrection;
     int m_tickCount = 0;

@@ -1,3 +1,4 @@
+#include "capture/audiocaptureclock.h"
 #include "capture/audiodatacontainer.h"
 #include "capture/samplesbuffer.h"
 
@@ -63,6 +64,8 @@ private slots:
     void fifoQuantaKeepArrivalOrder();
     void fifoZeroQuantumFallsBack();
     void fifoFailedAllocationDropsEverything();
+    void captureTimesOfLateAndRestartedBlocks();
+    void captureTimesFollowADriftingMicrophone();
 };
 
 void AudioQueueTest::popNeedsFormatAndAccept()
@@ -303,6 +306,50 @@ void AudioQueueTest::fifoFailedAllocationDropsEverything()
     QCOMPARE(buffer.storedSamples(), 0);
     QVERIFY(!buffer.isSamplesAccumulated());
     QVERIFY(!buffer.getSamplesQuantum(nullptr));
+}
+
+void AudioQueueTest::captureTimesOfLateAndRestartedBlocks()
+{
+    // 20 ms blocks at 48 kHz of a stream that began at 5 s, each handed over 1 ms after its end:
+    // that millisecond nothing can tell, every time is 1 ms late.
+    constexpr std::int64_t Ms = 1000000;
+    constexpr int Frames = 960;
+    constexpr std::int64_t StreamStart = 5000 * Ms;
+    AudioCaptureClock clock;
+    std::int64_t pts = 0;
+    const auto blockStart = [&] { return StreamStart + pts * 1000000000 / 48000; };
+    for (int i = 0; i < 50; ++i, pts += Frames)
+        QCOMPARE(clock.firstSampleNs(blockStart() + 21 * Ms, pts, 48000, Frames, 48000), blockStart() + Ms);
+
+    // The capture thread was held up for 200 ms: its next ten blocks come at once, late, as soon
+    // as the last of them is captured.
+    const std::int64_t burstArrival = blockStart() + 10 * 20 * Ms + Ms;
+    for (int i = 0; i < 10; ++i, pts += Frames)
+        QCOMPARE(clock.firstSampleNs(burstArrival, pts, 48000, Frames, 48000), blockStart() + Ms);
+
+    // A restarted stream counts from 0 again; its first block ends at its arrival.
+    QCOMPARE(clock.firstSampleNs(9000 * Ms, 0, 48000, Frames, 48000), 8980 * Ms);
+    QCOMPARE(clock.firstSampleNs(9030 * Ms, Frames, 48000, Frames, 48000), 9000 * Ms);
+
+    // Without a stream time a block is taken to end as it arrives.
+    AudioCaptureClock untimed;
+    QCOMPARE(untimed.firstSampleNs(700 * Ms, 0, 0, 4800, 48000), 600 * Ms);
+}
+
+void AudioQueueTest::captureTimesFollowADriftingMicrophone()
+{
+    // A microphone whose 48 kHz is 0.1 % slow: its stream time falls 1 ms behind per second.
+    // After a minute the times are those of the real clock, not of the stream's first block.
+    constexpr std::int64_t Ms = 1000000;
+    constexpr int Frames = 480;
+    AudioCaptureClock clock;
+    std::int64_t captured = 0;
+    for (std::int64_t pts = 0; pts < 48000 * 60; pts += Frames) {
+        const std::int64_t realStart = pts * 1000000000 / 47952;
+        captured = clock.firstSampleNs(realStart + Frames * 1000000000LL / 47952 + Ms, pts, 48000, Frames, 48000);
+        QVERIFY2(std::abs(captured - realStart) < 4 * Ms,
+                 qPrintable(QString("%1 ms off at %2 s").arg((captured - realStart) / 1e6).arg(pts / 48000)));
+    }
 }
 
 LUMORA_TEST_MAIN(AudioQueueTest)

@@ -22,6 +22,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -277,7 +278,10 @@ Onsets soundAndPictureOnsets(const QString& file, int rate)
 
 // Pushes mono float samples up to `until` into the container: silence, and a loud tone from
 // sample `loudFrom` on.
-void pushSound(audioDataContainer& container, std::int64_t until, std::int64_t loudFrom, std::int64_t& pushed, int rate)
+// Pushes silence, loud from sample loudFrom on, up to sample `until`; sample 0 was captured at
+// startNs on the steady clock.
+void pushSound(audioDataContainer& container, std::int64_t until, std::int64_t loudFrom, std::int64_t& pushed, int rate,
+               std::int64_t startNs)
 {
     if (until <= pushed)
         return;
@@ -286,6 +290,7 @@ void pushSound(audioDataContainer& container, std::int64_t until, std::int64_t l
         samples[size_t(i - pushed)] = 0.8f * float(std::sin(2.0 * M_PI * 1000.0 * double(i) / rate));
     audioDataParams params;
     params.byteLength = samples.size() * sizeof(float);
+    params.capturedNs = startNs + pushed * 1000000000 / rate;
     pushAudioChunk(container, samples.data(), params);
     pushed = until;
 }
@@ -311,6 +316,7 @@ private slots:
     void killedMp4RecordingPlaysToItsLastFragment();
     void stalledEncoderKeepsWallClockLength_data();
     void stalledEncoderKeepsWallClockLength();
+    void soundStartsWithThePicture_data();
     void soundStartsWithThePicture();
 
 private:
@@ -691,10 +697,19 @@ void TestEncoder::stalledEncoderKeepsWallClockLength()
     QCOMPARE(encoder.counters().writeErrors.load(), 0);
 }
 
+void TestEncoder::soundStartsWithThePicture_data()
+{
+    QTest::addColumn<int>("stallMs");
+    QTest::newRow("microphone on time") << 0;
+    // Its blocks from just before the first picture come only after it (a busy machine).
+    QTest::newRow("microphone held up over the first picture") << 300;
+}
+
 void TestEncoder::soundStartsWithThePicture()
 {
     // Silence queues up while the output opens and before the first picture; later a bright
     // picture and a loud sound are fed at the same moment. In the file they meet within 40 ms.
+    QFETCH(int, stallMs);
     constexpr int Rate = 48000;
     const QString path = m_dir.filePath(QStringLiteral("sync.mp4"));
     auto container = QSharedPointer<audioDataContainer>::create();
@@ -720,11 +735,19 @@ void TestEncoder::soundStartsWithThePicture()
     std::int64_t pushed = 0;
     std::int64_t loudFrom = std::numeric_limits<std::int64_t>::max();
     bool soundEnds = false;
-    QElapsedTimer soundClock;
-    soundClock.start();
+    bool soundHeldUp = false;
+    const auto steadyNs = [] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    const std::int64_t soundStartNs = steadyNs();
     const auto catchUpSound = [&] {  // with soundMutex held
-        pushSound(*container, soundClock.nsecsElapsed() * Rate / 1000000000, loudFrom, pushed, Rate);
+        pushSound(*container, (steadyNs() - soundStartNs) * Rate / 1000000000, loudFrom, pushed, Rate, soundStartNs);
         encoder.addAudioFrame();
+    };
+    const auto holdUpSound = [&](bool heldUp) {
+        const std::lock_guard<std::mutex> lock(soundMutex);
+        soundHeldUp = heldUp;
     };
     std::unique_ptr<QThread> microphone(QThread::create([&] {
         for (;;) {
@@ -732,7 +755,8 @@ void TestEncoder::soundStartsWithThePicture()
                 const std::lock_guard<std::mutex> lock(soundMutex);
                 if (soundEnds)
                     return;
-                catchUpSound();
+                if (!soundHeldUp)
+                    catchUpSound();
             }
             QThread::msleep(2);
         }
@@ -751,9 +775,17 @@ void TestEncoder::soundStartsWithThePicture()
     QTimer pictures;
     QObject::connect(&pictures, &QTimer::timeout,
                      [&] { encoder.addVideoFrame(testsupport::encodingPicture(encoder.size(), bright)); });
+    if (stallMs > 0) {
+        holdUpSound(true);
+        QTest::qWait(stallMs / 2);
+    }
     encoder.addVideoFrame(testsupport::encodingPicture(encoder.size(), false));
     pictures.start(10);
     QTRY_VERIFY_WITH_TIMEOUT(!statuses.isEmpty(), 5000);
+    if (stallMs > 0) {
+        QTest::qWait(stallMs / 2);
+        holdUpSound(false);
+    }
     QTest::qWait(1000);
     {
         // Catch the sound up to this moment, then switch both at once.
