@@ -428,7 +428,10 @@ void TestEncoder::recordsEveryCataloguePairing()
     const double beforeFirstPicture = run.statusAfterFirstPicture;
     const double audioSeconds = decoded.audioSeconds;
     QVERIFY2(audioSeconds >= fedSeconds - beforeFirstPicture - 0.01 && audioSeconds <= fedSeconds + 0.1,
-             qPrintable(QString("%1 s of %2 s fed").arg(audioSeconds).arg(fedSeconds)));
+             qPrintable(QString("%1 s of %2 s fed, %3 s of it before the first picture")
+                            .arg(audioSeconds)
+                            .arg(fedSeconds)
+                            .arg(beforeFirstPicture)));
 }
 
 void TestEncoder::unusableOutputFailsAndLeavesNoFile_data()

@@ -440,20 +440,27 @@ drag_toolbar() {
     drag_from $((x + 4)) $((y + h / 2)) "$2" "$3"
 }
 
+# Whether window $1 is a popup menu (the right-click menu is the only one the program opens).
+is_menu() {
+    local type
+    type=$(x xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null) || return 1
+    [[ "$type" == *_NET_WM_WINDOW_TYPE_POPUP_MENU* ]]
+}
+
 # Opens the right-click menu over the live view and picks its entry number $1 (1 the
-# presenter toolbar, 2 the annotation toolbar) with the keyboard.
+# presenter toolbar, 2 the annotation toolbar) with the keyboard. The menu is told by its
+# window type, not as the window that was not there before: a search that broke off (see
+# viewable_window) would make any window of the program look new.
 toggle_from_menu() {
-    local main mx my mw mh before now id menu=
+    local main mx my mw mh id menu=
     activate_main
     viewable_window "$main_title" && main=$window_id || fail "$problem"
     read -r mx my mw mh <<<"$(geometry_of "$main")"
     pointer_to $((mx + mw / 2)) $((my + mh / 3)) >/dev/null || fail "the pointer did not reach the live view"
-    before=" $(x xdotool search --onlyvisible --pid "$app_pid" --name '' 2>/dev/null | tr '\n' ' ') "
     x xdotool click 3
     menu_open() {
-        now=$(x xdotool search --onlyvisible --pid "$app_pid" --name '' 2>/dev/null)
-        for id in $now; do
-            if [[ "$before" != *" $id "* ]]; then
+        for id in $(x xdotool search --onlyvisible --pid "$app_pid" --name '' 2>/dev/null); do
+            if is_menu "$id"; then
                 menu=$id
                 return 0
             fi
@@ -467,7 +474,7 @@ toggle_from_menu() {
     done
     x xdotool key Return
     menu_closed() { [ "$(map_state "$menu")" != IsViewable ]; }
-    wait_for 60 menu_closed || fail "the right-click menu did not close"
+    wait_for 60 menu_closed || fail "the right-click menu (window $menu) did not close"
 }
 
 # Sets cx cy to the top-left corner of the main window (its client area, without the frame).
