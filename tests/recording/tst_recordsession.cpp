@@ -113,9 +113,13 @@ void TestRecordSession::recordsUntilStoppedWithoutCountdown()
     const int passed = frames.count();
     helper.addVideoFrame(testsupport::encodingPicture(RecordSize, true));
     QCOMPARE(frames.count(), passed);
-    const QJsonObject video = testsupport::probeStream(testsupport::probeMedia(path), "video");
+    const QJsonObject media = testsupport::probeMedia(path);
+    const QJsonObject video = testsupport::probeStream(media, "video");
     QCOMPARE(video.value("width").toInt(), RecordSize.width());
-    QVERIFY(video.value("nb_read_packets").toString().toInt() >= 10);
+    // At least the half second recorded after the start was reported, however many frames a
+    // busy machine let the encoder leave out on the way.
+    const double seconds = testsupport::streamEndSeconds(media, video.value("index").toInt());
+    QVERIFY2(seconds >= 0.46, qPrintable(QString::number(seconds)));
 
     // A stop without a recording reports nothing.
     helper.stopRecord();
