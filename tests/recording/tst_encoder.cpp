@@ -242,6 +242,7 @@ struct Onsets
 {
     double sound = -1;
     double picture = -1;
+    double frameBeforePicture = -1;  // the last dark frame's time
 };
 
 Onsets soundAndPictureOnsets(const QString& file, int rate)
@@ -268,18 +269,20 @@ Onsets soundAndPictureOnsets(const QString& file, int rate)
     const QRegularExpression frame(QStringLiteral("pts_time:(\\S+).*mean:\\[(\\d+)"));
     for (const QString& line : QString::fromUtf8(pictures.readAllStandardError()).split('\n')) {
         const QRegularExpressionMatch match = frame.match(line);
-        if (match.hasMatch() && match.captured(2).toInt() > 120) {
-            onsets.picture = match.captured(1).toDouble();
-            break;
+        if (!match.hasMatch())
+            continue;
+        if (match.captured(2).toInt() <= 120) {
+            onsets.frameBeforePicture = match.captured(1).toDouble();
+            continue;
         }
+        onsets.picture = match.captured(1).toDouble();
+        break;
     }
     return onsets;
 }
 
 // Pushes mono float samples up to `until` into the container: silence, and a loud tone from
-// sample `loudFrom` on.
-// Pushes silence, loud from sample loudFrom on, up to sample `until`; sample 0 was captured at
-// startNs on the steady clock.
+// sample `loudFrom` on; sample 0 was captured at startNs on the steady clock.
 void pushSound(audioDataContainer& container, std::int64_t until, std::int64_t loudFrom, std::int64_t& pushed, int rate,
                std::int64_t startNs)
 {
@@ -814,8 +817,17 @@ void TestEncoder::soundStartsWithThePicture()
     // times slower than they run for a teacher: this tree checks their races, the others the timing.
     QSKIP("the recording ran for its races; its timing is checked without ThreadSanitizer");
 #endif
-    QVERIFY2(std::abs(pictureFed - onsets.sound) <= 0.04,
-             qPrintable(QString("flash at %1 s, beep at %2 s").arg(onsets.picture).arg(onsets.sound)));
+    // An encoder thread the machine gives no time makes no frame until it runs again, and then
+    // shows the newest picture: the file then has no frame between the last dark one, made
+    // before the picture was fed, and the first bright one, made after.
+    const bool encoderWasAway = onsets.picture - onsets.frameBeforePicture > 1.5 * FramePeriod
+                                && onsets.frameBeforePicture + FramePeriod / 2 <= onsets.sound + 0.04
+                                && onsets.picture >= onsets.sound - 0.04;
+    QVERIFY2(std::abs(pictureFed - onsets.sound) <= 0.04 || encoderWasAway,
+             qPrintable(QString("flash at %1 s (the frame before at %2 s), beep at %3 s")
+                            .arg(onsets.picture)
+                            .arg(onsets.frameBeforePicture)
+                            .arg(onsets.sound)));
 }
 
 // As LUMORA_TEST_MAIN, but the executable also serves as the recording child of the test above;

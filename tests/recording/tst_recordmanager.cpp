@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -432,6 +433,9 @@ void TestRecordManager::fullDiskStopsAndKeepsWhatPlays()
         QVERIFY(QTest::qWaitFor([&] { return QFileInfo(file).size() > 0 && index > 40; }, 10000));
         limitBytes = QFileInfo(file).size() + 64;
         limit = std::make_unique<testsupport::FileSizeLimit>(limitBytes);
+        // The encoder may have written more while the limit was being set: no write reaches
+        // further than what is there now.
+        limitBytes = std::max(limitBytes, QFileInfo(file).size());
     }
     // The recording stops by itself and says why.
     QVERIFY(QTest::qWaitFor([&] { return stopped.count() > 0; }, 10000));
