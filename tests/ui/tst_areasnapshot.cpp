@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QDir>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStyleHints>
@@ -185,7 +186,13 @@ void TestAreaSnapshot::documentPageIsStraightenedAndSaved()
     TransformManager* transforms = app()->_acceptor->transformManager().data();
     // The page is looked for in the camera's last picture: on a busy machine the virtual camera's
     // first one may come a while after the window shows.
-    QTRY_VERIFY_WITH_TIMEOUT(!app()->_acceptor->cameraManager()->lastMainCameraFrame().isNull(), 10000);
+    // Both scans look at one picture the camera gave: the camera can be without a picture for a
+    // moment (restarted after a stall) just when a scan asks for one.
+    QImage picture;
+    QTRY_VERIFY_WITH_TIMEOUT(!(picture = app()->_acceptor->cameraManager()->lastMainCameraFrame()).isNull(), 10000);
+    SnapShotDrawer* drawer = app()->_acceptor->snapShotDrawer().data();
+    drawer->setCameraFrameSource([picture] { return picture; });
+    const auto cameraPictureAgain = qScopeGuard([drawer] { drawer->setCameraFrameSource({}); });
     QSize sizes[2];
     for (int turn : {0, 1}) {
         transforms->setRotation(turn ? OrthogonalRotation::Rotate90 : OrthogonalRotation::Rotate0);
@@ -195,7 +202,6 @@ void TestAreaSnapshot::documentPageIsStraightenedAndSaved()
             manager()->takeAdvancedSnapshot(SnapShotProperties(SnapShotProperties::Document), SnapshotManager::Ask, false);
             QTRY_VERIFY(bar->isVisible());
             QVERIFY(!bar->pendingTag().isNull());
-            SnapShotDrawer* drawer = app()->_acceptor->snapShotDrawer().data();
             // The virtual camera shows an upright sheet: it is found, not guessed.
             QVERIFY(!drawer->notRecognized());
             auto* save = bar->findChild<QToolButton*>(QStringLiteral("saveAsSnapshotButton"));
@@ -209,7 +215,7 @@ void TestAreaSnapshot::documentPageIsStraightenedAndSaved()
     }
     transforms->setRotation(OrthogonalRotation::Rotate0);
     // An upright A4 sheet 0.8 of the camera's height tall.
-    const QSize frame = app()->_acceptor->cameraManager()->lastMainCameraFrame().size();
+    const QSize frame = picture.size();
     QVERIFY2(qAbs(sizes[0].height() - frame.height() * 0.8) < frame.height() * 0.03,
         qPrintable(QStringLiteral("%1x%2 of %3").arg(sizes[0].width()).arg(sizes[0].height()).arg(frame.height())));
     QVERIFY(qAbs(sizes[0].width() * 1.414 / sizes[0].height() - 1) < 0.05);
