@@ -812,10 +812,12 @@ void TestEncoder::soundStartsWithThePicture()
     // A frame shows the newest picture before the tick that ends it, so the bright picture came
     // within the first bright frame's period: the middle of it is where the sound belongs.
     const double pictureFed = onsets.picture + FramePeriod / 2;
-#if defined(__SANITIZE_THREAD__)
-    // ThreadSanitizer runs every access of the sound and encoder threads through its runtime, many
-    // times slower than they run for a teacher: this tree checks their races, the others the timing.
-    QSKIP("the recording ran for its races; its timing is checked without ThreadSanitizer");
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    // The sanitizers run every access of the sound and encoder threads through their runtime,
+    // several times slower than they run for a teacher: an encoder thread that falls two frames
+    // behind then shows the picture that late (once 100 ms, AddressSanitizer beside three cold
+    // builds). These trees check the recording's memory and races, the normal one its timing.
+    QSKIP("the recording ran for its memory and races; its timing is checked without a sanitizer");
 #endif
     // An encoder thread the machine gives no time makes no frame until it runs again, and then
     // shows the newest picture: the file then has no frame between the last dark one, made
