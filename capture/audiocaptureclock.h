@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 
@@ -13,6 +14,13 @@ class AudioCaptureClock
 {
 public:
     static constexpr std::int64_t WindowNs = 2'000'000'000;
+
+    // Now on the clock capture times are given on: steady-clock nanoseconds.
+    static std::int64_t nowNs()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
 
     // Nanoseconds on the steady clock; arrivalNs is when nextBlock() returned the block.
     // Without a stream time (timescale 0) the block is taken to end at its arrival.

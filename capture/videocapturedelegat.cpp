@@ -353,10 +353,8 @@ void VideoCaptureDelegat::audioBlock(const AudioSource::Block& block)
         params.ptsTimescale = block.ptsTimescale;
         params.ptsSeconds = double(block.ptsValue) / block.ptsTimescale;
     }
-    const std::int64_t arrivalNs =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    params.capturedNs =
-        m_audioClock.firstSampleNs(arrivalNs, block.ptsValue, block.ptsTimescale, block.frames, block.sampleRate);
+    params.capturedNs = m_audioClock.firstSampleNs(AudioCaptureClock::nowNs(), block.ptsValue, block.ptsTimescale,
+                                                   block.frames, block.sampleRate);
     if (!container->isFormatKnown()) {
         qCDebug(lcCapture) << "sample rate = " << block.sampleRate;
         audioSampleParams format;

@@ -1,5 +1,6 @@
 #include "recording/videoencoderprivate2.h"
 
+#include "capture/audiocaptureclock.h"
 #include "capture/audiodatacontainer.h"
 #include "capture/samplesbuffer.h"
 #include "recording/averror.h"
@@ -41,12 +42,6 @@ constexpr int VariableFrameSamples = 10000;
 // Silence put before sound that began after the first picture; a longer gap means a clock
 // that cannot be trusted, and the sound simply starts with the video.
 constexpr int MaxLeadingSilenceSeconds = 2;
-
-std::int64_t steadyNowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 QString sampleFormatText(AVSampleFormat format)
 {
@@ -154,7 +149,7 @@ void VideoEncoderPrivate2::setCounters(const QSharedPointer<RecordingCounters>& 
 
 void VideoEncoderPrivate2::requestStop()
 {
-    const std::int64_t now = steadyNowNs();
+    const std::int64_t now = AudioCaptureClock::nowNs();
     std::int64_t none = 0;
     m_stopRequestedNs.compare_exchange_strong(none, now);
 }
@@ -389,7 +384,7 @@ void VideoEncoderPrivate2::addVideoFrame()
     discardQueuedAudio();
     // The clock starts before the ticker, so every tick lands inside the slot it closes.
     m_rateCorrection.clear(m_frameRate, 1);
-    m_videoStartNs = steadyNowNs();
+    m_videoStartNs = AudioCaptureClock::nowNs();
     // Without a video stream (sound only) there is nothing to tick for.
     if (m_videoStream.frame) {
         m_ticker = std::make_unique<ThreadEventTimer>();

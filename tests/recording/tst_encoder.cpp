@@ -1,6 +1,7 @@
 #include "support/encodingfixture.h"
 #include "support/testmain.h"
 
+#include "capture/audiocaptureclock.h"
 #include "capture/audiodatacontainer.h"
 #include "recording/codechelper.h"
 #include "recording/encodehelper.h"
@@ -22,7 +23,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -742,13 +742,10 @@ void TestEncoder::soundStartsWithThePicture()
     std::int64_t loudFrom = std::numeric_limits<std::int64_t>::max();
     bool soundEnds = false;
     bool soundHeldUp = false;
-    const auto steadyNs = [] {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    };
-    const std::int64_t soundStartNs = steadyNs();
+    const std::int64_t soundStartNs = AudioCaptureClock::nowNs();
     const auto catchUpSound = [&] {  // with soundMutex held
-        pushSound(*container, (steadyNs() - soundStartNs) * Rate / 1000000000, loudFrom, pushed, Rate, soundStartNs);
+        const std::int64_t until = (AudioCaptureClock::nowNs() - soundStartNs) * Rate / 1000000000;
+        pushSound(*container, until, loudFrom, pushed, Rate, soundStartNs);
         encoder.addAudioFrame();
     };
     const auto holdUpSound = [&](bool heldUp) {
