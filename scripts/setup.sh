@@ -28,10 +28,6 @@ lumora_configure() {
     export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
     # paths relative to the checkout, so another clone of the same sources hits the same cache
     export CCACHE_BASEDIR="$LUMORA_ROOT"
-    # A miss takes the included files from the compiler's own dependency output instead of
-    # running the preprocessor first: an empty cache (a fresh CI machine) then costs nothing
-    # extra, where it made every compile a fifth slower. Hits are found as before.
-    export CCACHE_DEPEND=1
     cmake -S "$LUMORA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
     # Under Ninja, a header added to a library's folder does not re-run its moc step by itself;
     # dropping the stamps lets moc look at every target again (quick when nothing changed).
