@@ -184,10 +184,9 @@ void TestAreaSnapshot::draggedAreaIsSaved()
 void TestAreaSnapshot::documentPageIsStraightenedAndSaved()
 {
     TransformManager* transforms = app()->_acceptor->transformManager().data();
-    // The page is looked for in the camera's last picture: on a busy machine the virtual camera's
-    // first one may come a while after the window shows.
-    // Both scans look at one picture the camera gave: the camera can be without a picture for a
-    // moment (restarted after a stall) just when a scan asks for one.
+    // Both scans look for the page in one picture the camera gave: on a busy machine its first
+    // picture may come a while after the window shows, and a camera restarted after a stall is
+    // without one for a moment, just when a scan may ask.
     QImage picture;
     QTRY_VERIFY_WITH_TIMEOUT(!(picture = app()->_acceptor->cameraManager()->lastMainCameraFrame()).isNull(), 10000);
     SnapShotDrawer* drawer = app()->_acceptor->snapShotDrawer().data();
