@@ -397,7 +397,9 @@ UiServices CorvantaApplication::uiServices()
     services.presenterControl = _presenterControl;
     services.maskTool = _maskTool;
     services.mediaLibrary = _mediaLibraryModule ? _mediaLibraryModule->library() : nullptr;
+    services.mediaLibraryModule = _mediaLibraryModule.get();
     services.managers = &_managers;
+    // Captures a copy: the options dialog sees only the members set above.
     services.createOptionsDialog = [this, services](QWidget* parent) -> QDialog* {
         OptionsServices options;
         options.ui = services;
@@ -406,7 +408,6 @@ UiServices CorvantaApplication::uiServices()
         return new OptionsDialog(options, parent);
     };
     services.showWhatsNew = [this] { showWhatsNew(nullptr); };
-    services.mediaLibraryModule = _mediaLibraryModule.get();
     services.checkForUpdates = [this] {
         if (_updateChecker)
             _updateChecker->checkUpdate(true);

@@ -39,8 +39,11 @@ OptionsDialog::OptionsDialog(const OptionsServices& services, QWidget* parent)
     : QDialog(parent)
     , m_services(services)
 {
-    if (!m_services.folders && m_services.ui.settings) {
-        m_ownFolders = std::make_unique<SaveFolders>(m_services.ui.settings->settings());
+    if (!m_services.folders) {
+        if (m_services.ui.mediaLibraryModule)
+            m_ownFolders = std::make_unique<SaveFolders>(m_services.ui.mediaLibraryModule);
+        else if (m_services.ui.settings)
+            m_ownFolders = std::make_unique<SaveFolders>(m_services.ui.settings->settings());
         m_services.folders = m_ownFolders.get();
     }
     setupUi();

@@ -13,7 +13,8 @@ class ViewOut;
 struct OptionsServices
 {
     UiServices ui;
-    // The save folders of snapshots, snap sets and recordings; null: the folder rows stay empty.
+    // The save folders of snapshots, snap sets and recordings; null: the dialog keeps them
+    // through the media library module, or in the settings when there is none.
     SaveFolders* folders = nullptr;
     // Hands a view to the engine and the cursor manager (the inset dialog borrows the engine).
     std::function<void(ViewOut*)> setView;

@@ -2,16 +2,18 @@
 
 #include <QString>
 
+class MediaLibraryModule;
 class QSettings;
 
-// The folders new snapshots, snap-set files, snap-set folders and recordings go to, kept
-// under "saveToDir" of each kind's settings group. The media library keeps the same folders;
-// a subclass may route the changes through it.
+// The folders new snapshots, snap-set files, snap-set folders and recordings go to. In the
+// program they are the media library module's: it stores each under "saveToDir" of its kind's
+// settings group and has the library list it. Without a module, the settings alone.
 class SaveFolders
 {
 public:
     enum Kind : int { Snapshots = 0, SnapSetFile = 1, SnapSetFolder = 2, Recording = 3 };
 
+    explicit SaveFolders(MediaLibraryModule* module);
     explicit SaveFolders(QSettings* settings);
     virtual ~SaveFolders() = default;
 
@@ -22,5 +24,6 @@ public:
     static QString groupOf(Kind kind);
 
 private:
-    QSettings* _settings;
+    MediaLibraryModule* _module = nullptr;
+    QSettings* _settings = nullptr;
 };

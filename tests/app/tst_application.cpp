@@ -16,16 +16,22 @@
 #include "core/guiclient.h"
 #include "core/guiserver.h"
 #include "core/guitransport.h"
+#include "core/settingskeys.h"
 #include "engine/annotguiproxyacceptor.h"
 #include "engine/undomanager.h"
+#include "options/optionsdialog.h"
 #include "recording/recordmanager.h"
 #include "snapshots/media.h"
 #include "snapshots/medialibrary.h"
 #include "snapshots/medialibrarymodule.h"
 #include "snapshots/snapshotmanager.h"
+#include "snapshots/snapsetwriter.h"
 #include "ui/maintoolbarwidget.h"
 #include "ui/mainwindow.h"
 #include "ui/manualsnapsetcontroldialog.h"
+#include "ui/mediabrowserwidget.h"
+#include "ui/medialistwidget.h"
+#include "ui/medialistwidgetitem.h"
 #include "ui/timersnapsetcontroldialog.h"
 #include "view/cursormanager.h"
 #include "view/masktool.h"
@@ -38,13 +44,17 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFontDatabase>
 #include <QMimeData>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QSplashScreen>
@@ -197,6 +207,72 @@ void closeNextMessageBox(QString* text)
     poll->start(10);
 }
 
+// The folders the options dialog edits, by the page and the line edit that show them.
+enum SaveFolder { SnapshotFolder, SnapSetFileFolder, SnapSetFolderFolder, RecordingFolder };
+
+QString moduleFolder(SaveFolder kind)
+{
+    const MediaLibraryModule* module = CorvantaApplication::instance()->_mediaLibraryModule.get();
+    switch (kind) {
+    case SnapshotFolder:
+        return module->snapshotsDir();
+    case SnapSetFileFolder:
+        return module->snapSetFileDir();
+    case SnapSetFolderFolder:
+        return module->snapSetFolderDir();
+    case RecordingFolder:
+        return module->recordingDir();
+    }
+    return QString();
+}
+
+void setModuleFolder(SaveFolder kind, const QString& folder)
+{
+    MediaLibraryModule* module = CorvantaApplication::instance()->_mediaLibraryModule.get();
+    switch (kind) {
+    case SnapshotFolder:
+        module->setSnapshotsDir(folder);
+        break;
+    case SnapSetFileFolder:
+        module->setSnapSetFileDir(folder);
+        break;
+    case SnapSetFolderFolder:
+        module->setSnapSetFolderDir(folder);
+        break;
+    case RecordingFolder:
+        module->setRecordingDir(folder);
+        break;
+    }
+}
+
+// Where the next file of that kind is written: each writer reads the folder itself.
+QString writerFolder(SaveFolder kind)
+{
+    CorvantaApplication* app = CorvantaApplication::instance();
+    const QSettings* settings = app->_settings->settings();
+    switch (kind) {
+    case SnapshotFolder:
+        return app->_snapshotManager->snapshotsDir();
+    case SnapSetFileFolder:
+        return SnapSetWriter::targetDir(settings, SGroup::SnapSetFile);
+    case SnapSetFolderFolder:
+        return SnapSetWriter::targetDir(settings, SGroup::SnapSetFolder);
+    case RecordingFolder:
+        return app->_recordManager->recordingDir();
+    }
+    return QString();
+}
+
+// The files the side panel shows.
+QStringList panelFiles(const MediaBrowserWidget* panel)
+{
+    QStringList files;
+    const MediaListWidget* list = panel->listWidget();
+    for (int row = 0; row < list->count(); ++row)
+        files << static_cast<const MediaListWidgetItem*>(list->item(row))->media()->absoluteFilePath();
+    return files;
+}
+
 }  // namespace
 
 class TestApplication : public QObject
@@ -210,6 +286,8 @@ private slots:
     void createUiShowsMainWindowThenRemovesSplash();
     void setViewReachesEngineHubAndCursorManager();
     void filesOfNewSnapshotsAndRecordingsReachMediaLibrary();
+    void saveFolderChosenInOptionsReachesSidePanel_data();
+    void saveFolderChosenInOptionsReachesSidePanel();
     void copiedItemDataReachesClipboardWithOneOwner();
     void whatsNewDialogIsReusedThenDeleted();
     void closeAsksEveryManagerEvenAfterRefusal();
@@ -379,6 +457,75 @@ void TestApplication::filesOfNewSnapshotsAndRecordingsReachMediaLibrary()
     module->setRecordingDir(recordings);
     module->updateDirectories();
     module->library()->refreshNow();
+}
+
+void TestApplication::saveFolderChosenInOptionsReachesSidePanel_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("fileName");
+
+    QTest::newRow("snapshots") << int(SnapshotFolder) << "snapshotOptionsPage" << "saveToEdit" << SGroup::Snapshots
+                               << "board.png";
+    QTest::newRow("snap-set files") << int(SnapSetFileFolder) << "snapsetOptionsPage" << "saveToEdit"
+                                    << SGroup::SnapSetFile << "lesson.pdf";
+    QTest::newRow("snap-set folders") << int(SnapSetFolderFolder) << "snapsetOptionsPage" << "saveToFolderEdit"
+                                      << SGroup::SnapSetFolder << "page.png";
+    QTest::newRow("recordings") << int(RecordingFolder) << "recordOptionsPage" << "saveToEdit" << SGroup::Recording
+                                << "still.png";
+}
+
+void TestApplication::saveFolderChosenInOptionsReachesSidePanel()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, page);
+    QFETCH(QString, edit);
+    QFETCH(QString, group);
+    QFETCH(QString, fileName);
+    const auto folderKind = SaveFolder(kind);
+
+    MainWindow* window = mainWindow();
+    auto* panel = window->findChild<MediaBrowserWidget*>(QStringLiteral("snapshots"));
+    QVERIFY(panel);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString chosen = dir.filePath(QStringLiteral("chosen"));
+    QVERIFY(QDir().mkpath(chosen));
+    const QString file = QDir(chosen).filePath(fileName);
+    if (fileName.endsWith(QLatin1String(".png"))) {
+        QImage picture(8, 6, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(file));
+    } else {
+        QFile empty(file);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+    }
+    const QString before = moduleFolder(folderKind);
+    auto restore = qScopeGuard([&] {
+        if (OptionsDialog* open = window->findChild<OptionsDialog*>())
+            open->reject();
+        setModuleFolder(folderKind, before);
+        app()->_mediaLibraryModule->updateDirectories();
+    });
+
+    window->mainToolBar()->actionMainOptions()->click();
+    OptionsDialog* dialog = nullptr;
+    QTRY_VERIFY(dialog = window->findChild<OptionsDialog*>());
+    auto* optionsPage = dialog->findChild<QWidget*>(page);
+    QVERIFY(optionsPage);
+    auto* folderEdit = optionsPage->findChild<QLineEdit*>(edit);
+    QVERIFY(folderEdit);
+    QCOMPARE(folderEdit->text(), before);
+    // What the browse button puts there.
+    folderEdit->setText(chosen);
+    dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Save)->click();
+
+    QCOMPARE(moduleFolder(folderKind), chosen);
+    QTRY_VERIFY2(panelFiles(panel).contains(file), qPrintable(panelFiles(panel).join(QLatin1Char('\n'))));
+    QCOMPARE(app()->_settings->settings()->value(group + QLatin1Char('/') + SKey::SaveToDir).toString(), chosen);
+    QCOMPARE(writerFolder(folderKind), chosen);
 }
 
 void TestApplication::copiedItemDataReachesClipboardWithOneOwner()
