@@ -152,8 +152,8 @@ bool PdfImageIO::failPage(const QString& what)
         m_printer.reset();
     }
     observeWrites(nullptr);
-    // Back at the mark the file ends after the last complete page again: putting the ending
-    // back writes only over bytes the file already holds, which a full disk does not refuse.
+    // Back at the mark the file ends after the last complete page again. Putting its ending
+    // back only writes over bytes the file already holds, so a full disk has room for it.
     if (!rollBackToMark())
         return fail(what);
     return failKeepingPages(what);

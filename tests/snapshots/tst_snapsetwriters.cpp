@@ -678,7 +678,8 @@ void TestSnapSetWriters::fileAtItsSizeLimitKeepsEveryPageBefore()
     const QString said = QString::fromLocal8Bit(child.readAllStandardOutput());
     QVERIFY2(child.exitCode() == 0, qPrintable(said));
 
-    const QRegularExpressionMatch saved = QRegularExpression(QStringLiteral("^Saved: (.*)$"), QRegularExpression::MultilineOption).match(said);
+    const QRegularExpressionMatch saved =
+        QRegularExpression(QStringLiteral("^Saved: (.*)$"), QRegularExpression::MultilineOption).match(said);
     QVERIFY2(saved.hasMatch(), qPrintable(said));
     const QString file = saved.captured(1);
     QVERIFY2(said.contains(QStringLiteral("page %1").arg(Pages + 1)) && said.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))
