@@ -76,13 +76,24 @@ bool PdfImageIO::addPage(const QImage& image)
         m_painter->drawImage(target, withoutOpaqueAlpha(image), QRectF(0, 0, width, height), Qt::AutoColor);
     }
     // newPage() writes the page out, so that it is complete in the file once added (a crash
-    // keeps it). The page it begins stays in memory and never reaches the file: end() writes
-    // the document's end after the last added page itself.
-    if (outputRefused() || !m_printer->newPage() || outputRefused())
-        return failPage(QStringLiteral("cannot write page %1").arg(m_pageCount + 1));
+    // keeps it). The page it begins stays in memory and never reaches the file.
+    const QString what = QStringLiteral("cannot write page %1").arg(m_pageCount + 1);
+    if (outputRefused() || !m_printer->newPage() || outputRefused() || !writeEndingAfterPages())
+        return failPage(what);
     ++m_pageCount;
     markKeptPages(m_pageCount);
     return true;
+}
+
+bool PdfImageIO::writeEndingAfterPages()
+{
+    const qint64 pagesEnd = m_output->pos();
+    const QByteArray ending = tailFor(m_objects, pagesEnd);
+    if (ending.isEmpty())
+        return false;
+    // The next page overwrites the ending from its start, so that the file never holds less
+    // than these pages and their ending until that page has its own.
+    return m_output->write(ending) == ending.size() && !outputRefused() && m_output->seek(pagesEnd);
 }
 
 bool PdfImageIO::end()
@@ -101,18 +112,14 @@ bool PdfImageIO::end()
 
 bool PdfImageIO::endAfterLastPage()
 {
-    // The painter would end the document with the empty page that the last newPage() began.
+    // The file already ends after the last page; the painter would add the empty page that the
+    // last newPage() began.
     stopOutput();
     m_painter->end();
     m_painter.reset();
     m_printer.reset();
     observeWrites(nullptr);
     resumeOutput();
-    const QByteArray tail = tailFor(m_objects, m_output->size());
-    if (tail.isEmpty())
-        return fail(QStringLiteral("cannot complete the PDF document"));
-    if (m_output->write(tail) != tail.size() || outputRefused())
-        return fail(QStringLiteral("cannot complete the PDF document"));
     return commitOutput();
 }
 
@@ -145,10 +152,9 @@ bool PdfImageIO::failPage(const QString& what)
         m_printer.reset();
     }
     observeWrites(nullptr);
-    if (!rollBackToMark() || !m_output)
-        return fail(what);
-    const QByteArray tail = tailFor(m_objects, m_output->size());
-    if (tail.isEmpty() || m_output->write(tail) != tail.size() || outputRefused())
+    // Back at the mark the file ends after the last complete page again. Putting its ending
+    // back only writes over bytes the file already holds, so a full disk has room for it.
+    if (!rollBackToMark())
         return fail(what);
     return failKeepingPages(what);
 }

@@ -12,9 +12,9 @@ class QPdfWriter;
 
 // One picture per Letter page of a PDF document, as large as the page allows without
 // distortion and centred; the page resolution follows the quality (75, 150 or 300 dpi).
-// Each page is complete in the file once added. Destroying a writer that was begun and not
-// ended ends it and keeps the file. A page that cannot be written leaves the document with the
-// pages before it.
+// After every page added the file is a complete document of the pages so far. Destroying a
+// writer that was begun and not ended ends it and keeps the file. A page that cannot be written
+// leaves the document with the pages before it, on a full disk too.
 class PdfImageIO : public ImageIO2 {
 public:
     PdfImageIO();
@@ -46,6 +46,9 @@ private:
 
     // Ends the painter, which writes the rest of the document; false when that failed.
     bool closeDocument();
+    // Writes the page tree, cross-reference table and trailer after the pages in the file and
+    // leaves the output at their start. False when the output refused them.
+    bool writeEndingAfterPages();
     // Ends the document after the pages added, which are all in the file, and moves it into place.
     bool endAfterLastPage();
     // Drops the document and ends the file after the last complete page when there is one.

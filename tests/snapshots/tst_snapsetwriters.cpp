@@ -103,6 +103,39 @@ int writeSetUntilKilled(const QString& settingsPath, int pages)
         ::pause();
 }
 
+// Makes the executable a child that writes a snap set of `pages` pages into the settings' folder,
+// lets its file grow no further than a few bytes, adds one more page and ends the set. It says
+// "Saved: <path>" for each file the set keeps and "Error: <text>".
+const char WriteSetUntilFullArgument[] = "--write-snap-set-until-full";
+
+int writeSetUntilFull(const QString& settingsPath, int pages)
+{
+    QSettings settings(settingsPath, QSettings::IniFormat);
+    SingleFileSnapSetWriter writer(nullptr, &settings);
+    if (writer.hasFailed())
+        return 1;
+    for (int n = 1; n <= pages; ++n) {
+        if (!writer.takeSnapshot(testsupport::noisyPicture(60, 40, quint32(n))))
+            return 1;
+    }
+    const QDir folder(SnapSetWriter::targetDir(&settings, SGroup::SnapSetFile));
+    const QStringList growing = folder.entryList({QStringLiteral("*.partial")}, QDir::Files | QDir::Hidden);
+    if (growing.size() != 1)
+        return 1;
+    QStringList saved;
+    {
+        const testsupport::FileSizeLimit limit(rlim_t(QFileInfo(folder.filePath(growing.first())).size() + 16));
+        if (writer.takeSnapshot(testsupport::noisyPicture(60, 40, quint32(pages + 1))))
+            return 1;
+        saved = writer.end();
+    }
+    QTextStream out(stdout);
+    for (const QString& file : qAsConst(saved))
+        out << "Saved: " << file << Qt::endl;
+    out << "Error: " << writer.errorString() << Qt::endl;
+    return 0;
+}
+
 mode_t umaskMode()
 {
     const mode_t mask = ::umask(0);
@@ -144,6 +177,8 @@ private slots:
     void growingTiffChangesToBigTiffBeforeTheLimit();
     void failedPageKeepsEarlierPagesInTheFile_data();
     void failedPageKeepsEarlierPagesInTheFile();
+    void fileAtItsSizeLimitKeepsEveryPageBefore_data();
+    void fileAtItsSizeLimitKeepsEveryPageBefore();
     void interruptedFileIsCutBackToItsCompletePages_data();
     void interruptedFileIsCutBackToItsCompletePages();
     void killedSetKeepsEveryPageItCounted_data();
@@ -620,6 +655,47 @@ void TestSnapSetWriters::failedPageKeepsEarlierPagesInTheFile()
     QCOMPARE(entries(m_files), QStringList{QFileInfo(files.first()).fileName()});
 }
 
+void TestSnapSetWriters::fileAtItsSizeLimitKeepsEveryPageBefore_data()
+{
+    QTest::addColumn<QString>("formatId");
+    QTest::newRow("pdf") << "text/pdf";
+    QTest::newRow("tiff") << "image/tiff";
+}
+
+void TestSnapSetWriters::fileAtItsSizeLimitKeepsEveryPageBefore()
+{
+    QFETCH(QString, formatId);
+    constexpr int Pages = 5;
+    set(SGroup::SnapSetFile, SKey::ImageFormat, formatId);
+    m_settings->sync();
+    // A child of its own, since the size limit holds for every file of the process.
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+        {QString::fromLatin1(WriteSetUntilFullArgument), m_settings->fileName(), QString::number(Pages)});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    const QString said = QString::fromLocal8Bit(child.readAllStandardOutput());
+    QVERIFY2(child.exitCode() == 0, qPrintable(said));
+
+    const QRegularExpressionMatch saved =
+        QRegularExpression(QStringLiteral("^Saved: (.*)$"), QRegularExpression::MultilineOption).match(said);
+    QVERIFY2(saved.hasMatch(), qPrintable(said));
+    const QString file = saved.captured(1);
+    QVERIFY2(said.contains(QStringLiteral("page %1").arg(Pages + 1)) && said.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))
+            && said.contains(QStringLiteral("%1 pages before it are kept").arg(Pages)),
+        qPrintable(said));
+    if (formatId == QLatin1String("text/pdf")) {
+        QString complaints;
+        QCOMPARE(testsupport::pdfPageCount(file, &complaints), Pages);
+        QCOMPARE(complaints, QString());
+    } else {
+        QCOMPARE(testsupport::strictTiffPageCount(file), Pages);
+    }
+    QCOMPARE(entries(m_files), QStringList{QFileInfo(file).fileName()});
+    QVERIFY(partialFiles().isEmpty());
+}
+
 void TestSnapSetWriters::interruptedFileIsCutBackToItsCompletePages_data()
 {
     QTest::addColumn<QString>("formatId");
@@ -655,7 +731,13 @@ void TestSnapSetWriters::interruptedFileIsCutBackToItsCompletePages()
 
     QFile grown(QDir(m_files).filePath(growing.first()));
     QVERIFY(grown.open(QIODevice::ReadOnly));
-    const QByteArray bytes = grown.readAll();
+    QByteArray bytes = grown.readAll();
+    if (suffix == QLatin1String("pdf") && cut > 0) {
+        // A kill while the last page was written left the file without the ending it has after every page.
+        const int pageTree = bytes.lastIndexOf("<<\n/Type /Pages\n");
+        if (pageTree > 0)
+            bytes.truncate(bytes.lastIndexOf('\n', pageTree - 2) + 1);
+    }
     QFile left(QDir(m_files).filePath(QStringLiteral(".Lesson.") + suffix + QStringLiteral(".Killed.partial")));
     QVERIFY(left.open(QIODevice::WriteOnly));
     QCOMPARE(left.write(bytes.left(bytes.size() - cut)), qint64(bytes.size() - cut));
@@ -890,7 +972,7 @@ void TestSnapSetWriters::pdfPastTwoGigabytesIsCutAfterItsLastPage()
     QCOMPARE(complaints, QString());
 }
 
-// As LUMORA_TEST_MAIN, but the executable also serves as the snap-set child of the test above,
+// As LUMORA_TEST_MAIN, but the executable also serves as the snap-set child of the tests above,
 // which keeps the parent's temporary home.
 int main(int argc, char** argv)
 {
@@ -898,6 +980,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
         return writeSetUntilKilled(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    }
+    if (argc == 4 && std::strcmp(argv[1], WriteSetUntilFullArgument) == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return writeSetUntilFull(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
     }
     QTEST_SET_MAIN_SOURCE_PATH
     return testsupport::runTests<TestSnapSetWriters>(argc, argv);
