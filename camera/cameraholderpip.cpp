@@ -58,19 +58,23 @@ void CameraHolderPip::placePicture()
     if (!m_transformManager)
         return;
     const QSize inset = m_transformManager->pipSize();
-    const QSize frame = m_transformManager->outputFrameSize();
+    const QRect picture = m_transformManager->pictureArea();
+    const qreal left = picture.x();
+    const qreal top = picture.y();
+    const qreal right = picture.x() + picture.width() - inset.width();
+    const qreal bottom = picture.y() + picture.height() - inset.height();
     switch (m_transformManager->pipGeometry().position) {
     case nsVideoLM::PipGeometry::TopLeft:
-        m_drawPosition = QPointF(0, 0);
+        m_drawPosition = QPointF(left, top);
         break;
     case nsVideoLM::PipGeometry::TopRight:
-        m_drawPosition = QPointF(frame.width() - inset.width(), 0);
+        m_drawPosition = QPointF(right, top);
         break;
     case nsVideoLM::PipGeometry::BottomLeft:
-        m_drawPosition = QPointF(0, frame.height() - inset.height());
+        m_drawPosition = QPointF(left, bottom);
         break;
     case nsVideoLM::PipGeometry::BottomRight:
-        m_drawPosition = QPointF(frame.width() - inset.width(), frame.height() - inset.height());
+        m_drawPosition = QPointF(right, bottom);
         break;
     case nsVideoLM::PipGeometry::Floating:
         qCDebug(lcCamera) << "Not implemented";

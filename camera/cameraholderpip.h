@@ -7,9 +7,10 @@
 
 #include <QPainterPath>
 
-// The holder of a picture-in-picture camera: places the inset in a corner of the output
-// frame and, in transform mode, shows its frame and a resize handle and resizes it with
-// the mouse. Mouse points come in view pixels; the handle is in inset pixels.
+// The holder of a picture-in-picture camera: places the inset in a corner of the main camera
+// picture in the output frame (never over the bars beside it) and, in transform mode, shows its
+// frame and a resize handle and resizes it with the mouse. Mouse points come in view pixels; the
+// handle is in inset pixels.
 class CameraHolderPip : public CameraHolderBase
 {
     Q_OBJECT

@@ -99,6 +99,17 @@ Fit fitCentred(const QSize& inner, const QSize& outer)
     return fit;
 }
 
+QRect fittedArea(const QSize& inner, const QSize& outer)
+{
+    const Fit fit = fitCentred(inner, outer);
+    if (!fit.valid)
+        return QRect();
+    const QRectF covered = fit.transform.mapRect(QRectF(QPointF(0, 0), QSizeF(inner)));
+    const QPoint topLeft(int(std::ceil(covered.left())), int(std::ceil(covered.top())));
+    const QPoint end(int(std::floor(covered.right())), int(std::floor(covered.bottom())));
+    return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
+}
+
 QTransform aspectRatioTransform(const QSizeF& picture, const QSizeF& world, int rotation, QTransform* scale)
 {
     if (scale)
@@ -117,11 +128,11 @@ QTransform aspectRatioTransform(const QSizeF& picture, const QSizeF& world, int 
         * scalePart;
 }
 
-QSize pipSize(const QSize& frame, double fraction, const QSize& pipResolution)
+QSize pipSize(const QSize& picture, double fraction, const QSize& pipResolution)
 {
-    if (!isValidSize(frame) || !isValidSize(pipResolution) || !std::isfinite(fraction) || fraction <= 0)
+    if (!isValidSize(picture) || !isValidSize(pipResolution) || !std::isfinite(fraction) || fraction <= 0)
         return QSize(0, 0);
-    const double width = frame.width() * fraction;
+    const double width = picture.width() * fraction;
     const double height = width * pipResolution.height() / pipResolution.width();
     if (width >= INT_MAX || height >= INT_MAX)
         return QSize(0, 0);

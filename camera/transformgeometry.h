@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 #include <QSizeF>
 #include <QTransform>
@@ -44,14 +45,19 @@ struct Fit {
 };
 Fit fitCentred(const QSize& inner, const QSize& outer);
 
+// The whole pixels of `outer` that `inner`, fitted and centred as by fitCentred, covers: a
+// centring offset of half a pixel leaves the half-covered edge pixels out. Empty when the fit
+// is not valid.
+QRect fittedArea(const QSize& inner, const QSize& outer);
+
 // A picture of `picture` size in the view (relative to its top-left corner) to the annotation
 // world of `world` size: the world fitted into the picture turned by `rotation`, centre on
 // centre. `scale` receives the scale part. Identity (and an identity scale) when either size
 // has no area.
 QTransform aspectRatioTransform(const QSizeF& picture, const QSizeF& world, int rotation, QTransform* scale);
 
-// Size of the picture-in-picture inset: `fraction` of the frame width, with the inset
+// Size of the picture-in-picture inset: `fraction` of the picture's width, with the inset
 // camera's aspect ratio. Empty when any input is unusable.
-QSize pipSize(const QSize& frame, double fraction, const QSize& pipResolution);
+QSize pipSize(const QSize& picture, double fraction, const QSize& pipResolution);
 
 }  // namespace TransformGeometry

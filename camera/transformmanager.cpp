@@ -53,9 +53,21 @@ void TransformManager::disconnectServer(const EngineInterface* server)
     disconnect(server, &EngineInterface::resetTransform, this, &TransformManager::resetTransform);
 }
 
+QRect TransformManager::pictureArea() const
+{
+    const QSize frame = outputFrameSize();
+    if (!isValidSize(frame))
+        return QRect();
+    const QRect whole(QPoint(0, 0), frame);
+    if (!isValidSize(m_annotationWorldSize) || !isValidSize(m_cameraResolution))
+        return whole;
+    const QRect picture = fittedArea(rotatedSize(m_cameraResolution, rotationSteps()), frame);
+    return picture.isEmpty() ? whole : picture;
+}
+
 QSize TransformManager::pipSize() const
 {
-    return TransformGeometry::pipSize(outputFrameSize(), m_pipGeometry.size, m_pipResolution);
+    return TransformGeometry::pipSize(pictureArea().size(), m_pipGeometry.size, m_pipResolution);
 }
 
 bool TransformManager::isRecordMode() const
@@ -359,10 +371,9 @@ void TransformManager::setRotateAndFlipMode(bool mainCamera, bool on)
 
 bool TransformManager::scalePip(const QPointF& from, const QPointF& to)
 {
-    const QSize frame = outputFrameSize();
-    const QRectF frameInView = m_frameToViewTransform.mapRect(QRectF(0, 0, frame.width(), frame.height()));
-    const double w = frameInView.width();
-    const double h = frameInView.height();
+    const QRectF pictureInView = m_frameToViewTransform.mapRect(QRectF(pictureArea()));
+    const double w = pictureInView.width();
+    const double h = pictureInView.height();
     const int position = m_pipGeometry.position;
     if (position < 0 || position > 3)
         return false;
@@ -370,7 +381,7 @@ bool TransformManager::scalePip(const QPointF& from, const QPointF& to)
         return false;
 
     const double pipAspect = double(m_pipResolution.height()) / m_pipResolution.width();
-    // The largest fraction at which the inset's height still fits the frame.
+    // The largest fraction at which the inset's height still fits the picture.
     const double limit = (h / w >= pipAspect) ? 1.0 : (m_pipResolution.width() * h) / (m_pipResolution.height() * w);
     const double dx = from.x() - to.x();
     const bool anchoredLeft = position == 0 || position == 2;

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QRect>
 #include <QSize>
 #include <QTimer>
 #include <QTransform>
@@ -41,6 +42,11 @@ public:
     // pixel the view shows under it, whatever the zoom, pan, rotation and mirror (the scene's
     // layer is already mirrored with the picture). Identity while a size is missing.
     QTransform annotationToCameraTransform() const;
+    // The frame pixels the main camera picture covers, fitted and centred, before zoom and pan:
+    // the inset sits in a corner of it and takes its width from it, so the bars beside a picture
+    // of another shape stay free and a recording shows the inset where the view does. The whole
+    // frame while the camera or annotation world size is missing; empty before the view size.
+    QRect pictureArea() const;
     QSize pipSize() const;
     // The top-left corner of the visible camera picture, in view pixels (without a running drag).
     QPointF videoTopLeftInView() const;

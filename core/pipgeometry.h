@@ -11,7 +11,7 @@ struct PipGeometry {
 
     int position = TopLeft;
     QPointF floatingPosition;  // carried, not used for placement
-    double size = 0.3;  // inset width as a fraction of the output frame width
+    double size = 0.3;  // inset width as a fraction of the main camera picture's width
     bool showOnTop = true;  // drawn over the annotations
 
     bool operator==(const PipGeometry& other) const;

@@ -55,6 +55,8 @@ private slots:
 
     void insetPlacement_data();
     void insetPlacement();
+    void insetSitsInThePictureNotOverTheBars_data();
+    void insetSitsInThePictureNotOverTheBars();
     void handleDragResizesInset_data();
     void handleDragResizesInset();
     void hoverAsksForCursorInTransformModeOnly();
@@ -178,6 +180,52 @@ void TestCameraHolders::insetPlacement()
     QCOMPARE(holder.drawPosition(), drawPosition);
     showPicture(holder, QImage(240, 180, QImage::Format_ARGB32_Premultiplied));
     QVERIFY(holder.resizeHandle().isEmpty());
+}
+
+void TestCameraHolders::insetSitsInThePictureNotOverTheBars_data()
+{
+    QTest::addColumn<QSize>("view");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QPointF>("inView");
+    QTest::addColumn<QPointF>("inRecord");
+
+    // A 16:9 camera: 800 x 450 at (0, 75) in an 800 x 600 view, at (100, 0) in a 1000 x 450 one,
+    // and 640 x 360 at (0, 60) in a 640 x 480 record frame. The inset takes 0.3 of the picture's
+    // width: 240 x 180 in the view, 192 x 144 in the record frame.
+    QTest::newRow("bars above and below, top left") << QSize(800, 600) << 0 << QPointF(0, 75) << QPointF(0, 60);
+    QTest::newRow("bars above and below, top right") << QSize(800, 600) << 1 << QPointF(560, 75) << QPointF(448, 60);
+    QTest::newRow("bars above and below, bottom left") << QSize(800, 600) << 2 << QPointF(0, 345) << QPointF(0, 276);
+    QTest::newRow("bars above and below, bottom right")
+        << QSize(800, 600) << 3 << QPointF(560, 345) << QPointF(448, 276);
+    QTest::newRow("bars left and right, top left") << QSize(1000, 450) << 0 << QPointF(100, 0) << QPointF(0, 60);
+    QTest::newRow("bars left and right, top right") << QSize(1000, 450) << 1 << QPointF(660, 0) << QPointF(448, 60);
+    QTest::newRow("bars left and right, bottom left") << QSize(1000, 450) << 2 << QPointF(100, 270) << QPointF(0, 276);
+    QTest::newRow("bars left and right, bottom right")
+        << QSize(1000, 450) << 3 << QPointF(660, 270) << QPointF(448, 276);
+}
+
+void TestCameraHolders::insetSitsInThePictureNotOverTheBars()
+{
+    QFETCH(QSize, view);
+    QFETCH(int, position);
+    QFETCH(QPointF, inView);
+    QFETCH(QPointF, inRecord);
+
+    const QSharedPointer<TransformManager> manager = makeTransformManager();
+    manager->setCameraResolution(QSize(1280, 720));
+    manager->setViewSize(view);
+    CameraHolderPip holder;
+    holder.setTransformManager(manager);
+    holder.setGeometry(atCorner(position));
+    QCOMPARE(manager->pipSize(), QSize(240, 180));
+    QCOMPARE(holder.drawPosition(), inView);
+
+    // The record frame announces its size when the recording starts; the inset follows.
+    manager->recordStart(QSize(640, 480));
+    QCOMPARE(manager->pipSize(), QSize(192, 144));
+    QCOMPARE(holder.drawPosition(), inRecord);
+    manager->recordStop();
+    QCOMPARE(holder.drawPosition(), inView);
 }
 
 void TestCameraHolders::handleDragResizesInset_data()

@@ -61,6 +61,8 @@ private slots:
     void videoCornerWhileRecordingUsesTheFrame();
     void updateFlushesAPendingRecalculation();
     void pipSizeAndTransform();
+    void pictureAreaIsWhereThePictureShows_data();
+    void pictureAreaIsWhereThePictureShows();
     void invalidPipGivesEmptyInset_data();
     void invalidPipGivesEmptyInset();
     void scalePip_data();
@@ -424,20 +426,69 @@ void TestTransformManager::pipSizeAndTransform()
     setUp(manager, QSize(1000, 600), QSize(1200, 900));
     QSignalSpy pipSizes(&manager, &TransformManager::pipSizeChange);
     manager.setPipResolution(QSize(640, 480));
-    QCOMPARE(manager.pipSize(), QSize(300, 225));  // 0.3 of the frame width, 4:3
-    QCOMPARE(manager.pipTransform().mapRect(QRectF(0, 0, 640, 480)), QRectF(0, 0, 300, 225));
-    QCOMPARE(pipSizes.last().at(0).toSize(), QSize(300, 225));
+    // 0.3 of the 800 pixels wide picture between the bars, 4:3.
+    QCOMPARE(manager.pipSize(), QSize(240, 180));
+    QCOMPARE(manager.pipTransform().mapRect(QRectF(0, 0, 640, 480)), QRectF(0, 0, 240, 180));
+    QCOMPARE(pipSizes.last().at(0).toSize(), QSize(240, 180));
 
     nsVideoLM::PipGeometry geometry;
     geometry.position = nsVideoLM::PipGeometry::BottomRight;
     geometry.size = 0.25;
     manager.setPipGeometry(geometry);
-    QCOMPARE(manager.pipSize(), QSize(250, 187));  // truncated
+    QCOMPARE(manager.pipSize(), QSize(200, 150));
     QCOMPARE(manager.pipGeometry().position, int(nsVideoLM::PipGeometry::BottomRight));
+    manager.setPipResolution(QSize(1280, 720));
+    QCOMPARE(manager.pipSize(), QSize(200, 112));  // truncated
 
-    // While recording the inset follows the record frame's width.
+    // While recording the inset follows the picture in the record frame: 1440 pixels wide.
     manager.recordStart(QSize(1920, 1080));
-    QCOMPARE(manager.pipSize(), QSize(480, 360));
+    QCOMPARE(manager.pipSize(), QSize(360, 202));
+}
+
+void TestTransformManager::pictureAreaIsWhereThePictureShows_data()
+{
+    QTest::addColumn<QSize>("view");
+    QTest::addColumn<QSize>("camera");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<QSize>("record");  // invalid: no recording
+    QTest::addColumn<QRect>("area");
+
+    QTest::newRow("same shape") << QSize(800, 600) << QSize(1200, 900) << 0 << QSize() << QRect(0, 0, 800, 600);
+    QTest::newRow("bars above and below") << QSize(800, 600) << QSize(1280, 720) << 0 << QSize()
+                                          << QRect(0, 75, 800, 450);
+    QTest::newRow("bars left and right") << QSize(1000, 600) << QSize(1200, 900) << 0 << QSize()
+                                         << QRect(100, 0, 800, 600);
+    // Centred at x = 100.5: the half-covered columns on both sides are not the picture's.
+    QTest::newRow("half-pixel bars") << QSize(1001, 600) << QSize(1200, 900) << 0 << QSize()
+                                     << QRect(101, 0, 799, 600);
+    QTest::newRow("turned upright") << QSize(1000, 600) << QSize(1200, 900) << 1 << QSize()
+                                    << QRect(275, 0, 450, 600);
+    QTest::newRow("recording: the record frame's bars") << QSize(1000, 600) << QSize(1280, 720) << 0
+                                                        << QSize(640, 480) << QRect(0, 60, 640, 360);
+}
+
+// The picture's area leaves out the bars and ignores zoom and pan, which move the picture
+// within it.
+void TestTransformManager::pictureAreaIsWhereThePictureShows()
+{
+    QFETCH(QSize, view);
+    QFETCH(QSize, camera);
+    QFETCH(int, rotation);
+    QFETCH(QSize, record);
+    QFETCH(QRect, area);
+
+    TransformManager manager;
+    QCOMPARE(manager.pictureArea(), QRect());
+    setUp(manager, view, camera);
+    manager.setRotation(OrthogonalRotation(rotation));
+    if (record.isValid())
+        manager.recordStart(record);
+    QCOMPARE(manager.pictureArea(), area);
+    manager.setZoom(2.0);
+    manager.beginPan(QPointF());
+    manager.panBy(QPointF(30, -5));
+    manager.endPan();
+    QCOMPARE(manager.pictureArea(), area);
 }
 
 void TestTransformManager::invalidPipGivesEmptyInset_data()
@@ -475,33 +526,42 @@ void TestTransformManager::scalePip_data()
 {
     QTest::addColumn<int>("position");
     QTest::addColumn<QSize>("view");
+    QTest::addColumn<QSize>("camera");
     QTest::addColumn<double>("dragRight");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<double>("fraction");
 
-    // View 1000 x 600, inset 4:3 at 0.3: every pixel is 0.001 of the width.
-    QTest::newRow("top left, drag right widens") << 0 << QSize(1000, 600) << 50.0 << true << 0.35;
-    QTest::newRow("bottom left, drag left narrows") << 2 << QSize(1000, 600) << -50.0 << true << 0.25;
-    QTest::newRow("top right, drag left widens") << 1 << QSize(1000, 600) << -50.0 << true << 0.35;
-    QTest::newRow("bottom right, drag right narrows") << 3 << QSize(1000, 600) << 50.0 << true << 0.25;
-    QTest::newRow("too small becomes 0.1") << 0 << QSize(1000, 600) << -250.0 << true << double(0.1f);
-    // 600 / 1000 < 3 / 4: the inset is as tall as the frame at 0.8.
-    QTest::newRow("too wide stops at full height") << 0 << QSize(1000, 600) << 900.0 << true << 0.8;
-    // A tall frame: the limit is the full width.
-    QTest::newRow("tall frame stops at full width") << 0 << QSize(600, 1000) << 900.0 << true << 1.0;
-    QTest::newRow("floating is not resized") << 4 << QSize(1000, 600) << 50.0 << false << 0.3;
+    // A picture filling the 1000 x 600 view, inset 4:3 at 0.3: every pixel is 0.001 of the width.
+    const QSize wide(1000, 600);
+    QTest::newRow("top left, drag right widens") << 0 << wide << wide << 50.0 << true << 0.35;
+    QTest::newRow("bottom left, drag left narrows") << 2 << wide << wide << -50.0 << true << 0.25;
+    QTest::newRow("top right, drag left widens") << 1 << wide << wide << -50.0 << true << 0.35;
+    QTest::newRow("bottom right, drag right narrows") << 3 << wide << wide << 50.0 << true << 0.25;
+    QTest::newRow("too small becomes 0.1") << 0 << wide << wide << -250.0 << true << double(0.1f);
+    // 600 / 1000 < 3 / 4: the inset is as tall as the picture at 0.8.
+    QTest::newRow("too wide stops at full height") << 0 << wide << wide << 900.0 << true << 0.8;
+    // A tall picture: the limit is the full width.
+    QTest::newRow("tall picture stops at full width") << 0 << QSize(600, 1000) << QSize(600, 1000) << 900.0 << true
+                                                      << 1.0;
+    QTest::newRow("floating is not resized") << 4 << wide << wide << 50.0 << false << 0.3;
+    // A 4:3 picture, 800 x 600 between bars: the fraction and its limit are the picture's.
+    QTest::newRow("picture between bars, drag right widens") << 0 << wide << QSize(1200, 900) << 50.0 << true
+                                                             << 0.3625;
+    QTest::newRow("picture between bars stops at its own full width")
+        << 0 << wide << QSize(1200, 900) << 900.0 << true << 1.0;
 }
 
 void TestTransformManager::scalePip()
 {
     QFETCH(int, position);
     QFETCH(QSize, view);
+    QFETCH(QSize, camera);
     QFETCH(double, dragRight);
     QFETCH(bool, accepted);
     QFETCH(double, fraction);
 
     TransformManager manager;
-    setUp(manager, view, QSize(1200, 900));
+    setUp(manager, view, camera);
     manager.setPipResolution(QSize(640, 480));
     nsVideoLM::PipGeometry geometry;
     geometry.position = position;

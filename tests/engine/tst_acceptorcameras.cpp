@@ -1,6 +1,8 @@
 #include "camera/cameramanager.h"
 #include "camera/fakecamera.h"
 #include "capture/virtualdevices.h"
+#include "core/cameracfg.h"
+#include "core/pipgeometry.h"
 #include "engine/annotguiproxyacceptor.h"
 #include "engine/drawenginescene.h"
 #include "engine/presentermanager.h"
@@ -13,12 +15,16 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUuid>
+
+#include <cmath>
 
 namespace {
 
 using testsupport::HubRig;
 using testsupport::virtualDocumentCamera;
 using testsupport::virtualMicrophone;
+using testsupport::virtualSecondCamera;
 
 record::audioCodecParam audioParam(float kHz, int bitRate, int stereo, bool legacy)
 {
@@ -37,6 +43,29 @@ record::RecordOptions fixedAudio()
     options.audioCodecId = 86018;  // AAC
     options.audio = audioParam(44.1f, 128, 1, false);
     return options;
+}
+
+// A 16:9 main camera and a 4:3 inset camera at 0.4 of the picture's width.
+const QSize MainCameraSize(1280, 720);
+const QSize InsetCameraSize(640, 480);
+constexpr double InsetFraction = 0.4;
+
+// The inset's rectangle in fractions of the picture's, so that frames of other sizes compare.
+QRectF relativeTo(const QRect& inset, const QRect& picture)
+{
+    return QRectF(double(inset.x() - picture.x()) / picture.width(), double(inset.y() - picture.y()) / picture.height(),
+                  double(inset.width()) / picture.width(), double(inset.height()) / picture.height());
+}
+
+bool nearRect(const QRect& a, const QRect& b)
+{
+    return std::abs(a.left() - b.left()) <= 1 && std::abs(a.top() - b.top()) <= 1
+        && std::abs(a.right() - b.right()) <= 1 && std::abs(a.bottom() - b.bottom()) <= 1;
+}
+
+QString insetOutOfCorner(const QImage& frame, int corner)
+{
+    return testsupport::insetOutOfCorner(frame, corner, InsetFraction, InsetCameraSize);
 }
 
 }  // namespace
@@ -61,6 +90,8 @@ private slots:
     void recordSizes_data();
     void recordSizes();
     void recordRequestGetsSizeAndAudioChoice();
+    void insetSitsInTheCornerOfThePicture_data();
+    void insetSitsInTheCornerOfThePicture();
     void deviceAndCodecListsAreAnswered();
     void audioParameterText_data();
     void audioParameterText();
@@ -249,6 +280,89 @@ void TestAcceptorCameras::recordRequestGetsSizeAndAudioChoice()
 
     emit rig->client.stopRecord();
     QVERIFY(!rig->hub->recordHelper()->isRecording());
+}
+
+void TestAcceptorCameras::insetSitsInTheCornerOfThePicture_data()
+{
+    QTest::addColumn<QSize>("view");
+    QTest::addColumn<QRect>("picture");  // where the 16:9 camera picture shows in the view
+    QTest::addColumn<int>("corner");
+
+    const struct {
+        const char* name;
+        QSize view;
+        QRect picture;
+    } shapes[] = {
+        {"bars above and below", QSize(800, 600), QRect(0, 75, 800, 450)},
+        {"bars left and right", QSize(1000, 450), QRect(100, 0, 800, 450)},
+    };
+    const char* const corners[] = {"top left", "top right", "bottom left", "bottom right"};
+    for (const auto& shape : shapes) {
+        for (int corner = 0; corner < 4; ++corner)
+            QTest::addRow("%s, %s", shape.name, corners[corner]) << shape.view << shape.picture << corner;
+    }
+}
+
+// The inset belongs to the picture, not to the bars beside it: the view, a snapshot and the
+// frames of a recording (whose frame has bars of its own shape) show it in the same place of
+// the picture.
+void TestAcceptorCameras::insetSitsInTheCornerOfThePicture()
+{
+    QFETCH(QSize, view);
+    QFETCH(QRect, picture);
+    QFETCH(int, corner);
+
+    rig->view.resize(view);
+    rig->hub->setView(&rig->view);
+    emit rig->client.setMainCamera(virtualDocumentCamera(MainCameraSize), nsVideoLM::MicCfg(), fixedAudio());
+    emit rig->client.setPipCamera(virtualSecondCamera(InsetCameraSize));
+    nsVideoLM::PipGeometry geometry;
+    geometry.position = corner;
+    geometry.size = InsetFraction;
+    emit rig->client.setPipGeometry(nsVideoLM::cameraCfgKey(virtualSecondCamera(InsetCameraSize)), geometry);
+
+    QImage live;
+    QString fault = QStringLiteral("no frame");
+    QTRY_VERIFY2_WITH_TIMEOUT((live = rig->composeNow(), fault = insetOutOfCorner(live, corner)).isEmpty(),
+                              qPrintable(fault), 5000);
+    QCOMPARE(live.size(), view);
+    const QRect livePicture = testsupport::documentCameraArea(live);
+    QVERIFY2(nearRect(livePicture, picture), qPrintable(testsupport::rectText(livePicture)));
+    const QRectF livePlace = relativeTo(testsupport::secondCameraArea(live), testsupport::documentCameraArea(live));
+
+    QSignalSpy snapshots(&rig->guiServer, &GuiInterface::takeSnapshot);
+    emit rig->client.getSnapshot(QUuid::createUuid());
+    QTRY_COMPARE(snapshots.count(), 1);
+    const QImage snapshot = snapshots.at(0).at(1).value<QImage>();
+    fault = insetOutOfCorner(snapshot, corner);
+    QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("snapshot: ") + fault));
+
+    // A 4:3 record frame puts bars above and below the 16:9 picture whatever the view's shape.
+    const QSize recordSize(640, 480);
+    QImage recorded;
+    const QMetaObject::Connection taking = connect(rig->hub->recordHelper().data(), &RecordHelper::encoderFrame,
+                                                   this, [&recorded](QImage frame) { recorded = frame; });
+    QTemporaryDir folder;
+    record::RecordOptions request;
+    request.size = recordSize;
+    request.fileName = folder.filePath(QStringLiteral("inset.mp4"));
+    request.videoCodecId = 12;  // MPEG-4 part 2: always there, quick to open
+    emit rig->client.startRecord(request);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (fault = recorded.size() == recordSize ? insetOutOfCorner(recorded, corner) : QStringLiteral("no record frame"))
+            .isEmpty(),
+        qPrintable(QStringLiteral("record frame: ") + fault), 5000);
+    const QRectF recordPlace =
+        relativeTo(testsupport::secondCameraArea(recorded), testsupport::documentCameraArea(recorded));
+    emit rig->client.stopRecord();
+    disconnect(taking);
+    QVERIFY(!rig->hub->recordHelper()->isRecording());
+
+    const auto near = [](double a, double b) { return std::abs(a - b) <= 0.01; };
+    QVERIFY2(near(recordPlace.x(), livePlace.x()) && near(recordPlace.y(), livePlace.y())
+                 && near(recordPlace.width(), livePlace.width()) && near(recordPlace.height(), livePlace.height()),
+             qPrintable(testsupport::rectText(recordPlace) + QStringLiteral(" recorded, ")
+                        + testsupport::rectText(livePlace) + QStringLiteral(" live")));
 }
 
 void TestAcceptorCameras::deviceAndCodecListsAreAnswered()

@@ -1,4 +1,5 @@
 #include "support/applicationfixture.h"
+#include "support/virtualcamerafixtures.h"
 
 #include "app/corvantaapplication.h"
 #include "capture/virtualdevices.h"
@@ -6,6 +7,8 @@
 #include "core/engineclient.h"
 #include "core/guiclient.h"
 #include "core/settingskeys.h"
+#include "engine/annotguiproxyacceptor.h"
+#include "engine/drawenginescene.h"
 #include "options/camerasoptionspage.h"
 #include "options/optionsdialog.h"
 #include "options/pipsettings.h"
@@ -134,6 +137,8 @@ private slots:
     void insetDialogBusTraffic_data();
     void insetDialogBusTraffic();
     void insetDialogInput();
+    void insetPreviewSitsInTheCornerOfThePicture_data();
+    void insetPreviewSitsInTheCornerOfThePicture();
     void insetDialogFromDevicePage_data();
     void insetDialogFromDevicePage();
     void optionsFromBottomBarRestartCameraAtNewSize();
@@ -281,6 +286,59 @@ void TestOptionsDialog::insetDialogInput()
     dialog.findChild<QCheckBox*>(QStringLiteral("pipTopmostCheckBox"))->click();
     QVERIFY(!geometry.showOnTop);
     QCOMPARE(log.takeLines(), QStringList{"geometry " + pipKey() + " at=2 size=0.5 top=0"});
+}
+
+void TestOptionsDialog::insetPreviewSitsInTheCornerOfThePicture_data()
+{
+    QTest::addColumn<QSize>("camera");
+    QTest::addColumn<int>("corner");
+    // The preview is wider than 4:3 and narrower than 16:9.
+    const struct {
+        const char* name;
+        QSize camera;
+    } shapes[] = {
+        {"16:9, bars above and below", QSize(1280, 720)},
+        {"4:3, bars left and right", QSize(640, 480)},
+    };
+    const char* const corners[] = {"top left", "top right", "bottom left", "bottom right"};
+    for (const auto& shape : shapes) {
+        for (int corner = 0; corner < 4; ++corner)
+            QTest::addRow("%s, %s", shape.name, corners[corner]) << shape.camera << corner;
+    }
+}
+
+// The preview shows the inset where the live view and a recording put it: in its corner of the
+// picture, not over the bars beside it.
+void TestOptionsDialog::insetPreviewSitsInTheCornerOfThePicture()
+{
+    QFETCH(QSize, camera);
+    QFETCH(int, corner);
+    nsVideoLM::PipGeometry geometry;
+    geometry.position = corner;
+    geometry.size = 0.4;
+    nsVideoLM::CameraCfg main = virtualCamera(VirtualDevices::DocumentCameraName, VirtualDevices::DocumentCameraId);
+    main.resolution = camera;
+    nsVideoLM::CameraCfg pip = virtualCamera(VirtualDevices::PipCameraName, VirtualDevices::PipCameraId);
+    pip.resolution = QSize(640, 480);
+    PipSettings dialog(optionsServices(), nullptr, &geometry, &main, &pip);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    DrawEngineScene* scene = CorvantaApplication::instance()->_acceptor->scene();
+    const QSize preview = dialog.findChild<SceneViewport*>()->size();
+    QImage frame;
+    QString fault = QStringLiteral("no frame");
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (scene->redrawForce(), frame = scene->resultImage() ? scene->resultImage()->copy() : QImage(),
+         fault = frame.size() == preview ? testsupport::insetOutOfCorner(frame, corner, geometry.size, pip.resolution)
+                                         : QStringLiteral("the frame is not the preview's size"))
+            .isEmpty(),
+        qPrintable(fault), 10000);
+    // The case needs bars: the picture has another shape than the preview.
+    const QRect picture = testsupport::documentCameraArea(frame);
+    QVERIFY2(picture.width() < frame.width() - 4 || picture.height() < frame.height() - 4,
+             qPrintable(testsupport::rectText(picture)));
+    dialog.reject();
 }
 
 void TestOptionsDialog::insetDialogFromDevicePage_data()
