@@ -175,7 +175,10 @@ void CompositionTest::worldDirtyRectIsMappedToFramePixels()
     const QPointF corner = scene.viewToAnnotationTransform().map(QPointF(200, 150));
     const QPointF far = scene.viewToAnnotationTransform().map(QPointF(220, 170));
     scene.update(QRectF(corner, far));
-    QTRY_COMPARE(scene.resultImage()->pixelColor(210, 160), QColor(0, 0, 90));
+    // The pending update runs at once: waiting for its timer would let the smoothing pass that
+    // follows the first paint repaint the whole frame first on a busy machine.
+    QVERIFY(QMetaObject::invokeMethod(&scene, "onUpdateTimer", Qt::DirectConnection));
+    QCOMPARE(scene.resultImage()->pixelColor(210, 160), QColor(0, 0, 90));
     QCOMPARE(scene.resultImage()->pixelColor(300, 250), QColor(200, 0, 0));
     QVERIFY(worldCentre.x() > 1000);  // world units are not frame pixels here
 }
