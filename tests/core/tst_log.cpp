@@ -67,7 +67,7 @@ private slots:
     void logSwitch();
     void lineFormat_data();
     void lineFormat();
-    void fileNamedAfterFirstMessageAndTruncated();
+    void fileNamedAfterFirstMessageBesideOtherRuns();
     void logGoesWhereItCan_data();
     void logGoesWhereItCan();
     void linesStayWholeUnderConcurrentLogging();
@@ -144,29 +144,43 @@ void TestLog::lineFormat()
     QCOMPARE(MessageLog::formatLine(QtMsgType(type), context, QStringLiteral("hello")), expected);
 }
 
-void TestLog::fileNamedAfterFirstMessageAndTruncated()
+void TestLog::fileNamedAfterFirstMessageBesideOtherRuns()
 {
     QTemporaryDir folder;
-    // A run that started in this second or the next left a file of the name this run picks.
+    // Runs that started in this second or the next left files of the names these logs pick.
     const QDateTime now = QDateTime::currentDateTime();
+    const QByteArray older = "an older run's lines\r\n";
+    QStringList olderNames;
     for (const QDateTime& time : {now, now.addSecs(1)}) {
-        QFile old(folder.filePath("lumora_" + time.toString("yyMMdd-hhmmss") + ".txt"));
+        olderNames << "lumora_" + time.toString("yyMMdd-hhmmss") + ".txt";
+        QFile old(folder.filePath(olderNames.last()));
         QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("an older run's lines\r\n");
+        old.write(older);
     }
 
+    // two runs starting at once, each still writing
     QStringList echoed;
     MessageLog log(folder.path(), folder.filePath("fallback"), [&echoed](const QString& line) { echoed << line; });
+    MessageLog other(folder.path(), folder.filePath("fallback"), [&echoed](const QString& line) { echoed << line; });
     QVERIFY(log.fileName().isEmpty());
     log.write(QtInfoMsg, QMessageLogContext(), QStringLiteral("first"));
+    other.write(QtWarningMsg, QMessageLogContext(), QStringLiteral("the other run's"));
     log.write(QtDebugMsg, QMessageLogContext(), QStringLiteral("second"));
 
-    const QFileInfo info(log.fileName());
-    QCOMPARE(info.absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
-    QVERIFY2(QRegularExpression("^lumora_\\d{6}-\\d{6}\\.txt$").match(info.fileName()).hasMatch(),
-        qPrintable(info.fileName()));
+    const QRegularExpression name("^lumora_(\\d{6}-\\d{6})(-\\d+)?\\.txt$");
+    for (const MessageLog* run : {&log, &other}) {
+        const QFileInfo info(run->fileName());
+        QCOMPARE(info.absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
+        QVERIFY2(name.match(info.fileName()).hasMatch(), qPrintable(info.fileName()));
+        QVERIFY2(!olderNames.contains(info.fileName()), qPrintable(info.fileName()));
+    }
+    QVERIFY(log.fileName() != other.fileName());
     QCOMPARE(readAll(log.fileName()),
         "Log file: " + log.fileName().toUtf8() + "(?,0,?)\r\nfirst(?,0,?)\r\nDebug   : second(?,0,?)\r\n");
+    QCOMPARE(readAll(other.fileName()),
+        "Log file: " + other.fileName().toUtf8() + "(?,0,?)\r\nWarning : the other run's(?,0,?)\r\n");
+    for (const QString& oldName : qAsConst(olderNames))
+        QCOMPARE(readAll(folder.filePath(oldName)), older);
     QVERIFY2(echoed.isEmpty(), qPrintable(echoed.join('\n')));
     QVERIFY(!QFileInfo::exists(folder.filePath("fallback")));
 }
