@@ -2,7 +2,8 @@
 
 #include <QLoggingCategory>
 
-// Debug output of the recording library ("lumora.recording"): off unless the log is switched on.
+// Debug output of the recording library ("lumora.recording"): off unless the log is switched on
+// or QT_LOGGING_RULES asks for it.
 Q_DECLARE_LOGGING_CATEGORY(lcRecording)
 
 // Sends FFmpeg's own messages (every library of it, on every thread) into the recording
