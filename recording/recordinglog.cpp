@@ -17,7 +17,7 @@ thread_local bool probing = false;
 // Runs on whichever thread FFmpeg logs from: the encoder's, a capture queue's, the main thread.
 void ffmpegLogLine(void* object, int level, const char* format, va_list arguments)
 {
-    // on with the log (see main), or when asked for by QT_LOGGING_RULES
+    // The category's debug output is on with the log (see main), or when QT_LOGGING_RULES asks.
     if (level > AV_LOG_WARNING || !lcRecording().isDebugEnabled())
         return;
     // FFmpeg builds a line from several calls; the prefix ("[libx264 @ 0x…]") starts each line.
