@@ -127,7 +127,7 @@ void ShutdownHandler::readSignals()
 
 void ShutdownHandler::closeOnSignal(int signalNumber)
 {
-    qCInfo(lcApp, "Closing on signal %d (%s)", signalNumber, strsignal(signalNumber));
+    qCDebug(lcApp, "Closing on signal %d (%s)", signalNumber, strsignal(signalNumber));
     MainWindow* window = m_mainWindow;
     if (window && window->isVisible() && !window->isShutDown())
         QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);

@@ -99,6 +99,10 @@ void UpdateChecker::checkUpdate(bool manual)
     // Asked for nothing, Qt asks for gzip and unpacks it before the size limit sees a byte.
     request.setRawHeader("Accept-Encoding", "identity");
     _reply = _network->get(request);
+    // Unlimited, Qt's network thread takes in all a server sends, with no length given as fast
+    // as it comes, whatever this side reads; limited, it waits for takeBody, which ends the
+    // request at MaxIndexSize.
+    _reply->setReadBufferSize(ReadBufferSize);
     connect(_reply, &QNetworkReply::metaDataChanged, this, &UpdateChecker::takeBody);
     connect(_reply, &QNetworkReply::readyRead, this, &UpdateChecker::takeBody);
     _timeout.start();

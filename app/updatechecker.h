@@ -84,6 +84,9 @@ private:
     void abandonRequest(int error, const QString& logText, const QString& failure);
     void reportManualFailure(const QString& reason);
 
+    // What Qt's network thread may hold of the index before takeBody reads it.
+    static constexpr qint64 ReadBufferSize = 64 * 1024;
+
     std::unique_ptr<QNetworkAccessManager> _network;
     QNetworkReply* _reply = nullptr;
     QByteArray _body;  // of the pending reply, read as it arrives

@@ -21,10 +21,8 @@ void logAndShowFatal(QtMsgType type, const QMessageLogContext& context, const QS
 
 void routeMessages(bool logOn)
 {
-    if (logOn) {
-        qInstallMessageHandler(corelog::logAndShowFatal);
-        QLoggingCategory::setFilterRules(QStringLiteral("lumora.*.debug=true"));
-    } else {
-        QLoggingCategory::setFilterRules(QStringLiteral("lumora.*=false\nqt.qpa.*=false"));
-    }
+    if (!logOn)
+        return;
+    qInstallMessageHandler(corelog::logAndShowFatal);
+    QLoggingCategory::setFilterRules(QStringLiteral("lumora.*.debug=true"));
 }

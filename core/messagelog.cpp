@@ -27,8 +27,8 @@ void MessageLog::write(QtMsgType type, const QMessageLogContext& context, const 
 
 void MessageLog::open()
 {
-    const QString name = QStringLiteral("lumora_")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-hhmmss")) + QStringLiteral(".txt");
+    const QString name =
+        QStringLiteral("lumora_") + QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-hhmmss"));
     QString error;
     if (openIn(_folder, name, &error)) {
         writeLine(formatLine(QtInfoMsg, QMessageLogContext(), QStringLiteral("Log file: ") + _fileName));
@@ -54,11 +54,19 @@ bool MessageLog::openIn(const QString& folder, const QString& name, QString* err
         *error = QStringLiteral("the folder cannot be created");
         return false;
     }
-    _file.setFileName(folder + QLatin1Char('/') + name);
-    if (!_file.open(QIODevice::WriteOnly)) {
+    // Only a new file is opened: one of that name is the log of a run that started in the same
+    // second, and may still be writing.
+    for (int attempt = 1; attempt <= MaxNamesPerSecond; ++attempt) {
+        const QString suffix = attempt == 1 ? QString() : QStringLiteral("-%1").arg(attempt);
+        _file.setFileName(folder + QLatin1Char('/') + name + suffix + QStringLiteral(".txt"));
+        if (_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            break;
         *error = _file.errorString();
-        return false;
+        if (!_file.exists())
+            return false;
     }
+    if (!_file.isOpen())
+        return false;
     _fileName = _file.fileName();
     _stream.setDevice(&_file);
     return true;

@@ -9,7 +9,8 @@
 #include <mutex>
 
 // The plain-text log of one run: "lumora_yyMMdd-hhmmss.txt", named after the local time of the
-// first message and truncated when a file of that name exists. Each line is a level prefix, the
+// first message; when a file of that name exists, "-2", "-3" ... goes before ".txt", so that no
+// log is ever truncated by a run that started in the same second. Each line is a level prefix, the
 // message, the source location in parentheses and CR LF, flushed at once; the first line says
 // where the log is. The folder is created when missing; when no log can be opened there, the log
 // goes to the fallback folder, and every line is also handed to the echo (stderr by default), so
@@ -30,7 +31,11 @@ public:
     static void writeToStderr(const QString& line);
 
 private:
+    // Runs starting within one second: more than that is no run anyone asked for.
+    static constexpr int MaxNamesPerSecond = 100;
+
     void open();
+    // name without ".txt"
     bool openIn(const QString& folder, const QString& name, QString* error);
     void writeLine(const QString& line);
 

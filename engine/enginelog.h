@@ -2,5 +2,6 @@
 
 #include <QLoggingCategory>
 
-// Debug output of the engine library ("lumora.engine"): off unless the log is switched on.
+// Debug output of the engine library ("lumora.engine"): off unless the log is switched on
+// or QT_LOGGING_RULES asks for it.
 Q_DECLARE_LOGGING_CATEGORY(lcEngine)

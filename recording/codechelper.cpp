@@ -32,23 +32,25 @@ CodecDesc CodecHelper::detectHardwareAwareCodec(AVCodecID id, record::RecordOpti
 bool CodecHelper::checkCodecByName(const char* name, record::RecordOptions options)
 {
     routeFfmpegLog();
-    const AVCodec* codec = avcodec_find_encoder_by_name(name);
-    if (!codec)
-        return false;
-    const ffmpeg::CodecContextPtr context(avcodec_alloc_context3(codec));
-    if (!context) {
-        qCWarning(lcRecording) << "Probing video encoder" << name << "failed: no memory for its context";
-        return false;
-    }
-    if (!setupVideoContext(context.get(), codec, codec->id, EncodeHelper::recordFrameSize(options)))
-        return false;
-    const int error = avcodec_open2(context.get(), codec, nullptr);
-    if (error < 0) {
-        qCDebug(lcRecording) << "Probing video encoder" << name << "failed:" << AvError::text(error);
-        return false;
-    }
-    qCDebug(lcRecording) << "Probing video encoder" << name << "succeeded";
-    return true;
+    return probeWithFfmpegAsDebug([&] {
+        const AVCodec* codec = avcodec_find_encoder_by_name(name);
+        if (!codec)
+            return false;
+        const ffmpeg::CodecContextPtr context(avcodec_alloc_context3(codec));
+        if (!context) {
+            qCWarning(lcRecording) << "Probing video encoder" << name << "failed: no memory for its context";
+            return false;
+        }
+        if (!setupVideoContext(context.get(), codec, codec->id, EncodeHelper::recordFrameSize(options)))
+            return false;
+        const int error = avcodec_open2(context.get(), codec, nullptr);
+        if (error < 0) {
+            qCDebug(lcRecording) << "Probing video encoder" << name << "failed:" << AvError::text(error);
+            return false;
+        }
+        qCDebug(lcRecording) << "Probing video encoder" << name << "succeeded";
+        return true;
+    });
 }
 
 bool CodecHelper::setupVideoContext(AVCodecContext* context, const AVCodec* codec, AVCodecID id, const QSize& size)

@@ -13,11 +13,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <fstream>
 #include <string>
@@ -95,6 +98,67 @@ private:
 
     QTcpServer _server;
     QHash<QTcpSocket*, QByteArray> _pending;
+};
+
+// Answers from a thread of its own with a body in chunks (no length) of junk, as fast as the
+// client takes it, until the client closes or `bound` bytes are out: a server the checker cannot
+// slow down by reading slowly on the main thread.
+class ChunkedJunkServer : public QThread
+{
+public:
+    explicit ChunkedJunkServer(qint64 bound)
+        : _bound(bound)
+    {
+        start();
+        _listening.acquire();
+    }
+
+    ~ChunkedJunkServer() override
+    {
+        _stop = true;
+        wait();
+    }
+
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/software/ver-update.txt").arg(_port.load()); }
+    qint64 sent() const { return _sent; }
+
+private:
+    void run() override
+    {
+        QTcpServer server;
+        const bool listening = server.listen(QHostAddress::LocalHost);
+        _port = listening ? server.serverPort() : 0;
+        _listening.release();
+        if (!listening)
+            return;
+        QTcpSocket* socket = nullptr;
+        while (!_stop && !socket) {
+            if (server.waitForNewConnection(100))
+                socket = server.nextPendingConnection();
+        }
+        if (!socket)
+            return;
+        QByteArray request;
+        while (!_stop && !request.contains("\r\n\r\n") && socket->waitForReadyRead(10000))
+            request += socket->readAll();
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n");
+        const QByteArray junk(1024 * 1024, ';');
+        const QByteArray chunk = QByteArray::number(junk.size(), 16) + "\r\n" + junk + "\r\n";
+        while (!_stop && _sent < _bound && socket->state() == QAbstractSocket::ConnectedState) {
+            socket->write(chunk);
+            _sent += junk.size();
+            while (socket->bytesToWrite() > 0) {
+                if (!socket->waitForBytesWritten(10000))
+                    return;  // closed by the client, or stuck
+            }
+        }
+    }
+
+    const qint64 _bound;
+    QSemaphore _listening;
+    std::atomic<quint16> _port{0};
+    std::atomic<qint64> _sent{0};
+    std::atomic<bool> _stop{false};
 };
 
 // Answers every modal window that opens with handler, until stopped.
@@ -218,6 +282,7 @@ private slots:
     void serializedValuesAreNeverDecoded_data();
     void serializedValuesAreNeverDecoded();
     void encodedIndexIsRefusedBeforeUnpacking();
+    void chunkedIndexIsCutAtTheLimit();
     void noticeStoresTheChoice_data();
     void noticeStoresTheChoice();
     void checkWhileBusyIsDropped();
@@ -555,6 +620,33 @@ void TestUpdateChecker::encodedIndexIsRefusedBeforeUnpacking()
     QVERIFY2(grownKiB < 64 * 1024, qPrintable(QString("the check took %1 KiB more").arg(grownKiB)));
     QCOMPARE(server.heads.size(), 1);
     QVERIFY2(server.heads.first().contains("\r\naccept-encoding: identity\r\n"), server.heads.first().constData());
+}
+
+void TestUpdateChecker::chunkedIndexIsCutAtTheLimit()
+{
+    // Without a length the size is known only as the body comes; Qt's own reading must stop too.
+    constexpr qint64 Bound = 300 * 1024 * 1024;
+    ChunkedJunkServer server(Bound);
+    settings().setValue("update/updateUrl", server.url());
+    UpdateChecker checker("LumoraHD", QString());
+    checker.setSettings(m_settings.get());
+    checker.setRequestTimeout(60000);
+    QStringList seen;
+    ModalResponder responder(recordModals(&seen));
+
+    QVERIFY(resetPeakMemory());
+    const qint64 before = peakMemoryKiB();
+    QVERIFY(before > 0);
+    QTest::ignoreMessage(QtWarningMsg,
+        qPrintable(QString("Update check: the index is larger than %1 bytes").arg(UpdateChecker::MaxIndexSize)));
+    checker.checkUpdate(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!checker.isBusy(), 60000);
+    QTRY_COMPARE(seen, QStringList{"The update information could not be read."});
+    // what was taken off the wire before the abort reached the network thread counts too
+    QTRY_VERIFY_WITH_TIMEOUT(server.isFinished(), 20000);
+    const qint64 grownKiB = peakMemoryKiB() - before;
+    QVERIFY2(grownKiB < 64 * 1024, qPrintable(QString("the check took %1 KiB more").arg(grownKiB)));
+    QVERIFY2(server.sent() < Bound, "the whole answer was read");
 }
 
 void TestUpdateChecker::noticeStoresTheChoice_data()

@@ -33,7 +33,9 @@ const bool ranAsChild = [] {
     } else if (category == "default") {
         QMessageLogger().warning("%s", text);
     } else {
-        const QLoggingCategory childCategory(category.constData());
+        // the program's own category as it is declared; another one as Qt makes it
+        const QLoggingCategory otherCategory(category.constData());
+        const QLoggingCategory& childCategory = category == lcCore().categoryName() ? lcCore() : otherCategory;
         switch (type) {
         case QtDebugMsg:
             qCDebug(childCategory, "%s", text);
@@ -67,7 +69,7 @@ private slots:
     void logSwitch();
     void lineFormat_data();
     void lineFormat();
-    void fileNamedAfterFirstMessageAndTruncated();
+    void fileNamedAfterFirstMessageBesideOtherRuns();
     void logGoesWhereItCan_data();
     void logGoesWhereItCan();
     void linesStayWholeUnderConcurrentLogging();
@@ -124,7 +126,8 @@ void TestLog::lineFormat_data()
 
     QTest::newRow("debug") << int(QtDebugMsg) << QByteArray() << 0 << QByteArray() << "Debug   : hello(?,0,?)\r\n";
     QTest::newRow("warning") << int(QtWarningMsg) << QByteArray() << 0 << QByteArray() << "Warning : hello(?,0,?)\r\n";
-    QTest::newRow("critical") << int(QtCriticalMsg) << QByteArray() << 0 << QByteArray() << "Critical: hello(?,0,?)\r\n";
+    QTest::newRow("critical")
+        << int(QtCriticalMsg) << QByteArray() << 0 << QByteArray() << "Critical: hello(?,0,?)\r\n";
     QTest::newRow("fatal") << int(QtFatalMsg) << QByteArray() << 0 << QByteArray() << "Error   : hello(?,0,?)\r\n";
     QTest::newRow("info has no prefix") << int(QtInfoMsg) << QByteArray() << 0 << QByteArray() << "hello(?,0,?)\r\n";
     QTest::newRow("with location") << int(QtWarningMsg) << QByteArray("view.cpp") << 42 << QByteArray("void f()")
@@ -144,29 +147,43 @@ void TestLog::lineFormat()
     QCOMPARE(MessageLog::formatLine(QtMsgType(type), context, QStringLiteral("hello")), expected);
 }
 
-void TestLog::fileNamedAfterFirstMessageAndTruncated()
+void TestLog::fileNamedAfterFirstMessageBesideOtherRuns()
 {
     QTemporaryDir folder;
-    // A run that started in this second or the next left a file of the name this run picks.
+    // Runs that started in this second or the next left files of the names these logs pick.
     const QDateTime now = QDateTime::currentDateTime();
+    const QByteArray older = "an older run's lines\r\n";
+    QStringList olderNames;
     for (const QDateTime& time : {now, now.addSecs(1)}) {
-        QFile old(folder.filePath("lumora_" + time.toString("yyMMdd-hhmmss") + ".txt"));
+        olderNames << "lumora_" + time.toString("yyMMdd-hhmmss") + ".txt";
+        QFile old(folder.filePath(olderNames.last()));
         QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("an older run's lines\r\n");
+        old.write(older);
     }
 
+    // two runs starting at once, each still writing
     QStringList echoed;
     MessageLog log(folder.path(), folder.filePath("fallback"), [&echoed](const QString& line) { echoed << line; });
+    MessageLog other(folder.path(), folder.filePath("fallback"), [&echoed](const QString& line) { echoed << line; });
     QVERIFY(log.fileName().isEmpty());
     log.write(QtInfoMsg, QMessageLogContext(), QStringLiteral("first"));
+    other.write(QtWarningMsg, QMessageLogContext(), QStringLiteral("the other run's"));
     log.write(QtDebugMsg, QMessageLogContext(), QStringLiteral("second"));
 
-    const QFileInfo info(log.fileName());
-    QCOMPARE(info.absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
-    QVERIFY2(QRegularExpression("^lumora_\\d{6}-\\d{6}\\.txt$").match(info.fileName()).hasMatch(),
-        qPrintable(info.fileName()));
+    const QRegularExpression name("^lumora_(\\d{6}-\\d{6})(-\\d+)?\\.txt$");
+    for (const MessageLog* run : {&log, &other}) {
+        const QFileInfo info(run->fileName());
+        QCOMPARE(info.absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
+        QVERIFY2(name.match(info.fileName()).hasMatch(), qPrintable(info.fileName()));
+        QVERIFY2(!olderNames.contains(info.fileName()), qPrintable(info.fileName()));
+    }
+    QVERIFY(log.fileName() != other.fileName());
     QCOMPARE(readAll(log.fileName()),
         "Log file: " + log.fileName().toUtf8() + "(?,0,?)\r\nfirst(?,0,?)\r\nDebug   : second(?,0,?)\r\n");
+    QCOMPARE(readAll(other.fileName()),
+        "Log file: " + other.fileName().toUtf8() + "(?,0,?)\r\nWarning : the other run's(?,0,?)\r\n");
+    for (const QString& oldName : qAsConst(olderNames))
+        QCOMPARE(readAll(folder.filePath(oldName)), older);
     QVERIFY2(echoed.isEmpty(), qPrintable(echoed.join('\n')));
     QVERIFY(!QFileInfo::exists(folder.filePath("fallback")));
 }
@@ -274,22 +291,37 @@ void TestLog::messagesGoWhereTheLogSays_data()
     QTest::addColumn<QByteArray>("category");
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("logOn");
+    QTest::addColumn<QByteArray>("rules");  // QT_LOGGING_RULES; empty: unset
     QTest::addColumn<bool>("onStderr");
     QTest::addColumn<bool>("inLog");
 
-    // The program's own categories and Qt's platform messages: the log only.
-    QTest::newRow("own warning, log off") << QByteArray("lumora.app") << int(QtWarningMsg) << false << false << false;
-    QTest::newRow("own warning, log on") << QByteArray("lumora.app") << int(QtWarningMsg) << true << false << true;
+    // With the log on, everything goes to the file, and a fatal message to stderr as well.
+    QTest::newRow("own warning, log on")
+        << QByteArray("lumora.app") << int(QtWarningMsg) << true << QByteArray() << false << true;
+    QTest::newRow("own debug, log on")
+        << QByteArray("lumora.core") << int(QtDebugMsg) << true << QByteArray() << false << true;
+    QTest::newRow("X server error, log on")
+        << QByteArray("qt.qpa.xcb") << int(QtWarningMsg) << true << QByteArray() << false << true;
+    QTest::newRow("uncategorized, log on")
+        << QByteArray("default") << int(QtWarningMsg) << true << QByteArray() << false << true;
+    QTest::newRow("fatal, log on") << QByteArray("default") << int(QtFatalMsg) << true << QByteArray() << true << true;
+    // With it off, Qt writes them: every warning; the program's debug lines only when asked for.
+    QTest::newRow("own warning, log off")
+        << QByteArray("lumora.app") << int(QtWarningMsg) << false << QByteArray() << true << false;
     QTest::newRow("own critical, log off")
-        << QByteArray("lumora.recording") << int(QtCriticalMsg) << false << false << false;
-    QTest::newRow("own debug, log on") << QByteArray("lumora.core") << int(QtDebugMsg) << true << false << true;
-    QTest::newRow("X server error, log off") << QByteArray("qt.qpa.xcb") << int(QtWarningMsg) << false << false << false;
-    QTest::newRow("X server error, log on") << QByteArray("qt.qpa.xcb") << int(QtWarningMsg) << true << false << true;
-    // Everything else as Qt writes it; a fatal message is always seen.
-    QTest::newRow("uncategorized, log off") << QByteArray("default") << int(QtWarningMsg) << false << true << false;
-    QTest::newRow("uncategorized, log on") << QByteArray("default") << int(QtWarningMsg) << true << false << true;
-    QTest::newRow("fatal, log off") << QByteArray("default") << int(QtFatalMsg) << false << true << false;
-    QTest::newRow("fatal, log on") << QByteArray("default") << int(QtFatalMsg) << true << true << true;
+        << QByteArray("lumora.recording") << int(QtCriticalMsg) << false << QByteArray() << true << false;
+    QTest::newRow("own debug, log off")
+        << QByteArray("lumora.core") << int(QtDebugMsg) << false << QByteArray() << false << false;
+    QTest::newRow("own debug asked for, log off")
+        << QByteArray("lumora.core") << int(QtDebugMsg) << false << QByteArray("lumora.core.debug=true") << true << false;
+    QTest::newRow("own debug asked for all, log off")
+        << QByteArray("lumora.core") << int(QtDebugMsg) << false << QByteArray("lumora.*.debug=true") << true << false;
+    QTest::newRow("X server error, log off")
+        << QByteArray("qt.qpa.xcb") << int(QtWarningMsg) << false << QByteArray() << true << false;
+    QTest::newRow("uncategorized, log off")
+        << QByteArray("default") << int(QtWarningMsg) << false << QByteArray() << true << false;
+    QTest::newRow("fatal, log off")
+        << QByteArray("default") << int(QtFatalMsg) << false << QByteArray() << true << false;
 }
 
 void TestLog::messagesGoWhereTheLogSays()
@@ -297,6 +329,7 @@ void TestLog::messagesGoWhereTheLogSays()
     QFETCH(QByteArray, category);
     QFETCH(int, type);
     QFETCH(bool, logOn);
+    QFETCH(QByteArray, rules);
     QFETCH(bool, onStderr);
     QFETCH(bool, inLog);
 
@@ -305,7 +338,10 @@ void TestLog::messagesGoWhereTheLogSays()
     environment.insert("HOME", home.path());
     environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
     environment.remove("XDG_DOCUMENTS_DIR");
-    environment.remove("QT_LOGGING_RULES");
+    if (rules.isEmpty())
+        environment.remove("QT_LOGGING_RULES");
+    else
+        environment.insert("QT_LOGGING_RULES", QString::fromLatin1(rules));
     environment.remove("QT_MESSAGE_PATTERN");
     environment.insert("QT_ASSUME_STDERR_HAS_CONSOLE", "1");
     environment.insert("LUMORA_LOG_CHILD_CATEGORY", QString::fromLatin1(category));

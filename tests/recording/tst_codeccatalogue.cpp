@@ -63,6 +63,7 @@ private slots:
     void openingTest_data();
     void openingTest();
     void ffmpegLogGoesToTheRecordingLog();
+    void probingReportsNoProblem();
     void encoderSetUpLeavesTheTerminalQuiet();
 };
 
@@ -282,6 +283,34 @@ void TestCodecCatalogue::ffmpegLogGoesToTheRecordingLog()
     QCOMPARE(recorder.lines().at(0).text, QStringLiteral("FFmpeg: late frame 7"));
     QCOMPARE(recorder.lines().at(1).type, QtCriticalMsg);
     QCOMPARE(recorder.lines().at(1).text, QStringLiteral("FFmpeg: Cannot load libcuda.so.1"));
+}
+
+void TestCodecCatalogue::probingReportsNoProblem()
+{
+    // An encoder that is not there is what a probe expects: with the debug output on (the log),
+    // its failures are debug lines, FFmpeg's own among them; outside a probe an error stays one.
+    routeFfmpegLog();
+    QLoggingCategory::setFilterRules(QStringLiteral("lumora.*.debug=true"));
+    testsupport::MessageRecorder recorder;
+    for (const char* name : CodecHelper::HardwareH264Candidates)
+        CodecHelper::checkCodecByName(name, sizedOptions(2));
+    const bool probed = probeWithFfmpegAsDebug([] {
+        av_log(nullptr, AV_LOG_ERROR, "Cannot load %s\n", "libcuda.so.1");
+        return true;
+    });
+    av_log(nullptr, AV_LOG_ERROR, "Cannot load %s\n", "libcuda.so.1");
+    QLoggingCategory::setFilterRules(QString());
+
+    QVERIFY(probed);
+    QList<testsupport::MessageRecorder::Line> lines = recorder.lines();
+    QVERIFY(!lines.isEmpty());
+    const testsupport::MessageRecorder::Line outside = lines.takeLast();
+    QCOMPARE(outside.type, QtCriticalMsg);
+    QCOMPARE(outside.text, QStringLiteral("FFmpeg: Cannot load libcuda.so.1"));
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines.last().text, QStringLiteral("FFmpeg: Cannot load libcuda.so.1"));
+    for (const testsupport::MessageRecorder::Line& line : qAsConst(lines))
+        QVERIFY2(line.type == QtDebugMsg, qPrintable(line.text));
 }
 
 void TestCodecCatalogue::encoderSetUpLeavesTheTerminalQuiet()
