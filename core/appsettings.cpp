@@ -269,8 +269,13 @@ QString AppSettings::fileProblem(const QString& path)
     ::close(fd);
     if (!read)
         return problem;
-    // Qt's reader recurses into nested values until the stack runs out: measure them first
-    if (IniValueScan::scan(text, MaxValueNesting).deepestNesting > MaxValueNesting)
+    // Qt's reader decodes every value, however large, and recurses into nested values until the
+    // stack runs out: measure them first
+    const IniValueScan scan = IniValueScan::scan(text, MaxValueNesting, MaxSerializedSize);
+    if (scan.serializedSize > MaxSerializedSize)
+        return QStringLiteral("holds serialized values (@...(...)) larger than the program writes, more than %1 bytes")
+            .arg(MaxSerializedSize);
+    if (scan.deepestNesting > MaxValueNesting)
         return QStringLiteral("holds a value nested deeper than %1 levels").arg(MaxValueNesting);
     QSettings::Status parsed = QSettings::NoError;
     try {

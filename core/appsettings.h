@@ -23,6 +23,14 @@ public:
     // values nest two levels at most, and Qt's reader recurses once per level.
     static constexpr int MaxValueNesting = 64;
 
+    // The serialized values of one file ("@Variant(...)", "@ByteArray(...)", "@Point(...)" and
+    // the like, as QSettings hands them to its decoder) come to no more than this together.
+    // The program's own (window geometry and state, colours, points, sizes, the audio format)
+    // come to under 1 KB, the largest being the window state with every toolbar docked, under
+    // 300 bytes. QSettings decodes every value of a file as it reads it, and a picture decodes
+    // to up to a thousand times its compressed size: no file costs more than some 8 MB there.
+    static constexpr qint64 MaxSerializedSize = 8 * 1024;
+
     // Earlier copies moved aside are kept under new names, up to this many.
     static constexpr int MaxAsideCopies = 1000;
 
@@ -62,8 +70,9 @@ public:
     static QString defaultsFilePath();  // defaults.ini beside the executable
 
     // Why path cannot be used as a settings file (a folder, no regular file, larger than
-    // MaxFileSize, unreadable, a serialized value nested deeper than MaxValueNesting, or a
-    // format error for QSettings), as the end of a sentence, or
+    // MaxFileSize, unreadable, serialized values larger than MaxSerializedSize together or one
+    // nested deeper than MaxValueNesting, or a format error for QSettings), as the end of a
+    // sentence, or
     // an empty string when it can or does not exist. Never blocks on a FIFO or a device.
     static QString fileProblem(const QString& path);
 

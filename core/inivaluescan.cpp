@@ -345,17 +345,17 @@ int nestingOf(const QByteArray& bytes, QDataStream::Version version, int limit)
 }  // namespace
 }  // namespace inivaluescan
 
-IniValueScan IniValueScan::scan(const QByteArray& text, int nestingLimit)
+IniValueScan IniValueScan::scan(const QByteArray& text, int nestingLimit, qint64 sizeLimit)
 {
-    return scan(text, nestingLimit, true);
+    return scan(text, nestingLimit, sizeLimit, true);
 }
 
 bool IniValueScan::holdsSerializedValue(const QByteArray& text)
 {
-    return scan(text, 0, false).hasSerializedValues;
+    return scan(text, 0, 0, false).hasSerializedValues;
 }
 
-IniValueScan IniValueScan::scan(const QByteArray& text, int nestingLimit, bool measure)
+IniValueScan IniValueScan::scan(const QByteArray& text, int nestingLimit, qint64 sizeLimit, bool measure)
 {
     using namespace inivaluescan;
     IniValueScan result;
@@ -372,6 +372,9 @@ IniValueScan IniValueScan::scan(const QByteArray& text, int nestingLimit, bool m
                 continue;
             result.hasSerializedValues = true;
             if (!measure)
+                return result;
+            result.serializedSize += value.size();
+            if (result.serializedSize > sizeLimit)
                 return result;
             QDataStream::Version version = QDataStream::Qt_4_0;
             int offset = 0;

@@ -122,7 +122,7 @@ const std::vector<SettingDefault>& builtInDefaults()
         {Recording, UseHardwareEncoding, true},
         {Recording, ShowFlyout, true},
         {Recording, ApplyTimeOut, true},
-        {Recording, TimeOut, 6, A, record::MinCountdownSeconds, record::MaxCountdownSeconds},  // countdown, s
+        {Recording, TimeOut, 6, A, 0, record::MaxStoredCountdownSeconds},  // countdown, s; 0: none
         {Recording, ApplyLimitRecod, false},
         {Recording, LimitRecod, 10, A, record::MinRecordLimitSeconds, record::MaxRecordLimitSeconds},  // s
         {Recording, VideoCodecID, -1, A, -1, 1000000},  // -1: the default; else an FFmpeg codec id

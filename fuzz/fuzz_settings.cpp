@@ -7,11 +7,11 @@
 #include "core/appsettings.h"
 #include "core/settingsdefaults.h"
 
-#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -147,7 +147,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
     // Qt gets an argument vector of its own: libFuzzer's flags are none of its business
     static int qtArgc = 1;
     static char* qtArgv[] = {(*argv)[0], nullptr};
-    static QCoreApplication application(qtArgc, qtArgv);
+    // The program reads its settings under a QGuiApplication, which a value of a picture type
+    // (QPixmap, QBitmap, QCursor) needs to be made at all; never destroyed: the platform's
+    // screens it tears down at exit would count as leaks
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static auto* application = new QGuiApplication(qtArgc, qtArgv);
+    Q_UNUSED(application)
     qInstallMessageHandler(filterMessages);
     workFolder = new QTemporaryDir(home.filePath(QStringLiteral("runs")));
     return 0;

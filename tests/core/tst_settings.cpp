@@ -9,6 +9,7 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QDirIterator>
+#include <QImage>
 #include <QPointF>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -18,6 +19,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstring>
 #include <future>
@@ -267,7 +269,63 @@ int depthOf(const QVariant& value)
     }
 }
 
+// A picture of noise, which compresses to hardly less than its pixels.
+QImage noisePicture(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_ARGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<quint32*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            line[x] = state;
+        }
+    }
+    return picture;
+}
+
+// The lines QSettings writes for values, one key each ("k0", "k1", ...) in group g.
+QByteArray iniLinesOf(const QVariantList& values)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("values.ini");
+    {
+        QSettings writer(path, QSettings::IniFormat);
+        for (int i = 0; i < values.size(); ++i)
+            writer.setValue(QStringLiteral("g/k%1").arg(i), values.at(i));
+    }
+    return readFile(path);
+}
+
+// A value that counts how often Qt decodes it.
+struct CountedBlob {
+    QByteArray bytes;
+};
+
+int countedBlobLoads = 0;
+
+QDataStream& operator<<(QDataStream& stream, const CountedBlob& blob)
+{
+    return stream << blob.bytes;
+}
+
+QDataStream& operator>>(QDataStream& stream, CountedBlob& blob)
+{
+    ++countedBlobLoads;
+    return stream >> blob.bytes;
+}
+
+QVariant countedBlob(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7919 + 13) % 256);
+    return QVariant::fromValue(CountedBlob{bytes});
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(CountedBlob)
 
 class TestSettings : public QObject {
     Q_OBJECT
@@ -286,6 +344,10 @@ private slots:
     void boundedReaders();
     void nestingIsMeasuredAsQtReadsIt_data();
     void nestingIsMeasuredAsQtReadsIt();
+    void serializedSizeIsMeasuredAsQtReadsIt_data();
+    void serializedSizeIsMeasuredAsQtReadsIt();
+    void largeSerializedValuesAreNeverDecoded_data();
+    void largeSerializedValuesAreNeverDecoded();
     void valuesTheProgramWritesLoad();
 };
 
@@ -546,8 +608,19 @@ void TestSettings::settingsFileCases_data()
     // found by the fuzzer: Qt's stream reader asks for an allocation of SIZE_MAX bytes and throws
     const QByteArray endless = "[PictureInPicture]\nfloatingPosition=@Variant(\\0\\0\\0\\#1a\\0\\0\\0\\0\\0)\n";
     // Qt's reader recurses once per level until the stack runs out
-    const QByteArray deep = "[PictureInPicture]\nfloatingPosition=@Variant("
-        + iniEscaped(nestedValue(30000, QMetaType::QVariantList, QDataStream::Qt_4_0)) + ")\n";
+    const auto nested = [](int levels) {
+        return "[PictureInPicture]\nfloatingPosition=@Variant("
+            + iniEscaped(nestedValue(levels, QMetaType::QVariantList, QDataStream::Qt_4_0)) + ")\n";
+    };
+    const QByteArray deep = nested(30000);
+    // eight bytes a level: within the size the program writes
+    const QByteArray deepButSmall = nested(1000);
+
+    // A picture (a value the program never writes) costs a thousand times its size to decode.
+    const int side = int(std::sqrt(double(AppSettings::MaxSerializedSize) / 4));
+    const QByteArray picture = iniLinesOf({noisePicture(2 * side, 2 * side)});
+    const QImage smallPicture = noisePicture(side * 2 / 3, side * 2 / 3);  // under half the limit
+    const QByteArray pictures = iniLinesOf({smallPicture, smallPicture, smallPicture});
 
     // A file that QSettings reads without a format error stays, whatever its bytes.
     add("Latin-1 text is read", user, Put::Text, "[text]\nfontFamily=Caf\xe9\n" + others, Earlier::Nothing, none, none,
@@ -559,8 +632,14 @@ void TestSettings::settingsFileCases_data()
         "pen/size", 8);
     add("a value that claims more memory than there is", user, Put::Text, endless + others, Earlier::Nothing,
         "claims more memory", ".bad", "pen/size", 8);
-    add("a value nested 30000 levels deep", user, Put::Text, deep + others, Earlier::Nothing, "nested deeper than 64",
-        ".bad", "pen/size", 8);
+    add("a value nested 30000 levels deep", user, Put::Text, deep + others, Earlier::Nothing,
+        "larger than the program writes", ".bad", "pen/size", 8);
+    add("a value nested 1000 levels deep", user, Put::Text, deepButSmall + others, Earlier::Nothing,
+        "nested deeper than 64", ".bad", "pen/size", 8);
+    add("a picture", user, Put::Text, picture + others, Earlier::Nothing, "larger than the program writes", ".bad",
+        "pen/size", 8);
+    add("pictures that together are larger than the program writes", user, Put::Text, pictures + others,
+        Earlier::Nothing, "larger than the program writes", ".bad", "pen/size", 8);
     add("a folder", user, Put::Folder, {}, Earlier::Nothing, "is a folder", ".bad", "pen/size", 8);
     add("a link to a folder elsewhere", user, Put::LinkToFolder, {}, Earlier::Nothing, "is a folder", ".bad",
         "pen/size", 8);
@@ -609,7 +688,11 @@ void TestSettings::settingsFileCases_data()
     add("defaults: a value that claims more memory than there is", admin, Put::Text, endless, Earlier::Nothing,
         "claims more memory", none, "pen/size", 8);
     add("defaults: a value nested 30000 levels deep", admin, Put::Text, deep, Earlier::Nothing,
+        "larger than the program writes", none, "pen/size", 8);
+    add("defaults: a value nested 1000 levels deep", admin, Put::Text, deepButSmall, Earlier::Nothing,
         "nested deeper than 64", none, "pen/size", 8);
+    add("defaults: a picture", admin, Put::Text, picture, Earlier::Nothing, "larger than the program writes", none,
+        "pen/size", 8);
     add("defaults: a folder", admin, Put::Folder, {}, Earlier::Nothing, "is a folder", none, "pen/size", 8);
     add("defaults: larger than the limit", admin, Put::Oversized, {}, Earlier::Nothing, "is larger than", none,
         "pen/size", 8);
@@ -774,6 +857,79 @@ void TestSettings::nestingIsMeasuredAsQtReadsIt()
     // One level more is refused before Qt reads it.
     QVERIFY(writeFile(fx.userFile(), fileWith(AppSettings::MaxValueNesting + 1)));
     QCOMPARE(AppSettings::fileProblem(fx.userFile()), QString("holds a value nested deeper than 64 levels"));
+}
+
+void TestSettings::serializedSizeIsMeasuredAsQtReadsIt_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("accepted");
+
+    // "@ByteArray(" and ")" count as well: 12 characters
+    const int limit = int(AppSettings::MaxSerializedSize);
+    const auto bytes = [](int size) { return "@ByteArray(" + QByteArray(size, 'a') + ")"; };
+    QTest::newRow("at the limit") << "[g]\nk=" + bytes(limit - 12) + "\n" << true;
+    QTest::newRow("one byte over") << "[g]\nk=" + bytes(limit - 11) + "\n" << false;
+    QTest::newRow("over, in two values") << "[g]\nk=" + bytes(limit / 2 - 11) + "\n[h]\nk=" + bytes(limit / 2 - 11) + "\n"
+                                         << false;
+    QTest::newRow("over, as an element of a list") << "[g]\nk=a, " + bytes(limit - 11) + "\n" << false;
+    QTest::newRow("escapes count as the bytes they stand for")
+        << "[g]\nk=@ByteArray(" + iniEscaped(QByteArray(limit - 12, '\x01')) + ")\n" << true;
+    QTest::newRow("plain text of any length") << "[g]\nk=" + QByteArray(4 * limit, 'a') + "\n" << true;
+    QTest::newRow("@@ is plain text") << "[g]\nk=@" + bytes(4 * limit) + "\n" << true;
+}
+
+void TestSettings::serializedSizeIsMeasuredAsQtReadsIt()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, accepted);
+
+    SettingsFixture fx;
+    QVERIFY(writeFile(fx.userFile(), text));
+    const QString problem = AppSettings::fileProblem(fx.userFile());
+    if (accepted)
+        QCOMPARE(problem, QString());
+    else
+        QVERIFY2(problem.contains("larger than the program writes"), qPrintable(problem));
+}
+
+void TestSettings::largeSerializedValuesAreNeverDecoded_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<bool>("movedAside");
+
+    const int limit = int(AppSettings::MaxSerializedSize);
+    const QVariant third = countedBlob(limit / 3);
+    QTest::newRow("one value over the limit") << QVariantList{countedBlob(limit)} << true;
+    QTest::newRow("inside a list") << QVariantList{QVariantList{1, countedBlob(limit)}} << true;
+    QTest::newRow("values over the limit together") << QVariantList{third, third, third, third} << true;
+    QTest::newRow("values within the limit") << QVariantList{countedBlob(limit / 8), countedBlob(limit / 8)} << false;
+}
+
+void TestSettings::largeSerializedValuesAreNeverDecoded()
+{
+    QFETCH(QVariantList, values);
+    QFETCH(bool, movedAside);
+
+    qRegisterMetaTypeStreamOperators<CountedBlob>("CountedBlob");
+    SettingsFixture fx;
+    const QByteArray content = iniLinesOf(values);
+    QVERIFY(writeFile(fx.userFile(), content));
+    countedBlobLoads = 0;
+    Start start = startGuarded(fx);
+    if (!movedAside) {
+        QVERIFY2(start.warnings.isEmpty(), qPrintable(start.warnings.join('\n')));
+        QCOMPARE(start.settings->movedAsideTo(), QString());
+        QVERIFY(countedBlobLoads > 0);
+        QCOMPARE(start.settings->settings()->value("g/k0").value<CountedBlob>().bytes,
+            values.first().value<CountedBlob>().bytes);
+        return;
+    }
+    QCOMPARE(countedBlobLoads, 0);
+    QCOMPARE(start.settings->movedAsideTo(), fx.userFile() + ".bad");
+    QVERIFY2(start.warnings.size() == 1 && start.warnings.first().contains("larger than the program writes"),
+        qPrintable(start.warnings.join('\n')));
+    QCOMPARE(readFile(fx.userFile() + ".bad"), content);
+    QVERIFY(!start.settings->settings()->contains("g/k0"));
 }
 
 void TestSettings::valuesTheProgramWritesLoad()

@@ -113,8 +113,8 @@ private slots:
     void recordPageSaveReachesTheNextRecording();
     void savedLimitSurvivesARestart_data();
     void savedLimitSurvivesARestart();
-    void storedCountdownOutsideThePageRangeFallsBack_data();
-    void storedCountdownOutsideThePageRangeFallsBack();
+    void storedCountdownIsKeptAndShownWithinThePageRange_data();
+    void storedCountdownIsKeptAndShownWithinThePageRange();
     void cancelEscapeAndCloseWriteNothing_data();
     void cancelEscapeAndCloseWriteNothing();
     void rememberedTab();
@@ -635,39 +635,45 @@ void TestOptionsPages::savedLimitSurvivesARestart()
     QCOMPARE(restarted.recordOptions().recordLimit, std::chrono::seconds(limit));
 }
 
-void TestOptionsPages::storedCountdownOutsideThePageRangeFallsBack_data()
+void TestOptionsPages::storedCountdownIsKeptAndShownWithinThePageRange_data()
 {
-    QTest::addColumn<int>("stored");
-    QTest::addColumn<int>("used");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("kept");  // after the start, and what the next recording counts down
+    QTest::addColumn<int>("shown");  // by the record page, and saved with it
     const int fallback = builtInSettingDefault(SGroup::Recording, SKey::TimeOut).toInt();
-    QTest::newRow("none") << 0 << fallback;
-    QTest::newRow("the shortest offered") << 1 << 1;
-    QTest::newRow("in between") << 45 << 45;
-    QTest::newRow("the longest offered") << 99 << 99;
-    QTest::newRow("one past the longest") << 100 << fallback;
-    QTest::newRow("minutes") << 500 << fallback;
-    QTest::newRow("negative") << -3 << fallback;
+    QTest::newRow("none") << QVariant(0) << 0 << 1;
+    QTest::newRow("the shortest the page offers") << QVariant(1) << 1 << 1;
+    QTest::newRow("within the page's range") << QVariant(5) << 5 << 5;
+    QTest::newRow("the longest the page offers") << QVariant(99) << 99 << 99;
+    QTest::newRow("one past the longest the page offers") << QVariant(100) << 100 << 99;
+    QTest::newRow("longer than the page offers") << QVariant(150) << 150 << 99;
+    QTest::newRow("minutes") << QVariant(500) << 500 << 99;
+    QTest::newRow("longer than a recording can wait") << QVariant(3000000) << fallback << fallback;
+    QTest::newRow("negative") << QVariant(-3) << fallback << fallback;
+    QTest::newRow("no number") << QVariant("abc") << fallback << fallback;
 }
 
-// The start, the page and its save agree on one countdown: none of them silently changes it.
-void TestOptionsPages::storedCountdownOutsideThePageRangeFallsBack()
+// A countdown the page does not offer (written by hand, by an older version or an administrator)
+// is used as it stands until the record page is saved, which keeps what the page showed.
+void TestOptionsPages::storedCountdownIsKeptAndShownWithinThePageRange()
 {
-    QFETCH(int, stored);
-    QFETCH(int, used);
+    QFETCH(QVariant, stored);
+    QFETCH(int, kept);
+    QFETCH(int, shown);
     setValue(QStringLiteral("recording/applyTimeOut"), true);
     setValue(QStringLiteral("recording/timeOut"), stored);
 
     // What the next start does to the settings before anything reads them.
     setSettingsDefaults(m_settings.get());
-    QCOMPARE(value("recording/timeOut").toInt(), used);
+    QCOMPARE(value("recording/timeOut").toString(), QString::number(kept));
     m_recorder = std::make_unique<RecordManager>(m_bus->bus(), m_settings->settings(), nullptr);
-    QCOMPARE(m_recorder->recordOptions().countdown, std::chrono::seconds(used));
+    QCOMPARE(m_recorder->recordOptions().countdown, std::chrono::seconds(kept));
 
     auto dialog = openDialog();
-    QCOMPARE(dialog->findChild<QSpinBox*>(QStringLiteral("showCountdownTimerSpinBox"))->value(), used);
+    QCOMPARE(dialog->findChild<QSpinBox*>(QStringLiteral("showCountdownTimerSpinBox"))->value(), shown);
     dialog->accept();
-    QCOMPARE(value("recording/timeOut").toInt(), used);
-    QCOMPARE(m_recorder->recordOptions().countdown, std::chrono::seconds(used));
+    QCOMPARE(value("recording/timeOut").toInt(), shown);
+    QCOMPARE(m_recorder->recordOptions().countdown, std::chrono::seconds(shown));
 }
 
 void TestOptionsPages::cancelEscapeAndCloseWriteNothing_data()
