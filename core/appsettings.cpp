@@ -271,9 +271,13 @@ QString AppSettings::fileProblem(const QString& path)
         return problem;
     // Qt's reader decodes every value, however large, and recurses into nested values until the
     // stack runs out: measure them first
-    const IniValueScan scan = IniValueScan::scan(text, MaxValueNesting, MaxSerializedSize);
+    const IniValueScan scan = IniValueScan::scan(text, MaxValueNesting, MaxSerializedValueSize, MaxSerializedSize);
+    if (scan.largestSerializedValue > MaxSerializedValueSize)
+        return QStringLiteral("holds a serialized value (@...(...)) larger than the program writes, more than %1 bytes")
+            .arg(MaxSerializedValueSize);
     if (scan.serializedSize > MaxSerializedSize)
-        return QStringLiteral("holds serialized values (@...(...)) larger than the program writes, more than %1 bytes")
+        return QStringLiteral("holds serialized values (@...(...)) larger than the program writes, more than %1 bytes "
+                              "together")
             .arg(MaxSerializedSize);
     if (scan.deepestNesting > MaxValueNesting)
         return QStringLiteral("holds a value nested deeper than %1 levels").arg(MaxValueNesting);

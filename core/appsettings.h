@@ -23,13 +23,15 @@ public:
     // values nest two levels at most, and Qt's reader recurses once per level.
     static constexpr int MaxValueNesting = 64;
 
-    // The serialized values of one file ("@Variant(...)", "@ByteArray(...)", "@Point(...)" and
-    // the like, as QSettings hands them to its decoder) come to no more than this together.
-    // The program's own (window geometry and state, colours, points, sizes, the audio format)
-    // come to under 1 KB, the largest being the window state with every toolbar docked, under
-    // 300 bytes. QSettings decodes every value of a file as it reads it, and a picture decodes
-    // to up to a thousand times its compressed size: no file costs more than some 8 MB there.
-    static constexpr qint64 MaxSerializedSize = 8 * 1024;
+    // One serialized value ("@Variant(...)", "@ByteArray(...)", "@Point(...)" and the like, as
+    // QSettings hands it to its decoder) is no larger than MaxSerializedValueSize, and those of
+    // one file come to no more than MaxSerializedSize together. The program's largest own value
+    // is the window state with every toolbar docked, under 300 bytes; its values of one camera
+    // (sizes, points) some 100 bytes, so even a home that has met a hundred cameras stays far
+    // below the total. QSettings decodes every value of a file as it reads it, and a picture
+    // decodes to up to a thousand times its compressed size: no file costs more than some 64 MB.
+    static constexpr qint64 MaxSerializedValueSize = 4 * 1024;
+    static constexpr qint64 MaxSerializedSize = 64 * 1024;
 
     // Earlier copies moved aside are kept under new names, up to this many.
     static constexpr int MaxAsideCopies = 1000;
@@ -70,7 +72,8 @@ public:
     static QString defaultsFilePath();  // defaults.ini beside the executable
 
     // Why path cannot be used as a settings file (a folder, no regular file, larger than
-    // MaxFileSize, unreadable, serialized values larger than MaxSerializedSize together or one
+    // MaxFileSize, unreadable, a serialized value larger than MaxSerializedValueSize, serialized
+    // values larger than MaxSerializedSize together, or one
     // nested deeper than MaxValueNesting, or a format error for QSettings), as the end of a
     // sentence, or
     // an empty string when it can or does not exist. Never blocks on a FIFO or a device.

@@ -345,17 +345,18 @@ int nestingOf(const QByteArray& bytes, QDataStream::Version version, int limit)
 }  // namespace
 }  // namespace inivaluescan
 
-IniValueScan IniValueScan::scan(const QByteArray& text, int nestingLimit, qint64 sizeLimit)
+IniValueScan IniValueScan::scan(const QByteArray& text, int nestingLimit, qint64 valueSizeLimit, qint64 sizeLimit)
 {
-    return scan(text, nestingLimit, sizeLimit, true);
+    return scan(text, nestingLimit, valueSizeLimit, sizeLimit, true);
 }
 
 bool IniValueScan::holdsSerializedValue(const QByteArray& text)
 {
-    return scan(text, 0, 0, false).hasSerializedValues;
+    return scan(text, 0, 0, 0, false).hasSerializedValues;
 }
 
-IniValueScan IniValueScan::scan(const QByteArray& text, int nestingLimit, qint64 sizeLimit, bool measure)
+IniValueScan IniValueScan::scan(const QByteArray& text, int nestingLimit, qint64 valueSizeLimit, qint64 sizeLimit,
+                               bool measure)
 {
     using namespace inivaluescan;
     IniValueScan result;
@@ -374,7 +375,8 @@ IniValueScan IniValueScan::scan(const QByteArray& text, int nestingLimit, qint64
             if (!measure)
                 return result;
             result.serializedSize += value.size();
-            if (result.serializedSize > sizeLimit)
+            result.largestSerializedValue = std::max<qint64>(result.largestSerializedValue, value.size());
+            if (result.largestSerializedValue > valueSizeLimit || result.serializedSize > sizeLimit)
                 return result;
             QDataStream::Version version = QDataStream::Qt_4_0;
             int offset = 0;

@@ -17,14 +17,18 @@ struct IniValueScan
     // hands them to its decoder. The scan stops once they pass the limit given to it, before it
     // walks the value that passed it.
     qint64 serializedSize = 0;
+    // The characters of the largest one, counted the same way; the scan stops once one passes
+    // the limit given to it for a single value.
+    qint64 largestSerializedValue = 0;
     // Some value is no plain text for QSettings: "@Variant(...)", "@ByteArray(...)",
     // "@Rect(...)" and the like (a value beginning "@@" is plain text).
     bool hasSerializedValues = false;
 
-    static IniValueScan scan(const QByteArray& text, int nestingLimit, qint64 sizeLimit);
+    static IniValueScan scan(const QByteArray& text, int nestingLimit, qint64 valueSizeLimit, qint64 sizeLimit);
     // Whether some value is no plain text, found without decoding any.
     static bool holdsSerializedValue(const QByteArray& text);
 
 private:
-    static IniValueScan scan(const QByteArray& text, int nestingLimit, qint64 sizeLimit, bool measure);
+    static IniValueScan scan(const QByteArray& text, int nestingLimit, qint64 valueSizeLimit, qint64 sizeLimit,
+                             bool measure);
 };

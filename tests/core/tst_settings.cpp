@@ -614,13 +614,16 @@ void TestSettings::settingsFileCases_data()
     };
     const QByteArray deep = nested(30000);
     // eight bytes a level: within the size the program writes
-    const QByteArray deepButSmall = nested(1000);
+    const QByteArray deepButSmall = nested(300);
 
     // A picture (a value the program never writes) costs a thousand times its size to decode.
-    const int side = int(std::sqrt(double(AppSettings::MaxSerializedSize) / 4));
+    const int side = int(std::sqrt(double(AppSettings::MaxSerializedValueSize) / 4));
     const QByteArray picture = iniLinesOf({noisePicture(2 * side, 2 * side)});
-    const QImage smallPicture = noisePicture(side * 2 / 3, side * 2 / 3);  // under half the limit
-    const QByteArray pictures = iniLinesOf({smallPicture, smallPicture, smallPicture});
+    const QImage smallPicture = noisePicture(side * 2 / 3, side * 2 / 3);  // under half a value's limit
+    QVariantList smallPictures;
+    while (smallPictures.size() < 4 * AppSettings::MaxSerializedSize / AppSettings::MaxSerializedValueSize)
+        smallPictures.append(smallPicture);
+    const QByteArray pictures = iniLinesOf(smallPictures);
 
     // A file that QSettings reads without a format error stays, whatever its bytes.
     add("Latin-1 text is read", user, Put::Text, "[text]\nfontFamily=Caf\xe9\n" + others, Earlier::Nothing, none, none,
@@ -634,7 +637,7 @@ void TestSettings::settingsFileCases_data()
         "claims more memory", ".bad", "pen/size", 8);
     add("a value nested 30000 levels deep", user, Put::Text, deep + others, Earlier::Nothing,
         "larger than the program writes", ".bad", "pen/size", 8);
-    add("a value nested 1000 levels deep", user, Put::Text, deepButSmall + others, Earlier::Nothing,
+    add("a value nested 300 levels deep", user, Put::Text, deepButSmall + others, Earlier::Nothing,
         "nested deeper than 64", ".bad", "pen/size", 8);
     add("a picture", user, Put::Text, picture + others, Earlier::Nothing, "larger than the program writes", ".bad",
         "pen/size", 8);
@@ -689,7 +692,7 @@ void TestSettings::settingsFileCases_data()
         "claims more memory", none, "pen/size", 8);
     add("defaults: a value nested 30000 levels deep", admin, Put::Text, deep, Earlier::Nothing,
         "larger than the program writes", none, "pen/size", 8);
-    add("defaults: a value nested 1000 levels deep", admin, Put::Text, deepButSmall, Earlier::Nothing,
+    add("defaults: a value nested 300 levels deep", admin, Put::Text, deepButSmall, Earlier::Nothing,
         "nested deeper than 64", none, "pen/size", 8);
     add("defaults: a picture", admin, Put::Text, picture, Earlier::Nothing, "larger than the program writes", none,
         "pen/size", 8);
@@ -865,12 +868,21 @@ void TestSettings::serializedSizeIsMeasuredAsQtReadsIt_data()
     QTest::addColumn<bool>("accepted");
 
     // "@ByteArray(" and ")" count as well: 12 characters
-    const int limit = int(AppSettings::MaxSerializedSize);
+    const int limit = int(AppSettings::MaxSerializedValueSize);
+    const int total = int(AppSettings::MaxSerializedSize);
     const auto bytes = [](int size) { return "@ByteArray(" + QByteArray(size, 'a') + ")"; };
-    QTest::newRow("at the limit") << "[g]\nk=" + bytes(limit - 12) + "\n" << true;
-    QTest::newRow("one byte over") << "[g]\nk=" + bytes(limit - 11) + "\n" << false;
-    QTest::newRow("over, in two values") << "[g]\nk=" + bytes(limit / 2 - 11) + "\n[h]\nk=" + bytes(limit / 2 - 11) + "\n"
-                                         << false;
+    // values of the given size, one key each, in as many groups as it takes to pass size
+    const auto values = [&bytes](int size, int count) {
+        QByteArray text;
+        for (int i = 0; i < count; ++i)
+            text += "[g" + QByteArray::number(i) + "]\nk=" + bytes(size - 12) + "\n";
+        return text;
+    };
+    QTest::newRow("one value at its limit") << "[g]\nk=" + bytes(limit - 12) + "\n" << true;
+    QTest::newRow("one value a byte over") << "[g]\nk=" + bytes(limit - 11) + "\n" << false;
+    QTest::newRow("values at the total's limit") << values(limit, total / limit) << true;
+    QTest::newRow("values at the total's limit and one more") << values(limit, total / limit) + "[h]\nk=" + bytes(0) + "\n"
+                                                              << false;
     QTest::newRow("over, as an element of a list") << "[g]\nk=a, " + bytes(limit - 11) + "\n" << false;
     QTest::newRow("escapes count as the bytes they stand for")
         << "[g]\nk=@ByteArray(" + iniEscaped(QByteArray(limit - 12, '\x01')) + ")\n" << true;
@@ -897,11 +909,13 @@ void TestSettings::largeSerializedValuesAreNeverDecoded_data()
     QTest::addColumn<QVariantList>("values");
     QTest::addColumn<bool>("movedAside");
 
-    const int limit = int(AppSettings::MaxSerializedSize);
-    const QVariant third = countedBlob(limit / 3);
+    const int limit = int(AppSettings::MaxSerializedValueSize);
+    QVariantList halves;
+    while (halves.size() <= 2 * AppSettings::MaxSerializedSize / limit)
+        halves.append(countedBlob(limit / 2));
     QTest::newRow("one value over the limit") << QVariantList{countedBlob(limit)} << true;
     QTest::newRow("inside a list") << QVariantList{QVariantList{1, countedBlob(limit)}} << true;
-    QTest::newRow("values over the limit together") << QVariantList{third, third, third, third} << true;
+    QTest::newRow("values over the limit together") << halves << true;
     QTest::newRow("values within the limit") << QVariantList{countedBlob(limit / 8), countedBlob(limit / 8)} << false;
 }
 
