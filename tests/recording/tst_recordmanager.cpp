@@ -11,6 +11,7 @@
 #include "recording/encodehelper.h"
 #include "recording/recordhelper.h"
 #include "recording/recordmanager.h"
+#include "recording/videoencoder.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -116,9 +117,10 @@ struct Rig
                          [&] { session.addVideoFrame(testsupport::encodingPicture(QSize(320, 240), index++ % 2)); });
         feed.start(40);
         QVERIFY(QTest::qWaitFor([&] { return manager.isRecording(); }, 10000));
-        // Counted from the first frame the encoder took: opening the output may take a while.
-        const int first = index;
-        QVERIFY(QTest::qWaitFor([&] { return index > first + 10; }, 5000));
+        // Counted in frames the encoder wrote: on a busy machine its thread may take a few
+        // hundred milliseconds to write the first ones.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return session.encoder() && session.encoder()->counters().framesWritten.load() > 10; }, 30000));
     }
 
     QSettings settings;
