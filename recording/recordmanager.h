@@ -6,6 +6,7 @@
 #include "core/messagebus.h"
 #include "core/recordoptions.h"
 #include "core/recordstatus.h"
+#include "core/sharedsettingslist.h"
 
 #include <QDir>
 #include <QList>
@@ -82,18 +83,15 @@ private:
     void sendStop();
     // Settles the file of a recording that stopped: announced, or removed when it holds nothing.
     void settleRecordedFile(const QString& file);
-    // The files being recorded, by this program and by others running beside it, as the
-    // settings file holds them now; the next start removes what a crash left empty.
-    QStringList filesInProgress() const;
-    void setFilesInProgress(const QStringList& files);
-    void markFileInProgress(const QString& file);
-    void unmarkFileInProgress(const QString& file);
     // Removes the empty files of recordings that ended without a stop; a file whose lock another
     // program holds is still being recorded and stays, and so does its mark.
     void removeFileLeftEmpty();
 
     const MessageBus m_bus;
     QSettings* m_settings;
+    // The files being recorded, by this program and by others running beside it; the next start
+    // removes what a crash left empty.
+    SharedSettingsList m_filesInProgress;
     RecordPrompts m_prompts;
     record::RecordOptions m_options;
     QList<record::InfoMedia> m_videoCodecs;

@@ -1,5 +1,6 @@
 #include "support/encodingfixture.h"
 #include "support/filesizelimit.h"
+#include "support/lockstepchildren.h"
 #include "support/qtwarningcheck.h"
 #include "support/testmain.h"
 #include "support/testenvironment.h"
@@ -18,6 +19,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -29,7 +31,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sys/types.h>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/codec_id.h>
@@ -63,6 +67,36 @@ int recordInAnotherProgram(const QString& settingsFile)
     while (std::getchar() != EOF) {
     }
     return 0;
+}
+
+// Makes the executable a program that starts recordings of its own beside the other program's,
+// each into its own file, and then ends them, each step as its parent says.
+constexpr const char* RecordManyInAnotherProgramArgument = "--record-many-in-another-program";
+constexpr int RecordingsPerProgram = 100;
+
+int recordManyInAnotherProgram(const QString& settingsFile, const QString& name)
+{
+    QSettings settings(settingsFile, QSettings::IniFormat);
+    std::vector<std::unique_ptr<RecordManager>> managers;
+    for (int n = 0; n < RecordingsPerProgram; ++n) {
+        auto manager = std::make_unique<RecordManager>(MessageBus{}, &settings, nullptr);
+        RecordPrompts prompts;
+        prompts.askFileName = [name, n](const QString& folder, const QString&) {
+            return QDir(folder).filePath(QStringLiteral("%1_%2.mp4").arg(name).arg(n));
+        };
+        manager->setPrompts(prompts);
+        managers.push_back(std::move(manager));
+    }
+    if (!testsupport::childIsReady("ready"))
+        return 1;
+    for (const auto& manager : managers)
+        manager->startRecord();
+    if (!testsupport::childIsReady("added"))
+        return 1;
+    // Stopped before the first frame: the files go, and so do their notes.
+    for (const auto& manager : managers)
+        manager->on_recordStatusChange(record::RecordStatus(3));
+    return settings.status() == QSettings::NoError ? 0 : 1;
 }
 
 // The bus ends the manager talks to, with the engine side answering as the hub does: the codec
@@ -159,6 +193,7 @@ private slots:
     void nextStartRemovesAnEmptyFileLeftByACrash();
     void secondStartLeavesTheRunningRecordingWhole();
     void recordingOfAnotherProgramIsLeftAlone();
+    void programsStartingAndEndingRecordingsAtOnceKeepEveryNote();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -568,10 +603,35 @@ void TestRecordManager::recordingOfAnotherProgramIsLeftAlone()
     QVERIFY(QFileInfo::exists(ownFile));
 }
 
-// As LUMORA_TEST_MAIN, but the executable also serves as the other program of the test above; it
-// keeps the parent's temporary home.
+void TestRecordManager::programsStartingAndEndingRecordingsAtOnceKeepEveryNote()
+{
+    m_rig->settings.setValue(key(SKey::PromptName), true);
+    QVERIFY(QDir(m_dir->path()).mkpath("videos"));
+    m_rig->settings.sync();
+    testsupport::LockstepChildren programs(2, [this](int index) {
+        return QStringList{RecordManyInAnotherProgramArgument, m_rig->settings.fileName(), QStringLiteral("clip%1").arg(index)};
+    });
+    QString transcript;
+    QVERIFY2(programs.allSaid("ready", &transcript), qPrintable(transcript));
+    programs.go();
+    QVERIFY2(programs.allSaid("added", &transcript), qPrintable(transcript));
+    const QStringList noted = filesInProgressOnDisk(m_rig->settings);
+    QCOMPARE(noted.size(), 2 * RecordingsPerProgram);
+    QCOMPARE(QSet<QString>(noted.begin(), noted.end()).size(), 2 * RecordingsPerProgram);
+    programs.go();
+    QVERIFY(programs.allSucceeded());
+    QCOMPARE(filesInProgressOnDisk(m_rig->settings), QStringList());
+    QCOMPARE(QDir(m_dir->filePath("videos")).entryList(QDir::Files), QStringList());
+}
+
+// As LUMORA_TEST_MAIN, but the executable also serves as the other programs of the tests above; they
+// keep the parent's temporary home.
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], RecordManyInAnotherProgramArgument) == 0) {
+        QCoreApplication app(argc, argv);
+        return recordManyInAnotherProgram(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]));
+    }
     if (argc == 3 && std::strcmp(argv[1], RecordInAnotherProgramArgument) == 0) {
         QCoreApplication app(argc, argv);
         return recordInAnotherProgram(QFile::decodeName(argv[2]));
