@@ -149,15 +149,9 @@ void RecordManager::startRecord()
         return;
     // Only a plain absolute path reaches the encoder; what the user typed is taken as a name.
     const QString path = QFileInfo(fileName).absoluteFilePath();
-    {
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            qCWarning(lcRecording) << "Cannot write the recording" << path << ":" << probe.errorString();
-            if (m_prompts.warnNotWritable)
-                m_prompts.warnNotWritable();
-            return;
-        }
-    }
+    FileFlock fileLock;
+    if (!claimFile(path, &fileLock))
+        return;
     m_options.audioCodecId = audioCodecId;
     m_options.audio = audio;
     m_options.fileName = path;
@@ -169,13 +163,41 @@ void RecordManager::startRecord()
         qCDebug(lcRecording) << "Auto detected video codec:" << codec.name;
     }
     m_pendingFile = path;
-    m_pendingFileLock = FileFlock(path);
-    if (!m_pendingFileLock.held())
-        qCWarning(lcRecording).noquote() << "Could not lock the recording" << path << ":" << systemErrorText(m_pendingFileLock.error());
+    m_pendingFileLock = std::move(fileLock);
     m_writeError = 0;
     m_filesInProgress.add(path);
     if (m_bus.engineClient)
         emit m_bus.engineClient->startRecord(m_options);
+}
+
+bool RecordManager::claimFile(const QString& path, FileFlock* lock)
+{
+    QFile file(path);
+    // Append: nothing is cut before the lock says that no other program records into the file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        qCWarning(lcRecording) << "Cannot write the recording" << path << ":" << file.errorString();
+        if (m_prompts.warnNotWritable)
+            m_prompts.warnNotWritable();
+        return false;
+    }
+    *lock = FileFlock(path);
+    if (lock->heldElsewhere()) {
+        qCWarning(lcRecording) << "Another program is recording into" << path;
+        if (m_prompts.warnFileInUse)
+            m_prompts.warnFileInUse();
+        return false;
+    }
+    // A file system without locks must not keep the user from recording.
+    if (!lock->held())
+        qCWarning(lcRecording).noquote() << "Could not lock the recording" << path << ":" << systemErrorText(lock->error());
+    if (!file.resize(0)) {
+        qCWarning(lcRecording) << "Cannot empty the recording file" << path << ":" << file.errorString();
+        lock->release();
+        if (m_prompts.warnNotWritable)
+            m_prompts.warnNotWritable();
+        return false;
+    }
+    return true;
 }
 
 QString RecordManager::generateFileName(const QDir& dir, const QString& prefix, const QString& suffix) const

@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
@@ -132,6 +133,7 @@ struct Rig
             return confirmStop;
         };
         prompts.warnNotWritable = [this] { ++warnings; };
+        prompts.warnFileInUse = [this] { ++inUseWarnings; };
         prompts.warnRecordingStopped = [this](const QString& text) { stopMessages << text; };
         prompts.askFileName = [this](const QString&, const QString& filter) {
             askedFilter = filter;
@@ -163,6 +165,7 @@ struct Rig
     bool confirmStop = true;
     int questions = 0;
     int warnings = 0;
+    int inUseWarnings = 0;
     QString typedName;
     QString askedFilter;
     QStringList stopMessages;
@@ -193,9 +196,14 @@ private slots:
     void nextStartRemovesAnEmptyFileLeftByACrash();
     void secondStartLeavesTheRunningRecordingWhole();
     void recordingOfAnotherProgramIsLeftAlone();
+    void fileAnotherProgramRecordsIsRefusedUntouched();
     void programsStartingAndEndingRecordingsAtOnceKeepEveryNote();
 
 private:
+    // Starts `other` recording a file, still empty, with the settings of the rig; its path, or
+    // an empty string when it did not start.
+    QString startRecordingInAnotherProgram(QProcess& other);
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Rig> m_rig;
 };
@@ -564,20 +572,30 @@ void TestRecordManager::secondStartLeavesTheRunningRecordingWhole()
     QVERIFY(filesInProgressOnDisk(m_rig->settings).isEmpty());
 }
 
-void TestRecordManager::recordingOfAnotherProgramIsLeftAlone()
+QString TestRecordManager::startRecordingInAnotherProgram(QProcess& other)
 {
     m_rig->settings.sync();
-    QProcess other;
     other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     other.start(QCoreApplication::applicationFilePath(), {RecordInAnotherProgramArgument, m_rig->settings.fileName()});
-    QVERIFY(other.waitForStarted());
+    if (!other.waitForStarted())
+        return QString();
     QByteArray output;
     while (!output.contains('\n') && other.waitForReadyRead(30000))
         output += other.readAll();
-    const QString otherFile = QFile::decodeName(output.trimmed());
-    QVERIFY2(QFileInfo(otherFile).isFile(), output.constData());
-    QCOMPARE(QFileInfo(otherFile).size(), 0);
-    QCOMPARE(filesInProgressOnDisk(m_rig->settings), QStringList{otherFile});
+    const QString file = QFile::decodeName(output.trimmed());
+    if (!QFileInfo(file).isFile() || QFileInfo(file).size() != 0
+        || filesInProgressOnDisk(m_rig->settings) != QStringList{file}) {
+        qWarning() << "The other program did not start its recording:" << output;
+        return QString();
+    }
+    return file;
+}
+
+void TestRecordManager::recordingOfAnotherProgramIsLeftAlone()
+{
+    QProcess other;
+    const QString otherFile = startRecordingInAnotherProgram(other);
+    QVERIFY(!otherFile.isEmpty());
 
     // This start neither removes the other program's file nor forgets that it is being recorded.
     auto manager = m_rig->makeManager();
@@ -601,6 +619,48 @@ void TestRecordManager::recordingOfAnotherProgramIsLeftAlone()
     QVERIFY(!QFileInfo::exists(otherFile));
     QVERIFY(filesInProgressOnDisk(m_rig->settings).isEmpty());
     QVERIFY(QFileInfo::exists(ownFile));
+}
+
+void TestRecordManager::fileAnotherProgramRecordsIsRefusedUntouched()
+{
+    QProcess other;
+    const QString otherFile = startRecordingInAnotherProgram(other);
+    QVERIFY(!otherFile.isEmpty());
+    const auto killOther = qScopeGuard([&other] {
+        other.kill();
+        other.waitForFinished();
+    });
+    // What the other program's encoder has written so far.
+    const QByteArray fragments("first fragments");
+    {
+        QFile written(otherFile);
+        QVERIFY(written.open(QIODevice::Append));
+        QCOMPARE(written.write(fragments), qint64(fragments.size()));
+    }
+
+    // The user picks that file in the name dialog and confirms its replacement.
+    m_rig->settings.setValue(key(SKey::PromptName), true);
+    m_rig->typedName = otherFile;
+    auto manager = m_rig->makeManager();
+    QSignalSpy requests(&m_rig->client, &EngineInterface::startRecord);
+    manager->startRecord();
+    QFile kept(otherFile);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), fragments);
+    QCOMPARE(m_rig->inUseWarnings, 1);
+    QCOMPARE(m_rig->warnings, 0);
+    QCOMPARE(requests.count(), 0);
+    QVERIFY(!manager->isRecording());
+    QCOMPARE(filesInProgressOnDisk(m_rig->settings), QStringList{otherFile});
+
+    // Another name records as usual.
+    m_rig->typedName = m_dir->filePath("videos/own.mp4");
+    manager->startRecord();
+    QCOMPARE(requests.count(), 1);
+    QCOMPARE(m_rig->inUseWarnings, 1);
+    m_rig->feedUntilRecording(*manager);
+    manager->stopRecord();
+    QCOMPARE(filesInProgressOnDisk(m_rig->settings), QStringList{otherFile});
 }
 
 void TestRecordManager::programsStartingAndEndingRecordingsAtOnceKeepEveryNote()
