@@ -33,6 +33,7 @@ RecordManager::RecordManager(const MessageBus& bus, QSettings* settings, QObject
     : ApplicaionManagerBase(parent)
     , m_bus(bus)
     , m_settings(settings)
+    , m_filesInProgress(settings, SGroup::Recording + QLatin1Char('/') + SKey::FileInProgress)
 {
     if (m_bus.guiServer) {
         connect(m_bus.guiServer, &GuiInterface::enumVideoCodecs, this, &RecordManager::on_mediaCodecChange);
@@ -45,80 +46,38 @@ RecordManager::RecordManager(const MessageBus& bus, QSettings* settings, QObject
     removeFileLeftEmpty();
 }
 
-QStringList RecordManager::filesInProgress() const
-{
-    // Another program may have changed the file since it was read.
-    m_settings->sync();
-    QStringList files = m_settings->value(SGroup::Recording + QLatin1Char('/') + SKey::FileInProgress).toStringList();
-    files.removeAll(QString());
-    return files;
-}
-
-void RecordManager::setFilesInProgress(const QStringList& files)
-{
-    const QString key = SGroup::Recording + QLatin1Char('/') + SKey::FileInProgress;
-    if (files.isEmpty())
-        m_settings->remove(key);
-    else
-        m_settings->setValue(key, files);
-    // Only what is on disk survives a crash.
-    m_settings->sync();
-    if (m_settings->status() != QSettings::NoError)
-        qCWarning(lcRecording) << "Could not note the recordings in progress in" << m_settings->fileName();
-}
-
-void RecordManager::markFileInProgress(const QString& file)
-{
-    if (!m_settings)
-        return;
-    QStringList files = filesInProgress();
-    if (files.contains(file))
-        return;
-    files.append(file);
-    setFilesInProgress(files);
-}
-
-void RecordManager::unmarkFileInProgress(const QString& file)
-{
-    if (!m_settings)
-        return;
-    QStringList files = filesInProgress();
-    if (files.removeAll(file) > 0)
-        setFilesInProgress(files);
-}
-
 void RecordManager::removeFileLeftEmpty()
 {
-    if (!m_settings)
-        return;
-    const QStringList files = filesInProgress();
-    QStringList stillRecorded;
-    for (const QString& file : files) {
-        if (!QFileInfo::exists(file))
-            continue;
-        const FileFlock lock(file);
-        if (lock.heldElsewhere()) {
-            qCDebug(lcRecording) << "Another program is still recording" << file;
-            stillRecorded.append(file);
-            continue;
+    // Checked and forgotten under the list's lock: a recording another program starts meanwhile
+    // must not lose its note.
+    m_filesInProgress.change([](QStringList& files) {
+        QStringList stillRecorded;
+        for (const QString& file : qAsConst(files)) {
+            if (!QFileInfo::exists(file))
+                continue;
+            const FileFlock lock(file);
+            if (lock.heldElsewhere()) {
+                qCDebug(lcRecording) << "Another program is still recording" << file;
+                stillRecorded.append(file);
+                continue;
+            }
+            if (!lock.held()) {
+                qCWarning(lcRecording).noquote() << "Could not check the file of an interrupted recording" << file << ":"
+                                     << systemErrorText(lock.error());
+                continue;
+            }
+            // A recording killed before its first fragment reached the disk left its file empty; a
+            // later one keeps what it wrote, up to its last fragment.
+            const QFileInfo info(file);
+            if (info.isFile() && info.size() == 0) {
+                if (QFile::remove(file))
+                    qCDebug(lcRecording) << "Removed the empty file of an interrupted recording:" << file;
+                else
+                    qCWarning(lcRecording) << "Could not remove the empty file of an interrupted recording" << file;
+            }
         }
-        if (!lock.held()) {
-            qCWarning(lcRecording).noquote() << "Could not check the file of an interrupted recording" << file << ":"
-                                 << systemErrorText(lock.error());
-            continue;
-        }
-        // A recording killed before its first fragment reached the disk left its file empty; a
-        // later one keeps what it wrote, up to its last fragment.
-        const QFileInfo info(file);
-        if (info.isFile() && info.size() == 0) {
-            if (QFile::remove(file))
-                qCDebug(lcRecording) << "Removed the empty file of an interrupted recording:" << file;
-            else
-                qCWarning(lcRecording) << "Could not remove the empty file of an interrupted recording" << file;
-        }
-    }
-    if (stillRecorded != files)
-        setFilesInProgress(stillRecorded);
+        files = stillRecorded;
+    });
 }
 
 void RecordManager::loadSettings()
@@ -190,15 +149,9 @@ void RecordManager::startRecord()
         return;
     // Only a plain absolute path reaches the encoder; what the user typed is taken as a name.
     const QString path = QFileInfo(fileName).absoluteFilePath();
-    {
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            qCWarning(lcRecording) << "Cannot write the recording" << path << ":" << probe.errorString();
-            if (m_prompts.warnNotWritable)
-                m_prompts.warnNotWritable();
-            return;
-        }
-    }
+    FileFlock fileLock;
+    if (!claimFile(path, &fileLock))
+        return;
     m_options.audioCodecId = audioCodecId;
     m_options.audio = audio;
     m_options.fileName = path;
@@ -210,13 +163,41 @@ void RecordManager::startRecord()
         qCDebug(lcRecording) << "Auto detected video codec:" << codec.name;
     }
     m_pendingFile = path;
-    m_pendingFileLock = FileFlock(path);
-    if (!m_pendingFileLock.held())
-        qCWarning(lcRecording).noquote() << "Could not lock the recording" << path << ":" << systemErrorText(m_pendingFileLock.error());
+    m_pendingFileLock = std::move(fileLock);
     m_writeError = 0;
-    markFileInProgress(path);
+    m_filesInProgress.add(path);
     if (m_bus.engineClient)
         emit m_bus.engineClient->startRecord(m_options);
+}
+
+bool RecordManager::claimFile(const QString& path, FileFlock* lock)
+{
+    QFile file(path);
+    // Append: nothing is cut before the lock says that no other program records into the file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        qCWarning(lcRecording) << "Cannot write the recording" << path << ":" << file.errorString();
+        if (m_prompts.warnNotWritable)
+            m_prompts.warnNotWritable();
+        return false;
+    }
+    *lock = FileFlock(path);
+    if (lock->heldElsewhere()) {
+        qCWarning(lcRecording) << "Another program is recording into" << path;
+        if (m_prompts.warnFileInUse)
+            m_prompts.warnFileInUse();
+        return false;
+    }
+    // A file system without locks must not keep the user from recording.
+    if (!lock->held())
+        qCWarning(lcRecording).noquote() << "Could not lock the recording" << path << ":" << systemErrorText(lock->error());
+    if (!file.resize(0)) {
+        qCWarning(lcRecording) << "Cannot empty the recording file" << path << ":" << file.errorString();
+        lock->release();
+        if (m_prompts.warnNotWritable)
+            m_prompts.warnNotWritable();
+        return false;
+    }
+    return true;
 }
 
 QString RecordManager::generateFileName(const QDir& dir, const QString& prefix, const QString& suffix) const
@@ -331,7 +312,7 @@ void RecordManager::on_recordStatusChange(const record::RecordStatus& status)
         settleRecordedFile(file);
     }
     m_writeError = 0;
-    unmarkFileInProgress(file);
+    m_filesInProgress.remove(file);
     m_pendingFileLock.release();
 }
 

@@ -6,6 +6,7 @@
 #include "core/messagebus.h"
 #include "core/recordoptions.h"
 #include "core/recordstatus.h"
+#include "core/sharedsettingslist.h"
 
 #include <QDir>
 #include <QList>
@@ -24,6 +25,8 @@ struct RecordPrompts
     std::function<bool()> confirmStopRecording;
     // The output folder cannot be written.
     std::function<void()> warnNotWritable;
+    // Another program is recording into the chosen file, which stays as it is.
+    std::function<void()> warnFileInUse;
     // A save dialog in `folder` with one filter (may be empty); an empty answer cancels.
     std::function<QString(const QString& folder, const QString& filter)> askFileName;
     // The recording stopped by itself; `text` says why and what was kept. Must not block.
@@ -82,18 +85,18 @@ private:
     void sendStop();
     // Settles the file of a recording that stopped: announced, or removed when it holds nothing.
     void settleRecordedFile(const QString& file);
-    // The files being recorded, by this program and by others running beside it, as the
-    // settings file holds them now; the next start removes what a crash left empty.
-    QStringList filesInProgress() const;
-    void setFilesInProgress(const QStringList& files);
-    void markFileInProgress(const QString& file);
-    void unmarkFileInProgress(const QString& file);
+    // Creates `path` when missing and empties it once `lock` holds it, so that a file another
+    // program records into is never cut; false, after saying why, when the file cannot be used.
+    bool claimFile(const QString& path, FileFlock* lock);
     // Removes the empty files of recordings that ended without a stop; a file whose lock another
     // program holds is still being recorded and stays, and so does its mark.
     void removeFileLeftEmpty();
 
     const MessageBus m_bus;
     QSettings* m_settings;
+    // The files being recorded, by this program and by others running beside it; the next start
+    // removes what a crash left empty.
+    SharedSettingsList m_filesInProgress;
     RecordPrompts m_prompts;
     record::RecordOptions m_options;
     QList<record::InfoMedia> m_videoCodecs;

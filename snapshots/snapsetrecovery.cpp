@@ -2,6 +2,7 @@
 
 #include "core/fileflock.h"
 #include "core/settingskeys.h"
+#include "core/sharedsettingslist.h"
 #include "core/systemerror.h"
 #include "snapshots/pdfimageio.h"
 #include "snapshots/snapshotmanager.h"
@@ -32,22 +33,11 @@ QString partialFilesKey()
     return settingsKey(SGroup::SnapSetFile, SKey::PartialFiles);
 }
 
-// Re-reads the settings first: another running copy of the program may have changed the list.
 void changePartialFiles(QSettings* settings, const QString& partial, bool add)
 {
-    if (!settings)
-        return;
-    settings->sync();
-    QStringList files = settings->value(partialFilesKey()).toStringList();
-    files.removeAll(partial);
-    if (add)
-        files.append(partial);
-    if (files.isEmpty())
-        settings->remove(partialFilesKey());
-    else
-        settings->setValue(partialFilesKey(), files);
-    settings->sync();
-    if (settings->status() != QSettings::NoError)
+    SharedSettingsList files(settings, partialFilesKey());
+    const bool written = add ? files.add(partial) : files.remove(partial);
+    if (settings && !written)
         qCWarning(lcSnapshots).noquote() << "Could not record the snap-set file" << partial << "in" << settings->fileName();
 }
 

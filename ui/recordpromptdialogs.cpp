@@ -27,6 +27,14 @@ RecordPrompts RecordPromptDialogs::forWindow(QWidget* window)
                                                          "You must have write permission to the output directory."),
                              QMessageBox::Ok);
     };
+    prompts.warnFileInUse = [parent] {
+        if (!parent)
+            return;
+        QMessageBox::warning(parent, QCoreApplication::translate("RecordManager", "Error"),
+                             QCoreApplication::translate("RecordManager",
+                                                         "The file is being recorded by another program. Choose another name."),
+                             QMessageBox::Ok);
+    };
     prompts.warnRecordingStopped = [parent](const QString& text) {
         if (!parent)
             return;

@@ -1,5 +1,6 @@
 #include "support/encodingfixture.h"
 #include "support/filesizelimit.h"
+#include "support/lockstepchildren.h"
 #include "support/qtwarningcheck.h"
 #include "support/testmain.h"
 #include "support/testenvironment.h"
@@ -19,6 +20,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -30,7 +33,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sys/types.h>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/codec_id.h>
@@ -66,6 +71,36 @@ int recordInAnotherProgram(const QString& settingsFile)
     return 0;
 }
 
+// Makes the executable a program that starts recordings of its own beside the other program's,
+// each into its own file, and then ends them, each step as its parent says.
+constexpr const char* RecordManyInAnotherProgramArgument = "--record-many-in-another-program";
+constexpr int RecordingsPerProgram = 100;
+
+int recordManyInAnotherProgram(const QString& settingsFile, const QString& name)
+{
+    QSettings settings(settingsFile, QSettings::IniFormat);
+    std::vector<std::unique_ptr<RecordManager>> managers;
+    for (int n = 0; n < RecordingsPerProgram; ++n) {
+        auto manager = std::make_unique<RecordManager>(MessageBus{}, &settings, nullptr);
+        RecordPrompts prompts;
+        prompts.askFileName = [name, n](const QString& folder, const QString&) {
+            return QDir(folder).filePath(QStringLiteral("%1_%2.mp4").arg(name).arg(n));
+        };
+        manager->setPrompts(prompts);
+        managers.push_back(std::move(manager));
+    }
+    if (!testsupport::childIsReady("ready"))
+        return 1;
+    for (const auto& manager : managers)
+        manager->startRecord();
+    if (!testsupport::childIsReady("added"))
+        return 1;
+    // Stopped before the first frame: the files go, and so do their notes.
+    for (const auto& manager : managers)
+        manager->on_recordStatusChange(record::RecordStatus(3));
+    return settings.status() == QSettings::NoError ? 0 : 1;
+}
+
 // The bus ends the manager talks to, with the engine side answering as the hub does: the codec
 // list at once, the start and stop requests through a real recording session.
 struct Rig
@@ -99,6 +134,7 @@ struct Rig
             return confirmStop;
         };
         prompts.warnNotWritable = [this] { ++warnings; };
+        prompts.warnFileInUse = [this] { ++inUseWarnings; };
         prompts.warnRecordingStopped = [this](const QString& text) { stopMessages << text; };
         prompts.askFileName = [this](const QString&, const QString& filter) {
             askedFilter = filter;
@@ -131,6 +167,7 @@ struct Rig
     bool confirmStop = true;
     int questions = 0;
     int warnings = 0;
+    int inUseWarnings = 0;
     QString typedName;
     QString askedFilter;
     QStringList stopMessages;
@@ -161,8 +198,14 @@ private slots:
     void nextStartRemovesAnEmptyFileLeftByACrash();
     void secondStartLeavesTheRunningRecordingWhole();
     void recordingOfAnotherProgramIsLeftAlone();
+    void fileAnotherProgramRecordsIsRefusedUntouched();
+    void programsStartingAndEndingRecordingsAtOnceKeepEveryNote();
 
 private:
+    // Starts `other` recording a file, still empty, with the settings of the rig; its path, or
+    // an empty string when it did not start.
+    QString startRecordingInAnotherProgram(QProcess& other);
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Rig> m_rig;
 };
@@ -531,20 +574,30 @@ void TestRecordManager::secondStartLeavesTheRunningRecordingWhole()
     QVERIFY(filesInProgressOnDisk(m_rig->settings).isEmpty());
 }
 
-void TestRecordManager::recordingOfAnotherProgramIsLeftAlone()
+QString TestRecordManager::startRecordingInAnotherProgram(QProcess& other)
 {
     m_rig->settings.sync();
-    QProcess other;
     other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     other.start(QCoreApplication::applicationFilePath(), {RecordInAnotherProgramArgument, m_rig->settings.fileName()});
-    QVERIFY(other.waitForStarted());
+    if (!other.waitForStarted())
+        return QString();
     QByteArray output;
     while (!output.contains('\n') && other.waitForReadyRead(30000))
         output += other.readAll();
-    const QString otherFile = QFile::decodeName(output.trimmed());
-    QVERIFY2(QFileInfo(otherFile).isFile(), output.constData());
-    QCOMPARE(QFileInfo(otherFile).size(), 0);
-    QCOMPARE(filesInProgressOnDisk(m_rig->settings), QStringList{otherFile});
+    const QString file = QFile::decodeName(output.trimmed());
+    if (!QFileInfo(file).isFile() || QFileInfo(file).size() != 0
+        || filesInProgressOnDisk(m_rig->settings) != QStringList{file}) {
+        qWarning() << "The other program did not start its recording:" << output;
+        return QString();
+    }
+    return file;
+}
+
+void TestRecordManager::recordingOfAnotherProgramIsLeftAlone()
+{
+    QProcess other;
+    const QString otherFile = startRecordingInAnotherProgram(other);
+    QVERIFY(!otherFile.isEmpty());
 
     // This start neither removes the other program's file nor forgets that it is being recorded.
     auto manager = m_rig->makeManager();
@@ -570,10 +623,77 @@ void TestRecordManager::recordingOfAnotherProgramIsLeftAlone()
     QVERIFY(QFileInfo::exists(ownFile));
 }
 
-// As LUMORA_TEST_MAIN, but the executable also serves as the other program of the test above; it
-// keeps the parent's temporary home.
+void TestRecordManager::fileAnotherProgramRecordsIsRefusedUntouched()
+{
+    QProcess other;
+    const QString otherFile = startRecordingInAnotherProgram(other);
+    QVERIFY(!otherFile.isEmpty());
+    const auto killOther = qScopeGuard([&other] {
+        other.kill();
+        other.waitForFinished();
+    });
+    // What the other program's encoder has written so far.
+    const QByteArray fragments("first fragments");
+    {
+        QFile written(otherFile);
+        QVERIFY(written.open(QIODevice::Append));
+        QCOMPARE(written.write(fragments), qint64(fragments.size()));
+    }
+
+    // The user picks that file in the name dialog and confirms its replacement.
+    m_rig->settings.setValue(key(SKey::PromptName), true);
+    m_rig->typedName = otherFile;
+    auto manager = m_rig->makeManager();
+    QSignalSpy requests(&m_rig->client, &EngineInterface::startRecord);
+    manager->startRecord();
+    QFile kept(otherFile);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), fragments);
+    QCOMPARE(m_rig->inUseWarnings, 1);
+    QCOMPARE(m_rig->warnings, 0);
+    QCOMPARE(requests.count(), 0);
+    QVERIFY(!manager->isRecording());
+    QCOMPARE(filesInProgressOnDisk(m_rig->settings), QStringList{otherFile});
+
+    // Another name records as usual.
+    m_rig->typedName = m_dir->filePath("videos/own.mp4");
+    manager->startRecord();
+    QCOMPARE(requests.count(), 1);
+    QCOMPARE(m_rig->inUseWarnings, 1);
+    m_rig->feedUntilRecording(*manager);
+    manager->stopRecord();
+    QCOMPARE(filesInProgressOnDisk(m_rig->settings), QStringList{otherFile});
+}
+
+void TestRecordManager::programsStartingAndEndingRecordingsAtOnceKeepEveryNote()
+{
+    m_rig->settings.setValue(key(SKey::PromptName), true);
+    QVERIFY(QDir(m_dir->path()).mkpath("videos"));
+    m_rig->settings.sync();
+    testsupport::LockstepChildren programs(2, [this](int index) {
+        return QStringList{RecordManyInAnotherProgramArgument, m_rig->settings.fileName(), QStringLiteral("clip%1").arg(index)};
+    });
+    QString transcript;
+    QVERIFY2(programs.allSaid("ready", &transcript), qPrintable(transcript));
+    programs.go();
+    QVERIFY2(programs.allSaid("added", &transcript), qPrintable(transcript));
+    const QStringList noted = filesInProgressOnDisk(m_rig->settings);
+    QCOMPARE(noted.size(), 2 * RecordingsPerProgram);
+    QCOMPARE(QSet<QString>(noted.begin(), noted.end()).size(), 2 * RecordingsPerProgram);
+    programs.go();
+    QVERIFY(programs.allSucceeded());
+    QCOMPARE(filesInProgressOnDisk(m_rig->settings), QStringList());
+    QCOMPARE(QDir(m_dir->filePath("videos")).entryList(QDir::Files), QStringList());
+}
+
+// As LUMORA_TEST_MAIN, but the executable also serves as the other programs of the tests above; they
+// keep the parent's temporary home.
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], RecordManyInAnotherProgramArgument) == 0) {
+        QCoreApplication app(argc, argv);
+        return recordManyInAnotherProgram(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]));
+    }
     if (argc == 3 && std::strcmp(argv[1], RecordInAnotherProgramArgument) == 0) {
         QCoreApplication app(argc, argv);
         return recordInAnotherProgram(QFile::decodeName(argv[2]));

@@ -11,6 +11,7 @@
 #include "support/commandlinetool.h"
 #include "support/filesizelimit.h"
 #include "support/generatedframes.h"
+#include "support/lockstepchildren.h"
 #include "support/pdfpages.h"
 #include "support/scriptedprompts.h"
 #include "support/tiffpages.h"
@@ -136,6 +137,28 @@ int writeSetUntilFull(const QString& settingsPath, int pages)
     return 0;
 }
 
+// Makes the executable a child that records partial files of its own in the settings' list
+// and then removes them, each step as its parent says.
+const char ChangePartialListArgument[] = "--change-partial-list";
+constexpr int PartialsPerChild = 100;
+
+int changePartialList(const QString& settingsPath, const QString& folder, const QString& name)
+{
+    QSettings settings(settingsPath, QSettings::IniFormat);
+    QStringList partials;
+    for (int n = 0; n < PartialsPerChild; ++n)
+        partials << QDir(folder).filePath(QStringLiteral(".%1_%2.pdf.Ab12Cd%3").arg(name).arg(n).arg(SnapSetRecovery::PartialTag));
+    if (!testsupport::childIsReady("ready"))
+        return 1;
+    for (const QString& partial : partials)
+        SnapSetRecovery::addPartialFile(&settings, partial);
+    if (!testsupport::childIsReady("added"))
+        return 1;
+    for (const QString& partial : partials)
+        SnapSetRecovery::removePartialFile(&settings, partial);
+    return settings.status() == QSettings::NoError ? 0 : 1;
+}
+
 mode_t umaskMode()
 {
     const mode_t mask = ::umask(0);
@@ -184,6 +207,7 @@ private slots:
     void killedSetKeepsEveryPageItCounted_data();
     void killedSetKeepsEveryPageItCounted();
     void recoveryLeavesOtherFilesAlone();
+    void programsChangingThePartialListAtOnceKeepEveryEntry();
     void recoveryWithoutHardLinks_data();
     void recoveryWithoutHardLinks();
     void pdfPastTwoGigabytesIsCutAfterItsLastPage();
@@ -881,6 +905,25 @@ void TestSnapSetWriters::recoveryLeavesOtherFilesAlone()
     QVERIFY(partialFiles().isEmpty());
 }
 
+void TestSnapSetWriters::programsChangingThePartialListAtOnceKeepEveryEntry()
+{
+    m_settings->sync();
+    testsupport::LockstepChildren children(2, [this](int index) {
+        return QStringList{QString::fromLatin1(ChangePartialListArgument), m_settings->fileName(), m_files,
+                           QStringLiteral("set%1").arg(index)};
+    });
+    QString transcript;
+    QVERIFY2(children.allSaid("ready", &transcript), qPrintable(transcript));
+    children.go();
+    QVERIFY2(children.allSaid("added", &transcript), qPrintable(transcript));
+    const QStringList recorded = partialFiles();
+    QCOMPARE(recorded.size(), 2 * PartialsPerChild);
+    QCOMPARE(QSet<QString>(recorded.begin(), recorded.end()).size(), 2 * PartialsPerChild);
+    children.go();
+    QVERIFY(children.allSucceeded());
+    QCOMPARE(partialFiles(), QStringList());
+}
+
 void TestSnapSetWriters::recoveryWithoutHardLinks_data()
 {
     QTest::addColumn<bool>("renameRefusesFlag");  // neither hard links nor a rename that refuses to replace
@@ -972,10 +1015,15 @@ void TestSnapSetWriters::pdfPastTwoGigabytesIsCutAfterItsLastPage()
     QCOMPARE(complaints, QString());
 }
 
-// As LUMORA_TEST_MAIN, but the executable also serves as the snap-set child of the tests above,
-// which keeps the parent's temporary home.
+// As LUMORA_TEST_MAIN, but the executable also serves as the children of the tests above, which
+// keep the parent's temporary home.
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::strcmp(argv[1], ChangePartialListArgument) == 0) {
+        QCoreApplication app(argc, argv);
+        return changePartialList(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                 QString::fromLocal8Bit(argv[4]));
+    }
     if (argc == 4 && std::strcmp(argv[1], WriteSetUntilKilledArgument) == 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);

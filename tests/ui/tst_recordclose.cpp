@@ -3,6 +3,8 @@
 #include "support/messageboxanswer.h"
 
 #include "capture/virtualdevices.h"
+#include "core/engineclient.h"
+#include "core/fileflock.h"
 #include "core/guiserver.h"
 #include "core/settingskeys.h"
 #include "recording/recordmanager.h"
@@ -14,6 +16,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QTimer>
 
 using testsupport::appSettings;
 
@@ -21,6 +25,15 @@ namespace {
 QString key(const QString& name)
 {
     return SGroup::Recording + QLatin1Char('/') + name;
+}
+
+QAbstractButton* recordButton()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->objectName() == QLatin1String("startRecordButton"))
+            return qobject_cast<QAbstractButton*>(widget);
+    }
+    return nullptr;
 }
 }  // namespace
 
@@ -31,6 +44,7 @@ class TestRecordClose : public QObject
 private slots:
     void initTestCase() { testsupport::prepareApplication(); }
     void closingWhileRecordingAsksFirst();
+    void fileAnotherProgramRecordsIsRefusedWithAMessage();
 };
 
 void TestRecordClose::closingWhileRecordingAsksFirst()
@@ -53,11 +67,7 @@ void TestRecordClose::closingWhileRecordingAsksFirst()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The record button (named for what it does next), with the size question turned off,
     // starts at once.
-    QAbstractButton* button = nullptr;
-    for (QWidget* widget : QApplication::allWidgets()) {
-        if (widget->objectName() == QLatin1String("startRecordButton"))
-            button = qobject_cast<QAbstractButton*>(widget);
-    }
+    QAbstractButton* button = recordButton();
     QVERIFY(button);
     QTest::qWait(500);  // the camera starts after its debounce
     button->click();
@@ -83,6 +93,64 @@ void TestRecordClose::closingWhileRecordingAsksFirst()
     // A whole file, though without frames.
     QCOMPARE(testsupport::probeMedia(file).value("format").toObject().value("format_name").toString().left(3),
              QStringLiteral("mov"));
+}
+
+void TestRecordClose::fileAnotherProgramRecordsIsRefusedWithAMessage()
+{
+    QTemporaryDir folder;
+    testsupport::chooseMainCamera(VirtualDevices::DocumentCameraId);
+    appSettings()->setValue(key(SKey::SaveToDir), folder.path());
+    appSettings()->setValue(key(SKey::ShowFlyout), false);
+    appSettings()->setValue(key(SKey::PromptName), true);
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("lesson.mp4"));
+    const QByteArray fragments("first fragments");
+    {
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        QCOMPARE(written.write(fragments), qint64(fragments.size()));
+    }
+    // Held as the other program's recording holds it: through an open file of its own.
+    const FileFlock otherProgram(file);
+    QVERIFY(otherProgram.held());
+    const UiServices services = testsupport::uiServices();
+    QSignalSpy requests(services.bus.engineClient, &EngineInterface::startRecord);
+
+    MainWindow window(services);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAbstractButton* button = recordButton();
+    QVERIFY(button);
+    // The user picks that file in the name dialog and confirms its replacement.
+    QString replaceQuestion;
+    QString warning;
+    QTimer pickFile;
+    QObject::connect(&pickFile, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        pickFile.stop();
+        dialog->selectFile(file);
+        testsupport::answerNextMessageBox(QMessageBox::Yes, &replaceQuestion);
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own is protected
+    });
+    pickFile.start(10);
+    QTimer awaitReplaceQuestion;
+    QObject::connect(&awaitReplaceQuestion, &QTimer::timeout, [&] {
+        if (replaceQuestion.isEmpty())
+            return;
+        awaitReplaceQuestion.stop();
+        testsupport::answerNextMessageBox(QMessageBox::Ok, &warning);
+    });
+    awaitReplaceQuestion.start(10);
+    button->click();
+    QVERIFY2(replaceQuestion.contains(QStringLiteral("replace")), qPrintable(replaceQuestion));
+    QCOMPARE(warning, QStringLiteral("The file is being recorded by another program. Choose another name."));
+    QCOMPARE(requests.count(), 0);
+    QVERIFY(!services.recordManager->isRecording());
+    QFile kept(file);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), fragments);
+    QVERIFY(window.close());
 }
 
 LUMORA_APPLICATION_TEST_MAIN(TestRecordClose)
