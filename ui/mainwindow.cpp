@@ -25,6 +25,7 @@
 #include "ui/recordpromptdialogs.h"
 #include "ui/toolbarstate.h"
 #include "ui/uilog.h"
+#include "ui/x11closerequestfilter.h"
 #include "view/sceneviewport.h"
 
 #include <QAbstractButton>
@@ -176,6 +177,7 @@ MainWindow::MainWindow(const UiServices& services, QWidget* parent)
     if (_services.mediaLibrary)
         _ui->snapshots->setMediaLibrary(_services.mediaLibrary);
 
+    _closeRequestFilter = X11CloseRequestFilter::install(this);
     initializeCameras();
     updateStatusLabel();
     QTimer::singleShot(DeferredStartDelayMs, this, &MainWindow::showWhatsNew);
@@ -422,9 +424,10 @@ const QMargins MainWindow::FrameAllowance(8, 40, 8, 8);
 const QSize MainWindow::MinimumUsableSize(640, 400);
 
 MainWindow::Placement MainWindow::placeOnScreen(const QRect& restored, const QSize& formSize, const QRect& available,
-                                                const QMargins& frame)
+                                                const QMargins& frame, bool savedOnThisScreen)
 {
     const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QPoint frameOffset(frame.left(), frame.top());
     const QSize room = available.size() - frameExtra;
     const auto fits = [&](const QSize& size) {
         return !available.isValid() || (size.width() <= room.width() && size.height() <= room.height());
@@ -432,12 +435,17 @@ MainWindow::Placement MainWindow::placeOnScreen(const QRect& restored, const QSi
     const bool usable = restored.isValid() && restored.width() >= MinimumUsableSize.width()
         && restored.height() >= MinimumUsableSize.height();
     if (usable && fits(restored.size())) {
-        QRect framed(restored.topLeft(), restored.size() + frameExtra);
-        if (available.isValid()) {
+        QRect framed = restored.marginsAdded(frame);
+        // Where the user left it on this screen stays as long as the title bar can be taken
+        // to move it; a place from a screen of another size is brought wholly onto this one.
+        const QRect titleBar(framed.topLeft(), QSize(framed.width(), frame.top()));
+        const bool keep = !available.isValid() || available.contains(framed)
+            || (savedOnThisScreen && available.contains(titleBar));
+        if (!keep) {
             framed.moveLeft(qBound(available.left(), framed.left(), available.right() - framed.width() + 1));
             framed.moveTop(qBound(available.top(), framed.top(), available.bottom() - framed.height() + 1));
         }
-        return {framed.topLeft(), restored.size(), false};
+        return {framed.topLeft() + frameOffset, restored.size(), false};
     }
     // Centred on the screen; a form larger than the screen gets what fits as its normal size
     // and opens maximised.
@@ -445,7 +453,7 @@ MainWindow::Placement MainWindow::placeOnScreen(const QRect& restored, const QSi
     const QSize size = formFits ? formSize : formSize.boundedTo(room);
     QRect framed(QPoint(), size + frameExtra);
     framed.moveCenter(available.center());
-    return {available.isValid() ? framed.topLeft() : QPoint(), size, !formFits};
+    return {available.isValid() ? framed.topLeft() + frameOffset : QPoint(), size, !formFits};
 }
 
 void MainWindow::restoreWindowGeometry(const QByteArray& saved, const QRect& available)
@@ -457,13 +465,14 @@ void MainWindow::restoreWindowGeometry(const QByteArray& saved, const QRect& ava
     bool restoredByQt = false;
     bool savedMaximized = false;
     if (!saved.isEmpty()) {
+        const std::optional<SavedGeometry> geometry = readSavedGeometry(saved);
         if (restoreGeometry(saved)) {
             restoredByQt = true;
-            restored = windowState() & fullStates ? normalGeometry() : QRect(pos(), size());
-        } else if (const std::optional<SavedGeometry> geometry = readSavedGeometry(saved)) {
+            restored = geometry ? geometry->normal : (windowState() & fullStates ? normalGeometry() : this->geometry());
+        } else if (geometry) {
             // Qt refuses a geometry saved on a screen of another width; it still tells where
             // the window was and whether it was maximised, and is fitted to this screen below.
-            restored = geometry->maximized ? geometry->normal : QRect(geometry->frame.topLeft(), geometry->normal.size());
+            restored = geometry->normal;
             savedMaximized = geometry->maximized;
             qCDebug(lcUi).noquote() << QStringLiteral("The window geometry was saved on a screen %1 pixels wide; "
                                                       "it is fitted to this one")
@@ -480,15 +489,17 @@ void MainWindow::restoreWindowGeometry(const QByteArray& saved, const QRect& ava
         area = screen ? screen->availableGeometry() : QRect();
     }
 
-    const Placement placement = placeOnScreen(restored, _formSize, area, FrameAllowance);
+    const Placement placement = placeOnScreen(restored, _formSize, area, FrameAllowance, restoredByQt);
     const Qt::WindowStates state = windowState();
     if (restored.isNull()) {
         resize(placement.size);
-    } else if (!restoredByQt || QRect(placement.position, placement.size) != restored) {
-        // The normal geometry is set outside the maximised state, as restoreGeometry() does.
+    } else {
+        // The window itself is placed, not its frame: the frame Qt measures under some window
+        // managers misses their border, and a frame position saved with it and given back
+        // moves the window by that border at every start. The normal geometry is set outside
+        // the maximised state, as restoreGeometry() does.
         setWindowState(state & ~fullStates);
-        move(placement.position);
-        resize(placement.size);
+        setGeometry(QRect(placement.position, placement.size));
         setWindowState(state);
     }
     if (placement.maximized || savedMaximized)

@@ -27,6 +27,7 @@ class QMessageBox;
 class QSettings;
 class QTimer;
 class SceneViewport;
+class X11CloseRequestFilter;
 
 namespace nsVideoLM {
 struct CameraCfg;
@@ -82,22 +83,23 @@ public:
 
     // Where the window opens, given the saved geometry (empty, or as saveGeometry() made it)
     // and the free area of the screen it opens on (null: the screen it lands on): the saved
-    // geometry only when it fits there, moved fully onto it; else the form's size when that
-    // fits; else maximised.
+    // geometry when it fits there, at its saved place while that was on this screen and its
+    // title bar is in sight, else moved fully onto it; else the form's size when that fits;
+    // else maximised.
     void restoreWindowGeometry(const QByteArray& saved, const QRect& available = QRect());
 
-    // What restoreWindowGeometry() decides. Positions are those of the window's frame, as
-    // pos() and move() take them; sizes are the window's own, as size() gives it. The frame
-    // itself is taken to need `frame` around the window.
+    // What restoreWindowGeometry() decides. Positions and sizes are those of the window itself,
+    // as geometry() gives them; the frame around it is taken to need `frame`.
     struct Placement
     {
         QPoint position;
         QSize size;
         bool maximized = false;
     };
-    // restored: the saved position and size as restoreGeometry() set them, null for none.
+    // restored: the saved position and size of the window, null for none; savedOnThisScreen:
+    // saved on a screen of this one's size, where a place partly off the screen was the user's.
     static Placement placeOnScreen(const QRect& restored, const QSize& formSize, const QRect& available,
-                                   const QMargins& frame);
+                                   const QMargins& frame, bool savedOnThisScreen = false);
     // Room for the title bar and borders the window manager adds, which are not known before
     // the window is first shown.
     static const QMargins FrameAllowance;
@@ -182,4 +184,5 @@ private:
     QSize _openedCameraSize{-1, -1};
     QList<QPair<QLayout*, QMargins>> _savedMargins;
     std::unique_ptr<nsVideoLM::CameraCfg> _pipCamera;
+    std::unique_ptr<X11CloseRequestFilter> _closeRequestFilter;
 };

@@ -6,6 +6,7 @@
 #include "view/widgethelper.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
 #include <QSettings>
@@ -114,8 +115,18 @@ void ToolBarState::setKeepClearOf(QWidget* mainToolBar, const QList<QWidget*>& o
         _otherToolBars.append(toolbar);
 }
 
+bool ToolBarState::isWhollyOnAScreen(const QRect& rect)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.cbegin(), screens.cend(), [&](QScreen* screen) { return screen->geometry().contains(rect); });
+}
+
 void ToolBarState::placeFromStore()
 {
+    if (isWhollyOnAScreen(QRect(_floatingPosition, _toolbar->size()))) {
+        placeAt(_floatingPosition);
+        return;
+    }
     const auto globalRect = [](QWidget* widget) {
         return widget && widget->isVisible() ? QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()) : QRect();
     };
@@ -131,6 +142,11 @@ void ToolBarState::placeFromStore()
             keepClear.append(globalRect(other));
         position = fittedPosition(_floatingPosition, _toolbar->size(), area, keepClear);
     }
+    placeAt(position);
+}
+
+void ToolBarState::placeAt(const QPoint& position)
+{
     _placing = true;
     _toolbar->move(position);
     _placing = false;
@@ -175,7 +191,24 @@ bool ToolBarState::eventFilter(QObject* watched, QEvent* event)
             _positionKnown = true;
             _toolbar->move(_floatingPosition);
         }
-    } else if (event->type() == QEvent::Move && _toolbar->isVisible() && !event->spontaneous() && !_placing) {
+    } else if (event->type() == QEvent::Move && event->spontaneous()) {
+        // The window system may report a place the toolbar had before the program moved it,
+        // after that move (the notice of the window's first configuration arriving late), and
+        // report nothing more: Qt then takes the toolbar, and every flyout placed beside its
+        // buttons, to be where it is not. Moving it once more to where the program put it
+        // makes the window system confirm that place.
+        if (_toolbar->isVisible() && _programPlace && _toolbar->pos() != *_programPlace
+            && _placeCorrections < MaxPlaceCorrections) {
+            ++_placeCorrections;
+            const int corrections = _placeCorrections;
+            placeAt(*_programPlace);
+            _placeCorrections = corrections;
+        }
+    } else if (event->type() == QEvent::Move && !event->spontaneous()) {
+        _programPlace = _toolbar->pos();
+        _placeCorrections = 0;
+    }
+    if (event->type() == QEvent::Move && _toolbar->isVisible() && !event->spontaneous() && !_placing) {
         // Only the program moves the toolbar: the user's drag and its own placing of a toolbar
         // without a place. A move reported by the window system is the window manager placing
         // the window as it maps it (at a free spot of its choice), and fitting a stored place

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QRect>
 
+#include <optional>
+
 class AppSettings;
 class QToolBar;
 
@@ -51,15 +53,23 @@ private:
     QString group() const;
     bool isDocked() const;
     void dock();
-    // Moves the toolbar to where its stored place shows on the current screen, which does not
-    // change the stored place.
+    // Moves the toolbar to its stored place when that lies wholly on a screen, else to where it
+    // shows on the current screen; neither changes the stored place.
     void placeFromStore();
+    // A move of the program's own that does not change the stored place.
+    void placeAt(const QPoint& position);
+    static bool isWhollyOnAScreen(const QRect& rect);
 
     QToolBar* _toolbar;
     bool _positionKnown = false;
     QPoint _floatingPosition;
     bool _visible = false;
     bool _placing = false;  // a move of our own that is not a new place
+    // Where the program last moved the toolbar, and how often since then a place the window
+    // system reported instead was corrected (a window manager that insists wins in the end).
+    std::optional<QPoint> _programPlace;
+    int _placeCorrections = 0;
+    static constexpr int MaxPlaceCorrections = 3;
     QPointer<QWidget> _mainToolBar;
     QList<QPointer<QWidget>> _otherToolBars;
 };

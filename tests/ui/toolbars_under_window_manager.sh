@@ -6,8 +6,10 @@
 # one stored as hidden stays hidden and unticked; one docked in the main window comes back
 # docked; on a smaller screen than the one the places were stored on, the toolbars come back
 # wholly on the screen and the maximised window stays maximised, while the stored places stay
-# as they were. A drag by the user is stored, the window manager's own placing is not. The
-# offscreen tests cannot see any of this, as there the window system obeys at once.
+# as they were. A drag by the user is stored, the window manager's own placing is not. A place
+# that lies on the screen comes back unmoved, and so does the main window's own place, also
+# when it was closed over the options dialog; a flyout opens beside its button on first use.
+# The offscreen tests cannot see any of this, as there the window system obeys at once.
 #
 #   toolbars_under_window_manager.sh <program>
 #
@@ -621,6 +623,131 @@ fi
 close_program
 expect_stored 7 "$annotation_group" "$annotation_place" true
 expect_stored 7 "$presenter_group" "$presenter_place" true
+stop_display
+
+# --- the window's own place, and a flyout, on a 1920x1080 screen again --------------------
+
+start_display 1920x1080
+
+# Checks that the main window is at "$1" (its own top-left corner, without the frame).
+main_at() {
+    local main x y w h
+    viewable_window "$main_title" && main=$window_id || return 1
+    read -r x y w h <<<"$(geometry_of "$main")"
+    if [ "$x $y" != "$1" ]; then
+        problem="the main window is at $x $y, not at $1"
+        return 1
+    fi
+    problem=
+}
+
+# Checks the main window's place until it is right, then once more a second later.
+check_main_place() {
+    local run=$1 place=$2
+    wait_for 120 main_at "$place" || fail "run $run: $problem"
+    sleep 1
+    main_at "$place" || fail "run $run, a second later: $problem"
+    echo "[${SECONDS}s] run $run: the main window is at $place"
+}
+
+# Moves the main window (not maximised) to x y as the user does, and waits until it is there.
+move_main() {
+    local main
+    viewable_window "$main_title" && main=$window_id || fail "$problem"
+    x xdotool windowmove "$main" "$1" "$2" >/dev/null 2>&1
+    wait_for 60 main_at "$1 $2" || fail "the main window did not move to $1 $2: $problem"
+}
+
+# Run 8: the window left where the user put it, not maximised and partly below the screen's
+# bottom, with both toolbars left over it near that bottom: across three restarts the window
+# does not move by a pixel and the toolbars stay at their places, over the main toolbar or not.
+first_start_config
+start_program
+move_main 850 380
+close_program
+annotation_place="1400 950"
+presenter_place="1450 1013"
+store_toolbars "$annotation_place" true "$presenter_place" true
+for restart in 1 2 3; do
+    start_program
+    check_main_place "8.$restart" "850 380"
+    check_toolbars "8.$restart" "Annotation Tools|$annotation_place" "Presenter Tools|$presenter_place"
+    close_program
+    expect_stored "8.$restart" "$annotation_group" "$annotation_place" true
+    expect_stored "8.$restart" "$presenter_group" "$presenter_place" true
+done
+
+# Run 9: the first use of the laser flyout in a fresh home: the presenter toolbar turned on
+# from the right-click menu, Laser pressed; the flyout opens beside the button, below or above
+# it, and not where the toolbar was before the program placed it.
+first_start_config
+start_program
+toggle_from_menu 1
+main_corner
+check_toolbars 9 "Presenter Tools|$((cx + 20)) $((cy + 20))"
+viewable_window 'Presenter Tools' && presenter=$window_id || fail "run 9: $problem"
+read -r px py pw ph <<<"$(geometry_of "$presenter")"
+# The fourth of the toolbar's buttons after its handle (Spotlight, Magnify, Mask, Laser).
+laser_x=$((px + 177))
+pointer_to "$laser_x" $((py + ph / 2)) >/dev/null || fail "run 9: the pointer did not reach the Laser button"
+x xdotool click 1
+flyout_beside_laser() {
+    local flyout fx fy fw fh below above
+    viewable_window Form && flyout=$window_id || return 1
+    read -r fx fy fw fh <<<"$(geometry_of "$flyout")"
+    [ -n "$fh" ] || { problem="the laser flyout went away while it was looked at"; return 1; }
+    below=false
+    above=false
+    [ "$fy" -ge $((py + ph / 2)) ] && [ "$fy" -le $((py + ph + 10)) ] && below=true
+    [ $((fy + fh)) -le $((py + ph / 2)) ] && [ $((fy + fh)) -ge $((py - 10)) ] && above=true
+    if [ "$fx" -gt "$laser_x" ] || [ $((fx + fw)) -le "$laser_x" ] || { ! $below && ! $above; }; then
+        problem="the laser flyout ($fx $fy ${fw}x$fh) is not beside the Laser button at $laser_x of the toolbar at $px $py"
+        return 1
+    fi
+    problem=
+}
+wait_for 60 flyout_beside_laser || fail "run 9: $problem"
+sleep 1
+flyout_beside_laser || fail "run 9, a second later: $problem"
+echo "[${SECONDS}s] run 9: the laser flyout opens beside its button"
+close_program
+
+# Run 10: a home where no camera was chosen, so that the options open at every start; the
+# user moves the main window, clicks on it and closes it with Alt+F4 while the options are
+# still open. The program ends, and the window comes back where it was, each time.
+printf '[update]\nwhatsNewVersion=1\n' >"$config"
+# Closes the program with Alt+F4 on the main window while the options dialog is open.
+close_over_options() {
+    local run=$1 main options mx my mw mh deadline
+    wait_for 120 viewable_window Options || fail "run $run: the options did not open: $problem"
+    options=$window_id
+    viewable_window "$main_title" && main=$window_id || fail "run $run: $problem"
+    # The options aside, so that a click reaches the main window.
+    x xdotool windowmove "$options" 0 0 >/dev/null 2>&1
+    read -r mx my mw mh <<<"$(geometry_of "$main")"
+    deadline=$((SECONDS + 90))
+    until active_is "$main"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "run $run: a click did not make the main window the active one"
+        pointer_to $((mx + mw - 200)) $((my + 200)) >/dev/null || fail "run $run: the pointer did not reach the main window"
+        x xdotool click 1
+        wait_for 2 active_is "$main" && break
+    done
+    x xdotool key --clearmodifiers alt+F4
+    ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+    wait_for 120 ended || fail "run $run: the program did not end when its window was closed over the options"
+    wait "$app_pid" 2>/dev/null
+    app_pid=
+    echo "[${SECONDS}s] run $run: the program ended, closed over the options"
+}
+start_program
+move_main 850 380
+close_over_options 10
+for restart in 1 2; do
+    start_program
+    check_main_place "10.$restart" "850 380"
+    close_over_options "10.$restart"
+done
+
 if [ -s "$work/search-misses" ]; then
     cat "$work/search-misses"
 fi

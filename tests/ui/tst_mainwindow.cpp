@@ -12,6 +12,7 @@
 #include "ui/mainwindow.h"
 #include "ui/presentertoolstoolbar.h"
 #include "ui/sharetoolbarwidget.h"
+#include "ui/x11closerequestfilter.h"
 #include "view/editobjecttoolbar.h"
 #include "view/editpresentertoolbar.h"
 #include "view/sceneviewport.h"
@@ -28,6 +29,8 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <xcb/xcb.h>
 
 #include <cmath>
 
@@ -61,6 +64,18 @@ T* statusRow(MainWindow& window, const char* name)
     return name ? row->findChild<T*>(name) : qobject_cast<T*>(row);
 }
 
+// As saveGeometry() writes it (version 3) on a screen `screenWidth` pixels wide: frame is the
+// window with the frame Qt measured around it, normal the window itself.
+QByteArray savedGeometry(int screenWidth, const QRect& frame, const QRect& normal, bool maximized)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_0);
+    stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << frame << normal << qint32(0)
+           << quint8(maximized ? 1 : 0) << quint8(0) << qint32(screenWidth) << normal;
+    return bytes;
+}
+
 QWidget* sideBarDummy(MainWindow& window)
 {
     return window.findChild<QWidget*>("snapshotsDummy");
@@ -82,6 +97,10 @@ private slots:
     void savedGeometryIsUsedOnlyWhenItFits();
     void geometryFromAnotherScreenSizeIsFitted_data();
     void geometryFromAnotherScreenSizeIsFitted();
+    void windowComesBackWhereItWas_data();
+    void windowComesBackWhereItWas();
+    void closeRequestWhileADialogBlocksTheWindow_data();
+    void closeRequestWhileADialogBlocksTheWindow();
     void floatingToolBarsStayAboveOwnWindowOnly();
     void fullScreenFloatsTheBarAndEscapeLeaves();
     void fullScreenNeverShowsAHiddenSideBar();
@@ -131,8 +150,9 @@ void TestMainWindow::formAndFirstShow()
 void TestMainWindow::windowOpensOnTheScreen_data()
 {
     QTest::addColumn<QRect>("available");
-    QTest::addColumn<QRect>("restored");  // position and size as restoreGeometry() set them
-    QTest::addColumn<QRect>("opens");     // position and size
+    QTest::addColumn<QRect>("restored");  // the window's own saved position and size
+    QTest::addColumn<bool>("savedOnThisScreen");
+    QTest::addColumn<QRect>("opens");     // the window's own position and size
     QTest::addColumn<bool>("maximized");
 
     const QRect fullHd(0, 0, 1920, 1053);  // 1920 x 1080 under a 27 pixel panel
@@ -140,41 +160,47 @@ void TestMainWindow::windowOpensOnTheScreen_data()
     const QRect laptop(0, 27, 1366, 741);  // 1366 x 768 under a panel
     const QRect none;
     QTest::newRow("1920x1080, nothing saved: the form's size")
-        << fullHd << none << QRect(440, 119, 1024, 768) << false;
-    QTest::newRow("1280x720, nothing saved: maximised") << hdReady << none << QRect(120, 0, 1024, 672) << true;
-    QTest::newRow("1366x768, nothing saved: maximised") << laptop << none << QRect(163, 27, 1024, 693) << true;
+        << fullHd << none << false << QRect(448, 159, 1024, 768) << false;
+    QTest::newRow("1280x720, nothing saved: maximised") << hdReady << none << false << QRect(128, 40, 1024, 672) << true;
+    QTest::newRow("1366x768, nothing saved: maximised") << laptop << none << false << QRect(171, 67, 1024, 693) << true;
     QTest::newRow("saved geometry that fits stays")
-        << hdReady << QRect(100, 50, 1000, 560) << QRect(100, 50, 1000, 560) << false;
-    QTest::newRow("saved below the bottom moves up")
-        << hdReady << QRect(100, 300, 1000, 560) << QRect(100, 112, 1000, 560) << false;
+        << hdReady << QRect(100, 50, 1000, 560) << true << QRect(100, 50, 1000, 560) << false;
+    QTest::newRow("saved partly below the bottom of this screen stays")
+        << hdReady << QRect(100, 300, 1000, 560) << true << QRect(100, 300, 1000, 560) << false;
+    QTest::newRow("saved partly below the bottom of another screen moves up")
+        << hdReady << QRect(100, 300, 1000, 560) << false << QRect(100, 152, 1000, 560) << false;
+    QTest::newRow("title bar above the screen moves down")
+        << hdReady << QRect(100, 20, 1000, 560) << true << QRect(100, 40, 1000, 560) << false;
     QTest::newRow("saved left of the screen moves right")
-        << hdReady << QRect(-500, 10, 1000, 560) << QRect(0, 10, 1000, 560) << false;
-    QTest::newRow("saved on a larger screen: maximised") << hdReady << QRect(0, 0, 1800, 1000)
-                                                         << QRect(120, 0, 1024, 672) << true;
+        << hdReady << QRect(-500, 10, 1000, 560) << true << QRect(8, 40, 1000, 560) << false;
+    QTest::newRow("saved on a larger screen: maximised") << hdReady << QRect(0, 0, 1800, 1000) << false
+                                                         << QRect(128, 40, 1024, 672) << true;
     QTest::newRow("saved on a larger screen fits a full HD one")
-        << fullHd << QRect(0, 0, 1800, 1000) << QRect(0, 0, 1800, 1000) << false;
-    QTest::newRow("absurd saved size: the form's size") << fullHd << QRect(30, 40, 984, 170)
-                                                        << QRect(440, 119, 1024, 768) << false;
+        << fullHd << QRect(8, 40, 1800, 1000) << false << QRect(8, 40, 1800, 1000) << false;
+    QTest::newRow("absurd saved size: the form's size") << fullHd << QRect(30, 40, 984, 170) << true
+                                                        << QRect(448, 159, 1024, 768) << false;
     QTest::newRow("absurd saved size on a small screen: maximised")
-        << hdReady << QRect(30, 40, 984, 170) << QRect(120, 0, 1024, 672) << true;
-    QTest::newRow("second screen to the right") << QRect(1920, 0, 1280, 720) << QRect(2000, 600, 1000, 560)
-                                                << QRect(2000, 112, 1000, 560) << false;
+        << hdReady << QRect(30, 40, 984, 170) << true << QRect(128, 40, 1024, 672) << true;
+    QTest::newRow("second screen to the right") << QRect(1920, 0, 1280, 720) << QRect(2000, 600, 1000, 560) << false
+                                                << QRect(2000, 152, 1000, 560) << false;
 }
 
 void TestMainWindow::windowOpensOnTheScreen()
 {
     QFETCH(QRect, available);
     QFETCH(QRect, restored);
+    QFETCH(bool, savedOnThisScreen);
     QFETCH(QRect, opens);
     QFETCH(bool, maximized);
 
-    const MainWindow::Placement placement =
-        MainWindow::placeOnScreen(restored, QSize(1024, 768), available, MainWindow::FrameAllowance);
+    const MainWindow::Placement placement = MainWindow::placeOnScreen(
+        restored, QSize(1024, 768), available, MainWindow::FrameAllowance, savedOnThisScreen);
     QCOMPARE(QRect(placement.position, placement.size), opens);
     QCOMPARE(placement.maximized, maximized);
     if (!maximized) {
-        // The window with its frame lies on the screen, so its bottom bar is in sight.
-        QVERIFY(available.contains(QRect(opens.topLeft(), opens.size().grownBy(MainWindow::FrameAllowance))));
+        // The title bar lies on the screen, so the window can be taken and moved.
+        const QRect framed = opens.marginsAdded(MainWindow::FrameAllowance);
+        QVERIFY(available.contains(QRect(framed.topLeft(), QSize(framed.width(), MainWindow::FrameAllowance.top()))));
     }
 }
 
@@ -229,14 +255,7 @@ void TestMainWindow::geometryFromAnotherScreenSizeIsFitted_data()
 
     // As saveGeometry() writes it (version 3) on a screen `screenWidth` pixels wide, which
     // restoreGeometry() refuses on a screen of a rather different width.
-    auto savedOn = [](int screenWidth, const QRect& frame, const QRect& normal, bool maximized) {
-        QByteArray bytes;
-        QDataStream stream(&bytes, QIODevice::WriteOnly);
-        stream.setVersion(QDataStream::Qt_4_0);
-        stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << frame << normal << qint32(0)
-               << quint8(maximized ? 1 : 0) << quint8(0) << qint32(screenWidth) << normal;
-        return bytes;
-    };
+    const auto savedOn = savedGeometry;
     const QRect hdReady(0, 0, 1280, 720);
     QTest::newRow("maximised on 1920x1080, opened on 1280x720")
         << savedOn(1920, QRect(0, 0, 1920, 1080), QRect(440, 119, 1024, 768), true) << hdReady
@@ -267,11 +286,87 @@ void TestMainWindow::geometryFromAnotherScreenSizeIsFitted()
     qInstallMessageHandler(previous);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     QCOMPARE(window.isMaximized(), maximized);
-    const QRect opened = maximized ? window.normalGeometry() : QRect(window.pos(), window.size());
+    const QRect opened = maximized ? window.normalGeometry() : window.geometry();
     QCOMPARE(opened.size(), normal.size());
     if (!maximized)
         QCOMPARE(opened.topLeft(), normal.topLeft());
     QVERIFY(available.contains(QRect(opened.topLeft(), opened.size())));
+}
+
+void TestMainWindow::windowComesBackWhereItWas_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("normal");
+
+    // On a 1920 x 1080 screen under a window manager whose frame window has a border of its
+    // own: Qt measures the frame one pixel short of it on the left and at the top.
+    QTest::newRow("wholly on the screen") << QRect(299, 80, 1026, 789) << QRect(300, 100, 1024, 768);
+    QTest::newRow("partly below the screen's bottom") << QRect(849, 360, 1026, 789) << QRect(850, 380, 1024, 768);
+}
+
+void TestMainWindow::windowComesBackWhereItWas()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QRect, normal);
+
+    // Saved on a screen as wide as this one, so that Qt takes the geometry as its own.
+    const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+    MainWindow window(testsupport::uiServices());
+    window.restoreWindowGeometry(savedGeometry(screenWidth, frame, normal, false), QRect(0, 0, 1920, 1080));
+    QVERIFY(!window.isMaximized());
+    QCOMPARE(window.geometry(), normal);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.geometry(), normal);
+}
+
+void TestMainWindow::closeRequestWhileADialogBlocksTheWindow_data()
+{
+    QTest::addColumn<bool>("dialogOpen");
+    QTest::addColumn<bool>("forTheWindow");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("options open") << true << true << true;
+    QTest::newRow("nothing open: Qt's own close") << false << true << false;
+    QTest::newRow("for another window") << true << false << false;
+}
+
+void TestMainWindow::closeRequestWhileADialogBlocksTheWindow()
+{
+    QFETCH(bool, dialogOpen);
+    QFETCH(bool, forTheWindow);
+    QFETCH(bool, closes);
+
+    appSettings()->remove(QStringLiteral("mainWindow/geometry"));
+    const uint32_t protocols = 301;
+    const uint32_t deleteWindow = 302;
+    MainWindow window(testsupport::uiServices());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QDialog options(&window);
+    if (dialogOpen) {
+        options.open();
+        QTRY_VERIFY(options.isVisible());
+    }
+    X11CloseRequestFilter filter(&window, protocols, deleteWindow);
+    xcb_client_message_event_t request = {};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = forTheWindow ? uint32_t(window.winId()) : uint32_t(window.winId()) + 1000;
+    request.type = protocols;
+    request.data.data32[0] = deleteWindow;
+    QCOMPARE(filter.nativeEventFilter("xcb_generic_event_t", &request, nullptr), closes);
+    if (closes) {
+        QTRY_VERIFY(!window.isVisible());
+        QVERIFY(window.isShutDown());
+        QCOMPARE(appSettings()->value(QStringLiteral("mainWindow/geometry")).toByteArray(), window.saveGeometry());
+    } else {
+        QCoreApplication::processEvents();
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.isShutDown());
+        QVERIFY(!appSettings()->contains(QStringLiteral("mainWindow/geometry")));
+    }
+    options.reject();
 }
 
 void TestMainWindow::floatingToolBarsStayAboveOwnWindowOnly()

@@ -2,6 +2,9 @@
 
 #include "app/corvantaapplication.h"
 #include "ui/annotationtoolstoolbar.h"
+#include "ui/eraseroptionsflyout.h"
+#include "ui/highlighteroptionsflyout.h"
+#include "ui/laseroptionsflyout.h"
 #include "ui/expandwidget.h"
 #include "ui/maintoolbarwidget.h"
 #include "ui/mainwindow.h"
@@ -21,10 +24,13 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStyleOptionToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
+#include <algorithm>
 #include <climits>
 
 using testsupport::appSettings;
@@ -105,6 +111,9 @@ private slots:
     void storedPlaceIsFittedToTheScreen_data();
     void storedPlaceIsFittedToTheScreen();
     void placesFromALargerScreenComeBackOnItUnchanged();
+    void placesOnTheScreenComeBackUnmoved();
+    void flyoutOpensBesideItsButtonWhenTheWindowSystemReportsAnOldPlace_data();
+    void flyoutOpensBesideItsButtonWhenTheWindowSystemReportsAnOldPlace();
     void dockedToolbarComesBackDocked();
     void stateWithoutKeysKeepsWhatTheToolbarHas();
     void actionButtonsCarryTheirActionsName();
@@ -436,6 +445,113 @@ void TestToolsToolbar::placesFromALargerScreenComeBackOnItUnchanged()
     QCOMPARE(appSettings()->value(presenterGroup + "/floatingPosition").toPoint(), partly);
     appSettings()->remove(annotationGroup);
     appSettings()->remove(presenterGroup);
+}
+
+void TestToolsToolbar::placesOnTheScreenComeBackUnmoved()
+{
+    // Both stored places lie wholly on the screen, over the main toolbar of the maximised
+    // window, one of them touching the screen's bottom-right corner: the user left them there.
+    const QString annotationGroup = QStringLiteral("AnnotationToolsToolBar_annotationToolsToolBar");
+    const QString presenterGroup = QStringLiteral("PresenterToolsToolBar_presenterToolsToolBar");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QSize annotationSize;
+    QSize presenterSize;
+    {
+        MainWindow window(testsupport::uiServices());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        annotationSize = window.annotationToolBar()->size();
+        presenterSize = window.presenterToolBar()->size();
+    }
+    const QPoint corner = screen.bottomRight() + QPoint(1, 1) - QPoint(annotationSize.width(), annotationSize.height());
+    const QPoint overMainToolBar(screen.left() + 10, corner.y() - 12);
+    appSettings()->setValue(annotationGroup + "/floatingPosition", corner);
+    appSettings()->setValue(annotationGroup + "/visible", true);
+    appSettings()->setValue(presenterGroup + "/floatingPosition", overMainToolBar);
+    appSettings()->setValue(presenterGroup + "/visible", true);
+    {
+        MainWindow window(testsupport::uiServices());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(window.annotationToolBar()->isVisible());
+        QTRY_VERIFY(window.presenterToolBar()->isVisible());
+        QCOMPARE(window.annotationToolBar()->size(), annotationSize);
+        QCOMPARE(window.presenterToolBar()->size(), presenterSize);
+        QWidget* mainToolBar = window.mainToolBar();
+        QVERIFY2(QRect(mainToolBar->mapToGlobal(QPoint(0, 0)), mainToolBar->size())
+                     .intersects(QRect(overMainToolBar, presenterSize)),
+            "the fixture covers the main toolbar");
+        QCOMPARE(window.annotationToolBar()->pos(), corner);
+        QCOMPARE(window.presenterToolBar()->pos(), overMainToolBar);
+        QVERIFY(window.close());
+    }
+    QCOMPARE(appSettings()->value(annotationGroup + "/floatingPosition").toPoint(), corner);
+    QCOMPARE(appSettings()->value(presenterGroup + "/floatingPosition").toPoint(), overMainToolBar);
+    appSettings()->remove(annotationGroup);
+    appSettings()->remove(presenterGroup);
+}
+
+void TestToolsToolbar::flyoutOpensBesideItsButtonWhenTheWindowSystemReportsAnOldPlace_data()
+{
+    QTest::addColumn<QString>("flyout");
+    QTest::newRow("laser") << "laser";
+    QTest::newRow("highlighter") << "highlighter";
+    QTest::newRow("eraser") << "eraser";
+}
+
+void TestToolsToolbar::flyoutOpensBesideItsButtonWhenTheWindowSystemReportsAnOldPlace()
+{
+    QFETCH(QString, flyout);
+    appSettings()->remove(QStringLiteral("AnnotationToolsToolBar_annotationToolsToolBar"));
+    appSettings()->remove(QStringLiteral("PresenterToolsToolBar_presenterToolsToolBar"));
+    MainWindow window(testsupport::uiServices());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // First use: the toolbar, switched on, gets its first place from the program.
+    const bool presenter = flyout == QLatin1String("laser");
+    presenter ? window.presenterToolBarSetVisible(true) : window.annotateToolBarSetVisible(true);
+    ToolsToolbar* toolbar = presenter ? static_cast<ToolsToolbar*>(window.presenterToolBar())
+                                      : static_cast<ToolsToolbar*>(window.annotationToolBar());
+    QTRY_VERIFY(toolbar->isVisible());
+    const QPoint place = toolbar->pos();
+    QVERIFY(place != QPoint(0, 0));
+
+    // As an X server that reports the window's first configuration after the program's move.
+    QSignalSpy reported(toolbar->windowHandle(), &QWindow::xChanged);
+    toolbar->windowHandle()->setGeometry(QRect(QPoint(0, 0), toolbar->size()));
+    const auto oldPlaceReported = [&reported] {
+        return std::any_of(reported.cbegin(), reported.cend(), [](const QList<QVariant>& x) { return x.first().toInt() == 0; });
+    };
+    QTRY_VERIFY(oldPlaceReported());
+    QTRY_COMPARE(toolbar->pos(), place);
+
+    QAction* anchor = nullptr;
+    ToolBarFlyout* panel = nullptr;
+    if (presenter) {
+        auto* bar = window.presenterToolBar();
+        anchor = bar->action("actionPresenter_Laser");
+        panel = bar->laserFlyout();
+        anchor->trigger();
+    } else if (flyout == QLatin1String("highlighter")) {
+        anchor = window.annotationToolBar()->actions().highlighter;
+        panel = window.annotationToolBar()->highlighterOptionsFlyout();
+        anchor->trigger();
+    } else {
+        anchor = window.annotationToolBar()->actions().useEraser;
+        panel = window.annotationToolBar()->eraserOptionsFlyout();
+        window.annotationToolBar()->actions().showEraserOptions->setChecked(true);
+    }
+    QTRY_VERIFY(panel->isVisible());
+    QWidget* button = toolbar->widgetForAction(anchor);
+    QVERIFY(button);
+    const QRect buttonRect(place + button->pos(), button->size());
+    const QRect panelRect = panel->frameGeometry();
+    QVERIFY2(panelRect.left() <= buttonRect.center().x() && buttonRect.center().x() <= panelRect.right(),
+        qPrintable(QStringLiteral("the flyout (%1, %2) stands beside the button at (%3, %4)")
+                       .arg(panelRect.x()).arg(panelRect.y()).arg(buttonRect.x()).arg(buttonRect.y())));
+    QVERIFY(panelRect.top() == buttonRect.bottom() + 1 + ToolBarFlyout::AnchorGap
+        || panelRect.bottom() + 1 + ToolBarFlyout::AnchorGap == buttonRect.top());
+    presenter ? window.presenterToolBarSetVisible(false) : window.annotateToolBarSetVisible(false);
 }
 
 void TestToolsToolbar::dockedToolbarComesBackDocked()
