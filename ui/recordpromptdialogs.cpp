@@ -19,21 +19,16 @@ RecordPrompts RecordPromptDialogs::forWindow(QWidget* window)
         return QMessageBox::question(parent, QString(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                == QMessageBox::Yes;
     };
-    prompts.warnNotWritable = [parent] {
+    const auto errorBox = [parent](const char* text) {
         if (!parent)
             return;
         QMessageBox::warning(parent, QCoreApplication::translate("RecordManager", "Error"),
-                             QCoreApplication::translate("RecordManager",
-                                                         "You must have write permission to the output directory."),
-                             QMessageBox::Ok);
+                             QCoreApplication::translate("RecordManager", text), QMessageBox::Ok);
     };
-    prompts.warnFileInUse = [parent] {
-        if (!parent)
-            return;
-        QMessageBox::warning(parent, QCoreApplication::translate("RecordManager", "Error"),
-                             QCoreApplication::translate("RecordManager",
-                                                         "The file is being recorded by another program. Choose another name."),
-                             QMessageBox::Ok);
+    prompts.warnNotWritable = [errorBox] { errorBox(QT_TRANSLATE_NOOP("RecordManager",
+                                                                      "You must have write permission to the output directory.")); };
+    prompts.warnFileInUse = [errorBox] {
+        errorBox(QT_TRANSLATE_NOOP("RecordManager", "The file is being recorded by another program. Choose another name."));
     };
     prompts.warnRecordingStopped = [parent](const QString& text) {
         if (!parent)

@@ -411,15 +411,20 @@ activate_main() {
     done
 }
 
+# Presses Alt+F4 on the active window and waits for the program to end; $1 says how it was closed.
+press_alt_f4_until_end() {
+    x xdotool key --clearmodifiers alt+F4
+    ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+    wait_for 120 ended || fail "the program did not end after its window was closed$1"
+    wait "$app_pid" 2>/dev/null
+    app_pid=
+    echo "[${SECONDS}s] the program ended$1"
+}
+
 # Closes the main window as the user does (through the window manager) and waits for the end.
 close_program() {
     activate_main
-    x xdotool key --clearmodifiers alt+F4
-    ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-    wait_for 120 ended || fail "the program did not end after its window was closed"
-    wait "$app_pid" 2>/dev/null
-    app_pid=
-    echo "[${SECONDS}s] the program ended"
+    press_alt_f4_until_end ""
 }
 
 # Presses button 1 at x y, moves the pointer over dx dy in steps and lets go, as the user
@@ -732,12 +737,7 @@ close_over_options() {
         x xdotool click 1
         wait_for 2 active_is "$main" && break
     done
-    x xdotool key --clearmodifiers alt+F4
-    ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-    wait_for 120 ended || fail "run $run: the program did not end when its window was closed over the options"
-    wait "$app_pid" 2>/dev/null
-    app_pid=
-    echo "[${SECONDS}s] run $run: the program ended, closed over the options"
+    press_alt_f4_until_end " over the options (run $run)"
 }
 start_program
 move_main 850 380
