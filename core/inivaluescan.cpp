@@ -367,17 +367,32 @@ IniValueScan IniValueScan::scan(const QByteArray& text, int nestingLimit, qint64
         if (text.at(line.start) == '[' || line.equals < 0)
             continue;  // a section, a comment or a line without a value
         const QStringList values = unescapedValues(text, line.equals + 1, line.end, utf8);
+        const auto serialized = [](const QString& value) {
+            return value.startsWith(QLatin1Char('@')) && !value.startsWith(QLatin1String("@@"))
+                   && value.endsWith(QLatin1Char(')')) && value.contains(QLatin1Char('('));
+        };
+        if (std::none_of(values.begin(), values.end(), serialized))
+            continue;
+        result.hasSerializedValues = true;
+        if (!measure)
+            return result;
+        // A list with a serialized element is written back as one serialized list: each element
+        // then takes at most twice its characters (text as UTF-16) and its type, so a file that
+        // passes here still passes once QSettings has written it again.
+        qint64 lineSize = 0;
+        if (values.size() == 1) {
+            lineSize = values.first().size();
+        } else {
+            for (const QString& value : values)
+                lineSize += 2 * qint64(value.size()) + 16;
+        }
+        result.serializedSize += lineSize;
+        result.largestSerializedValue = std::max(result.largestSerializedValue, lineSize);
+        if (result.largestSerializedValue > valueSizeLimit || result.serializedSize > sizeLimit)
+            return result;
         for (const QString& value : values) {
-            if (!value.startsWith(QLatin1Char('@')) || value.startsWith(QLatin1String("@@"))
-                || !value.endsWith(QLatin1Char(')')) || !value.contains(QLatin1Char('(')))
+            if (!serialized(value))
                 continue;
-            result.hasSerializedValues = true;
-            if (!measure)
-                return result;
-            result.serializedSize += value.size();
-            result.largestSerializedValue = std::max<qint64>(result.largestSerializedValue, value.size());
-            if (result.largestSerializedValue > valueSizeLimit || result.serializedSize > sizeLimit)
-                return result;
             QDataStream::Version version = QDataStream::Qt_4_0;
             int offset = 0;
             if (value.startsWith(QLatin1String("@Variant("))) {
@@ -388,7 +403,9 @@ IniValueScan IniValueScan::scan(const QByteArray& text, int nestingLimit, qint64
             } else {
                 continue;
             }
-            const int nesting = nestingOf(value.mid(offset).toLatin1(), version, nestingLimit);
+            // written back inside its list, the value lies one level deeper
+            const int listLevel = values.size() > 1 ? 1 : 0;
+            const int nesting = nestingOf(value.mid(offset).toLatin1(), version, nestingLimit) + listLevel;
             result.deepestNesting = std::max(result.deepestNesting, nesting);
             if (result.deepestNesting > nestingLimit)
                 return result;

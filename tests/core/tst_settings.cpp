@@ -810,23 +810,27 @@ void TestSettings::nestingIsMeasuredAsQtReadsIt_data()
     QTest::addColumn<QByteArray>("after");
     QTest::addColumn<quint32>("type");
     QTest::addColumn<int>("version");
+    // the deepest value that passes: one level less inside a list, which QSettings writes back
+    // as a value holding the list
+    QTest::addColumn<int>("deepest");
 
     const quint32 list = QMetaType::QVariantList;
     const int older = QDataStream::Qt_4_0;
-    QTest::newRow("a list") << QByteArray("k=@Variant(") << QByteArray(")") << list << older;
-    QTest::newRow("a map") << QByteArray("k=@Variant(") << QByteArray(")") << quint32(QMetaType::QVariantMap) << older;
-    QTest::newRow("a hash") << QByteArray("k=@Variant(") << QByteArray(")") << quint32(QMetaType::QVariantHash) << older;
-    QTest::newRow("a value holding a value") << QByteArray("k=@Variant(") << QByteArray(")") << quint32(138) << older;
-    QTest::newRow("a text format's properties") << QByteArray("k=@Variant(") << QByteArray(")") << quint32(79) << older;
+    const int limit = AppSettings::MaxValueNesting;
+    QTest::newRow("a list") << QByteArray("k=@Variant(") << QByteArray(")") << list << older << limit;
+    QTest::newRow("a map") << QByteArray("k=@Variant(") << QByteArray(")") << quint32(QMetaType::QVariantMap) << older << limit;
+    QTest::newRow("a hash") << QByteArray("k=@Variant(") << QByteArray(")") << quint32(QMetaType::QVariantHash) << older << limit;
+    QTest::newRow("a value holding a value") << QByteArray("k=@Variant(") << QByteArray(")") << quint32(138) << older << limit;
+    QTest::newRow("a text format's properties") << QByteArray("k=@Variant(") << QByteArray(")") << quint32(79) << older << limit;
     QTest::newRow("a date-time's format") << QByteArray("k=@DateTime(") << QByteArray(")") << list
-                                           << int(QDataStream::Qt_5_6);
-    QTest::newRow("@ as an escape") << QByteArray("k=\\x40Variant(") << QByteArray(")") << list << older;
-    QTest::newRow("@ as an octal escape") << QByteArray("k=\\100Variant(") << QByteArray(")") << list << older;
-    QTest::newRow("in quotes") << QByteArray("k = \"@Variant(") << QByteArray(")\" ") << list << older;
-    QTest::newRow("split by quotes") << QByteArray("k=\"@Var\"iant(") << QByteArray(")") << list << older;
-    QTest::newRow("carried over a line end") << QByteArray("k=@Vari\\\r\nant(") << QByteArray(")  ") << list << older;
-    QTest::newRow("second of a list") << QByteArray("k=a, @Variant(") << QByteArray("), b") << list << older;
-    QTest::newRow("after a byte-order mark") << QByteArray("\xef\xbb\xbfk=@Variant(") << QByteArray(")") << list << older;
+                                           << int(QDataStream::Qt_5_6) << limit;
+    QTest::newRow("@ as an escape") << QByteArray("k=\\x40Variant(") << QByteArray(")") << list << older << limit;
+    QTest::newRow("@ as an octal escape") << QByteArray("k=\\100Variant(") << QByteArray(")") << list << older << limit;
+    QTest::newRow("in quotes") << QByteArray("k = \"@Variant(") << QByteArray(")\" ") << list << older << limit;
+    QTest::newRow("split by quotes") << QByteArray("k=\"@Var\"iant(") << QByteArray(")") << list << older << limit;
+    QTest::newRow("carried over a line end") << QByteArray("k=@Vari\\\r\nant(") << QByteArray(")  ") << list << older << limit;
+    QTest::newRow("second of a list") << QByteArray("k=a, @Variant(") << QByteArray("), b") << list << older << limit - 1;
+    QTest::newRow("after a byte-order mark") << QByteArray("\xef\xbb\xbfk=@Variant(") << QByteArray(")") << list << older << limit;
 }
 
 void TestSettings::nestingIsMeasuredAsQtReadsIt()
@@ -835,6 +839,7 @@ void TestSettings::nestingIsMeasuredAsQtReadsIt()
     QFETCH(QByteArray, after);
     QFETCH(quint32, type);
     QFETCH(int, version);
+    QFETCH(int, deepest);
 
     SettingsFixture fx;
     // a byte-order mark goes before everything else, and a key (Qt takes a section right after
@@ -847,18 +852,18 @@ void TestSettings::nestingIsMeasuredAsQtReadsIt()
             + "\nother=1\n";
     };
     // Qt reads the value at the limit to its full depth, and the guard lets it pass.
-    QVERIFY(writeFile(fx.userFile(), fileWith(AppSettings::MaxValueNesting)));
+    QVERIFY(writeFile(fx.userFile(), fileWith(deepest)));
     QCOMPARE(AppSettings::fileProblem(fx.userFile()), QString());
     {
         QSettings read(fx.userFile(), QSettings::IniFormat);
         QVariant value = read.value("g/k");
         if (value.userType() == QMetaType::QVariantList && value.toList().size() == 3)  // the list of three
             value = value.toList().at(1);
-        QCOMPARE(depthOf(value), AppSettings::MaxValueNesting);
+        QCOMPARE(depthOf(value), deepest);
         QCOMPARE(read.value("g/other").toInt(), 1);
     }
     // One level more is refused before Qt reads it.
-    QVERIFY(writeFile(fx.userFile(), fileWith(AppSettings::MaxValueNesting + 1)));
+    QVERIFY(writeFile(fx.userFile(), fileWith(deepest + 1)));
     QCOMPARE(AppSettings::fileProblem(fx.userFile()), QString("holds a value nested deeper than 64 levels"));
 }
 
@@ -884,6 +889,10 @@ void TestSettings::serializedSizeIsMeasuredAsQtReadsIt_data()
     QTest::newRow("values at the total's limit and one more") << values(limit, total / limit) + "[h]\nk=" + bytes(0) + "\n"
                                                               << false;
     QTest::newRow("over, as an element of a list") << "[g]\nk=a, " + bytes(limit - 11) + "\n" << false;
+    QTest::newRow("a list of small values") << "[g]\nk=" + bytes(100) + ", text, " + bytes(100) + "\n" << true;
+    // QSettings writes such a list back as one value holding the list
+    QTest::newRow("a list over the limit once written back as one value")
+        << "[g]\nk=" + bytes(limit / 2 - 12) + ", " + bytes(limit / 2 - 12) + "\n" << false;
     QTest::newRow("escapes count as the bytes they stand for")
         << "[g]\nk=@ByteArray(" + iniEscaped(QByteArray(limit - 12, '\x01')) + ")\n" << true;
     QTest::newRow("plain text of any length") << "[g]\nk=" + QByteArray(4 * limit, 'a') + "\n" << true;
@@ -898,10 +907,17 @@ void TestSettings::serializedSizeIsMeasuredAsQtReadsIt()
     SettingsFixture fx;
     QVERIFY(writeFile(fx.userFile(), text));
     const QString problem = AppSettings::fileProblem(fx.userFile());
-    if (accepted)
-        QCOMPARE(problem, QString());
-    else
+    if (!accepted) {
         QVERIFY2(problem.contains("larger than the program writes"), qPrintable(problem));
+        return;
+    }
+    QCOMPARE(problem, QString());
+    // still accepted once QSettings has written the file again, as the program does at every start
+    {
+        QSettings store(fx.userFile(), QSettings::IniFormat);
+        store.setValue("written/again", 1);
+    }
+    QCOMPARE(AppSettings::fileProblem(fx.userFile()), QString());
 }
 
 void TestSettings::largeSerializedValuesAreNeverDecoded_data()
