@@ -431,8 +431,12 @@ bool ImageIO2::failKeepingPages(const QString& what)
         m_failed = true;
         // As in fail(): a refused write is the cause.
         m_errorString = m_refusedBeforeRollBack.isEmpty() ? what : m_refusedBeforeRollBack;
-        qCWarning(lcSnapshots).noquote() << "Could not write" << m_fileName << ":" << what << m_refusedBeforeRollBack
-                             << "; keeping the" << m_markedPages << "pages before it";
+        // the writer's owner tells the user; the detail is for the log
+        qCDebug(lcSnapshots).noquote() << QStringLiteral("Could not write %1: %2%3; keeping the %4 pages before it")
+                                              .arg(m_fileName, what,
+                                                   m_refusedBeforeRollBack.isEmpty() ? QString()
+                                                                                     : QStringLiteral(" (%1)").arg(m_refusedBeforeRollBack))
+                                              .arg(m_markedPages);
     }
     m_keptPages = m_markedPages;
     return false;
