@@ -279,6 +279,8 @@ QString AppSettings::fileProblem(const QString& path)
         return QStringLiteral("holds serialized values (@...(...)) larger than the program writes, more than %1 bytes "
                               "together")
             .arg(MaxSerializedSize);
+    if (scan.holdsPicture)
+        return QStringLiteral("holds a picture (@Variant(...)), which the program never writes");
     if (scan.deepestNesting > MaxValueNesting)
         return QStringLiteral("holds a value nested deeper than %1 levels").arg(MaxValueNesting);
     QSettings::Status parsed = QSettings::NoError;

@@ -237,7 +237,23 @@ struct OpenLevel
 // Reads one QVariant as QVariant::load does; a leaf value is loaded and dropped, a container
 // only opens a level. False when the stream failed or holds a type nobody knows: Qt stops there
 // too.
-bool readValue(QDataStream& stream, std::vector<OpenLevel>& open)
+// A picture, or a cursor that may hold one: the program stores none, and Qt decodes them and
+// writes them back re-encoded, so that their size in the file changes from start to start.
+bool isPictureType(quint32 type)
+{
+    switch (type) {
+    case QMetaType::QImage:
+    case QMetaType::QPixmap:
+    case QMetaType::QBitmap:
+    case QMetaType::QIcon:
+    case QMetaType::QCursor:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool readValue(QDataStream& stream, std::vector<OpenLevel>& open, bool& picture)
 {
     // a value outside every container ends the walk: it need not be loaded
     const bool leafMatters = !open.empty();
@@ -266,6 +282,10 @@ bool readValue(QDataStream& stream, std::vector<OpenLevel>& open)
         type = quint32(QMetaType::type(name.constData()));
         if (type == QMetaType::UnknownType)
             return false;
+    }
+    if (isPictureType(type)) {
+        picture = true;
+        return false;  // the walk ends here: such a file is refused whatever else it holds
     }
     quint32 count = 0;
     switch (type) {
@@ -309,7 +329,7 @@ bool readValue(QDataStream& stream, std::vector<OpenLevel>& open)
 }
 
 // The nesting of the serialized value in bytes, walked without recursion; at most limit + 1.
-int nestingOf(const QByteArray& bytes, QDataStream::Version version, int limit)
+int nestingOf(const QByteArray& bytes, QDataStream::Version version, int limit, bool& picture)
 {
     QDataStream stream(bytes);
     stream.setVersion(version);
@@ -317,7 +337,7 @@ int nestingOf(const QByteArray& bytes, QDataStream::Version version, int limit)
     int deepest = 0;
     for (;;) {
         try {
-            if (!readValue(stream, open))
+            if (!readValue(stream, open, picture))
                 break;
         } catch (const std::bad_alloc&) {
             break;  // a value that claims more memory than there is: Qt's reader throws there too
@@ -405,9 +425,10 @@ IniValueScan IniValueScan::scan(const QByteArray& text, int nestingLimit, qint64
             }
             // written back inside its list, the value lies one level deeper
             const int listLevel = values.size() > 1 ? 1 : 0;
-            const int nesting = nestingOf(value.mid(offset).toLatin1(), version, nestingLimit) + listLevel;
+            const int nesting =
+                nestingOf(value.mid(offset).toLatin1(), version, nestingLimit, result.holdsPicture) + listLevel;
             result.deepestNesting = std::max(result.deepestNesting, nesting);
-            if (result.deepestNesting > nestingLimit)
+            if (result.deepestNesting > nestingLimit || result.holdsPicture)
                 return result;
         }
     }

@@ -13,6 +13,9 @@ struct IniValueScan
     // The deepest nesting of lists, maps and hashes in one serialized value (0: none holds
     // another value). The walk stops once it passes the limit given to scan.
     int deepestNesting = 0;
+    // Some serialized value is or holds a picture (an image, pixmap, bitmap, icon or cursor);
+    // the scan stops at the first.
+    bool holdsPicture = false;
     // The characters of all serialized values together, "@Variant(" and ")" included, as Qt
     // hands them to its decoder. The scan stops once they pass the limit given to it, before it
     // walks the value that passed it.

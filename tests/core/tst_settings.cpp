@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDirIterator>
 #include <QImage>
+#include <QPixmap>
 #include <QPointF>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -619,11 +620,9 @@ void TestSettings::settingsFileCases_data()
     // A picture (a value the program never writes) costs a thousand times its size to decode.
     const int side = int(std::sqrt(double(AppSettings::MaxSerializedValueSize) / 4));
     const QByteArray picture = iniLinesOf({noisePicture(2 * side, 2 * side)});
-    const QImage smallPicture = noisePicture(side * 2 / 3, side * 2 / 3);  // under half a value's limit
-    QVariantList smallPictures;
-    while (smallPictures.size() < 4 * AppSettings::MaxSerializedSize / AppSettings::MaxSerializedValueSize)
-        smallPictures.append(smallPicture);
-    const QByteArray pictures = iniLinesOf(smallPictures);
+    // within a value's limit, but written back re-encoded at every start: no longer the same size
+    const QByteArray smallPicture = iniLinesOf({noisePicture(side / 2, side / 2)});
+    const QByteArray pictureInAList = iniLinesOf({QVariantList{1, QPixmap::fromImage(noisePicture(4, 4))}});
 
     // A file that QSettings reads without a format error stays, whatever its bytes.
     add("Latin-1 text is read", user, Put::Text, "[text]\nfontFamily=Caf\xe9\n" + others, Earlier::Nothing, none, none,
@@ -641,8 +640,10 @@ void TestSettings::settingsFileCases_data()
         "nested deeper than 64", ".bad", "pen/size", 8);
     add("a picture", user, Put::Text, picture + others, Earlier::Nothing, "larger than the program writes", ".bad",
         "pen/size", 8);
-    add("pictures that together are larger than the program writes", user, Put::Text, pictures + others,
-        Earlier::Nothing, "larger than the program writes", ".bad", "pen/size", 8);
+    add("a small picture", user, Put::Text, smallPicture + others, Earlier::Nothing, "holds a picture", ".bad",
+        "pen/size", 8);
+    add("a small picture in a list", user, Put::Text, pictureInAList + others, Earlier::Nothing, "holds a picture",
+        ".bad", "pen/size", 8);
     add("a folder", user, Put::Folder, {}, Earlier::Nothing, "is a folder", ".bad", "pen/size", 8);
     add("a link to a folder elsewhere", user, Put::LinkToFolder, {}, Earlier::Nothing, "is a folder", ".bad",
         "pen/size", 8);
