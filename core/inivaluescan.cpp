@@ -391,17 +391,25 @@ IniValueScan IniValueScan::scan(const QByteArray& text, int nestingLimit, qint64
             return value.startsWith(QLatin1Char('@')) && !value.startsWith(QLatin1String("@@"))
                    && value.endsWith(QLatin1Char(')')) && value.contains(QLatin1Char('('));
         };
-        if (std::none_of(values.begin(), values.end(), serialized))
+        // text holding a NUL character is written back as "@String(...)"
+        const auto writtenSerialized = [&serialized](const QString& value) {
+            return serialized(value) || value.contains(QChar(0));
+        };
+        if (std::none_of(values.begin(), values.end(), writtenSerialized))
             continue;
-        result.hasSerializedValues = true;
-        if (!measure)
-            return result;
+        if (std::any_of(values.begin(), values.end(), serialized)) {
+            result.hasSerializedValues = true;
+            if (!measure)
+                return result;
+        } else if (!measure) {
+            continue;
+        }
         // A list with a serialized element is written back as one serialized list: each element
         // then takes at most twice its characters (text as UTF-16) and its type, so a file that
         // passes here still passes once QSettings has written it again.
         qint64 lineSize = 0;
         if (values.size() == 1) {
-            lineSize = values.first().size();
+            lineSize = values.first().size() + (serialized(values.first()) ? 0 : 9);
         } else {
             for (const QString& value : values)
                 lineSize += 2 * qint64(value.size()) + 16;

@@ -896,6 +896,10 @@ void TestSettings::serializedSizeIsMeasuredAsQtReadsIt_data()
         << "[g]\nk=" + bytes(limit / 2 - 12) + ", " + bytes(limit / 2 - 12) + "\n" << false;
     QTest::newRow("escapes count as the bytes they stand for")
         << "[g]\nk=@ByteArray(" + iniEscaped(QByteArray(limit - 12, '\x01')) + ")\n" << true;
+    // QSettings writes text holding a NUL character back as "@String(...)"
+    QTest::newRow("text with a NUL character") << QByteArray("[g]\nk=a\\0b\n") << true;
+    QTest::newRow("text with a NUL character, written back over the limit")
+        << "[g]\nk=a\\0" + QByteArray(limit, 'b') + "\n" << false;
     QTest::newRow("plain text of any length") << "[g]\nk=" + QByteArray(4 * limit, 'a') + "\n" << true;
     QTest::newRow("@@ is plain text") << "[g]\nk=@" + bytes(4 * limit) + "\n" << true;
 }
