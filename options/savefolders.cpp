@@ -5,24 +5,6 @@
 
 #include <QSettings>
 
-namespace {
-
-struct ModuleFolder
-{
-    QString (MediaLibraryModule::*get)() const;
-    void (MediaLibraryModule::*set)(const QString&);
-};
-
-// In the order of SaveFolders::Kind.
-const ModuleFolder moduleFolders[] = {
-    {&MediaLibraryModule::snapshotsDir, &MediaLibraryModule::setSnapshotsDir},
-    {&MediaLibraryModule::snapSetFileDir, &MediaLibraryModule::setSnapSetFileDir},
-    {&MediaLibraryModule::snapSetFolderDir, &MediaLibraryModule::setSnapSetFolderDir},
-    {&MediaLibraryModule::recordingDir, &MediaLibraryModule::setRecordingDir},
-};
-
-}  // namespace
-
 SaveFolders::SaveFolders(MediaLibraryModule* module)
     : _module(module)
 {
@@ -50,8 +32,19 @@ QString SaveFolders::groupOf(Kind kind)
 
 QString SaveFolders::folder(Kind kind) const
 {
-    if (_module)
-        return (_module->*moduleFolders[kind].get)();
+    if (_module) {
+        switch (kind) {
+        case Snapshots:
+            return _module->snapshotsDir();
+        case SnapSetFile:
+            return _module->snapSetFileDir();
+        case SnapSetFolder:
+            return _module->snapSetFolderDir();
+        case Recording:
+            return _module->recordingDir();
+        }
+        return QString();
+    }
     if (!_settings)
         return QString();
     return _settings->value(groupOf(kind) + QLatin1Char('/') + SKey::SaveToDir).toString();
@@ -60,7 +53,20 @@ QString SaveFolders::folder(Kind kind) const
 void SaveFolders::setFolder(Kind kind, const QString& path)
 {
     if (_module) {
-        (_module->*moduleFolders[kind].set)(path);
+        switch (kind) {
+        case Snapshots:
+            _module->setSnapshotsDir(path);
+            break;
+        case SnapSetFile:
+            _module->setSnapSetFileDir(path);
+            break;
+        case SnapSetFolder:
+            _module->setSnapSetFolderDir(path);
+            break;
+        case Recording:
+            _module->setRecordingDir(path);
+            break;
+        }
         return;
     }
     if (!_settings || path == folder(kind))
