@@ -19,6 +19,11 @@ using nsVideoLM::DeviceKind;
 using nsVideoLM::DeviceStatus;
 
 namespace {
+
+// How long a test waits for pictures, sound or a status that must come: under the sanitizers on
+// a busy machine a restarted capture may take more than three seconds to deliver.
+constexpr int EventWaitMs = 20000;
+
 // The worker only stores its owner; any object stands for the scene.
 QObject* fakeScene()
 {
@@ -240,7 +245,7 @@ void CaptureWorkerTest::picturesReachProcessorAtOfferedSize()
     QVERIFY(rig.isRunning());
     QCOMPARE(rig.status.reports().first().id, nsVideoLM::cameraCfgKey(cfg));
     QVERIFY(rig.started.size() >= 1);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() >= 2, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() >= 2, EventWaitMs);
     const QImage picture = rig.processor.lastFrame();
     QCOMPARE(picture.size(), size);
     QCOMPARE(picture.pixelColor(2, 2), desk);  // the desk, in the corner
@@ -259,7 +264,7 @@ void CaptureWorkerTest::microphoneBlocksOnlyWhileRecording()
     rig.worker->setAudioDataContainer(container);
     QVERIFY(rig.worker->initInputDevices(cameraCfg(), micCfg()));
     rig.worker->startCapture();
-    QTRY_VERIFY_WITH_TIMEOUT(container->isFormatKnown(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(container->isFormatKnown(), EventWaitMs);
     QTest::qWait(60);
     QCOMPARE(container->queuedChunks(), 0);
     QCOMPARE(rig.audio.size(), 0);
@@ -275,7 +280,7 @@ void CaptureWorkerTest::microphoneBlocksOnlyWhileRecording()
     QCOMPARE(format.samplesCount, qint64(1024));
 
     container->setAccept(true);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.audio.size() >= 3, 3000);  // ticks arrive in the worker's thread
+    QTRY_VERIFY_WITH_TIMEOUT(rig.audio.size() >= 3, EventWaitMs);  // ticks arrive in the worker's thread
     audioDataParams first;
     QVERIFY(popAudioChunk(*container, first, 1));
     QCOMPARE(first.byteLength, quint64(1024 * 8));
@@ -370,13 +375,13 @@ void CaptureWorkerTest::statusCodes()
     rig.worker->setAudioDataContainer(QSharedPointer<audioDataContainer>::create());
     rig.worker->initInputDevices(camera, mic);
     rig.worker->startCapture();
-    QTRY_VERIFY_WITH_TIMEOUT(rig.hasStatus(kind, code, message), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.hasStatus(kind, code, message), EventWaitMs);
     for (const StatusLog::Report& report : rig.status.reports())
         QCOMPARE(report.id, nsVideoLM::cameraCfgKey(camera));  // microphone failures too
 
     if (picturesFlow) {
         // The camera went on (or, after a runtime failure, had delivered before it).
-        QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() >= 0, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() >= 0, EventWaitMs);
         if (fault != CameraVanishes)
             QVERIFY(rig.isRunning());
     } else {
@@ -387,7 +392,7 @@ void CaptureWorkerTest::statusCodes()
     if (fault == CameraRefusesInput || fault == CameraRefusesOutput)  // remembered: start fails, not "running"
         QVERIFY(rig.hasStatus(DeviceKind::Camera, DeviceStatus::StartFailed, "Start Video session error"));
     if (fault == BrokenPictures) {
-        QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() >= 20, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() >= 20, EventWaitMs);
         QCOMPARE(rig.statusCount(DeviceStatus::RuntimeError), 1);  // twenty broken pictures, one report
     }
     if (fault == CameraVanishes)
@@ -433,7 +438,7 @@ void CaptureWorkerTest::stopAndReleaseEndPictures()
     rig.worker->setAudioDataContainer(container);
     QVERIFY(rig.worker->initInputDevices(cameraCfg(), micCfg()));
     rig.worker->startCapture();
-    QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() >= 3 && container->queuedChunks() >= 2, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() >= 3 && container->queuedChunks() >= 2, EventWaitMs);
 
     rig.worker->stopCapture();
     const int lastPicture = rig.frameNumber();
@@ -444,7 +449,7 @@ void CaptureWorkerTest::stopAndReleaseEndPictures()
 
     // Start again on the same devices, then release while pictures flow.
     rig.worker->startCapture();
-    QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() != lastPicture, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() != lastPicture, EventWaitMs);
     rig.worker->releaseActiveCamera();
     const int afterRelease = rig.frameNumber();
     QTest::qWait(60);
@@ -464,7 +469,7 @@ void CaptureWorkerTest::replaceCameraRepeatedly()
         QVERIFY(rig.worker->initInputDevices(cameraCfg(id, {320, 240}), noMic()));
         rig.worker->startCapture();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() >= 0, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.frameNumber() >= 0, EventWaitMs);
     QCOMPARE(rig.statusCount(DeviceStatus::Running), 10);
 }
 
