@@ -28,6 +28,27 @@ FileFlock::FileFlock(const QString& path)
     m_fd = fd;
 }
 
+FileFlock FileFlock::waitFor(const QString& path)
+{
+    FileFlock lock;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        lock.m_error = errno;
+        return lock;
+    }
+    int result = 0;
+    do {
+        result = ::flock(fd, LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        lock.m_error = errno;
+        ::close(fd);
+        return lock;
+    }
+    lock.m_fd = fd;
+    return lock;
+}
+
 FileFlock::~FileFlock()
 {
     release();

@@ -10,6 +10,8 @@ class FileFlock
 public:
     FileFlock() = default;
     explicit FileFlock(const QString& path);
+    // The lock on path, made when missing, waiting while another holds it.
+    static FileFlock waitFor(const QString& path);
     ~FileFlock();
     FileFlock(FileFlock&& other) noexcept;
     FileFlock& operator=(FileFlock&& other) noexcept;
