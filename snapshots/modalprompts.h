@@ -17,9 +17,10 @@ public:
     // PDF, 3 print, 4 copy, 0 dismissed.
     virtual int askSnapshotAction(const QPoint& globalPos) = 0;
     // A file name to save under; empty when cancelled. `selectedFilter` is the preselected
-    // filter on entry.
+    // filter on entry. `*unanswered` tells whether the program ended the dialog before the user
+    // answered it (the window was closed meanwhile), which is no cancel of the user's.
     virtual QString askSaveFileName(QWidget* parent, const QString& startFolder, const QString& filters,
-        QString* selectedFilter) = 0;
+        QString* selectedFilter, bool* unanswered) = 0;
     // Shows a warning with an OK button and returns when it is closed.
     virtual void warn(QWidget* parent, const QString& title, const QString& text) = 0;
     // Lets the user set up `printer`; true when printing should go ahead.

@@ -72,10 +72,21 @@ bool SingleFileSnapSetWriter::takeSnapshot(const QImage& img)
     if (m_imageWriter->addPage(img))
         return true;
     const QString file = QDir::toNativeSeparators(m_promptName ? tr("the snap set") : m_imageWriter->fileName());
+    const QString failure = tr("Could not add page %1 to %2: %3.").arg(m_pageCount).arg(file, m_imageWriter->errorString());
     const int kept = m_imageWriter->keptPageCount();
-    setError(kept > 0 ? tr("Could not add page %1 to %2: %3. The %4 pages before it are kept.")
-                            .arg(m_pageCount).arg(file, m_imageWriter->errorString()).arg(kept)
-                      : tr("Could not add page %1 to %2: %3").arg(m_pageCount).arg(file, m_imageWriter->errorString()));
+    if (kept == 0)
+        setError(failure);
+    else if (m_promptName)
+        // Told before the name is asked, so that Cancel there is known to discard them.
+        setError(failure + QLatin1Char(' ')
+                 + (kept == 1 ? tr("The snap set ends with the page before it: name the file to keep it, or cancel to "
+                                   "discard it.")
+                              : tr("The snap set ends with the %1 pages before it: name the file to keep them, or "
+                                   "cancel to discard them.")
+                                    .arg(kept)));
+    else
+        setError(failure + QLatin1Char(' ')
+                 + (kept == 1 ? tr("The page before it is kept.") : tr("The %1 pages before it are kept.").arg(kept)));
     return false;
 }
 
@@ -97,15 +108,22 @@ QStringList SingleFileSnapSetWriter::end()
         return ok ? QStringList{written} : QStringList();
     }
 
-    QString chosen = manager() ? manager()->askSaveImageFileName(
-                                     QDir(m_targetDir), m_format.suffix(), {m_format}, m_dialogParent, m_format.suffix())
-                               : QString();
+    m_waitingForName = false;
+    SnapshotManager::ChosenName answer;
+    if (manager())
+        answer = manager()->askSaveImageFileName(QDir(m_targetDir), m_format.suffix(), {m_format}, m_dialogParent,
+            m_format.suffix());
+    if (answer.unanswered) {
+        m_waitingForName = true;
+        return {};
+    }
+    QString chosen = answer.path;
     if (chosen.isEmpty()) {
         reject();
         return {};
     }
     // The dialog never asked about replacing a name it did not see: the set takes a free one beside it.
-    if (manager()->lastNameCompleted() && QFileInfo::exists(chosen))
+    if (answer.completed && QFileInfo::exists(chosen))
         chosen = SnapshotManager::freeNameBeside(chosen);
     const bool ok = m_imageWriter->end();
     const QString writeError = m_imageWriter->errorString();
@@ -127,6 +145,7 @@ QStringList SingleFileSnapSetWriter::end()
 
 void SingleFileSnapSetWriter::reject()
 {
+    m_waitingForName = false;
     if (!m_imageWriter)
         return;
     m_imageWriter->reject();

@@ -28,6 +28,8 @@ public:
     const ImageFormat& format() const { return m_format; }
     // The file being written; empty after end() or reject().
     QString outputPath() const;
+    bool asksForName() const override { return m_promptName; }
+    bool waitsForName() const override { return m_waitingForName; }
 
     // Moves `from` onto `to`, replacing `to`; across file systems by a copy completed beside
     // `to` first. On failure `from` stays where it was and `error` says why.
@@ -43,6 +45,7 @@ private:
     ImageFormat m_format;
     QString m_targetDir;
     bool m_promptName = true;
+    bool m_waitingForName = false;
     int m_pageCount = 0;
     QPointer<QWidget> m_dialogParent;
 };

@@ -23,6 +23,12 @@ public:
     bool hasFailed() const { return !m_errorString.isEmpty(); }
     const QString& errorString() const { return m_errorString; }
 
+    // Whether end() asks the user for the file's name.
+    virtual bool asksForName() const { return false; }
+    // Whether the last end() stopped at its name question, which the program ended unanswered
+    // (the window was closed meanwhile): the pages stay until end() or reject() is called again.
+    virtual bool waitsForName() const { return false; }
+
     // The stored "saveToDir" of `group` when it is an absolute path, else the Pictures folder.
     static QString targetDir(const QSettings* settings, const QString& group);
 

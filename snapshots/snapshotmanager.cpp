@@ -51,6 +51,11 @@ SnapshotManager::SnapshotManager(const MessageBus& bus, QSettings* settings, QOb
     m_replyTimer.setSingleShot(true);
     m_replyTimer.setInterval(DefaultReplyTimeoutMs);
     connect(&m_replyTimer, &QTimer::timeout, this, &SnapshotManager::on_replyTimeout);
+    m_lastPageTimer.setSingleShot(true);
+    connect(&m_lastPageTimer, &QTimer::timeout, this, [this] {
+        if (m_snapSetPhase == SnapSetPhase::WaitingForLastPage)
+            endSnapSetKeepingPages(false);
+    });
     m_writers.setMaxThreadCount(1);
 }
 
@@ -69,6 +74,8 @@ void SnapshotManager::quit()
 {
     if (m_snapSetController)
         m_snapSetController->rejectSnapSet();
+    // Left waiting for its name when nobody could be asked: its pages go as a running set's do.
+    rejectSnapSet();
     m_writers.waitForDone();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
@@ -293,10 +300,11 @@ void SnapshotManager::saveSingleSnapshot(const QImage& img)
     QString fileName;
     Claim claim = Claim::Failed;
     if (m_settings->value(settingsKey(SGroup::Snapshots, SKey::PromptName), false).toBool()) {
-        fileName = askSaveImageFileName(folder, stored.suffix(), allImageFormats(), dialogParent());
+        const ChosenName chosen = askSaveImageFileName(folder, stored.suffix(), allImageFormats(), dialogParent());
+        fileName = chosen.path;
         if (fileName.isEmpty())
             return;
-        if (m_lastNameCompleted) {
+        if (chosen.completed) {
             // The dialog asked before replacing the name it returned, not the one completed here:
             // a file of that name stays, and the picture takes a free name beside it.
             fileName = claimFreeNameBeside(fileName);
@@ -404,12 +412,12 @@ QString SnapshotManager::freeNameBeside(const QString& path)
     return generateFileName(info.absoluteDir(), info.completeBaseName(), info.suffix(), false);
 }
 
-QString SnapshotManager::askSaveImageFileName(const QDir& dir, const QString& suffix, const QList<ImageFormat>& formats,
-    QWidget* parent, const QString& completion)
+SnapshotManager::ChosenName SnapshotManager::askSaveImageFileName(const QDir& dir, const QString& suffix,
+    const QList<ImageFormat>& formats, QWidget* parent, const QString& completion)
 {
-    m_lastNameCompleted = false;
+    ChosenName chosen;
     if (!m_prompts)
-        return QString();
+        return chosen;
     // The dialog opens a missing folder's parent with the folder's name as the file name.
     if (!dir.exists() && !dir.mkpath(QStringLiteral(".")))
         qCWarning(lcSnapshots).noquote() << "Could not create the folder" << dir.absolutePath();
@@ -419,18 +427,18 @@ QString SnapshotManager::askSaveImageFileName(const QDir& dir, const QString& su
         if (!format.isUndefined())
             selected = ImageFormat::createFileDialogFilterFor({format});
     }
-    QString answer = m_prompts->askSaveFileName(parent, dir.absolutePath(), ImageFormat::createFileDialogFilterFor(formats),
-        &selected);
-    if (answer.isEmpty())
-        return QString();
-    const QString typedSuffix = QFileInfo(answer).suffix().toLower();
+    chosen.path = m_prompts->askSaveFileName(parent, dir.absolutePath(), ImageFormat::createFileDialogFilterFor(formats),
+        &selected, &chosen.unanswered);
+    if (chosen.path.isEmpty())
+        return chosen;
+    const QString typedSuffix = QFileInfo(chosen.path).suffix().toLower();
     const bool offered = std::any_of(formats.cbegin(), formats.cend(),
         [&typedSuffix](const ImageFormat& format) { return format.suffixes().contains(typedSuffix); });
     if (!offered) {
-        answer += QLatin1Char('.') + (completion.isEmpty() ? ImageFormat::Jpg.suffix() : completion);
-        m_lastNameCompleted = true;
+        chosen.path += QLatin1Char('.') + (completion.isEmpty() ? ImageFormat::Jpg.suffix() : completion);
+        chosen.completed = true;
     }
-    return answer;
+    return chosen;
 }
 
 QWidget* SnapshotManager::dialogParent() const

@@ -93,15 +93,21 @@ public:
     // by "_"; empty when nothing but dots and blanks remains.
     static QString cleanPrefix(const QString& prefix);
 
+    // What the save dialog answered.
+    struct ChosenName
+    {
+        QString path;  // empty when none was chosen
+        // The suffix was added here, unseen by the dialog, which therefore never asked before
+        // replacing a file of that name.
+        bool completed = false;
+        // The dialog was ended unanswered by a close of the window: no cancel of the user's.
+        bool unanswered = false;
+    };
     // Asks for a file name in `dir` (created when missing) with a filter per format, the one of
     // `suffix` preselected. A name typed without the suffix of one of `formats` (ImageFormat::
     // suffixes(): "board", "board.ppm", "Lesson 3.1") gets `completion` ("jpg" when empty) added.
-    // Empty when cancelled.
-    QString askSaveImageFileName(const QDir& dir, const QString& suffix, const QList<ImageFormat>& formats,
+    ChosenName askSaveImageFileName(const QDir& dir, const QString& suffix, const QList<ImageFormat>& formats,
         QWidget* parent, const QString& completion = QString());
-    // Whether the last name askSaveImageFileName() returned got its suffix there, unseen by the
-    // dialog, which therefore never asked before replacing a file of that name.
-    bool lastNameCompleted() const { return m_lastNameCompleted; }
 
 signals:
     void isActiveChanged();
@@ -169,8 +175,6 @@ private:
     bool m_shareCommandsConnected = false;
     SnapshotEscapeFilter* m_escapeFilter = nullptr;
     QTimer m_replyTimer;
-    // Whether the last name from the save dialog got its ".jpg" here, unseen by the dialog.
-    bool m_lastNameCompleted = false;
     SingleSnapshotMode m_mode = Ask;
     int m_activity = 0;
     // One thread: files are written in the order they were taken.
@@ -183,7 +187,7 @@ public:
     void setSnapSetDialogs(SnapSetDialogs* dialogs) { m_snapSetDialogs = dialogs; }
     // The running snap set's controller; null when none runs.
     SnapSetController* snapSetController() const { return m_snapSetController; }
-    bool isSnapSetRunning() const { return m_snapSetController != nullptr; }
+    bool isSnapSetRunning() const { return m_snapSetPhase != SnapSetPhase::None; }
     // Cuts the snap-set files a crash left unfinished back to their complete pages, names them
     // and announces them; called once at start.
     void recoverInterruptedSnapSets();
@@ -205,22 +209,43 @@ public slots:
     void setRecordingActive(bool recording);
 
 private:
+    // Where a snap set stands. Its end may ask and tell the user things, and events keep coming
+    // while those dialogs are open (the set's timers, its window's buttons, the last page): only
+    // a running set takes pages, and only one end runs.
+    enum class SnapSetPhase {
+        None,
+        Running,
+        WaitingForLastPage,  // accepted while the picture of a page requested before was on its way
+        Ending,  // telling, asking the name, saving
+        WaitingForName,  // the name question was ended unanswered by a close of the window
+    };
+
     // Whether a file can be created in `dir` (made when missing); nothing there is touched.
     static bool canWriteSnapSetTo(const QString& dir);
     // Pages the timer set will take when that is known in advance; 0 otherwise.
     int expectedSnapSetPages() const;
     bool askForQuitSnapSet();
+    // No further page is requested or taken; with `keepPendingPage` a picture already asked of
+    // the engine is still taken when it comes.
+    void stopTakingPages(bool keepPendingPage);
     // Ends the set keeping what was written; `afterFailure`: a page could not be written, which
-    // the user is told, with the pages before it kept.
+    // the user is told, before the name is asked, with the pages before it kept.
     void endSnapSetKeepingPages(bool afterFailure);
+    // The writer's end, with its name question; again after that question was left unanswered.
+    void finishEnding();
     void snapSetFinished();
 
     SnapSetDialogs* m_snapSetDialogs = nullptr;
+    SnapSetPhase m_snapSetPhase = SnapSetPhase::None;
     // Deleted later: the set often ends inside one of its own signals.
     QPointer<SnapSetController> m_snapSetController;
     std::unique_ptr<SnapSetWriter> m_snapSetWriter;
     // Tag of the pending snap-set page; null when none.
     QUuid m_snapSetTag;
+    bool m_snapSetScanPending = false;  // the pending page is a document scan
+    // What the user has been told of the set's failure already.
+    QString m_snapSetErrorTold;
+    QTimer m_lastPageTimer;
     QMetaObject::Connection m_snapSetReply;
     QMetaObject::Connection m_snapSetReject;
     bool m_recording = false;

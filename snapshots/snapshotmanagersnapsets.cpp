@@ -30,7 +30,7 @@ QString sessionKey(const QString& key)
 
 void SnapshotManager::takeSnapSet()
 {
-    if (m_snapSetController || !m_snapSetDialogs || !m_settings) {
+    if (m_snapSetPhase != SnapSetPhase::None || !m_snapSetDialogs || !m_settings) {
         qCDebug(lcSnapshots) << "No snap set started: one runs already or nothing can show the wizard";
         return;
     }
@@ -81,6 +81,7 @@ void SnapshotManager::takeSnapSet()
         m_snapSetReject =
             connect(m_bus.guiServer, &GuiInterface::rejectSnapShot, this, &SnapshotManager::rejectSnapSetSnapshot);
     }
+    m_snapSetPhase = SnapSetPhase::Running;
     controller->run();
 }
 
@@ -114,16 +115,22 @@ int SnapshotManager::expectedSnapSetPages() const
 
 void SnapshotManager::snapSetSnapshotRequired()
 {
+    if (m_snapSetPhase != SnapSetPhase::Running)
+        return;
     if (m_flash && m_settings->value(SGroup::SnapSets + QLatin1Char('/') + SKey::EnableFlash, false).toBool())
         m_flash->show();
     m_snapSetTag = QUuid::createUuid();
+    m_snapSetScanPending = false;
     if (m_bus.engineClient)
         emit m_bus.engineClient->getSnapshot(m_snapSetTag);
 }
 
 void SnapshotManager::scanDocumentRequired()
 {
+    if (m_snapSetPhase != SnapSetPhase::Running)
+        return;
     m_snapSetTag = QUuid::createUuid();
+    m_snapSetScanPending = true;
     const bool annotations =
         m_settings->value(settingsKey(SGroup::Snapshots, SKey::DrawAnnotationsOverScannedDocument), true).toBool();
     if (m_bus.engineClient)
@@ -138,16 +145,19 @@ void SnapshotManager::gotSnapSetSnapshot(const QList<QUuid>& tags, const QImage&
     if (m_bus.engineClient)
         emit m_bus.engineClient->endSnapShotDraw(m_snapSetTag);
     m_snapSetTag = QUuid();
+    const bool lastPage = m_snapSetPhase == SnapSetPhase::WaitingForLastPage;
     if (img.isNull()) {
         emit snapshotFailed();
-        return;
+    } else {
+        emit snapshotCompleted();
+        if (m_snapSetWriter && !m_snapSetWriter->takeSnapshot(img)) {
+            // The pages written before the failing one are kept; the set cannot go on.
+            endSnapSetKeepingPages(true);
+            return;
+        }
     }
-    emit snapshotCompleted();
-    if (!m_snapSetWriter || m_snapSetWriter->takeSnapshot(img))
-        return;
-    // The pages written before the failing one are kept; the set cannot go on. It ends before
-    // the user is told, so that no timer takes further pages meanwhile.
-    endSnapSetKeepingPages(true);
+    if (lastPage)
+        endSnapSetKeepingPages(false);
 }
 
 void SnapshotManager::rejectSnapSetSnapshot(const QUuid& tag)
@@ -158,20 +168,69 @@ void SnapshotManager::rejectSnapSetSnapshot(const QUuid& tag)
     emit snapshotRejected();
     if (m_bus.engineClient)
         emit m_bus.engineClient->endSnapShotDraw(tag);
+    if (m_snapSetPhase == SnapSetPhase::WaitingForLastPage)
+        endSnapSetKeepingPages(false);
 }
 
 void SnapshotManager::acceptSnapSet()
 {
-    if (m_snapSetWriter)
-        endSnapSetKeepingPages(false);
+    // Its name question was ended by a close that then did not happen: asked again.
+    if (m_snapSetPhase == SnapSetPhase::WaitingForName) {
+        finishEnding();
+        return;
+    }
+    if (m_snapSetPhase != SnapSetPhase::Running)
+        return;
+    // A picture already asked for is part of the set: it is waited for, within the usual bound.
+    if (!m_snapSetTag.isNull() && !m_snapSetScanPending) {
+        stopTakingPages(true);
+        m_snapSetPhase = SnapSetPhase::WaitingForLastPage;
+        m_lastPageTimer.start(m_replyTimer.interval());
+        return;
+    }
+    endSnapSetKeepingPages(false);
+}
+
+void SnapshotManager::stopTakingPages(bool keepPendingPage)
+{
+    if (m_snapSetController)
+        m_snapSetController->stopSnapSet();
+    if (keepPendingPage || m_snapSetTag.isNull())
+        return;
+    // A document scan in the overlay, or a picture still on its way, is dropped.
+    if (m_bus.engineClient)
+        emit m_bus.engineClient->endSnapShotDraw(m_snapSetTag);
+    m_snapSetTag = QUuid();
 }
 
 void SnapshotManager::endSnapSetKeepingPages(bool afterFailure)
 {
-    const QString errorBefore = afterFailure ? QString() : m_snapSetWriter->errorString();
+    if (m_snapSetPhase != SnapSetPhase::Running && m_snapSetPhase != SnapSetPhase::WaitingForLastPage)
+        return;
+    // Stopped before anything is told or asked: the dialogs below run the set's timers, its
+    // window's buttons and the engine's replies, none of which may take a page or end it again.
+    m_lastPageTimer.stop();
+    stopTakingPages(false);
+    m_snapSetPhase = SnapSetPhase::Ending;
+    m_snapSetErrorTold.clear();
+    if (afterFailure && m_snapSetWriter->asksForName()) {
+        // Why the set ended, and what naming it keeps, is known before the name is asked.
+        m_snapSetErrorTold = m_snapSetWriter->errorString();
+        warn(dialogParent(), m_snapSetErrorTold);
+    }
+    finishEnding();
+}
+
+void SnapshotManager::finishEnding()
+{
+    m_snapSetPhase = SnapSetPhase::Ending;
     const QStringList files = m_snapSetWriter->end();
-    // The failure and anything end() adds to it, in one message.
-    const QString error = m_snapSetWriter->errorString() != errorBefore ? m_snapSetWriter->errorString() : QString();
+    if (m_snapSetWriter->waitsForName()) {
+        m_snapSetPhase = SnapSetPhase::WaitingForName;
+        return;
+    }
+    // A failure and anything end() adds to it, in one message, unless it was told already.
+    const QString error = m_snapSetWriter->errorString() != m_snapSetErrorTold ? m_snapSetWriter->errorString() : QString();
     if (files.isEmpty())
         m_snapSetWriter->reject();
     snapSetFinished();
@@ -184,8 +243,10 @@ void SnapshotManager::endSnapSetKeepingPages(bool afterFailure)
 
 void SnapshotManager::rejectSnapSet()
 {
-    if (!m_snapSetWriter)
+    // An end under way decides for itself; its questions may be open.
+    if (m_snapSetPhase == SnapSetPhase::None || m_snapSetPhase == SnapSetPhase::Ending)
         return;
+    stopTakingPages(false);
     m_snapSetWriter->reject();
     snapSetFinished();
 }
@@ -194,9 +255,12 @@ void SnapshotManager::snapSetFinished()
 {
     disconnect(m_snapSetReply);
     disconnect(m_snapSetReject);
+    m_lastPageTimer.stop();
     if (m_bus.engineClient)
         emit m_bus.engineClient->endSnapShotDraw(QUuid());
     m_snapSetTag = QUuid();
+    m_snapSetPhase = SnapSetPhase::None;
+    m_snapSetErrorTold.clear();
     m_snapSetWriter.reset();
     if (m_snapSetController) {
         m_snapSetController->disconnect(this);
@@ -219,8 +283,38 @@ void SnapshotManager::setRecordingActive(bool recording)
 
 bool SnapshotManager::askForQuitSnapSet()
 {
-    if (!m_snapSetController)
+    switch (m_snapSetPhase) {
+    case SnapSetPhase::None:
         return true;
+    case SnapSetPhase::Ending:
+        // Its own questions are open (a close that comes then waits for them).
+        return false;
+    case SnapSetPhase::WaitingForName: {
+        const auto answer = m_prompts ? m_prompts->askSaveSnapSetOnExit(m_snapSetController ? m_snapSetController->controlDialog() : nullptr)
+                                      : ModalPrompts::SnapSetExitAnswer::Cancel;
+        if (m_snapSetPhase != SnapSetPhase::WaitingForName)
+            return answer != ModalPrompts::SnapSetExitAnswer::Cancel;
+        switch (answer) {
+        case ModalPrompts::SnapSetExitAnswer::Save:
+            finishEnding();
+            return m_snapSetPhase == SnapSetPhase::None;
+        case ModalPrompts::SnapSetExitAnswer::Discard:
+            rejectSnapSet();
+            return true;
+        case ModalPrompts::SnapSetExitAnswer::Cancel:
+            break;
+        }
+        // Back to where it was: the name is asked again, once the close has returned.
+        QTimer::singleShot(0, this, [this] {
+            if (m_snapSetPhase == SnapSetPhase::WaitingForName)
+                finishEnding();
+        });
+        return false;
+    }
+    case SnapSetPhase::Running:
+    case SnapSetPhase::WaitingForLastPage:
+        break;
+    }
     // The set may end while the question is open (its finishing delay runs on).
     const QPointer<SnapSetController> controller = m_snapSetController.data();
     const bool wasPaused = controller->isPaused();
@@ -234,7 +328,10 @@ bool SnapshotManager::askForQuitSnapSet()
     case ModalPrompts::SnapSetExitAnswer::Save:
         controller->pauseSnapSet();
         controller->acceptSnapSet();
-        return true;
+        // The window closes now: a picture still on its way is not waited for.
+        if (m_snapSetPhase == SnapSetPhase::WaitingForLastPage)
+            endSnapSetKeepingPages(false);
+        return m_snapSetPhase == SnapSetPhase::None;
     case ModalPrompts::SnapSetExitAnswer::Discard:
         controller->pauseSnapSet();
         controller->rejectSnapSet();
@@ -243,7 +340,7 @@ bool SnapshotManager::askForQuitSnapSet()
         break;
     }
     // Back to where it was: a set the user had paused stays paused, with its time.
-    if (!wasPaused)
+    if (!wasPaused && m_snapSetPhase == SnapSetPhase::Running)
         controller->resumeSnapSet();
     if (window)
         window->setFocus(Qt::OtherFocusReason);

@@ -1,6 +1,7 @@
 #include "ui/desktopprompts.h"
 
 #include "ui/askuserforsnapshotaction.h"
+#include "ui/modaldialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -19,9 +20,12 @@ int DesktopPrompts::askSnapshotAction(const QPoint& globalPos)
 }
 
 QString DesktopPrompts::askSaveFileName(QWidget* parent, const QString& startFolder, const QString& filters,
-    QString* selectedFilter)
+    QString* selectedFilter, bool* unanswered)
 {
-    return QFileDialog::getSaveFileName(parent, QString(), startFolder, filters, selectedFilter);
+    const quint64 endingsBefore = ModalDialogs::endings();
+    const QString name = QFileDialog::getSaveFileName(parent, QString(), startFolder, filters, selectedFilter);
+    *unanswered = name.isEmpty() && ModalDialogs::endings() != endingsBefore;
+    return name;
 }
 
 void DesktopPrompts::warn(QWidget* parent, const QString& title, const QString& text)

@@ -15,7 +15,7 @@ public:
 
     int askSnapshotAction(const QPoint& globalPos) override;
     QString askSaveFileName(QWidget* parent, const QString& startFolder, const QString& filters,
-        QString* selectedFilter) override;
+        QString* selectedFilter, bool* unanswered) override;
     void warn(QWidget* parent, const QString& title, const QString& text) override;
     bool askPrint(QPrinter* printer, QWidget* parent) override;
     SnapSetExitAnswer askSaveSnapSetOnExit(QWidget* parent) override;

@@ -21,6 +21,7 @@
 #include "ui/editobjectoptionsflyout.h"
 #include "ui/eschandler.h"
 #include "ui/maintoolbarwidget.h"
+#include "ui/modaldialogs.h"
 #include "ui/presentertoolstoolbar.h"
 #include "ui/recordpromptdialogs.h"
 #include "ui/toolbarstate.h"
@@ -699,12 +700,51 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     if (!_shutDown) {
+        // Asked again while the managers ask their questions (a second click on the close
+        // button): those questions are the answer.
+        if (_askingManagers)
+            return;
+        // Never inside another dialog's event loop, whose caller still holds what the managers
+        // would end: those dialogs end first, and the close follows once they have returned.
+        if (ModalDialogs::anyOpen()) {
+            closeOnceDialogsHaveEnded();
+            return;
+        }
         const QList<ApplicaionManagerBase*> managers = _services.managers ? *_services.managers : QList<ApplicaionManagerBase*>();
-        if (!ApplicaionManagerBase::askAllForQuit(managers))
+        _askingManagers = true;
+        const bool agreed = ApplicaionManagerBase::askAllForQuit(managers);
+        _askingManagers = false;
+        if (!agreed)
             return;
         shutDown();
     }
     event->accept();
+}
+
+void MainWindow::closeOnceDialogsHaveEnded()
+{
+    if (_closeRounds > 0)
+        return;
+    _closeRounds = 1;
+    ModalDialogs::endAllUnanswered();
+    QTimer::singleShot(0, this, &MainWindow::closeAfterDialogs);
+}
+
+void MainWindow::closeAfterDialogs()
+{
+    // A caller may ask something new on its way out of an ended dialog: that ends too.
+    if (ModalDialogs::anyOpen()) {
+        if (_closeRounds++ >= MaxCloseRounds) {
+            qCWarning(lcUi) << "The window stays open: its dialogs keep opening again";
+            _closeRounds = 0;
+            return;
+        }
+        ModalDialogs::endAllUnanswered();
+        QTimer::singleShot(0, this, &MainWindow::closeAfterDialogs);
+        return;
+    }
+    _closeRounds = 0;
+    close();
 }
 
 void MainWindow::shutDown()

@@ -162,6 +162,8 @@ private:
     void setRecordTime(const QString& text);
     void saveWindowState();
     QSettings* settingsStore() const;
+    void closeOnceDialogsHaveEnded();
+    void closeAfterDialogs();
 
     UiServices _services;
     std::unique_ptr<Ui::MainWindow> _ui;
@@ -177,6 +179,10 @@ private:
     bool _firstShowDone = false;
     bool _toolBarStatesPending = false;  // created, waiting for the window to be on the screen
     bool _shutDown = false;
+    bool _askingManagers = false;  // the close asks the managers; their questions may be open
+    // Rounds of ending dialogs before a close that came while some were open; 0: none pending.
+    int _closeRounds = 0;
+    static constexpr int MaxCloseRounds = 10;
     QSize _formSize;  // the size the form gives the window
     // The message that the settings were moved aside, while it is shown.
     QPointer<QMessageBox> _settingsMessage;

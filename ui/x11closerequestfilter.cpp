@@ -72,7 +72,7 @@ bool X11CloseRequestFilter::nativeEventFilter(const QByteArray& eventType, void*
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || modal == _window || !_window->isVisible())
         return false;
-    qCInfo(lcUi).noquote() << QStringLiteral("The window manager asks to close the window while \"%1\" is open")
+    qCDebug(lcUi).noquote() << QStringLiteral("The window manager asks to close the window while \"%1\" is open")
                                   .arg(modal->windowTitle());
     QMetaObject::invokeMethod(_window.data(), &QWidget::close, Qt::QueuedConnection);
     return true;

@@ -9,8 +9,9 @@
 
 // Lets the window manager's request to close the main window (Alt+F4, the close button of its
 // title bar) through while a modal dialog, such as the options, blocks the window. Qt drops
-// such a request, so the window would stay open and its state unsaved; here it runs the
-// window's close protocol as a close by the program does. X11 only.
+// such a request, so the window would stay open and its state unsaved; here it closes the
+// window as the program does, which ends the open dialogs before it asks its questions.
+// X11 only.
 class X11CloseRequestFilter : public QAbstractNativeEventFilter
 {
 public:

@@ -104,6 +104,10 @@ private slots:
     void timerSetEndsByItself();
     void pageReplyOfAnotherRequestIsIgnored();
     void failedPageEndsTheSetAndKeepsEarlierPages();
+    void timerSetFailingAsksItsNameOnce_data();
+    void timerSetFailingAsksItsNameOnce();
+    void lastPageAskedBeforeDoneBelongsToTheSet_data();
+    void lastPageAskedBeforeDoneBelongsToTheSet();
     void timerSetOnAFullDisk_data();
     void timerSetOnAFullDisk();
     void cancelledExitKeepsAPausedSetPaused();
@@ -322,32 +326,65 @@ void TestSnapSets::unwritableFolderStartsNothing()
 void TestSnapSets::closeProtocol_data()
 {
     QTest::addColumn<int>("answer");
+    // The set had ended and its name question was open when the window was closed, which ended
+    // that question unanswered.
+    QTest::addColumn<bool>("whileNamed");
     QTest::addColumn<bool>("quits");
     QTest::addColumn<int>("announced");
-    QTest::newRow("Save") << int(ModalPrompts::SnapSetExitAnswer::Save) << true << 1;
-    QTest::newRow("No") << int(ModalPrompts::SnapSetExitAnswer::Discard) << true << 0;
-    QTest::newRow("Cancel") << int(ModalPrompts::SnapSetExitAnswer::Cancel) << false << 0;
+    QTest::addColumn<int>("namesAsked");
+    QTest::newRow("Save") << int(ModalPrompts::SnapSetExitAnswer::Save) << false << true << 1 << 0;
+    QTest::newRow("No") << int(ModalPrompts::SnapSetExitAnswer::Discard) << false << true << 0 << 0;
+    QTest::newRow("Cancel") << int(ModalPrompts::SnapSetExitAnswer::Cancel) << false << false << 0 << 0;
+    QTest::newRow("name open: Save") << int(ModalPrompts::SnapSetExitAnswer::Save) << true << true << 1 << 2;
+    QTest::newRow("name open: No") << int(ModalPrompts::SnapSetExitAnswer::Discard) << true << true << 0 << 1;
+    // Back to where it was: the name is asked again, and then saved.
+    QTest::newRow("name open: Cancel") << int(ModalPrompts::SnapSetExitAnswer::Cancel) << true << false << 1 << 2;
 }
 
 void TestSnapSets::closeProtocol()
 {
     QFETCH(int, answer);
+    QFETCH(bool, whileNamed);
     QFETCH(bool, quits);
     QFETCH(int, announced);
+    QFETCH(int, namesAsked);
     QVERIFY(m_manager->askForQuit());
     QCOMPARE(m_prompts->snapSetExitAsked, 0);
 
+    const QString chosen = QDir(m_files).filePath(QStringLiteral("lesson.pdf"));
+    if (whileNamed) {
+        set(SGroup::SnapSetFile, SKey::PromptName, true);
+        m_prompts->saveName = chosen;
+        m_prompts->saveUnanswered = true;
+    }
     m_manager->takeSnapSet();
     addPage();
+    if (whileNamed) {
+        m_dialogs->manual->accept();
+        QTRY_COMPARE(m_prompts->saveAsked, 1);
+        // Nothing is lost or announced while the question waits for the close.
+        QVERIFY(m_manager->isSnapSetRunning());
+        QCOMPARE(m_added->count(), 0);
+        QCOMPARE(allFiles().size(), 1);
+        m_prompts->saveUnanswered = false;
+    }
     m_prompts->snapSetExitAnswer = ModalPrompts::SnapSetExitAnswer(answer);
     QCOMPARE(m_manager->askForQuit(), quits);
     QCOMPARE(m_prompts->snapSetExitAsked, 1);
-    QCOMPARE(m_added->count(), announced);
-    QCOMPARE(m_manager->isSnapSetRunning(), !quits);
-    if (announced)
-        QCOMPARE(pageCount(m_added->first().first().toStringList().first()), 1);
-    else if (quits)
+    if (whileNamed)
+        QTRY_COMPARE(m_prompts->saveAsked, namesAsked);
+    QTRY_COMPARE(m_added->count(), announced);
+    QCOMPARE(m_manager->isSnapSetRunning(), !quits && !whileNamed);
+    if (announced) {
+        const QString file = m_added->first().first().toStringList().first();
+        QCOMPARE(pageCount(file), 1);
+        if (whileNamed)
+            QCOMPARE(file, chosen);
+        QCOMPARE(allFiles(), QStringList{QFileInfo(file).fileName()});
+    } else if (quits) {
         QVERIFY(allFiles().isEmpty());
+    }
+    QCOMPARE(m_prompts->saveAsked, namesAsked);
 
     // Quitting drops a set that is still open.
     m_manager->quit();
@@ -399,6 +436,104 @@ void TestSnapSets::failedPageEndsTheSetAndKeepsEarlierPages()
     const QStringList files = m_added->first().first().toStringList();
     QCOMPARE(files.size(), 1);
     QCOMPARE(pageCount(files.first()), 2);
+}
+
+void TestSnapSets::timerSetFailingAsksItsNameOnce_data()
+{
+    QTest::addColumn<int>("pagesBefore");
+    QTest::addColumn<QString>("name");  // the answer to the name question; empty: cancelled
+    QTest::addColumn<QString>("told");
+    QTest::newRow("named") << 3 << "kept.pdf" << "The snap set ends with the 3 pages before it: name the file";
+    QTest::newRow("cancelled") << 3 << "" << "The snap set ends with the 3 pages before it: name the file";
+    QTest::newRow("one page named") << 1 << "kept.pdf" << "The snap set ends with the page before it: name the file";
+}
+
+void TestSnapSets::timerSetFailingAsksItsNameOnce()
+{
+    QFETCH(int, pagesBefore);
+    QFETCH(QString, name);
+    QFETCH(QString, told);
+    set(SGroup::SnapSetFile, SKey::PromptName, true);
+    session(SKey::ManualMode, false);
+    session(SKey::Quantity, 10);
+    int pagesAsked = 0;
+    connect(m_engine.get(), &EngineInterface::getSnapshot, this, [&] {
+        if (++pagesAsked == pagesBefore + 1)
+            m_viewPicture = testsupport::noisyPicture(800, 600);
+    });
+    QStringList order;
+    m_prompts->onWarn = [&](QWidget*) { order << "told"; };
+    m_prompts->saveName = name.isEmpty() ? QString() : QDir(m_files).filePath(name);
+    // The name is typed after more than two page intervals, in the event loop of the dialog.
+    int pagesAskedWhileNamed = -1;
+    m_prompts->onSave = [&] {
+        order << "named";
+        const int asked = pagesAsked;
+        QEventLoop loop;
+        QTimer::singleShot(2500, &loop, &QEventLoop::quit);
+        loop.exec();
+        pagesAskedWhileNamed = pagesAsked - asked;
+    };
+    {
+        testsupport::FileSizeLimit limit(300 * 1024);
+        m_manager->takeSnapSet();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_manager->isSnapSetRunning(), 20000);
+    }
+    QCOMPARE(order, (QStringList{"told", "named"}));
+    QCOMPARE(m_prompts->saveAsked, 1);
+    QCOMPARE(pagesAskedWhileNamed, 0);
+    QCOMPARE(pagesAsked, pagesBefore + 1);
+    QCOMPARE(m_prompts->warnings.size(), 1);
+    QVERIFY2(m_prompts->warnings.first().contains(told), qPrintable(m_prompts->warnings.first()));
+    QVERIFY(!m_manager->isActive());
+    if (name.isEmpty()) {
+        QCOMPARE(m_added->count(), 0);
+        QCOMPARE(allFiles(), QStringList());
+        return;
+    }
+    QCOMPARE(m_added->count(), 1);
+    const QStringList files = m_added->first().first().toStringList();
+    QCOMPARE(files, QStringList{QDir(m_files).filePath(name)});
+    QString complaints;
+    QCOMPARE(testsupport::pdfPageCount(files.first(), &complaints), pagesBefore);
+    QCOMPARE(complaints, QString());
+    QCOMPARE(allFiles(), QStringList{name});
+}
+
+void TestSnapSets::lastPageAskedBeforeDoneBelongsToTheSet_data()
+{
+    QTest::addColumn<bool>("lastPageFits");
+    QTest::newRow("last page written") << true;
+    QTest::newRow("last page fails") << false;
+}
+
+void TestSnapSets::lastPageAskedBeforeDoneBelongsToTheSet()
+{
+    QFETCH(bool, lastPageFits);
+    set(SGroup::SnapSetFile, SKey::PromptName, true);
+    const QString chosen = QDir(m_files).filePath(QStringLiteral("lesson.pdf"));
+    m_prompts->saveName = chosen;
+    QStringList order;
+    m_prompts->onWarn = [&](QWidget*) { order << "told"; };
+    m_prompts->onSave = [&] { order << "named"; };
+    m_manager->takeSnapSet();
+    addPage();
+    addPage();
+    {
+        testsupport::FileSizeLimit limit(300 * 1024);
+        if (!lastPageFits)
+            m_viewPicture = testsupport::noisyPicture(800, 600);
+        // Add Snapshot, then Done before the picture has come.
+        emit m_dialogs->manual->snapshot();
+        m_dialogs->manual->accept();
+        QTRY_VERIFY(!m_manager->isSnapSetRunning());
+    }
+    QCOMPARE(m_completed->count(), 3);
+    QCOMPARE(order, lastPageFits ? QStringList{"named"} : (QStringList{"told", "named"}));
+    QCOMPARE(m_prompts->saveAsked, 1);
+    QCOMPARE(m_added->count(), 1);
+    QCOMPARE(m_added->first().first().toStringList(), QStringList{chosen});
+    QCOMPARE(pageCount(chosen), lastPageFits ? 3 : 2);
 }
 
 void TestSnapSets::timerSetOnAFullDisk_data()

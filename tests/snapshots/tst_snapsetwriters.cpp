@@ -634,15 +634,21 @@ void TestSnapSetWriters::failedPageKeepsEarlierPagesInTheFile_data()
 {
     QTest::addColumn<QString>("formatId");
     QTest::addColumn<bool>("promptName");
-    QTest::newRow("pdf") << "text/pdf" << false;
-    QTest::newRow("tiff") << "image/tiff" << false;
-    QTest::newRow("named tiff") << "image/tiff" << true;
+    // What the user learns of the pages before the failure; a set still to be named keeps them
+    // only once it has a name.
+    QTest::addColumn<QString>("told");
+    QTest::newRow("pdf") << "text/pdf" << false << "The 2 pages before it are kept.";
+    QTest::newRow("tiff") << "image/tiff" << false << "The 2 pages before it are kept.";
+    QTest::newRow("named tiff") << "image/tiff" << true
+                                << "The snap set ends with the 2 pages before it: name the file to keep them, or cancel "
+                                   "to discard them.";
 }
 
 void TestSnapSetWriters::failedPageKeepsEarlierPagesInTheFile()
 {
     QFETCH(QString, formatId);
     QFETCH(bool, promptName);
+    QFETCH(QString, told);
     set(SGroup::SnapSetFile, SKey::ImageFormat, formatId);
     set(SGroup::SnapSetFile, SKey::PromptName, promptName);
     const QString chosen = QDir(m_files).filePath(QStringLiteral("kept.") + (formatId == QLatin1String("text/pdf") ? "pdf" : "tif"));
@@ -662,7 +668,7 @@ void TestSnapSetWriters::failedPageKeepsEarlierPagesInTheFile()
         files = writer.end();
     }
     QVERIFY2(writer.errorString().contains(QLatin1String("page 3")) && writer.errorString().contains(QLatin1String("File too large"))
-            && writer.errorString().contains(QLatin1String("2 pages before it are kept")),
+            && writer.errorString().endsWith(told),
         qPrintable(writer.errorString()));
     QCOMPARE(files.size(), 1);
     if (promptName)

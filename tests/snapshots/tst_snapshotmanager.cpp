@@ -333,10 +333,10 @@ void TestSnapshotManager::saveDialogOpensInAnExistingFolder()
     struct FolderCheckingPrompts : ScriptedPrompts {
         bool folderExisted = false;
         QString askSaveFileName(QWidget* parent, const QString& startFolder, const QString& filters,
-            QString* selectedFilter) override
+            QString* selectedFilter, bool* unanswered) override
         {
             folderExisted = QFileInfo(startFolder).isDir();
-            return ScriptedPrompts::askSaveFileName(parent, startFolder, filters, selectedFilter);
+            return ScriptedPrompts::askSaveFileName(parent, startFolder, filters, selectedFilter, unanswered);
         }
     } prompts;
     m_manager->setPrompts(&prompts);

@@ -15,6 +15,11 @@ struct ScriptedPrompts : ModalPrompts
 {
     int action = 0;  // the menu's answer
     QString saveName;  // the save dialog's answer; empty: cancelled
+    // The save dialog is ended by the program, unanswered (a close of the window).
+    bool saveUnanswered = false;
+    // Runs while the save dialog is open, before it answers.
+    std::function<void()> onSave;
+    int saveAsked = 0;
     // Sets up the printer when the print dialog is accepted; null: the dialog is cancelled.
     std::function<void(QPrinter*)> print;
     // Runs when the menu is asked, before it answers.
@@ -37,12 +42,17 @@ struct ScriptedPrompts : ModalPrompts
             onAsk();
         return action;
     }
-    QString askSaveFileName(QWidget*, const QString& startFolder, const QString& filters, QString* selectedFilter) override
+    QString askSaveFileName(QWidget*, const QString& startFolder, const QString& filters, QString* selectedFilter,
+        bool* unanswered) override
     {
+        ++saveAsked;
         saveFolder = startFolder;
         saveFilters = filters;
         preselectedFilter = selectedFilter ? *selectedFilter : QString();
-        return saveName;
+        if (onSave)
+            onSave();
+        *unanswered = saveUnanswered;
+        return saveUnanswered ? QString() : saveName;
     }
     void warn(QWidget* parent, const QString& title, const QString& text) override
     {

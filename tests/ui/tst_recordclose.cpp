@@ -1,5 +1,6 @@
 #include "support/applicationfixture.h"
 #include "support/encodingfixture.h"
+#include "support/filedialoganswer.h"
 #include "support/messageboxanswer.h"
 
 #include "capture/virtualdevices.h"
@@ -129,9 +130,8 @@ void TestRecordClose::fileAnotherProgramRecordsIsRefusedWithAMessage()
         if (!dialog)
             return;
         pickFile.stop();
-        dialog->selectFile(file);
         testsupport::answerNextMessageBox(QMessageBox::Yes, &replaceQuestion);
-        static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own is protected
+        testsupport::answerFileDialog(dialog, file);
     });
     pickFile.start(10);
     QTimer awaitReplaceQuestion;

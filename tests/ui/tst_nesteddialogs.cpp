@@ -1,0 +1,429 @@
+#include "support/applicationfixture.h"
+#include "support/filedialoganswer.h"
+#include "support/filesizelimit.h"
+#include "support/pdfpages.h"
+#include "support/testmain.h"
+
+#include "app/corvantaapplication.h"
+#include "camera/cameramanager.h"
+#include "capture/virtualdevices.h"
+#include "core/appsettings.h"
+#include "core/settingskeys.h"
+#include "engine/annotguiproxyacceptor.h"
+#include "recording/recordmanager.h"
+#include "snapshots/snapshotmanager.h"
+#include "ui/maintoolbarwidget.h"
+#include "ui/mainwindow.h"
+#include "ui/x11closerequestfilter.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+// The program's own dialogs while something else happens: the window is closed while one is
+// open, or a timer snap set fails while its name is asked. Each case runs the whole program in a
+// child process, which answers the dialogs as a user would and reports what it saw.
+
+namespace {
+
+constexpr char ScenarioOption[] = "--scenario";
+
+QString describe(QWidget* dialog)
+{
+    if (qobject_cast<QFileDialog*>(dialog))
+        return QStringLiteral("name");
+    if (auto* box = qobject_cast<QMessageBox*>(dialog))
+        return QStringLiteral("box ") + box->text();
+    return dialog->objectName().isEmpty() ? QString::fromLatin1(dialog->metaObject()->className()) : dialog->objectName();
+}
+
+// Hands every modal dialog, once it runs, to `answer`, and lists what opened.
+class DialogWatcher : public QObject
+{
+public:
+    explicit DialogWatcher(std::function<void(QWidget*, const QString&)> answer)
+        : m_answer(std::move(answer))
+    {
+        qApp->installEventFilter(this);
+    }
+
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!widget->isWindow() || !widget->isModal())
+            return false;
+        const QPointer<QWidget> dialog = widget;
+        // Once its own event loop runs, as a user's answer comes.
+        QMetaObject::invokeMethod(
+            this,
+            [this, dialog] {
+                if (!dialog || !dialog->isVisible())
+                    return;
+                const QString what = describe(dialog);
+                seen.append(what);
+                m_answer(dialog, what);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*, const QString&)> m_answer;
+};
+
+// The window manager's request to close the window, as the X server delivers it; without a
+// dialog that blocks the window, Qt itself closes it.
+void requestClose(MainWindow* window)
+{
+    const uint32_t protocols = 301;
+    const uint32_t deleteWindow = 302;
+    X11CloseRequestFilter filter(window, protocols, deleteWindow);
+    xcb_client_message_event_t request = {};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = uint32_t(window->winId());
+    request.type = protocols;
+    request.data.data32[0] = deleteWindow;
+    if (!filter.nativeEventFilter("xcb_generic_event_t", &request, nullptr))
+        QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+}
+
+void click(QWidget* box, QMessageBox::StandardButton button)
+{
+    qobject_cast<QMessageBox*>(box)->button(button)->click();
+}
+
+QAbstractButton* visibleButton(const char* name)
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (button && button->objectName() == QLatin1String(name) && button->isVisible() && button->isEnabled())
+            return button;
+    }
+    return nullptr;
+}
+
+bool clickWhenShown(const char* name)
+{
+    QAbstractButton* button = nullptr;
+    if (!QTest::qWaitFor([&] { return (button = visibleButton(name)) != nullptr; }, 60000))
+        return false;
+    button->click();
+    return true;
+}
+
+void say(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+bool fail(const QString& why)
+{
+    say(QStringLiteral("failed: ") + why);
+    return false;
+}
+
+// One case in the running program; `folder` takes its files. Says what opened ("seen: ..."),
+// and how the window ended ("closed: ..."). False when a step could not be taken.
+bool runScenario(const QString& scenario, const QString& folder)
+{
+    CorvantaApplication* app = CorvantaApplication::instance();
+    testsupport::prepareApplication();
+    testsupport::chooseMainCamera(VirtualDevices::DocumentCameraId);
+    QSettings* settings = testsupport::appSettings();
+    const auto set = [settings](const QString& group, const QString& key, const QVariant& value) {
+        settings->setValue(group + QLatin1Char('/') + key, value);
+    };
+    const QString sets = QDir(folder).filePath(QStringLiteral("sets"));
+    const QString videos = QDir(folder).filePath(QStringLiteral("videos"));
+    set(SGroup::SnapSets, SKey::EnableFlash, false);
+    set(SGroup::SnapSetFile, SKey::SaveToDir, sets);
+    set(SGroup::SnapSetFile, SKey::ImageFormat, QStringLiteral("text/pdf"));
+    set(SGroup::SnapSetFile, SKey::PromptName, scenario != QLatin1String("close question"));
+    set(SGroup::SnapSetSession, SKey::SnapToSingleFile, true);
+    set(SGroup::SnapSetSession, SKey::ManualMode, !scenario.startsWith(QLatin1String("timer set")));
+    set(SGroup::SnapSetSession, SKey::Interval, 1);
+    set(SGroup::SnapSetSession, SKey::IntervalUnit, QStringLiteral("seconds"));
+    set(SGroup::SnapSetSession, SKey::UseCounter, true);
+    set(SGroup::SnapSetSession, SKey::Quantity, 20);
+    set(SGroup::Recording, SKey::SaveToDir, videos);
+    set(SGroup::Recording, SKey::PromptName, true);
+    set(SGroup::Recording, SKey::ShowFlyout, false);
+    settings->remove(QStringLiteral("mainWindow/geometry"));
+
+    app->createMainWindow();
+    MainWindow* window = app->_mainWindow.get();
+    window->resize(800, 600);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return fail(QStringLiteral("the window was not shown"));
+    if (!QTest::qWaitFor([app] { return !app->_acceptor->cameraManager()->lastMainCameraFrame().isNull(); }, 60000))
+        return fail(QStringLiteral("no picture from the camera"));
+    SnapshotManager* snapshots = app->_snapshotManager;
+    QSignalSpy completed(snapshots, &SnapshotManager::snapshotCompleted);
+    const QString chosen = QDir(sets).filePath(QStringLiteral("set1.pdf"));
+    std::unique_ptr<testsupport::FileSizeLimit> limit;
+    int namesAsked = 0;
+
+    DialogWatcher watcher([&](QWidget* dialog, const QString& what) {
+        if (what == QLatin1String("SnapSetWizard2")) {
+            dialog->findChild<QPushButton*>(QStringLiteral("startButton"))->click();
+        } else if (what.startsWith(QLatin1String("box Do you want to save snapset"))) {
+            if (scenario == QLatin1String("close question")) {
+                // A second request while the question is open, then the answer.
+                requestClose(window);
+                QMetaObject::invokeMethod(dialog, [dialog] { click(dialog, QMessageBox::Save); }, Qt::QueuedConnection);
+            } else {
+                click(dialog, scenario.endsWith(QLatin1String("Save")) ? QMessageBox::Save
+                              : scenario.endsWith(QLatin1String("No")) ? QMessageBox::No
+                                                                        : QMessageBox::Cancel);
+            }
+        } else if (what.startsWith(QLatin1String("box "))) {
+            say(QStringLiteral("told: ") + qobject_cast<QMessageBox*>(dialog)->text());
+            dialog->close();
+        } else if (what == QLatin1String("name")) {
+            ++namesAsked;
+            if (scenario.startsWith(QLatin1String("timer set"))) {
+                // The name comes after three more page intervals.
+                auto* later = new QTimer(dialog);
+                later->setInterval(1000);
+                QObject::connect(later, &QTimer::timeout, dialog, [=, ticks = 0]() mutable {
+                    if (++ticks < 3)
+                        return;
+                    later->stop();
+                    if (scenario.endsWith(QLatin1String("named")))
+                        testsupport::answerFileDialog(qobject_cast<QFileDialog*>(dialog), chosen);
+                    else
+                        qobject_cast<QDialog*>(dialog)->reject();
+                });
+                later->start();
+            } else if (namesAsked == 1 && scenario != QLatin1String("close question")) {
+                requestClose(window);
+            } else {
+                testsupport::answerFileDialog(qobject_cast<QFileDialog*>(dialog), chosen);
+            }
+        } else if (what == QLatin1String("OptionsDialog")) {
+            requestClose(window);
+        }
+    });
+
+    if (scenario == QLatin1String("options")) {
+        window->mainToolBar()->actionMainOptions()->click();
+    } else if (scenario == QLatin1String("recording's name")) {
+        if (!clickWhenShown("startRecordButton"))
+            return fail(QStringLiteral("no record button"));
+    } else if (scenario.startsWith(QLatin1String("timer set"))) {
+        // After its third page the file may not grow any further.
+        QObject::connect(
+            snapshots, &SnapshotManager::snapshotCompleted, snapshots,
+            [&] {
+                if (completed.count() != 3)
+                    return;
+                const QFileInfoList partial = QDir(sets).entryInfoList(QDir::Files | QDir::Hidden);
+                if (partial.size() == 1)
+                    limit = std::make_unique<testsupport::FileSizeLimit>(partial.first().size() + 16);
+            },
+            Qt::QueuedConnection);
+        snapshots->takeSnapSet();
+        if (!QTest::qWaitFor([&] { return !snapshots->isSnapSetRunning(); }, 120000))
+            return fail(QStringLiteral("the set did not end"));
+        limit.reset();
+        requestClose(window);
+    } else {
+        snapshots->takeSnapSet();
+        const int pages = scenario == QLatin1String("close question") ? 1 : 2;
+        for (int page = 1; page <= pages; ++page) {
+            if (!clickWhenShown("addButton") || !QTest::qWaitFor([&] { return completed.count() == page; }, 60000))
+                return fail(QStringLiteral("page %1 was not taken").arg(page));
+        }
+        if (scenario == QLatin1String("close question"))
+            requestClose(window);
+        else if (!clickWhenShown("createButton"))
+            return fail(QStringLiteral("no Done button"));
+        if (scenario.endsWith(QLatin1String("Cancel"))) {
+            // The window stays, the name is asked again and the set saved; then it closes.
+            if (!QTest::qWaitFor([&] { return !snapshots->isSnapSetRunning(); }, 60000))
+                return fail(QStringLiteral("the set was not saved"));
+            say(QStringLiteral("open after: ") + watcher.seen.join(QStringLiteral("; ")));
+            requestClose(window);
+        }
+    }
+    if (!QTest::qWaitFor([window] { return window->isShutDown() && !window->isVisible(); }, 60000))
+        return fail(QStringLiteral("the window did not close"));
+    say(QStringLiteral("seen: ") + watcher.seen.join(QStringLiteral("; ")));
+    settings->sync();
+    say(QStringLiteral("closed: window place %1").arg(settings->contains(QStringLiteral("mainWindow/geometry")) ? "kept" : "lost"));
+    return true;
+}
+
+int runScenarioChild(int argc, char** argv)
+{
+    testsupport::isolateHome();
+    qputenv("LUMORA_VIRTUAL_DEVICES", "1");
+    QCoreApplication::setOrganizationName(QStringLiteral("CorvantaUSA"));
+    QCoreApplication::setApplicationName(QStringLiteral("Lumora HD Viewer"));
+    char program[] = "lumora";
+    char* arguments[] = {program, nullptr};
+    std::unique_ptr<CorvantaApplication> app = CorvantaApplication::createSingle(1, arguments);
+    app->setAttribute(Qt::AA_Use96Dpi, true);
+    const bool done = argc > 3 && runScenario(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    app.reset();
+    return done ? 0 : 1;
+}
+
+struct ChildReport
+{
+    bool ran = false;
+    QString output;
+    QString line(const QString& start) const
+    {
+        for (const QString& line : output.split(QLatin1Char('\n'))) {
+            if (line.startsWith(start))
+                return line.mid(start.size());
+        }
+        return QString();
+    }
+};
+
+ChildReport runChild(const QString& scenario, const QString& folder)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ScenarioOption), scenario, folder});
+    ChildReport report;
+    const bool ended = child.waitForFinished(240000);
+    report.output = QString::fromLocal8Bit(child.readAllStandardOutput());
+    report.ran = ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    if (!ended)
+        child.kill();
+    return report;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+class TestNestedDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void closeOverAnOpenDialog_data();
+    void closeOverAnOpenDialog();
+    void timerSetFailingWhileItsNameIsAsked_data();
+    void timerSetFailingWhileItsNameIsAsked();
+};
+
+void TestNestedDialogs::closeOverAnOpenDialog_data()
+{
+    QTest::addColumn<QString>("seen");   // the dialogs that opened, in order
+    QTest::addColumn<int>("setPages");   // the pages of the saved set; 0: none saved
+
+    const QString question = QStringLiteral("box Do you want to save snapset before exiting?");
+    // A set ended with Done is being named when the window is closed: the question comes once
+    // its name dialog has ended, and the set is saved, dropped or named again as answered.
+    QTest::newRow("set's name, Save") << "SnapSetWizard2; name; " + question + "; name" << 2;
+    QTest::newRow("set's name, No") << "SnapSetWizard2; name; " + question << 0;
+    QTest::newRow("set's name, Cancel") << "SnapSetWizard2; name; " + question + "; name" << 2;
+    QTest::newRow("recording's name") << "name" << 0;
+    QTest::newRow("options") << "OptionsDialog" << 0;
+    // A second close request while the question is open asks nothing more.
+    QTest::newRow("close question") << "SnapSetWizard2; " + question << 1;
+}
+
+void TestNestedDialogs::closeOverAnOpenDialog()
+{
+    QFETCH(QString, seen);
+    QFETCH(int, setPages);
+    QTemporaryDir folder;
+    const ChildReport report = runChild(QString::fromLatin1(QTest::currentDataTag()), folder.path());
+    QVERIFY2(report.ran, qPrintable(report.output));
+    QCOMPARE(report.line("seen: "), seen);
+    QCOMPARE(report.line("told: "), QString());
+    QCOMPARE(report.line("closed: "), QStringLiteral("window place kept"));
+
+    const QString sets = folder.filePath(QStringLiteral("sets"));
+    if (setPages == 0) {
+        QCOMPARE(filesIn(sets), QStringList());
+    } else {
+        const QStringList files = filesIn(sets);
+        QCOMPARE(files.size(), 1);
+        if (QTest::currentDataTag() != QLatin1String("close question"))
+            QCOMPARE(files.first(), QStringLiteral("set1.pdf"));
+        QCOMPARE(testsupport::pdfPageCount(QDir(sets).filePath(files.first())), setPages);
+    }
+    QCOMPARE(filesIn(folder.filePath(QStringLiteral("videos"))), QStringList());
+}
+
+void TestNestedDialogs::timerSetFailingWhileItsNameIsAsked_data()
+{
+    QTest::addColumn<bool>("named");
+    QTest::newRow("timer set, named") << true;
+    QTest::newRow("timer set, cancelled") << false;
+}
+
+void TestNestedDialogs::timerSetFailingWhileItsNameIsAsked()
+{
+    QFETCH(bool, named);
+    QTemporaryDir folder;
+    const ChildReport report = runChild(QString::fromLatin1(QTest::currentDataTag()), folder.path());
+    QVERIFY2(report.ran, qPrintable(report.output));
+    // Told first, then asked once, whatever the set's timers do while the name is typed.
+    const QString told = report.line("told: ");
+    QCOMPARE(report.line("seen: "), "SnapSetWizard2; box " + told + "; name");
+    const QRegularExpressionMatch failed =
+        QRegularExpression(QStringLiteral("^Could not add page (\\d+) to the snap set: File too large\\. The snap set ends "
+                                          "with the (\\d+) pages before it: name the file to keep them, or cancel to "
+                                          "discard them\\.$"))
+            .match(told);
+    QVERIFY2(failed.hasMatch(), qPrintable(told));
+    const int kept = failed.captured(2).toInt();
+    QCOMPARE(kept, failed.captured(1).toInt() - 1);
+    QVERIFY(kept >= 3);
+    QCOMPARE(report.line("closed: "), QStringLiteral("window place kept"));
+
+    const QString sets = folder.filePath(QStringLiteral("sets"));
+    if (!named) {
+        QCOMPARE(filesIn(sets), QStringList());
+        return;
+    }
+    QCOMPARE(filesIn(sets), QStringList{QStringLiteral("set1.pdf")});
+    QString complaints;
+    QCOMPARE(testsupport::pdfPageCount(QDir(sets).filePath(QStringLiteral("set1.pdf")), &complaints), kept);
+    QCOMPARE(complaints, QString());
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], ScenarioOption) == 0)
+        return runScenarioChild(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    return testsupport::runTests<TestNestedDialogs>(argc, argv);
+}
+
+#include "tst_nesteddialogs.moc"
