@@ -27,7 +27,8 @@ void SnapSetWriter::setError(const QString& text)
     if (!m_errorString.isEmpty())
         return;
     m_errorString = text;
-    qCWarning(lcSnapshots).noquote() << "Snap set:" << text;
+    // A debug line: the snapshot manager tells the user and logs the warning.
+    qCDebug(lcSnapshots).noquote() << "Snap set:" << text;
 }
 
 void SnapSetWriter::addError(const QString& text)
@@ -37,5 +38,5 @@ void SnapSetWriter::addError(const QString& text)
         return;
     }
     m_errorString += QLatin1Char(' ') + text;
-    qCWarning(lcSnapshots).noquote() << "Snap set:" << text;
+    qCDebug(lcSnapshots).noquote() << "Snap set:" << text;
 }

@@ -13,6 +13,7 @@
 #include "support/commandlinetool.h"
 #include "support/filesizelimit.h"
 #include "support/generatedframes.h"
+#include "support/messagerecorder.h"
 #include "support/pdfpages.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
@@ -474,11 +475,14 @@ void TestSnapSets::timerSetFailingAsksItsNameOnce()
         loop.exec();
         pagesAskedWhileNamed = pagesAsked - asked;
     };
+    testsupport::MessageRecorder messages;
     {
         testsupport::FileSizeLimit limit(300 * 1024);
         m_manager->takeSnapSet();
         QTRY_VERIFY_WITH_TIMEOUT(!m_manager->isSnapSetRunning(), 20000);
     }
+    // The failure is logged once, as it is told once.
+    QCOMPARE(messages.warnings().filter(QStringLiteral("Could not add page")).size(), 1);
     QCOMPARE(order, (QStringList{"told", "named"}));
     QCOMPARE(m_prompts->saveAsked, 1);
     QCOMPARE(pagesAskedWhileNamed, 0);
