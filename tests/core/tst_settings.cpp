@@ -336,6 +336,8 @@ private slots:
     void startKeepsUserValuesAndResetsMask();
     void oldLocationIsCopiedOnce_data();
     void oldLocationIsCopiedOnce();
+    void oldFileThatCannotBeUsedIsNotCopied_data();
+    void oldFileThatCannotBeUsedIsNotCopied();
     void administratorRevisionRule_data();
     void administratorRevisionRule();
     void administratorValueImposedOncePerRevision();
@@ -490,6 +492,44 @@ void TestSettings::oldLocationIsCopiedOnce()
     QVERIFY(writeFile(fx.legacyFile(), "[pen]\nsize=44\n"));
     fx.start();
     QCOMPARE(fx.stored("pen/size").toInt(), expectedSize);
+}
+
+void TestSettings::oldFileThatCannotBeUsedIsNotCopied_data()
+{
+    QTest::addColumn<int>("put");  // Put: what stands in the older location
+    QTest::addColumn<QByteArray>("content");  // for Put::Text
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("larger than the limit") << int(Put::Oversized) << QByteArray() << "is larger than";
+    QTest::newRow("unparsable") << int(Put::Text) << QByteArray("[pen\nsize=31\n") << "cannot be parsed";
+    QTest::newRow("a FIFO") << int(Put::Fifo) << QByteArray() << "is not a regular file";
+}
+
+// An older file is checked as a current one is, before anything is copied: one that cannot be
+// used stays where it is, uncopied, and the user is told where it is kept.
+void TestSettings::oldFileThatCannotBeUsedIsNotCopied()
+{
+    QFETCH(int, put);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
+
+    SettingsFixture fx;
+    QVERIFY(fx.put(Put(put), fx.legacyFile(), content));
+    const QStringList before = fx.treeExcept({fx.configFolder()});
+
+    Start start = startGuarded(fx);
+    QVERIFY2(start.warnings.size() == 1 && start.warnings.first().contains(fx.legacyFile())
+            && start.warnings.first().contains(problem),
+        qPrintable(start.warnings.join('\n')));
+    QCOMPARE(start.settings->movedAsideTo(), fx.legacyFile());
+    QCOMPARE(start.settings->settings()->value("pen/size").toInt(), 8);
+    start.settings.reset();
+
+    // A fresh settings file and nothing else; the older file is as it was.
+    QCOMPARE(QDir(fx.configFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList{"config2.ini"});
+    QCOMPARE(fx.stored("pen/size").toInt(), 8);
+    QCOMPARE(fx.treeExcept({fx.configFolder()}), before);
 }
 
 void TestSettings::administratorRevisionRule_data()
