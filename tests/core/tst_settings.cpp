@@ -570,6 +570,9 @@ void TestSettings::administratorRevisionRule_data()
     QTest::newRow("a byte array is written as bytes")
         << QByteArray() << QByteArray("[mainWindow]\ngeometry=@ByteArray(\\x1\\x2\\xff)\ngeometry.revision=2\n")
         << "mainWindow/geometry" << QVariant(QByteArray("\x01\x02\xff")) << QVariant(2);
+    QTest::newRow("a limit shorter than the record page offers")
+        << QByteArray("[recording]\nlimitRecod=60\n") << QByteArray("[recording]\nlimitRecod=3\nlimitRecod.revision=1\n")
+        << "recording/limitRecod" << QVariant("3") << QVariant(1);
     QTest::newRow("a value of the wrong type is ignored")
         << QByteArray("[pen]\nsize=12\n") << QByteArray("[pen]\nsize=big\nsize.revision=4\n") << "pen/size"
         << QVariant("12") << none;
@@ -711,6 +714,16 @@ void TestSettings::settingsFileCases_data()
         "recording/limitRecod holds", none, "recording/limitRecod", 10);
     add("a limit the record page offers", user, Put::Text, "[recording]\nlimitRecod=100000\n" + others,
         Earlier::Nothing, none, none, "recording/limitRecod", 100000);
+    // A limit the record page does not offer is kept for the record manager; one that cannot be a
+    // limit falls back.
+    add("a limit shorter than the record page offers", user, Put::Text, "[recording]\nlimitRecod=3\n" + others,
+        Earlier::Nothing, none, none, "recording/limitRecod", 3);
+    add("a limit of no time", user, Put::Text, "[recording]\nlimitRecod=0\n" + others, Earlier::Nothing,
+        "recording/limitRecod holds \"0\"", none, "recording/limitRecod", 10);
+    add("a negative limit", user, Put::Text, "[recording]\nlimitRecod=-3\n" + others, Earlier::Nothing,
+        "recording/limitRecod holds \"-3\"", none, "recording/limitRecod", 10);
+    add("a limit longer than the timers count", user, Put::Text, "[recording]\nlimitRecod=1000000\n" + others,
+        Earlier::Nothing, "recording/limitRecod holds \"1000000\"", none, "recording/limitRecod", 10);
     add("a word where a number belongs", user, Put::Text, "[pen]\nsize=eight\n" + others, Earlier::Nothing,
         "pen/size holds \"eight\"", none, "pen/size", 8);
     add("a fraction where a whole number belongs", user, Put::Text, "[spotlight]\nopacity=59.5\n" + others,
@@ -750,6 +763,8 @@ void TestSettings::settingsFileCases_data()
         "Administrator default mainWindow/zoom holds \"nan\"", none, "mainWindow/zoom", 1);
     add("defaults: a negative size", admin, Put::Text, "[laser]\nsize=-2147483648\nsize.revision=1\n",
         Earlier::Nothing, "Administrator default laser/size holds", none, "laser/size", 10);
+    add("defaults: a limit shorter than the record page offers", admin, Put::Text,
+        "[recording]\nlimitRecod=3\nlimitRecod.revision=1\n", Earlier::Nothing, none, none, "recording/limitRecod", 3);
     add("defaults: Latin-1 text is applied", admin, Put::Text, "[text]\nfontFamily=Caf\xe9\nfontFamily.revision=1\n",
         Earlier::Nothing, none, none, "text/fontFamily", cafe);
 }
