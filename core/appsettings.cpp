@@ -199,10 +199,12 @@ void AppSettings::applyDefaults(QSettings& defaults)
 std::unique_ptr<AppSettings> AppSettings::initialize(const QString& configFolder, const QString& legacyFolder,
     const QString& defaultsFile, QObject* qsettingsParent)
 {
-    correctSettingsFileLocation(configFolder, legacyFolder);
+    const QString refusedLegacy = correctSettingsFileLocation(configFolder, legacyFolder);
     const QString path = configFolder + QLatin1Char('/') + ConfigFileName;
     qCDebug(lcCore).noquote() << "Using settings at: " + path;
     auto settings = std::make_unique<AppSettings>(path, QSettings::IniFormat, qsettingsParent);
+    if (settings->_movedAsideTo.isEmpty())
+        settings->_movedAsideTo = refusedLegacy;
     setSettingsDefaults(settings.get());
 
     qCDebug(lcCore).noquote() << "Reading settingsDefaults at: " + defaultsFile;
@@ -221,16 +223,26 @@ std::unique_ptr<AppSettings> AppSettings::initialize(QObject* qsettingsParent)
     return initialize(configFolder(), legacyFolder(), defaultsFilePath(), qsettingsParent);
 }
 
-void AppSettings::correctSettingsFileLocation(const QString& configFolder, const QString& legacyFolder)
+QString AppSettings::correctSettingsFileLocation(const QString& configFolder, const QString& legacyFolder)
 {
     if (!QDir().mkpath(configFolder))
         qCWarning(lcCore).noquote() << "Could not create the settings folder" << configFolder;
     const QString target = configFolder + QLatin1Char('/') + ConfigFileName;
     if (QFileInfo::exists(target))
-        return;
+        return QString();
     const QString legacy = legacyFolder + QLatin1Char('/') + ConfigFileName;
-    if (QFileInfo(legacy).isFile())
-        QFile::copy(legacy, target);
+    if (!QFileInfo::exists(legacy))
+        return QString();
+    // Checked before anything is copied: a copy of a huge file takes minutes and its disk space.
+    const QString problem = fileProblem(legacy);
+    if (!problem.isEmpty()) {
+        qCWarning(lcCore).noquote() << QStringLiteral("Settings file %1 %2 - it was not copied to %3 and stays where "
+                                                      "it is; starting from the defaults")
+                                           .arg(legacy, problem, configFolder);
+        return legacy;
+    }
+    QFile::copy(legacy, target);
+    return QString();
 }
 
 QString AppSettings::configFolder()

@@ -44,7 +44,8 @@ public:
     ~AppSettings() override;
 
     QSettings* settings() const { return _qsettings; }
-    // Where the file that could not be used was moved at this start; empty when none was.
+    // Where the settings file that could not be used at this start is kept: where it was moved
+    // aside, or the older location's file, which stays there uncopied; empty when none was refused.
     const QString& movedAsideTo() const { return _movedAsideTo; }
 
     // Writes value under key (relative to the current group) only where the key is absent; an
@@ -64,8 +65,10 @@ public:
     static std::unique_ptr<AppSettings> initialize(QObject* qsettingsParent);
 
     // Copies config2.ini from legacyFolder into configFolder when configFolder has none; the old
-    // file stays where it is. configFolder is created when missing.
-    static void correctSettingsFileLocation(const QString& configFolder, const QString& legacyFolder);
+    // file stays where it is. An old file that cannot be used (see fileProblem) is not copied,
+    // with a warning, and its path is returned; otherwise an empty string. configFolder is
+    // created when missing.
+    static QString correctSettingsFileLocation(const QString& configFolder, const QString& legacyFolder);
 
     static QString configFolder();  // this program's own folder under the user's config folder
     static QString legacyFolder();  // where older versions kept config2.ini

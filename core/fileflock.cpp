@@ -4,9 +4,11 @@
 #include "core/systemerror.h"
 
 #include <QDebug>
+#include <QDeadlineTimer>
 #include <QFile>
 
 #include <cerrno>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -28,7 +30,7 @@ FileFlock::FileFlock(const QString& path)
     m_fd = fd;
 }
 
-FileFlock FileFlock::waitFor(const QString& path)
+FileFlock FileFlock::waitFor(const QString& path, std::chrono::milliseconds limit)
 {
     FileFlock lock;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -36,17 +38,24 @@ FileFlock FileFlock::waitFor(const QString& path)
         lock.m_error = errno;
         return lock;
     }
-    int result = 0;
-    do {
-        result = ::flock(fd, LOCK_EX);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        lock.m_error = errno;
-        ::close(fd);
-        return lock;
+    // flock() cannot wait for a limited time, so the lock is tried again every millisecond: a
+    // waiter costs next to nothing, and finds the lock soon after a short holder lets it go.
+    constexpr std::chrono::milliseconds RetryInterval{1};
+    const QDeadlineTimer deadline(limit);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            lock.m_fd = fd;
+            return lock;
+        }
+        const int error = errno;
+        const bool busy = error == EWOULDBLOCK || error == EINTR;
+        if (!busy || deadline.hasExpired()) {
+            lock.m_error = busy ? EWOULDBLOCK : error;
+            ::close(fd);
+            return lock;
+        }
+        std::this_thread::sleep_for(RetryInterval);
     }
-    lock.m_fd = fd;
-    return lock;
 }
 
 FileFlock::~FileFlock()

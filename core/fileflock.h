@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 // An exclusive flock() on a file, taken without waiting. While it is held, every other attempt
 // to take it is refused: from another process, and from another FileFlock in this one. The lock
 // goes with this object, or with the process when it ends in any way.
@@ -10,8 +12,9 @@ class FileFlock
 public:
     FileFlock() = default;
     explicit FileFlock(const QString& path);
-    // The lock on path, made when missing, waiting while another holds it.
-    static FileFlock waitFor(const QString& path);
+    // The lock on path, made when missing, waiting while another holds it for at most `limit`;
+    // after that it is not held and heldElsewhere() is true.
+    static FileFlock waitFor(const QString& path, std::chrono::milliseconds limit);
     ~FileFlock();
     FileFlock(FileFlock&& other) noexcept;
     FileFlock& operator=(FileFlock&& other) noexcept;

@@ -6,9 +6,13 @@
 
 namespace record {
 
-// The recording time limits, in seconds, that the record page offers and the settings keep.
+// The recording time limits, in seconds, that the record page offers.
 constexpr int MinRecordLimitSeconds = 5;
 constexpr int MaxRecordLimitSeconds = 999999;
+
+// The limits the settings keep, in seconds: shorter ones than the page offers too, but none past
+// MaxRecordLimitSeconds, the longest the limit timer counts beside the longest stored countdown.
+constexpr int MinStoredRecordLimitSeconds = 1;
 
 // The countdown before a recording, in seconds, that the record page offers.
 constexpr int MinCountdownSeconds = 1;

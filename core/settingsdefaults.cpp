@@ -124,7 +124,7 @@ const std::vector<SettingDefault>& builtInDefaults()
         {Recording, ApplyTimeOut, true},
         {Recording, TimeOut, 6, A, 0, record::MaxStoredCountdownSeconds},  // countdown, s; 0: none
         {Recording, ApplyLimitRecod, false},
-        {Recording, LimitRecod, 10, A, record::MinRecordLimitSeconds, record::MaxRecordLimitSeconds},  // s
+        {Recording, LimitRecod, 10, A, record::MinStoredRecordLimitSeconds, record::MaxRecordLimitSeconds},  // s
         {Recording, VideoCodecID, -1, A, -1, 1000000},  // -1: the default; else an FFmpeg codec id
         {Recording, AudioCodecID, -1, A, -1, 1000000},
         {MainCamera, SowtwareRotate, true},

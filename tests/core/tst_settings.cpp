@@ -336,6 +336,8 @@ private slots:
     void startKeepsUserValuesAndResetsMask();
     void oldLocationIsCopiedOnce_data();
     void oldLocationIsCopiedOnce();
+    void oldFileThatCannotBeUsedIsNotCopied_data();
+    void oldFileThatCannotBeUsedIsNotCopied();
     void administratorRevisionRule_data();
     void administratorRevisionRule();
     void administratorValueImposedOncePerRevision();
@@ -492,6 +494,44 @@ void TestSettings::oldLocationIsCopiedOnce()
     QCOMPARE(fx.stored("pen/size").toInt(), expectedSize);
 }
 
+void TestSettings::oldFileThatCannotBeUsedIsNotCopied_data()
+{
+    QTest::addColumn<int>("put");  // Put: what stands in the older location
+    QTest::addColumn<QByteArray>("content");  // for Put::Text
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("larger than the limit") << int(Put::Oversized) << QByteArray() << "is larger than";
+    QTest::newRow("unparsable") << int(Put::Text) << QByteArray("[pen\nsize=31\n") << "cannot be parsed";
+    QTest::newRow("a FIFO") << int(Put::Fifo) << QByteArray() << "is not a regular file";
+}
+
+// An older file is checked as a current one is, before anything is copied: one that cannot be
+// used stays where it is, uncopied, and the user is told where it is kept.
+void TestSettings::oldFileThatCannotBeUsedIsNotCopied()
+{
+    QFETCH(int, put);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
+
+    SettingsFixture fx;
+    QVERIFY(fx.put(Put(put), fx.legacyFile(), content));
+    const QStringList before = fx.treeExcept({fx.configFolder()});
+
+    Start start = startGuarded(fx);
+    QVERIFY2(start.warnings.size() == 1 && start.warnings.first().contains(fx.legacyFile())
+            && start.warnings.first().contains(problem),
+        qPrintable(start.warnings.join('\n')));
+    QCOMPARE(start.settings->movedAsideTo(), fx.legacyFile());
+    QCOMPARE(start.settings->settings()->value("pen/size").toInt(), 8);
+    start.settings.reset();
+
+    // A fresh settings file and nothing else; the older file is as it was.
+    QCOMPARE(QDir(fx.configFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList{"config2.ini"});
+    QCOMPARE(fx.stored("pen/size").toInt(), 8);
+    QCOMPARE(fx.treeExcept({fx.configFolder()}), before);
+}
+
 void TestSettings::administratorRevisionRule_data()
 {
     QTest::addColumn<QByteArray>("user");
@@ -530,6 +570,9 @@ void TestSettings::administratorRevisionRule_data()
     QTest::newRow("a byte array is written as bytes")
         << QByteArray() << QByteArray("[mainWindow]\ngeometry=@ByteArray(\\x1\\x2\\xff)\ngeometry.revision=2\n")
         << "mainWindow/geometry" << QVariant(QByteArray("\x01\x02\xff")) << QVariant(2);
+    QTest::newRow("a limit shorter than the record page offers")
+        << QByteArray("[recording]\nlimitRecod=60\n") << QByteArray("[recording]\nlimitRecod=3\nlimitRecod.revision=1\n")
+        << "recording/limitRecod" << QVariant("3") << QVariant(1);
     QTest::newRow("a value of the wrong type is ignored")
         << QByteArray("[pen]\nsize=12\n") << QByteArray("[pen]\nsize=big\nsize.revision=4\n") << "pen/size"
         << QVariant("12") << none;
@@ -671,6 +714,16 @@ void TestSettings::settingsFileCases_data()
         "recording/limitRecod holds", none, "recording/limitRecod", 10);
     add("a limit the record page offers", user, Put::Text, "[recording]\nlimitRecod=100000\n" + others,
         Earlier::Nothing, none, none, "recording/limitRecod", 100000);
+    // A limit the record page does not offer is kept for the record manager; one that cannot be a
+    // limit falls back.
+    add("a limit shorter than the record page offers", user, Put::Text, "[recording]\nlimitRecod=3\n" + others,
+        Earlier::Nothing, none, none, "recording/limitRecod", 3);
+    add("a limit of no time", user, Put::Text, "[recording]\nlimitRecod=0\n" + others, Earlier::Nothing,
+        "recording/limitRecod holds \"0\"", none, "recording/limitRecod", 10);
+    add("a negative limit", user, Put::Text, "[recording]\nlimitRecod=-3\n" + others, Earlier::Nothing,
+        "recording/limitRecod holds \"-3\"", none, "recording/limitRecod", 10);
+    add("a limit longer than the timers count", user, Put::Text, "[recording]\nlimitRecod=1000000\n" + others,
+        Earlier::Nothing, "recording/limitRecod holds \"1000000\"", none, "recording/limitRecod", 10);
     add("a word where a number belongs", user, Put::Text, "[pen]\nsize=eight\n" + others, Earlier::Nothing,
         "pen/size holds \"eight\"", none, "pen/size", 8);
     add("a fraction where a whole number belongs", user, Put::Text, "[spotlight]\nopacity=59.5\n" + others,
@@ -710,6 +763,8 @@ void TestSettings::settingsFileCases_data()
         "Administrator default mainWindow/zoom holds \"nan\"", none, "mainWindow/zoom", 1);
     add("defaults: a negative size", admin, Put::Text, "[laser]\nsize=-2147483648\nsize.revision=1\n",
         Earlier::Nothing, "Administrator default laser/size holds", none, "laser/size", 10);
+    add("defaults: a limit shorter than the record page offers", admin, Put::Text,
+        "[recording]\nlimitRecod=3\nlimitRecod.revision=1\n", Earlier::Nothing, none, none, "recording/limitRecod", 3);
     add("defaults: Latin-1 text is applied", admin, Put::Text, "[text]\nfontFamily=Caf\xe9\nfontFamily.revision=1\n",
         Earlier::Nothing, none, none, "text/fontFamily", cafe);
 }

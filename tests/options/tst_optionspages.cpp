@@ -113,8 +113,8 @@ private slots:
     void recordPageSaveReachesTheNextRecording();
     void savedLimitSurvivesARestart_data();
     void savedLimitSurvivesARestart();
-    void storedCountdownIsKeptAndShownWithinThePageRange_data();
-    void storedCountdownIsKeptAndShownWithinThePageRange();
+    void storedTimesAreKeptAndShownWithinThePageRange_data();
+    void storedTimesAreKeptAndShownWithinThePageRange();
     void cancelEscapeAndCloseWriteNothing_data();
     void cancelEscapeAndCloseWriteNothing();
     void rememberedTab();
@@ -635,45 +635,70 @@ void TestOptionsPages::savedLimitSurvivesARestart()
     QCOMPARE(restarted.recordOptions().recordLimit, std::chrono::seconds(limit));
 }
 
-void TestOptionsPages::storedCountdownIsKeptAndShownWithinThePageRange_data()
+void TestOptionsPages::storedTimesAreKeptAndShownWithinThePageRange_data()
 {
+    QTest::addColumn<QString>("setting");  // "countdown" or "limit"
     QTest::addColumn<QVariant>("stored");
-    QTest::addColumn<int>("kept");  // after the start, and what the next recording counts down
+    QTest::addColumn<int>("kept");  // after the start, and what the next recording uses
     QTest::addColumn<int>("shown");  // by the record page, and saved with it
-    const int fallback = builtInSettingDefault(SGroup::Recording, SKey::TimeOut).toInt();
-    QTest::newRow("none") << QVariant(0) << 0 << 1;
-    QTest::newRow("the shortest the page offers") << QVariant(1) << 1 << 1;
-    QTest::newRow("within the page's range") << QVariant(5) << 5 << 5;
-    QTest::newRow("the longest the page offers") << QVariant(99) << 99 << 99;
-    QTest::newRow("one past the longest the page offers") << QVariant(100) << 100 << 99;
-    QTest::newRow("longer than the page offers") << QVariant(150) << 150 << 99;
-    QTest::newRow("minutes") << QVariant(500) << 500 << 99;
-    QTest::newRow("longer than a recording can wait") << QVariant(3000000) << fallback << fallback;
-    QTest::newRow("negative") << QVariant(-3) << fallback << fallback;
-    QTest::newRow("no number") << QVariant("abc") << fallback << fallback;
+    const QString countdown("countdown");
+    const int countdownFallback = builtInSettingDefault(SGroup::Recording, SKey::TimeOut).toInt();
+    QTest::newRow("countdown: none") << countdown << QVariant(0) << 0 << 1;
+    QTest::newRow("countdown: the shortest the page offers") << countdown << QVariant(1) << 1 << 1;
+    QTest::newRow("countdown: within the page's range") << countdown << QVariant(5) << 5 << 5;
+    QTest::newRow("countdown: the longest the page offers") << countdown << QVariant(99) << 99 << 99;
+    QTest::newRow("countdown: one past the longest the page offers") << countdown << QVariant(100) << 100 << 99;
+    QTest::newRow("countdown: longer than the page offers") << countdown << QVariant(150) << 150 << 99;
+    QTest::newRow("countdown: minutes") << countdown << QVariant(500) << 500 << 99;
+    QTest::newRow("countdown: longer than a recording can wait")
+        << countdown << QVariant(3000000) << countdownFallback << countdownFallback;
+    QTest::newRow("countdown: negative") << countdown << QVariant(-3) << countdownFallback << countdownFallback;
+    QTest::newRow("countdown: no number") << countdown << QVariant("abc") << countdownFallback << countdownFallback;
+
+    const QString limit("limit");
+    const int limitFallback = builtInSettingDefault(SGroup::Recording, SKey::LimitRecod).toInt();
+    QTest::newRow("limit: one second") << limit << QVariant(1) << 1 << 5;
+    QTest::newRow("limit: shorter than the page offers") << limit << QVariant(3) << 3 << 5;
+    QTest::newRow("limit: the shortest the page offers") << limit << QVariant(5) << 5 << 5;
+    QTest::newRow("limit: the longest the page offers") << limit << QVariant(999999) << 999999 << 999999;
+    QTest::newRow("limit: longer than the timers count") << limit << QVariant(1000000) << limitFallback << limitFallback;
+    QTest::newRow("limit: no time at all") << limit << QVariant(0) << limitFallback << limitFallback;
+    QTest::newRow("limit: negative") << limit << QVariant(-3) << limitFallback << limitFallback;
+    QTest::newRow("limit: no number") << limit << QVariant("abc") << limitFallback << limitFallback;
 }
 
-// A countdown the page does not offer (written by hand, by an older version or an administrator)
-// is used as it stands until the record page is saved, which keeps what the page showed.
-void TestOptionsPages::storedCountdownIsKeptAndShownWithinThePageRange()
+// A countdown or limit the page does not offer (written by hand, by an older version or an
+// administrator) is used as it stands until the record page is saved, which keeps what the page
+// showed.
+void TestOptionsPages::storedTimesAreKeptAndShownWithinThePageRange()
 {
+    QFETCH(QString, setting);
     QFETCH(QVariant, stored);
     QFETCH(int, kept);
     QFETCH(int, shown);
-    setValue(QStringLiteral("recording/applyTimeOut"), true);
-    setValue(QStringLiteral("recording/timeOut"), stored);
+    const bool isLimit = setting == QLatin1String("limit");
+    const QString key = isLimit ? QStringLiteral("recording/limitRecod") : QStringLiteral("recording/timeOut");
+    const QString spinBox = isLimit ? QStringLiteral("limitRecordSpinBox") : QStringLiteral("showCountdownTimerSpinBox");
+    setValue(isLimit ? QStringLiteral("recording/applyLimitRecod") : QStringLiteral("recording/applyTimeOut"), true);
+    setValue(key, stored);
 
     // What the next start does to the settings before anything reads them.
     setSettingsDefaults(m_settings.get());
-    QCOMPARE(value("recording/timeOut").toString(), QString::number(kept));
+    QCOMPARE(value(key).toString(), QString::number(kept));
     m_recorder = std::make_unique<RecordManager>(m_bus->bus(), m_settings->settings(), nullptr);
-    QCOMPARE(m_recorder->recordOptions().countdown, std::chrono::seconds(kept));
+    QCOMPARE(requestField(m_recorder->recordOptions(), setting), QVariant(qint64(kept)));
 
+    // Only a save writes what the page shows.
     auto dialog = openDialog();
-    QCOMPARE(dialog->findChild<QSpinBox*>(QStringLiteral("showCountdownTimerSpinBox"))->value(), shown);
+    QCOMPARE(dialog->findChild<QSpinBox*>(spinBox)->value(), shown);
+    dialog->reject();
+    dialog.reset();
+    QCOMPARE(value(key).toString(), QString::number(kept));
+    QCOMPARE(requestField(m_recorder->recordOptions(), setting), QVariant(qint64(kept)));
+    dialog = openDialog();
     dialog->accept();
-    QCOMPARE(value("recording/timeOut").toInt(), shown);
-    QCOMPARE(m_recorder->recordOptions().countdown, std::chrono::seconds(shown));
+    QCOMPARE(value(key).toInt(), shown);
+    QCOMPARE(requestField(m_recorder->recordOptions(), setting), QVariant(qint64(shown)));
 }
 
 void TestOptionsPages::cancelEscapeAndCloseWriteNothing_data()
