@@ -95,9 +95,12 @@ void UpdateChecker::checkUpdate(bool manual)
     }
     _manual = manual;
     _body.clear();
+    _redirects = 0;
     QNetworkRequest request(QUrl(_url, QUrl::TolerantMode));
     // Asked for nothing, Qt asks for gzip and unpacks it before the size limit sees a byte.
     request.setRawHeader("Accept-Encoding", "identity");
+    // Qt's own policies follow a redirect to plain http too: followRedirect judges each one.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     _reply = _network->get(request);
     // Unlimited, Qt's network thread takes in all a server sends, with no length given as fast
     // as it comes, whatever this side reads; limited, it waits for takeBody, which ends the
@@ -105,7 +108,31 @@ void UpdateChecker::checkUpdate(bool manual)
     _reply->setReadBufferSize(ReadBufferSize);
     connect(_reply, &QNetworkReply::metaDataChanged, this, &UpdateChecker::takeBody);
     connect(_reply, &QNetworkReply::readyRead, this, &UpdateChecker::takeBody);
+    connect(_reply, &QNetworkReply::redirected, this, &UpdateChecker::followRedirect);
     _timeout.start();
+}
+
+void UpdateChecker::followRedirect(const QUrl& target)
+{
+    if (!_reply)
+        return;
+    ++_redirects;
+    if (!mayFollowRedirect(target, _redirects)) {
+        const QString where = target.toDisplayString(QUrl::RemoveUserInfo);
+        abandonRequest(_redirects > MaxRedirects ? QNetworkReply::TooManyRedirectsError : QNetworkReply::InsecureRedirectError,
+            _redirects > MaxRedirects
+                ? QStringLiteral("more than %1 redirects, the last to %2: not followed").arg(MaxRedirects).arg(where)
+                : QStringLiteral("redirected to %1, which is not https: not followed").arg(where),
+            tr("The update server could not be reached."));
+        return;
+    }
+    _body.clear();
+    emit _reply->redirectAllowed();
+}
+
+bool UpdateChecker::mayFollowRedirect(const QUrl& target, int hop)
+{
+    return hop <= MaxRedirects && target.scheme() == QLatin1String("https") && !target.host().isEmpty();
 }
 
 void UpdateChecker::takeBody()
@@ -163,10 +190,21 @@ void UpdateChecker::netFinished(QNetworkReply* reply)
     if (!_reply)
         return;  // too large: abandoned
     QString failure;
-    if (reply->error() != QNetworkReply::NoError) {
-        _lastError = reply->error();
-        _lastErrorText = reply->errorString();
-        qCWarning(lcApp).noquote() << "Update check failed:" << _lastErrorText;
+    // Qt reports no error for a redirect it did not follow (one without a target, a 304); the
+    // status is 0 for an address that is no http one.
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    QString problem;
+    if (status != 0 && (status < 200 || status > 299)) {
+        problem = QStringLiteral("the server answered %1 %2")
+                      .arg(status)
+                      .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().left(100));
+    } else if (reply->error() != QNetworkReply::NoError) {
+        problem = reply->errorString();
+    }
+    if (!problem.isEmpty()) {
+        _lastError = reply->error() != QNetworkReply::NoError ? reply->error() : QNetworkReply::UnknownServerError;
+        _lastErrorText = problem;
+        qCWarning(lcApp).noquote() << "Update check failed:" << problem;
         failure = tr("The update server could not be reached.");
     } else {
         QNetworkReply::NetworkError error = QNetworkReply::NoError;

@@ -20,9 +20,10 @@ class UpdateNotificationForm;
 // Fetches the update index (an INI file over HTTP), picks this system's package and, when it
 // is newer than this build, offers it in a modal notice. Main thread only; one check at a time.
 // A check gives up after RequestTimeoutMs, and on an index larger than MaxIndexSize as it comes
-// over the wire: it asks for the index unencoded and refuses one that still comes encoded. An
-// index that cannot be read, or that holds a serialized value ("@Variant(...)" and the like,
-// which an index never needs), is refused, never parsed.
+// over the wire: it asks for the index unencoded and refuses one that still comes encoded. Only
+// a success answer is read as the index; a redirect is followed only to https, MaxRedirects
+// times at most. An index that cannot be read, or that holds a serialized value ("@Variant(...)"
+// and the like, which an index never needs), is refused, never parsed.
 class UpdateChecker : public QObject
 {
     Q_OBJECT
@@ -33,6 +34,7 @@ public:
     static constexpr int RequestTimeoutMs = 30000;
     // The index is a few hundred bytes.
     static constexpr qint64 MaxIndexSize = 1024 * 1024;
+    static constexpr int MaxRedirects = 5;
 
     UpdateChecker(const QString& productKey, const QString& url, QObject* parent = nullptr);
     ~UpdateChecker() override;
@@ -64,6 +66,8 @@ public:
     UpdateVersionInfo parseIndexFile(QSettings& index, QNetworkReply::NetworkError* error, QString* errorText) const;
     QString getPackageForOs(QSettings& index, const QString& os) const;
     static QString osName(bool generic);
+    // Whether the hop-th redirect of one check (counting from 1) may go on to target.
+    static bool mayFollowRedirect(const QUrl& target, int hop);
 
     // "major.minor.patch.build" as major << 52 | minor << 42 | patch << 32 | build; the parts
     // are not masked, so an oversized part spills into the next field.
@@ -79,6 +83,7 @@ private slots:
 
 private:
     void takeBody();
+    void followRedirect(const QUrl& target);
     // Ends the pending request without an answer; failure (none on a restart) goes to the user
     // of a manual check, error and logText to the log.
     void abandonRequest(int error, const QString& logText, const QString& failure);
@@ -90,6 +95,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> _network;
     QNetworkReply* _reply = nullptr;
     QByteArray _body;  // of the pending reply, read as it arrives
+    int _redirects = 0;  // followed by the pending reply
     QTimer _timeout;
     UpdateNotificationForm* _notice = nullptr;
     QString _url;

@@ -10,6 +10,24 @@ endif()
 # neither may include the other. scripts/check-layers knows the same order.
 set(LUMORA_LAYERS core capture camera "snapshots,recording" engine view "ui,options" app)
 
+# lumora_write_if_different(<file> <content> [<out var>]): writes the file unless it holds the
+# content already, so that the build steps that read it do not run again; the variable tells
+# whether it wrote.
+function(lumora_write_if_different path content)
+    set(old "")
+    if(EXISTS "${path}")
+        file(READ "${path}" old)
+    endif()
+    set(written OFF)
+    if(NOT old STREQUAL content)
+        file(WRITE "${path}" "${content}")
+        set(written ON)
+    endif()
+    if(ARGC GREATER 2)
+        set(${ARGV2} ${written} PARENT_SCOPE)
+    endif()
+endfunction()
+
 # lumora_layer_include_dir(<folder> <out var>): a folder under the build tree that holds links
 # to the source folders at or below <folder>, and nothing else. Libraries and tests look for
 # headers only there, so an include of a higher (or sideways) folder fails to compile.
@@ -53,6 +71,13 @@ function(lumora_library folder)
     target_link_libraries(${target} PUBLIC ${L_LINKS})
     # no <target>_EXPORTS define: nothing reads it, and the objects stay those of the static build
     set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}" DEFINE_SYMBOL "")
+    # Under Ninja the moc step runs again only when a file it read last time changed, so a header
+    # new to the folder would go without its moc: when the folder's files change, its stamp goes.
+    string(REPLACE ";" "\n" listed "${sources}")
+    lumora_write_if_different("${CMAKE_CURRENT_BINARY_DIR}/${target}_files.txt" "${listed}\n" files_changed)
+    if(files_changed)
+        file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+    endif()
     if(LUMORA_UNITY_BUILD)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 30)
     endif()
@@ -73,15 +98,7 @@ function(lumora_header_check target include_dir)
         file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${source}")
         string(MAKE_C_IDENTIFIER "${relative}" name)
         set(check "${CMAKE_BINARY_DIR}/header-check/${name}.cpp")
-        set(content "#include \"${relative}\"\n")
-        if(EXISTS "${check}")
-            file(READ "${check}" old)
-        else()
-            set(old "")
-        endif()
-        if(NOT old STREQUAL content)
-            file(WRITE "${check}" "${content}")
-        endif()
+        lumora_write_if_different("${check}" "#include \"${relative}\"\n")
         list(APPEND checks "${check}")
     endforeach()
     if(NOT checks)

@@ -29,9 +29,6 @@ lumora_configure() {
     # paths relative to the checkout, so another clone of the same sources hits the same cache
     export CCACHE_BASEDIR="$LUMORA_ROOT"
     cmake -S "$LUMORA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
-    # Under Ninja, a header added to a library's folder does not re-run its moc step by itself;
-    # dropping the stamps lets moc look at every target again (quick when nothing changed).
-    find "$dir" -path '*_autogen/timestamp' -delete
 }
 
 # Parallel jobs: LUMORA_JOBS when set (on a shared machine), else every core this process may use.

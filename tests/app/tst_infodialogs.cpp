@@ -11,6 +11,8 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -26,6 +28,7 @@ private slots:
     void aboutOpensOnAboutTabWithVersionAndLicences();
     void aboutLinkOpensOrWarns();
     void whatsNewLearnMoreKeepsItOpen();
+    void whatsNewOpensAtItsTop();
     void recorderButtonExplainsAndStartsNothing();
     void debugConsoleIsOneReusedWindow();
 
@@ -107,6 +110,28 @@ void TestInfoDialogs::whatsNewLearnMoreKeepsItOpen()
     dialog.findChild<QPushButton*>("gotItButton")->click();
     QCOMPARE(accepted.count(), 1);
     QVERIFY(!dialog.isVisible());
+}
+
+void TestInfoDialogs::whatsNewOpensAtItsTop()
+{
+    // as the application opens it at the first start: modeless over the main window, raised, focused
+    QWidget window;
+    window.resize(1024, 768);
+    window.show();
+    auto* dialog = new HelpDialog(&window);
+    dialog->show();
+    dialog->raise();
+    dialog->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    // what showing and activating left queued (layouts, focus, deferred calls) runs first
+    QCoreApplication::processEvents();
+
+    auto* page = dialog->findChild<QScrollArea*>("scrollArea");
+    const QScrollBar* bar = page->verticalScrollBar();
+    QVERIFY2(bar->maximum() > bar->minimum(), "the page is taller than its view");
+    QCOMPARE(bar->value(), bar->minimum());
+    const auto* firstHeading = dialog->findChild<QLabel*>("titleThemeLabel");
+    QCOMPARE(firstHeading->mapTo(page->viewport(), QPoint(0, 0)).y(), 0);
 }
 
 void TestInfoDialogs::recorderButtonExplainsAndStartsNothing()

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSemaphore>
 #include <QTcpServer>
@@ -70,7 +71,7 @@ private:
 
     void respond(QTcpSocket* socket)
     {
-        const QByteArray reason = status == 200 ? "OK" : "Not Found";
+        const QByteArray reason = status == 200 ? "OK" : status == 302 ? "Found" : status == 404 ? "Not Found" : "Trouble";
         QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
             + "\r\nContent-Type: text/plain\r\nConnection: close\r\n" + extraHeaders;
         switch (answer) {
@@ -276,6 +277,10 @@ private slots:
     void packageLookup();
     void checkAgainstServer_data();
     void checkAgainstServer();
+    void answerThatIsNoSuccessFails_data();
+    void answerThatIsNoSuccessFails();
+    void redirectPolicy_data();
+    void redirectPolicy();
     void checkGivesUpOnServer_data();
     void checkGivesUpOnServer();
     void manualCheckRestartsAStuckOne();
@@ -458,6 +463,74 @@ void TestUpdateChecker::checkAgainstServer()
         QVERIFY2(head.contains("\r\naccept-encoding: identity\r\n"), head.constData());
     // A rejected notice stores nothing.
     QCOMPARE(settings().value("update/disableSpecificUpdate").toString(), skipped);
+}
+
+void TestUpdateChecker::answerThatIsNoSuccessFails_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("extraHeaders");  // TARGET stands for the address of a server that would answer
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("302 to http, manual") << 302 << QByteArray("Location: TARGET\r\n") << true
+                                         << "Update check: redirected to http://127.0.0.1:\\d+/software/moved.txt, which is not https: not followed";
+    QTest::newRow("302 to http, automatic") << 302 << QByteArray("Location: TARGET\r\n") << false
+                                            << "Update check: redirected to .*, which is not https: not followed";
+    QTest::newRow("302 without a target") << 302 << QByteArray() << true << "Update check failed: the server answered 302 Found";
+    QTest::newRow("404") << 404 << QByteArray() << true << "Update check failed: the server answered 404 Not Found";
+    QTest::newRow("500, automatic") << 500 << QByteArray() << false << "Update check failed: the server answered 500 .*";
+}
+
+void TestUpdateChecker::answerThatIsNoSuccessFails()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, extraHeaders);
+    QFETCH(bool, manual);
+    QFETCH(QString, logged);
+
+    // Both answer with an index that offers a newer version: read, it would show the notice.
+    IndexServer target;
+    target.body = index("2.9.5.100");
+    IndexServer server;
+    server.body = target.body;
+    server.status = status;
+    server.extraHeaders = extraHeaders.replace("TARGET", QUrl(target.url()).resolved(QUrl("moved.txt")).toEncoded());
+    settings().setValue("update/updateUrl", server.url());
+    UpdateChecker checker("LumoraHD", QString());
+    checker.setSettings(m_settings.get());
+    QStringList seen;
+    ModalResponder responder(recordModals(&seen));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^" + logged + "$"));
+    checker.checkUpdate(manual);
+    QTRY_VERIFY_WITH_TIMEOUT(!checker.isBusy(), 10000);
+    QTRY_COMPARE(seen, manual ? QStringList{"The update server could not be reached."} : QStringList());
+    QCOMPARE(server.requests, 1);
+    QCOMPARE(target.requests, 0);
+    QCOMPARE(checker.lastOffered().version, quint64(0));
+}
+
+void TestUpdateChecker::redirectPolicy_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("hop");
+    QTest::addColumn<bool>("followed");
+    const int last = UpdateChecker::MaxRedirects;
+    QTest::newRow("https") << "https://corvanta.example/ver-update.txt" << 1 << true;
+    QTest::newRow("https, the last hop allowed") << "https://corvanta.example/ver-update.txt" << last << true;
+    QTest::newRow("https, one hop too many") << "https://corvanta.example/ver-update.txt" << last + 1 << false;
+    QTest::newRow("http") << "http://corvanta.example/ver-update.txt" << 1 << false;
+    QTest::newRow("http to this machine") << "http://127.0.0.1:8080/ver-update.txt" << 1 << false;
+    QTest::newRow("ftp") << "ftp://corvanta.example/ver-update.txt" << 1 << false;
+    QTest::newRow("local file") << "file:///etc/passwd" << 1 << false;
+}
+
+void TestUpdateChecker::redirectPolicy()
+{
+    QFETCH(QString, target);
+    QFETCH(int, hop);
+    QFETCH(bool, followed);
+    QVERIFY(UpdateChecker::MaxRedirects >= 2 && UpdateChecker::MaxRedirects <= 10);
+    QCOMPARE(UpdateChecker::mayFollowRedirect(QUrl(target), hop), followed);
 }
 
 void TestUpdateChecker::checkGivesUpOnServer_data()
