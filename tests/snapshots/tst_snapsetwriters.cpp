@@ -755,16 +755,17 @@ void TestSnapSetWriters::interruptedFileIsCutBackToItsCompletePages()
 
     QFile grown(QDir(m_files).filePath(growing.first()));
     QVERIFY(grown.open(QIODevice::ReadOnly));
-    QByteArray bytes = grown.readAll();
-    if (suffix == QLatin1String("pdf") && cut > 0) {
-        // A kill while the last page was written left the file without the ending it has after every page.
-        const int pageTree = bytes.lastIndexOf("<<\n/Type /Pages\n");
-        if (pageTree > 0)
-            bytes.truncate(bytes.lastIndexOf('\n', pageTree - 2) + 1);
-    }
+    const QByteArray bytes = grown.readAll();
+    // The pages of a PDF are followed by the zeros of the room kept for its ending. A kill while
+    // the last page was written left that page cut short in front of them.
+    qint64 pagesEnd = bytes.size();
+    while (suffix == QLatin1String("pdf") && pagesEnd > 0 && bytes.at(int(pagesEnd) - 1) == '\0')
+        --pagesEnd;
+    QVERIFY(pagesEnd > cut);
     QFile left(QDir(m_files).filePath(QStringLiteral(".Lesson.") + suffix + QStringLiteral(".Killed.partial")));
     QVERIFY(left.open(QIODevice::WriteOnly));
-    QCOMPARE(left.write(bytes.left(bytes.size() - cut)), qint64(bytes.size() - cut));
+    const QByteArray killed = bytes.left(int(pagesEnd - cut)) + bytes.mid(int(pagesEnd));
+    QCOMPARE(left.write(killed), qint64(killed.size()));
     left.close();
     writer.reject();
     QVERIFY(partialFiles().isEmpty());
