@@ -311,8 +311,11 @@ int PdfImageIO::repairFile(const QString& path, QString* error)
     static const char EndObject[] = "endobj\n";
     static const char EndStream[] = "\nendstream\nendobj\n";
     qint64 position = 0;
-    while (position < data.size() && data.at(position) == '%')
-        position = data.indexOf("\n", position) + 1;
+    while (position < data.size() && data.at(position) == '%') {
+        // A header line cut short ends the file: no object follows.
+        const qint64 lineEnd = data.indexOf("\n", position);
+        position = lineEnd < 0 ? data.size() : lineEnd + 1;
+    }
     while (position > 0 && position < data.size()) {
         const QString start = QString::fromLatin1(data.mid(position, 24));
         const QRegularExpressionMatch object = header.match(start);

@@ -868,11 +868,15 @@ void TestSnapSetWriters::killedSetKeepsEveryPageItCounted()
 
 void TestSnapSetWriters::recoveryLeavesOtherFilesAlone()
 {
-    // Two of the program's own: one with pages, one without a complete page.
+    // Three of the program's own: one with pages, two without a complete page, one of them cut
+    // in its header.
     const QString own = interruptedSet(QStringLiteral("text/pdf"), 2, QStringLiteral(".Lesson.pdf.Killed.partial"));
     const QString empty = QDir(m_files).filePath(QStringLiteral(".Empty.pdf.NoPage.partial"));
     writeAll(empty, QByteArray("%PDF-1.4\n1 0 obj\n<<\n/Title"));
     SnapSetRecovery::addPartialFile(m_settings.get(), empty);
+    const QString header = QDir(m_files).filePath(QStringLiteral(".Header.pdf.NoPage.partial"));
+    writeAll(header, QByteArray("%PDF-1.4\n%"));
+    SnapSetRecovery::addPartialFile(m_settings.get(), header);
     // Files of other programs under names like those of the partial files.
     const QString noise = QDir(m_files).filePath(QStringLiteral(".noise.pdf.abcdef.partial"));
     const QImage random = testsupport::noisyPicture(40, 30);
@@ -900,6 +904,7 @@ void TestSnapSetWriters::recoveryLeavesOtherFilesAlone()
     QCOMPARE(testsupport::pdfPageCount(recovered.first()), 2);
     QVERIFY(!QFileInfo::exists(own));
     QVERIFY(!QFileInfo::exists(empty));
+    QVERIFY(!QFileInfo::exists(header));
     for (auto file = before.cbegin(); file != before.cend(); ++file)
         QVERIFY2(readAll(file.key()) == file.value(), qPrintable(file.key()));
     QCOMPARE(entries(m_files).size(), 4);
