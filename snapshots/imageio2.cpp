@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,6 +74,31 @@ public:
         m_stopped = false;
         m_writeError.clear();
         return true;
+    }
+
+    bool reserve(qint64 size)
+    {
+        auto* file = qobject_cast<QFileDevice*>(m_target);
+        const qint64 current = file ? file->size() : 0;
+        if (!file || file->handle() < 0 || current >= size)
+            return true;
+        int error = 0;
+        do
+            error = ::posix_fallocate(file->handle(), current, size - current);
+        while (error == EINTR);
+        if (error != 0 && m_writeError.isNull())
+            m_writeError = systemErrorText(error);
+        return error == 0;
+    }
+
+    bool truncate(qint64 size)
+    {
+        auto* file = qobject_cast<QFileDevice*>(m_target);
+        if (!file || file->resize(size))
+            return true;
+        if (m_writeError.isNull())
+            m_writeError = file->errorString();
+        return false;
     }
 
 protected:
@@ -423,6 +449,16 @@ bool ImageIO2::rollBackToMark()
         return false;
     }
     return true;
+}
+
+bool ImageIO2::reserveOutput(qint64 size)
+{
+    return m_output && m_output->device->reserve(size);
+}
+
+bool ImageIO2::truncateOutput(qint64 size)
+{
+    return m_output && m_output->device->truncate(size);
 }
 
 bool ImageIO2::failKeepingPages(const QString& what)

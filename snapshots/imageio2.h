@@ -113,6 +113,12 @@ protected:
     // Cuts the output back to the last mark, undoing later writes into the part before it,
     // and takes writes again. False when there is no mark with pages or the cut failed.
     bool rollBackToMark();
+    // Makes a file output at least `size` bytes long with its room taken on disk, so that no
+    // later write below `size` can find the disk full; the new bytes read as zeros. A failure
+    // counts as refused data. A given device other than a file needs nothing.
+    bool reserveOutput(qint64 size);
+    // Ends a file output at `size`, giving back the room reserved beyond it.
+    bool truncateOutput(qint64 size);
     // Records a failure of `what` like fail(), but keeps the output, which rollBackToMark()
     // has cut back to the marked pages; end() completes it. Returns false.
     bool failKeepingPages(const QString& what);

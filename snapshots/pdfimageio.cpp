@@ -26,6 +26,7 @@ bool PdfImageIO::begin(const QString& path)
     closeDocument();
     ImageIO2::begin(path);
     m_pageCount = 0;
+    m_pagesEnd = 0;
     m_objects = ObjectIndex();
     QIODevice* output = openOutput();
     m_output = output;
@@ -78,22 +79,31 @@ bool PdfImageIO::addPage(const QImage& image)
     // newPage() writes the page out, so that it is complete in the file once added (a crash
     // keeps it). The page it begins stays in memory and never reaches the file.
     const QString what = QStringLiteral("cannot write page %1").arg(m_pageCount + 1);
-    if (outputRefused() || !m_printer->newPage() || outputRefused() || !writeEndingAfterPages())
+    if (outputRefused() || !m_printer->newPage() || outputRefused() || !reserveRoomForEnding(m_output->pos()))
         return failPage(what);
+    m_pagesEnd = m_output->pos();
     ++m_pageCount;
     markKeptPages(m_pageCount);
     return true;
 }
 
-bool PdfImageIO::writeEndingAfterPages()
+bool PdfImageIO::reserveRoomForEnding(qint64 pagesEnd)
 {
-    const qint64 pagesEnd = m_output->pos();
+    // The next page writes over this room first; should the disk fill up before that page is
+    // complete, the ending of the pages before it goes here. Taken twice as large as needed,
+    // it is taken again only once the pages have used it up.
+    const qint64 ending = m_objects.endingSizeBound();
+    return m_output->size() >= pagesEnd + ending || reserveOutput(pagesEnd + 2 * ending);
+}
+
+bool PdfImageIO::writeEnding(qint64 pagesEnd)
+{
     const QByteArray ending = tailFor(m_objects, pagesEnd);
     if (ending.isEmpty())
         return false;
-    // The next page overwrites the ending from its start, so that the file never holds less
-    // than these pages and their ending until that page has its own.
-    return m_output->write(ending) == ending.size() && !outputRefused() && m_output->seek(pagesEnd);
+    Q_ASSERT(ending.size() <= m_objects.endingSizeBound());
+    return m_output->seek(pagesEnd) && m_output->write(ending) == ending.size() && !outputRefused()
+        && truncateOutput(pagesEnd + ending.size());
 }
 
 bool PdfImageIO::end()
@@ -112,14 +122,16 @@ bool PdfImageIO::end()
 
 bool PdfImageIO::endAfterLastPage()
 {
-    // The file already ends after the last page; the painter would add the empty page that the
-    // last newPage() began.
+    // The painter would add the empty page that the last newPage() began; the ending goes
+    // where the last complete page ends, over the room taken for it.
     stopOutput();
     m_painter->end();
     m_painter.reset();
     m_printer.reset();
     observeWrites(nullptr);
     resumeOutput();
+    if (!writeEnding(m_pagesEnd))
+        return fail(QStringLiteral("cannot complete the PDF document"));
     return commitOutput();
 }
 
@@ -152,9 +164,9 @@ bool PdfImageIO::failPage(const QString& what)
         m_printer.reset();
     }
     observeWrites(nullptr);
-    // Back at the mark the file ends after the last complete page again. Putting its ending
-    // back only writes over bytes the file already holds, so a full disk has room for it.
-    if (!rollBackToMark())
+    // Back at the mark the file holds the complete pages and the room taken for their ending,
+    // so that a full disk does not keep it out.
+    if (!rollBackToMark() || !writeEnding(m_pagesEnd))
         return fail(what);
     return failKeepingPages(what);
 }
@@ -169,6 +181,7 @@ void PdfImageIO::ObjectIndex::see(qint64 position, const char* data, qint64 size
     if (started >= 0) {
         if (chunk.startsWith("<<\n/Type /Page\n")) {
             pages.append(started);
+            kidsSize += QByteArray::number(started).size() + qstrlen(" 0 R\n");
         } else if (chunk.startsWith("<<\n/Type /Catalog\n/Pages ")) {
             catalog = started;
             pageRoot = chunk.mid(int(qstrlen("<<\n/Type /Catalog\n/Pages "))).split(' ').value(0).toInt();
@@ -184,7 +197,16 @@ void PdfImageIO::ObjectIndex::see(qint64 position, const char* data, qint64 size
     if (number && object > 0) {
         offsets.insert(object, position);
         lastStarted = object;
+        highest = qMax(highest, object);
     }
+}
+
+qint64 PdfImageIO::ObjectIndex::endingSizeBound() const
+{
+    // The text of tailFor() with every number at its widest, the page list and one 20-byte
+    // cross-reference entry for each object number up to the highest.
+    constexpr qint64 Text = 256;
+    return Text + kidsSize + 20 * (qMax(highest, pageRoot) + 1);
 }
 
 QByteArray PdfImageIO::tailFor(const ObjectIndex& objects, qint64 end)
@@ -289,8 +311,11 @@ int PdfImageIO::repairFile(const QString& path, QString* error)
     static const char EndObject[] = "endobj\n";
     static const char EndStream[] = "\nendstream\nendobj\n";
     qint64 position = 0;
-    while (position < data.size() && data.at(position) == '%')
-        position = data.indexOf("\n", position) + 1;
+    while (position < data.size() && data.at(position) == '%') {
+        // A header line cut short ends the file: no object follows.
+        const qint64 lineEnd = data.indexOf("\n", position);
+        position = lineEnd < 0 ? data.size() : lineEnd + 1;
+    }
     while (position > 0 && position < data.size()) {
         const QString start = QString::fromLatin1(data.mid(position, 24));
         const QRegularExpressionMatch object = header.match(start);

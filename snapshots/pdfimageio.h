@@ -12,9 +12,10 @@ class QPdfWriter;
 
 // One picture per Letter page of a PDF document, as large as the page allows without
 // distortion and centred; the page resolution follows the quality (75, 150 or 300 dpi).
-// After every page added the file is a complete document of the pages so far. Destroying a
-// writer that was begun and not ended ends it and keeps the file. A page that cannot be written
-// leaves the document with the pages before it, on a full disk too.
+// Every page added is complete in the file at once, followed by room taken on disk for the
+// document's ending (page tree, cross-reference table, trailer), which is written only when the
+// document ends. Destroying a writer that was begun and not ended ends it and keeps the file. A
+// page that cannot be written leaves the document with the pages before it, on a full disk too.
 class PdfImageIO : public ImageIO2 {
 public:
     PdfImageIO();
@@ -40,15 +41,22 @@ private:
         int pageRoot = -1;
         int info = -1;
         int lastStarted = -1;  // the object whose first write comes next, else -1
+        int highest = 0;
+        qint64 kidsSize = 0;  // of the page tree's list of pages
 
         void see(qint64 position, const char* data, qint64 size);
+        // At least the size of tailFor() for any end.
+        qint64 endingSizeBound() const;
     };
 
     // Ends the painter, which writes the rest of the document; false when that failed.
     bool closeDocument();
-    // Writes the page tree, cross-reference table and trailer after the pages in the file and
-    // leaves the output at their start. False when the output refused them.
-    bool writeEndingAfterPages();
+    // Makes sure the file has room for the ending of the pages that end at `pagesEnd`; false when
+    // the disk has none.
+    bool reserveRoomForEnding(qint64 pagesEnd);
+    // Writes the page tree, cross-reference table and trailer of the pages that end at
+    // `pagesEnd` there, and ends the file after them. False when the output refused them.
+    bool writeEnding(qint64 pagesEnd);
     // Ends the document after the pages added, which are all in the file, and moves it into place.
     bool endAfterLastPage();
     // Drops the document and ends the file after the last complete page when there is one.
@@ -59,6 +67,7 @@ private:
     std::unique_ptr<QPdfWriter> m_printer;
     std::unique_ptr<QPainter> m_painter;
     int m_pageCount = 0;
+    qint64 m_pagesEnd = 0;  // where the last complete page ends
     QIODevice* m_output = nullptr;
     ObjectIndex m_objects;
 };

@@ -1,6 +1,7 @@
 #include "support/failingiodevice.h"
 #include "support/filesizelimit.h"
 #include "support/generatedframes.h"
+#include "support/pdfpages.h"
 #include "support/tiffpages.h"
 #include "support/testmain.h"
 
@@ -89,6 +90,33 @@ QImage renderPdfPage(const QString& path, int dpi)
     return QImage(path + QLatin1String(".render.png"));
 }
 
+// A buffer that counts every byte written to it, those written over again included.
+class CountingBuffer : public QBuffer {
+public:
+    qint64 written() const { return m_written; }
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        m_written += size;
+        return QBuffer::writeData(data, size);
+    }
+
+private:
+    qint64 m_written = 0;
+};
+
+// The bytes this process has passed to write() and its kin so far; -1 when unknown.
+qint64 bytesWrittenByThisProcess()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^wchar: (\\d+)$"), QRegularExpression::MultilineOption).match(QString::fromLatin1(io.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
 }  // namespace
 
 class TestImageWriters : public QObject {
@@ -111,6 +139,10 @@ private slots:
     void pdfFitsAndCentresThePicture_data();
     void pdfFitsAndCentresThePicture();
     void pdfRejectRemovesEndAndDestructionKeep();
+    void pdfAtItsSizeLimitKeepsThePagesBefore_data();
+    void pdfAtItsSizeLimitKeepsThePagesBefore();
+    void longPdfWritesItsBytesAboutOnce_data();
+    void longPdfWritesItsBytesAboutOnce();
 
     void multiTiffReadsBackPageByPage();
     void multiTiffAppearsOnlyWhenComplete();
@@ -377,6 +409,98 @@ void TestImageWriters::pdfRejectRemovesEndAndDestructionKeep()
     QVERIFY(!QFile::exists(rejected));
     QVERIFY(pdfInfo(dropped).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
     QCOMPARE(filesIn(m_dir->path()), QStringList {QStringLiteral("dropped.pdf")});
+}
+
+void TestImageWriters::pdfAtItsSizeLimitKeepsThePagesBefore_data()
+{
+    QTest::addColumn<bool>("roomForThePage");
+    QTest::newRow("no room for the page") << false;
+    QTest::newRow("room for the page, not for its ending") << true;
+}
+
+void TestImageWriters::pdfAtItsSizeLimitKeepsThePagesBefore()
+{
+    QFETCH(bool, roomForThePage);
+    const QList<QImage> pictures {noisyPicture(40, 30, 1), noisyPicture(40, 30, 2), noisyPicture(40, 30, 3),
+        noisyPicture(200, 150, 4)};
+    // Where the last page ends, from the same pages written in full.
+    QBuffer whole;
+    QVERIFY(whole.open(QIODevice::ReadWrite));
+    {
+        PdfImageIO io;
+        io.setOutputDevice(&whole);
+        QVERIFY(io.begin(path(QStringLiteral("whole.pdf"))));
+        for (const QImage& picture : pictures)
+            QVERIFY(io.addPage(picture));
+        QVERIFY(io.end());
+    }
+    const int pageTree = whole.data().indexOf("<<\n/Type /Pages\n");
+    QVERIFY(pageTree > 0);
+    const qint64 lastPageEnd = whole.data().lastIndexOf('\n', pageTree - 2) + 1;
+
+    const QString file = path(QStringLiteral("full.pdf"));
+    PdfImageIO io;
+    QString growing;
+    io.setTemporaryTag(QStringLiteral(".partial"));
+    io.setTemporaryFileObserver([&growing](const QString& partial, bool exists) {
+        if (exists)
+            growing = partial;
+    });
+    QVERIFY(io.begin(file));
+    for (int page = 0; page < pictures.size() - 1; ++page)
+        QVERIFY(io.addPage(pictures[page]));
+    bool added = true;
+    {
+        FileSizeLimit limit(rlim_t(roomForThePage ? lastPageEnd : QFileInfo(growing).size()) + 16);
+        added = io.addPage(pictures.last());
+    }
+    QVERIFY(!added);
+    QCOMPARE(io.keptPageCount(), pictures.size() - 1);
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    QVERIFY2(io.errorString().contains(tooLarge), qPrintable(io.errorString()));
+    QVERIFY(io.end());
+    QString complaints;
+    QCOMPARE(testsupport::pdfPageCount(file, &complaints), pictures.size() - 1);
+    QCOMPARE(complaints, QString());
+    QCOMPARE(filesIn(m_dir->path()), QStringList {QStringLiteral("full.pdf")});
+}
+
+void TestImageWriters::longPdfWritesItsBytesAboutOnce_data()
+{
+    QTest::addColumn<bool>("toFile");
+    QTest::newRow("given device") << false;
+    QTest::newRow("file") << true;
+}
+
+void TestImageWriters::longPdfWritesItsBytesAboutOnce()
+{
+    QFETCH(bool, toFile);
+    constexpr int Pages = 500;
+    const QImage picture = noisyPicture(24, 16);
+    const QString file = path(QStringLiteral("long.pdf"));
+    CountingBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::ReadWrite));
+    PdfImageIO io;
+    if (!toFile)
+        io.setOutputDevice(&buffer);
+    const qint64 writtenBefore = bytesWrittenByThisProcess();
+    if (toFile && writtenBefore < 0)
+        QSKIP("this system does not count the bytes a process writes");
+    QVERIFY(io.begin(file));
+    for (int page = 0; page < Pages; ++page)
+        QVERIFY(io.addPage(picture));
+    QVERIFY2(io.end(), qPrintable(io.errorString()));
+
+    const qint64 written = toFile ? bytesWrittenByThisProcess() - writtenBefore : buffer.written();
+    const qint64 size = toFile ? QFileInfo(file).size() : buffer.size();
+    QVERIFY2(written <= size * 3 / 2, qPrintable(QStringLiteral("%1 bytes written for %2").arg(written).arg(size)));
+    if (!toFile) {
+        QFile copy(file);
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        QCOMPARE(copy.write(buffer.data()), size);
+    }
+    const QString info = pdfInfo(file);
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(Pages))), qPrintable(info));
 }
 
 void TestImageWriters::multiTiffReadsBackPageByPage()

@@ -761,16 +761,17 @@ void TestSnapSetWriters::interruptedFileIsCutBackToItsCompletePages()
 
     QFile grown(QDir(m_files).filePath(growing.first()));
     QVERIFY(grown.open(QIODevice::ReadOnly));
-    QByteArray bytes = grown.readAll();
-    if (suffix == QLatin1String("pdf") && cut > 0) {
-        // A kill while the last page was written left the file without the ending it has after every page.
-        const int pageTree = bytes.lastIndexOf("<<\n/Type /Pages\n");
-        if (pageTree > 0)
-            bytes.truncate(bytes.lastIndexOf('\n', pageTree - 2) + 1);
-    }
+    const QByteArray bytes = grown.readAll();
+    // The pages of a PDF are followed by the zeros of the room kept for its ending. A kill while
+    // the last page was written left that page cut short in front of them.
+    qint64 pagesEnd = bytes.size();
+    while (suffix == QLatin1String("pdf") && pagesEnd > 0 && bytes.at(int(pagesEnd) - 1) == '\0')
+        --pagesEnd;
+    QVERIFY(pagesEnd > cut);
     QFile left(QDir(m_files).filePath(QStringLiteral(".Lesson.") + suffix + QStringLiteral(".Killed.partial")));
     QVERIFY(left.open(QIODevice::WriteOnly));
-    QCOMPARE(left.write(bytes.left(bytes.size() - cut)), qint64(bytes.size() - cut));
+    const QByteArray killed = bytes.left(int(pagesEnd - cut)) + bytes.mid(int(pagesEnd));
+    QCOMPARE(left.write(killed), qint64(killed.size()));
     left.close();
     writer.reject();
     QVERIFY(partialFiles().isEmpty());
@@ -873,11 +874,15 @@ void TestSnapSetWriters::killedSetKeepsEveryPageItCounted()
 
 void TestSnapSetWriters::recoveryLeavesOtherFilesAlone()
 {
-    // Two of the program's own: one with pages, one without a complete page.
+    // Three of the program's own: one with pages, two without a complete page, one of them cut
+    // in its header.
     const QString own = interruptedSet(QStringLiteral("text/pdf"), 2, QStringLiteral(".Lesson.pdf.Killed.partial"));
     const QString empty = QDir(m_files).filePath(QStringLiteral(".Empty.pdf.NoPage.partial"));
     writeAll(empty, QByteArray("%PDF-1.4\n1 0 obj\n<<\n/Title"));
     SnapSetRecovery::addPartialFile(m_settings.get(), empty);
+    const QString header = QDir(m_files).filePath(QStringLiteral(".Header.pdf.NoPage.partial"));
+    writeAll(header, QByteArray("%PDF-1.4\n%"));
+    SnapSetRecovery::addPartialFile(m_settings.get(), header);
     // Files of other programs under names like those of the partial files.
     const QString noise = QDir(m_files).filePath(QStringLiteral(".noise.pdf.abcdef.partial"));
     const QImage random = testsupport::noisyPicture(40, 30);
@@ -905,6 +910,7 @@ void TestSnapSetWriters::recoveryLeavesOtherFilesAlone()
     QCOMPARE(testsupport::pdfPageCount(recovered.first()), 2);
     QVERIFY(!QFileInfo::exists(own));
     QVERIFY(!QFileInfo::exists(empty));
+    QVERIFY(!QFileInfo::exists(header));
     for (auto file = before.cbegin(); file != before.cend(); ++file)
         QVERIFY2(readAll(file.key()) == file.value(), qPrintable(file.key()));
     QCOMPARE(entries(m_files).size(), 4);
