@@ -64,6 +64,11 @@ QList<Media*> MediaLibrary::medias() const
     return _entries.values();
 }
 
+Media* MediaLibrary::findMedia(const QString& path) const
+{
+    return _entries.value(keyOf(path), nullptr);
+}
+
 void MediaLibrary::clearItems()
 {
     const QList<Media*> old = _entries.values();

@@ -35,6 +35,8 @@ public:
     void setDefaultDirectory(const QString& directory);
 
     QList<Media*> medias() const;
+    // The entry of the file at `path` (as stored, or its absolute path), or null.
+    Media* findMedia(const QString& path) const;
     // Takes every entry out; observers see an empty library (allMediasChanged) before the old
     // entries go.
     void clearItems();

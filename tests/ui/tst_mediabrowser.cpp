@@ -88,6 +88,8 @@ private slots:
     void actionsFollowSelectionAndClipboard();
     void f2RenamesOneSelectedFile();
     void renameFailureIsReported();
+    void renameFollowsTheChosenFile_data();
+    void renameFollowsTheChosenFile();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
     void deleteNamesTheFilesItCouldNotDelete();
@@ -383,6 +385,58 @@ void TestMediaBrowser::renameFailureIsReported()
     QCOMPARE(report, QStringLiteral("Can not rename original file"));
     QVERIFY(QFileInfo::exists(path("shots/a.png")));
     QVERIFY(item(QStringLiteral("a.png")));
+}
+
+void TestMediaBrowser::renameFollowsTheChosenFile_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QStringList>("files");  // in the folder afterwards
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("report");
+    const QString gone =
+        QStringLiteral("\"a.png\" was not renamed: the file was deleted or moved while the Rename dialog was open.");
+    QTest::newRow("library rebuilt") << "refresh" << QStringList{"b.png", "zeta.png"}
+                                     << QStringList{"b.png", "zeta.png"} << QString();
+    QTest::newRow("same file added again") << "added again" << QStringList{"b.png", "zeta.png"}
+                                           << QStringList{"b.png", "zeta.png"} << QString();
+    QTest::newRow("file deleted, library rebuilt") << "deleted, refresh" << QStringList{"b.png"}
+                                                   << QStringList{"b.png"} << gone;
+    QTest::newRow("file deleted, library not told") << "deleted" << QStringList{"b.png"}
+                                                    << QStringList{"a.png", "b.png"} << gone;
+}
+
+void TestMediaBrowser::renameFollowsTheChosenFile()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, report);
+    writePicture(path("shots/a.png"));
+    writePicture(path("shots/b.png"));
+    _library->refreshNow();
+    action("actionSortFilenameAZ")->trigger();
+    select({"a.png"});
+    // While the dialog waits for the user, a debounced refresh, a recording stopping on its
+    // time limit or a saved snapshot may replace every entry.
+    auto poll = onNextModal<RenameMediaDialog>([this, &meanwhile](RenameMediaDialog* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->setText(QStringLiteral("zeta"));
+        if (meanwhile.startsWith(QLatin1String("deleted")))
+            QVERIFY(QFile::remove(path("shots/a.png")));
+        if (meanwhile.endsWith(QLatin1String("refresh")))
+            _library->refreshNow();
+        else if (meanwhile == QLatin1String("added again"))
+            _library->filesAdded({path("shots/a.png")});
+        dialog->accept();
+    });
+    QString shown;
+    auto boxPoll = onNextModal<QMessageBox>([&shown](QMessageBox* box) {
+        shown = box->text();
+        box->accept();
+    });
+    action("actionRename_Item")->trigger();
+    QCOMPARE(shown, report);
+    QCOMPARE(QDir(path("shots")).entryList(QDir::Files, QDir::Name), files);
+    QCOMPARE(texts(), listed);
 }
 
 void TestMediaBrowser::deleteAsksFirst_data()
