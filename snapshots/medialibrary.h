@@ -60,6 +60,7 @@ signals:
     void mediasRemoved(QList<Media*>& medias);
     void mediaRenamed(Media* media);
     void mediasRefrash(Media* media);
+    // Emitted last by grabFiles, after mediasAdded, so that an observer may show a message box.
     void mediasError(const QStringList& files, Qt::DropAction& action);
     // Every earlier entry pointer is gone; re-read medias().
     void allMediasChanged();

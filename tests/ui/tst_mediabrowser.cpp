@@ -102,6 +102,7 @@ private slots:
     void unmatchedKeysFallThrough();
     void dragOutOffersTheFilesAsUrls();
     void dropCopiesIntoSnapshotsFolderOnce();
+    void dropErrorLeavesTheCopiedFilesListed();
     void capturedFilesWindowFlowsInRows();
     void renameDialogValidation_data();
     void renameDialogValidation();
@@ -651,6 +652,27 @@ void TestMediaBrowser::dropCopiesIntoSnapshotsFolderOnce()
     QMimeData remote;
     remote.setUrls({QUrl(QStringLiteral("https://example.com/x.png"))});
     QVERIFY(!list->dropMimeData(0, &remote, Qt::CopyAction));
+}
+
+void TestMediaBrowser::dropErrorLeavesTheCopiedFilesListed()
+{
+    writePicture(path("outside/new.png"));
+    writePicture(path("outside/taken.png"));
+    writePicture(path("shots/taken.png"));
+    _library->refreshNow();
+    action("actionSortFilenameAZ")->trigger();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path("outside/new.png")), QUrl::fromLocalFile(path("outside/taken.png"))});
+    QString error;
+    // The box runs events; here the library's refresh, as when its debounce fires meanwhile.
+    auto poll = onNextModal<QMessageBox>([this, &error](QMessageBox* box) {
+        error = box->text();
+        _library->refreshNow();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QVERIFY(_panel->listWidget()->dropMimeData(0, &data, Qt::CopyAction));
+    QCOMPARE(error, "File\n" + path("outside/taken.png") + "\n can't be copied to watched directory.\n");
+    QCOMPARE(texts(), (QStringList{"new.png", "taken.png"}));
 }
 
 void TestMediaBrowser::capturedFilesWindowFlowsInRows()
