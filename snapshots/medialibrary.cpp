@@ -64,6 +64,11 @@ QList<Media*> MediaLibrary::medias() const
     return _entries.values();
 }
 
+Media* MediaLibrary::findMedia(const QString& path) const
+{
+    return _entries.value(keyOf(path), nullptr);
+}
+
 void MediaLibrary::clearItems()
 {
     const QList<Media*> old = _entries.values();
@@ -165,9 +170,11 @@ void MediaLibrary::grabFiles(const QStringList& files, Qt::DropAction action)
             destroyEntries({previous});
         added.append(media);
     }
+    // The entries go out before the error: an observer's message box runs events, and a refresh
+    // among them destroys every entry in `added`.
+    emit mediasAdded(added);
     if (!errors.isEmpty())
         emit mediasError(errors, action);
-    emit mediasAdded(added);
 }
 
 void MediaLibrary::filesRemoved(const QStringList& files)

@@ -35,6 +35,8 @@ public:
     void setDefaultDirectory(const QString& directory);
 
     QList<Media*> medias() const;
+    // The entry of the file at `path` (as stored, or its absolute path), or null.
+    Media* findMedia(const QString& path) const;
     // Takes every entry out; observers see an empty library (allMediasChanged) before the old
     // entries go.
     void clearItems();
@@ -58,6 +60,7 @@ signals:
     void mediasRemoved(QList<Media*>& medias);
     void mediaRenamed(Media* media);
     void mediasRefrash(Media* media);
+    // Emitted last by grabFiles, after mediasAdded, so that an observer may show a message box.
     void mediasError(const QStringList& files, Qt::DropAction& action);
     // Every earlier entry pointer is gone; re-read medias().
     void allMediasChanged();

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
@@ -517,11 +518,24 @@ void MediaBrowserWidget::on_actionRename_Item_triggered()
     const QList<MediaListWidgetItem*> selected = selectedMediaItems();
     if (selected.isEmpty())
         return;
-    Media* media = selected.first()->media();
+    // The dialog runs events: a refresh, a finished recording or a saved snapshot may replace
+    // every entry meanwhile, so the choice is kept by path and its entry looked up afterwards.
+    const Media* chosen = selected.first()->media();
+    const QString path = chosen->absoluteFilePath();
+    const QString fileName = chosen->fileName();
+    const QString title = chosen->titleName();
     RenameMediaDialog dialog(window());
-    dialog.setOriginalName(media->titleName());
+    dialog.setOriginalName(title);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    Media* media = _library && QFileInfo::exists(path) ? _library->findMedia(path) : nullptr;
+    if (!media) {
+        QMessageBox::warning(this, QString(),
+            tr("\"%1\" was not renamed: the file was deleted or moved while the Rename dialog was open.")
+                .arg(fileName),
+            QMessageBox::Ok);
+        return;
+    }
     if (!media->setTitleName(dialog.newName()))
         QMessageBox::warning(this, QString(), tr("Can not rename original file"), QMessageBox::Ok);
 }

@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QSemaphore>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -122,6 +123,7 @@ private slots:
     void dropCopiesOrMovesIntoSnapshotsFolder_data();
     void dropCopiesOrMovesIntoSnapshotsFolder();
     void dropNeverOverwritesAnExistingFile();
+    void addedEntriesOutliveTheErrorReport();
     void renameKeepsSuffixAndRekeys_data();
     void renameKeepsSuffixAndRekeys();
     void renameRefusesBadNames_data();
@@ -313,6 +315,29 @@ void TestMediaLibrary::dropNeverOverwritesAnExistingFile()
     library->grabFiles({folder("outside/same.png")}, Qt::MoveAction);
     QVERIFY(log.errors.isEmpty());
     QVERIFY(QFileInfo::exists(folder("outside/same.png")));
+}
+
+void TestMediaLibrary::addedEntriesOutliveTheErrorReport()
+{
+    writeFile(folder("shots/taken.png"));
+    writeFile(folder("outside/taken.png"));
+    writeFile(folder("outside/new.png"));
+    MediaLibrary* library = watching({folder("shots")}, folder("shots"));
+    QSet<Media*> destroyed;
+    QStringList received;
+    QObject context;
+    // An observer that shows a box runs events, among them a refresh that rebuilds the library.
+    connect(library, &MediaLibrary::mediasError, &context, [library, &destroyed, &context] {
+        for (Media* media : library->medias())
+            connect(media, &QObject::destroyed, &context, [media, &destroyed] { destroyed.insert(media); });
+        library->refreshNow();
+    });
+    connect(library, &MediaLibrary::mediasAdded, &context, [&destroyed, &received](QList<Media*>& medias) {
+        for (Media* media : medias)
+            received.append(destroyed.contains(media) ? QStringLiteral("<destroyed>") : media->fileName());
+    });
+    library->grabFiles({folder("outside/new.png"), folder("outside/taken.png")}, Qt::CopyAction);
+    QCOMPARE(received, QStringList{"new.png"});
 }
 
 void TestMediaLibrary::renameKeepsSuffixAndRekeys_data()

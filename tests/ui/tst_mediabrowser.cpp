@@ -88,6 +88,8 @@ private slots:
     void actionsFollowSelectionAndClipboard();
     void f2RenamesOneSelectedFile();
     void renameFailureIsReported();
+    void renameFollowsTheChosenFile_data();
+    void renameFollowsTheChosenFile();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
     void deleteNamesTheFilesItCouldNotDelete();
@@ -100,6 +102,7 @@ private slots:
     void unmatchedKeysFallThrough();
     void dragOutOffersTheFilesAsUrls();
     void dropCopiesIntoSnapshotsFolderOnce();
+    void dropErrorLeavesTheCopiedFilesListed();
     void capturedFilesWindowFlowsInRows();
     void renameDialogValidation_data();
     void renameDialogValidation();
@@ -385,6 +388,58 @@ void TestMediaBrowser::renameFailureIsReported()
     QVERIFY(item(QStringLiteral("a.png")));
 }
 
+void TestMediaBrowser::renameFollowsTheChosenFile_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QStringList>("files");  // in the folder afterwards
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("report");
+    const QString gone =
+        QStringLiteral("\"a.png\" was not renamed: the file was deleted or moved while the Rename dialog was open.");
+    QTest::newRow("library rebuilt") << "refresh" << QStringList{"b.png", "zeta.png"}
+                                     << QStringList{"b.png", "zeta.png"} << QString();
+    QTest::newRow("same file added again") << "added again" << QStringList{"b.png", "zeta.png"}
+                                           << QStringList{"b.png", "zeta.png"} << QString();
+    QTest::newRow("file deleted, library rebuilt") << "deleted, refresh" << QStringList{"b.png"}
+                                                   << QStringList{"b.png"} << gone;
+    QTest::newRow("file deleted, library not told") << "deleted" << QStringList{"b.png"}
+                                                    << QStringList{"a.png", "b.png"} << gone;
+}
+
+void TestMediaBrowser::renameFollowsTheChosenFile()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, report);
+    writePicture(path("shots/a.png"));
+    writePicture(path("shots/b.png"));
+    _library->refreshNow();
+    action("actionSortFilenameAZ")->trigger();
+    select({"a.png"});
+    // While the dialog waits for the user, a debounced refresh, a recording stopping on its
+    // time limit or a saved snapshot may replace every entry.
+    auto poll = onNextModal<RenameMediaDialog>([this, &meanwhile](RenameMediaDialog* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->setText(QStringLiteral("zeta"));
+        if (meanwhile.startsWith(QLatin1String("deleted")))
+            QVERIFY(QFile::remove(path("shots/a.png")));
+        if (meanwhile.endsWith(QLatin1String("refresh")))
+            _library->refreshNow();
+        else if (meanwhile == QLatin1String("added again"))
+            _library->filesAdded({path("shots/a.png")});
+        dialog->accept();
+    });
+    QString shown;
+    auto boxPoll = onNextModal<QMessageBox>([&shown](QMessageBox* box) {
+        shown = box->text();
+        box->accept();
+    });
+    action("actionRename_Item")->trigger();
+    QCOMPARE(shown, report);
+    QCOMPARE(QDir(path("shots")).entryList(QDir::Files, QDir::Name), files);
+    QCOMPARE(texts(), listed);
+}
+
 void TestMediaBrowser::deleteAsksFirst_data()
 {
     QTest::addColumn<int>("answer");
@@ -597,6 +652,27 @@ void TestMediaBrowser::dropCopiesIntoSnapshotsFolderOnce()
     QMimeData remote;
     remote.setUrls({QUrl(QStringLiteral("https://example.com/x.png"))});
     QVERIFY(!list->dropMimeData(0, &remote, Qt::CopyAction));
+}
+
+void TestMediaBrowser::dropErrorLeavesTheCopiedFilesListed()
+{
+    writePicture(path("outside/new.png"));
+    writePicture(path("outside/taken.png"));
+    writePicture(path("shots/taken.png"));
+    _library->refreshNow();
+    action("actionSortFilenameAZ")->trigger();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path("outside/new.png")), QUrl::fromLocalFile(path("outside/taken.png"))});
+    QString error;
+    // The box runs events; here the library's refresh, as when its debounce fires meanwhile.
+    auto poll = onNextModal<QMessageBox>([this, &error](QMessageBox* box) {
+        error = box->text();
+        _library->refreshNow();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QVERIFY(_panel->listWidget()->dropMimeData(0, &data, Qt::CopyAction));
+    QCOMPARE(error, "File\n" + path("outside/taken.png") + "\n can't be copied to watched directory.\n");
+    QCOMPARE(texts(), (QStringList{"new.png", "taken.png"}));
 }
 
 void TestMediaBrowser::capturedFilesWindowFlowsInRows()
