@@ -78,6 +78,9 @@ QByteArray savedGeometry(int screenWidth, const QRect& frame, const QRect& norma
     return bytes;
 }
 
+// The normal geometry a 1280 x 720 screen gives a window whose place does not fit it.
+const QRect FittedToHdReady(128, 40, 1024, 672);
+
 QWidget* sideBarDummy(MainWindow& window)
 {
     return window.findChild<QWidget*>("snapshotsDummy");
@@ -372,9 +375,8 @@ void TestMainWindow::windowComesBackAfterASmallerScreen_data()
     QTest::newRow("the first start, maximised as the form does not fit")
         << QByteArray() << 1 << nothing << QByteArray() << QRect(QPoint(), QSize(1024, 768)) << false << false;
     // What the user changes on the small screen is their new choice, kept on the large one.
-    const QRect fitted(128, 40, 1024, 672);  // the normal geometry 1280 x 720 gives the form
-    QTest::newRow("un-maximised on the small screen") << normal << 1 << fitted << QByteArray() << fitted << false
-                                                      << false;
+    QTest::newRow("un-maximised on the small screen")
+        << normal << 1 << FittedToHdReady << QByteArray() << FittedToHdReady << false << false;
     const QRect moved(100, 50, 1024, 672);
     QTest::newRow("un-maximised and moved on the small screen")
         << normal << 1 << moved << QByteArray() << moved << false << false;
@@ -396,7 +398,6 @@ void TestMainWindow::windowComesBackAfterASmallerScreen()
     // takes for a screen of another size, as it takes 1280 x 720 beside 1920 x 1080.
     const QRect fullHd(0, 0, 1920, 1080);
     const QRect hdReady(0, 0, 1280, 720);
-    const QRect fitted(128, 40, 1024, 672);  // the normal geometry 1280 x 720 gives the form
     QSettings* settings = appSettings();
     settings->remove(QStringLiteral("mainWindow/") + UserWindowGeometry::UserKey);
     settings->remove(QStringLiteral("mainWindow/") + UserWindowGeometry::ForcedKey);
@@ -408,7 +409,7 @@ void TestMainWindow::windowComesBackAfterASmallerScreen()
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         if (session == smallSessions && !putThere.isNull()) {
             QVERIFY(window.isMaximized());
-            QCOMPARE(window.normalGeometry(), fitted);
+            QCOMPARE(window.normalGeometry(), FittedToHdReady);
             window.setWindowState(Qt::WindowNoState);
             // Where a window manager puts it: the offscreen platform does not give it back its
             // normal geometry.
