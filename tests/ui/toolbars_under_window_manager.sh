@@ -112,7 +112,9 @@ start_display() {
     local size=$1 attempt
     for attempt in 1 2 3; do
         : >"$work/display"
-        Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+        # -noreset: the server resets when its last client leaves, as xdpyinfo below does,
+        # and refuses connections meanwhile, which on a busy machine can be openbox's.
+        Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         if wait_for 60 display_reported; then
             export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
@@ -762,6 +764,8 @@ window_place_across_a_smaller_screen() {
     start_display 1280x720
     start_program
     wait_for 120 maximized || fail "run 11: the main window did not open maximised on 1280x720"
+    sleep 1
+    maximized || fail "run 11: the main window did not stay maximised on 1280x720"
     close_program
     stop_display
     start_display 1920x1080
