@@ -104,6 +104,7 @@ struct SavedGeometry
     QRect frame;
     QRect normal;
     bool maximized = false;
+    bool fullScreen = false;
     int screenWidth = 0;
 };
 
@@ -126,6 +127,7 @@ std::optional<SavedGeometry> readSavedGeometry(const QByteArray& saved)
     if (stream.status() != QDataStream::Ok || !geometry.normal.isValid() || screenWidth <= 0)
         return std::nullopt;
     geometry.maximized = maximized != 0;
+    geometry.fullScreen = fullScreen != 0;
     geometry.screenWidth = screenWidth;
     return geometry;
 }
@@ -165,7 +167,7 @@ MainWindow::MainWindow(const UiServices& services, QWidget* parent)
     postSetupUi();
     applyThemeStyle();
 
-    restoreWindowGeometry(readSetting(settingsStore(), SGroup::MainWindow, SKey::Geometry).toByteArray());
+    restoreWindowGeometry(UserWindowGeometry::stored(settingsStore()));
     restoreState(readSetting(settingsStore(), SGroup::MainWindow, SKey::State).toByteArray(), 0);
 
     _mainToolBar->setSideBarVisible(readSetting(settingsStore(), SGroup::MainWindow, SKey::HasSideBar, false).toBool());
@@ -446,7 +448,7 @@ MainWindow::Placement MainWindow::placeOnScreen(const QRect& restored, const QSi
             framed.moveLeft(qBound(available.left(), framed.left(), available.right() - framed.width() + 1));
             framed.moveTop(qBound(available.top(), framed.top(), available.bottom() - framed.height() + 1));
         }
-        return {framed.topLeft() + frameOffset, restored.size(), false};
+        return {framed.topLeft() + frameOffset, restored.size(), false, true, !keep};
     }
     // Centred on the screen; a form larger than the screen gets what fits as its normal size
     // and opens maximised.
@@ -454,7 +456,8 @@ MainWindow::Placement MainWindow::placeOnScreen(const QRect& restored, const QSi
     const QSize size = formFits ? formSize : formSize.boundedTo(room);
     QRect framed(QPoint(), size + frameExtra);
     framed.moveCenter(available.center());
-    return {available.isValid() ? framed.topLeft() + frameOffset : QPoint(), size, !formFits};
+    return {available.isValid() ? framed.topLeft() + frameOffset : QPoint(), size, !formFits, usable,
+            usable || !formFits};
 }
 
 void MainWindow::restoreWindowGeometry(const QByteArray& saved, const QRect& available)
@@ -465,6 +468,7 @@ void MainWindow::restoreWindowGeometry(const QByteArray& saved, const QRect& ava
     QRect restored;
     bool restoredByQt = false;
     bool savedMaximized = false;
+    bool savedFullScreen = false;
     if (!saved.isEmpty()) {
         const std::optional<SavedGeometry> geometry = readSavedGeometry(saved);
         if (restoreGeometry(saved)) {
@@ -475,6 +479,7 @@ void MainWindow::restoreWindowGeometry(const QByteArray& saved, const QRect& ava
             // the window was and whether it was maximised, and is fitted to this screen below.
             restored = geometry->normal;
             savedMaximized = geometry->maximized;
+            savedFullScreen = geometry->fullScreen;
             qCDebug(lcUi).noquote() << QStringLiteral("The window geometry was saved on a screen %1 pixels wide; "
                                                       "it is fitted to this one")
                                            .arg(geometry->screenWidth);
@@ -505,6 +510,12 @@ void MainWindow::restoreWindowGeometry(const QByteArray& saved, const QRect& ava
     }
     if (placement.maximized || savedMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
+    if (savedFullScreen)
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    // Leaving full screen returns to the state beneath it: maximised where the place does not fit.
+    if (isFullScreen())
+        _wasMaximized = isMaximized();
+    _userGeometry.placed(placement.savedUsable ? saved : QByteArray(), placement.forced, normalGeometry(), windowState());
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -767,8 +778,8 @@ void MainWindow::saveWindowState()
     QSettings* settings = settingsStore();
     if (!settings)
         return;
+    _userGeometry.save(settings, saveGeometry(), normalGeometry(), windowState());
     settings->beginGroup(SGroup::MainWindow);
-    settings->setValue(SKey::Geometry, saveGeometry());
     if (!settings->value(SKey::RefreshZoomRotateMirror, false).toBool()) {
         settings->setValue(SKey::Rotate, 0);
         settings->setValue(SKey::Zoom, 1);

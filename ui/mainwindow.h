@@ -2,6 +2,7 @@
 
 #include "core/devicestatus.h"
 #include "core/recordstatus.h"
+#include "ui/userwindowgeometry.h"
 #include "view/uiservices.h"
 #include "view/widgethelper.h"
 
@@ -85,7 +86,7 @@ public:
     // and the free area of the screen it opens on (null: the screen it lands on): the saved
     // geometry when it fits there, at its saved place while that was on this screen and its
     // title bar is in sight, else moved fully onto it; else the form's size when that fits;
-    // else maximised.
+    // else maximised. A saved maximised or full-screen state comes back on any screen.
     void restoreWindowGeometry(const QByteArray& saved, const QRect& available = QRect());
 
     // What restoreWindowGeometry() decides. Positions and sizes are those of the window itself,
@@ -95,6 +96,10 @@ public:
         QPoint position;
         QSize size;
         bool maximized = false;
+        // The saved geometry was a usable one, the user's own, whether or not it is used here.
+        bool savedUsable = false;
+        // The screen forced this on the window: the saved place or the form's size did not fit.
+        bool forced = false;
     };
     // restored: the saved position and size of the window, null for none; savedOnThisScreen:
     // saved on a screen of this one's size, where a place partly off the screen was the user's.
@@ -184,6 +189,7 @@ private:
     int _closeRounds = 0;
     static constexpr int MaxCloseRounds = 10;
     QSize _formSize;  // the size the form gives the window
+    UserWindowGeometry _userGeometry;
     // The message that the settings were moved aside, while it is shown.
     QPointer<QMessageBox> _settingsMessage;
     // The size the main camera was opened at; (-1, -1) until it has opened.

@@ -8,7 +8,8 @@
 # wholly on the screen and the maximised window stays maximised, while the stored places stay
 # as they were. A drag by the user is stored, the window manager's own placing is not. A place
 # that lies on the screen comes back unmoved, and so does the main window's own place, also
-# when it was closed over the options dialog; a flyout opens beside its button on first use.
+# when it was closed over the options dialog or after a session on a smaller screen, where it
+# opened maximised; a flyout opens beside its button on first use.
 # The offscreen tests cannot see any of this, as there the window system obeys at once.
 #
 #   toolbars_under_window_manager.sh <program>
@@ -111,7 +112,9 @@ start_display() {
     local size=$1 attempt
     for attempt in 1 2 3; do
         : >"$work/display"
-        Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+        # -noreset: the server resets when its last client leaves, as xdpyinfo below does,
+        # and refuses connections meanwhile, which on a busy machine can be openbox's.
+        Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         if wait_for 60 display_reported; then
             export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
@@ -747,6 +750,34 @@ for restart in 1 2; do
     check_main_place "10.$restart" "850 380"
     close_over_options "10.$restart"
 done
+
+# Run 11: the window's own place across a session on a smaller screen. Left not maximised at
+# 448 163 on 1920x1080, it opens maximised on 1280x720, where it does not fit, and is closed
+# there untouched; back on 1920x1080 it opens where and as the user left it, not maximised.
+window_place_across_a_smaller_screen() {
+    local main x y w h
+    first_start_config
+    start_program
+    move_main 448 163
+    close_program
+    stop_display
+    start_display 1280x720
+    start_program
+    wait_for 120 maximized || fail "run 11: the main window did not open maximised on 1280x720"
+    sleep 1
+    maximized || fail "run 11: the main window did not stay maximised on 1280x720"
+    close_program
+    stop_display
+    start_display 1920x1080
+    start_program
+    check_main_place 11 "448 163"
+    viewable_window "$main_title" && main=$window_id || fail "run 11: $problem"
+    read -r x y w h <<<"$(geometry_of "$main")"
+    [ "${w}x$h" = 1024x768 ] || fail "run 11: the main window is ${w}x$h, not 1024x768"
+    ! maximized || fail "run 11: the main window opened maximised"
+    close_program
+}
+window_place_across_a_smaller_screen
 
 if [ -s "$work/search-misses" ]; then
     cat "$work/search-misses"

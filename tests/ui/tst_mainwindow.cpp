@@ -12,6 +12,7 @@
 #include "ui/mainwindow.h"
 #include "ui/presentertoolstoolbar.h"
 #include "ui/sharetoolbarwidget.h"
+#include "ui/userwindowgeometry.h"
 #include "ui/x11closerequestfilter.h"
 #include "view/editobjecttoolbar.h"
 #include "view/editpresentertoolbar.h"
@@ -66,15 +67,19 @@ T* statusRow(MainWindow& window, const char* name)
 
 // As saveGeometry() writes it (version 3) on a screen `screenWidth` pixels wide: frame is the
 // window with the frame Qt measured around it, normal the window itself.
-QByteArray savedGeometry(int screenWidth, const QRect& frame, const QRect& normal, bool maximized)
+QByteArray savedGeometry(int screenWidth, const QRect& frame, const QRect& normal, Qt::WindowStates states)
 {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(QDataStream::Qt_4_0);
     stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << frame << normal << qint32(0)
-           << quint8(maximized ? 1 : 0) << quint8(0) << qint32(screenWidth) << normal;
+           << quint8(states.testFlag(Qt::WindowMaximized) ? 1 : 0)
+           << quint8(states.testFlag(Qt::WindowFullScreen) ? 1 : 0) << qint32(screenWidth) << normal;
     return bytes;
 }
+
+// The normal geometry a 1280 x 720 screen gives a window whose place does not fit it.
+const QRect FittedToHdReady(128, 40, 1024, 672);
 
 QWidget* sideBarDummy(MainWindow& window)
 {
@@ -99,6 +104,8 @@ private slots:
     void geometryFromAnotherScreenSizeIsFitted();
     void windowComesBackWhereItWas_data();
     void windowComesBackWhereItWas();
+    void windowComesBackAfterASmallerScreen_data();
+    void windowComesBackAfterASmallerScreen();
     void closeRequestWhileADialogBlocksTheWindow_data();
     void closeRequestWhileADialogBlocksTheWindow();
     void floatingToolBarsStayAboveOwnWindowOnly();
@@ -252,20 +259,28 @@ void TestMainWindow::geometryFromAnotherScreenSizeIsFitted_data()
     QTest::addColumn<QRect>("available");
     QTest::addColumn<QRect>("normal");  // the window's own position and size outside the maximised state
     QTest::addColumn<bool>("maximized");
+    QTest::addColumn<bool>("fullScreen");
 
     // As saveGeometry() writes it (version 3) on a screen `screenWidth` pixels wide, which
     // restoreGeometry() refuses on a screen of a rather different width.
     const auto savedOn = savedGeometry;
     const QRect hdReady(0, 0, 1280, 720);
     QTest::newRow("maximised on 1920x1080, opened on 1280x720")
-        << savedOn(1920, QRect(0, 0, 1920, 1080), QRect(440, 119, 1024, 768), true) << hdReady
-        << QRect(120, 0, 1024, 672) << true;
+        << savedOn(1920, QRect(0, 0, 1920, 1080), QRect(440, 119, 1024, 768), Qt::WindowMaximized) << hdReady
+        << QRect(120, 0, 1024, 672) << true << false;
     QTest::newRow("1000x560 on 1920x1080, opened on 1280x720")
-        << savedOn(1920, QRect(100, 60, 1000, 560), QRect(100, 60, 1000, 560), false) << hdReady
-        << QRect(100, 60, 1000, 560) << false;
+        << savedOn(1920, QRect(100, 60, 1000, 560), QRect(100, 60, 1000, 560), Qt::WindowNoState) << hdReady
+        << QRect(100, 60, 1000, 560) << false << false;
     QTest::newRow("1800x1000 on 1920x1080, opened on 1280x720")
-        << savedOn(1920, QRect(0, 0, 1816, 1048), QRect(8, 40, 1800, 1000), false) << hdReady
-        << QRect(120, 0, 1024, 672) << true;
+        << savedOn(1920, QRect(0, 0, 1816, 1048), QRect(8, 40, 1800, 1000), Qt::WindowNoState) << hdReady
+        << QRect(120, 0, 1024, 672) << true << false;
+    // Full screen fits every screen; leaving it, the window is where it fits.
+    QTest::newRow("full screen from 1000x560 on 1920x1080, opened on 1280x720")
+        << savedOn(1920, QRect(0, 0, 1920, 1080), QRect(100, 60, 1000, 560), Qt::WindowFullScreen) << hdReady
+        << QRect(100, 60, 1000, 560) << false << true;
+    QTest::newRow("full screen from 1024x768 on 1920x1080, opened on 1280x720")
+        << savedOn(1920, QRect(0, 0, 1920, 1080), QRect(448, 163, 1024, 768), Qt::WindowFullScreen) << hdReady
+        << QRect(120, 0, 1024, 672) << true << true;
 }
 
 void TestMainWindow::geometryFromAnotherScreenSizeIsFitted()
@@ -274,23 +289,30 @@ void TestMainWindow::geometryFromAnotherScreenSizeIsFitted()
     QFETCH(QRect, available);
     QFETCH(QRect, normal);
     QFETCH(bool, maximized);
+    QFETCH(bool, fullScreen);
 
     static QStringList warnings;
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type >= QtWarningMsg)
+        // The offscreen platform's own notes on what it cannot do are left out.
+        if (type >= QtWarningMsg && !text.startsWith(QLatin1String("This plugin does not support")))
             warnings << text;
     });
     MainWindow window(testsupport::uiServices());
     window.restoreWindowGeometry(saved, available);
     qInstallMessageHandler(previous);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-    QCOMPARE(window.isMaximized(), maximized);
-    const QRect opened = maximized ? window.normalGeometry() : window.geometry();
+    QCOMPARE(window.isFullScreen(), fullScreen);
+    const QRect opened = window.normalGeometry();
     QCOMPARE(opened.size(), normal.size());
     if (!maximized)
         QCOMPARE(opened.topLeft(), normal.topLeft());
     QVERIFY(available.contains(QRect(opened.topLeft(), opened.size())));
+    if (fullScreen) {
+        window.setFullScreenMode(false);
+        QTRY_VERIFY(!window.isFullScreen());
+    }
+    QCOMPARE(window.isMaximized(), maximized);
 }
 
 void TestMainWindow::windowComesBackWhereItWas_data()
@@ -312,12 +334,100 @@ void TestMainWindow::windowComesBackWhereItWas()
     // Saved on a screen as wide as this one, so that Qt takes the geometry as its own.
     const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
     MainWindow window(testsupport::uiServices());
-    window.restoreWindowGeometry(savedGeometry(screenWidth, frame, normal, false), QRect(0, 0, 1920, 1080));
+    window.restoreWindowGeometry(savedGeometry(screenWidth, frame, normal, Qt::WindowNoState), QRect(0, 0, 1920, 1080));
     QVERIFY(!window.isMaximized());
     QCOMPARE(window.geometry(), normal);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.geometry(), normal);
+}
+
+void TestMainWindow::windowComesBackAfterASmallerScreen_data()
+{
+    QTest::addColumn<QByteArray>("left");  // as the window was closed on a 1920 x 1080 screen
+    QTest::addColumn<int>("smallSessions");
+    // Where the user puts the window, un-maximised, in the last session on the small screen;
+    // null: they leave it as it opened.
+    QTest::addColumn<QRect>("putThere");
+    QTest::addColumn<QByteArray>("since");       // stored by an older version after those sessions
+    QTest::addColumn<QRect>("normal");           // back on 1920 x 1080, outside maximised or full screen
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<bool>("fullScreen");
+
+    const QRect place(448, 163, 1024, 768);
+    const QRect framed = place.marginsAdded(MainWindow::FrameAllowance);
+    const QByteArray normal = savedGeometry(1920, framed, place, Qt::WindowNoState);
+    const QByteArray maximized = savedGeometry(1920, QRect(0, 0, 1920, 1053), place, Qt::WindowMaximized);
+    const QByteArray fullScreen = savedGeometry(1920, QRect(0, 0, 1920, 1080), place, Qt::WindowFullScreen);
+    const QRect low(800, 400, 1000, 560);  // wholly on 1920 x 1080, partly below 1280 x 720
+    const QByteArray lowPlace = savedGeometry(1920, low.marginsAdded(MainWindow::FrameAllowance), low, Qt::WindowNoState);
+    const QRect olderPlace(300, 100, 1024, 768);
+    const QByteArray older = savedGeometry(1920, olderPlace.marginsAdded(MainWindow::FrameAllowance), olderPlace,
+        Qt::WindowNoState);
+    const QRect nothing;
+
+    QTest::newRow("not maximised") << normal << 1 << nothing << QByteArray() << place << false << false;
+    QTest::newRow("not maximised, three sessions on the small screen")
+        << normal << 3 << nothing << QByteArray() << place << false << false;
+    QTest::newRow("maximised by the user") << maximized << 1 << nothing << QByteArray() << place << true << false;
+    QTest::newRow("full screen") << fullScreen << 1 << nothing << QByteArray() << place << false << true;
+    QTest::newRow("moved onto the small screen") << lowPlace << 1 << nothing << QByteArray() << low << false << false;
+    QTest::newRow("the first start, maximised as the form does not fit")
+        << QByteArray() << 1 << nothing << QByteArray() << QRect(QPoint(), QSize(1024, 768)) << false << false;
+    // What the user changes on the small screen is their new choice, kept on the large one.
+    QTest::newRow("un-maximised on the small screen")
+        << normal << 1 << FittedToHdReady << QByteArray() << FittedToHdReady << false << false;
+    const QRect moved(100, 50, 1024, 672);
+    QTest::newRow("un-maximised and moved on the small screen")
+        << normal << 1 << moved << QByteArray() << moved << false << false;
+    QTest::newRow("an older version's geometry stored since wins")
+        << normal << 1 << nothing << older << olderPlace << false << false;
+}
+
+void TestMainWindow::windowComesBackAfterASmallerScreen()
+{
+    QFETCH(QByteArray, left);
+    QFETCH(int, smallSessions);
+    QFETCH(QRect, putThere);
+    QFETCH(QByteArray, since);
+    QFETCH(QRect, normal);
+    QFETCH(bool, maximized);
+    QFETCH(bool, fullScreen);
+
+    // What the window saves itself names the offscreen test screen, 800 pixels wide, which Qt
+    // takes for a screen of another size, as it takes 1280 x 720 beside 1920 x 1080.
+    const QRect fullHd(0, 0, 1920, 1080);
+    const QRect hdReady(0, 0, 1280, 720);
+    QSettings* settings = appSettings();
+    settings->remove(QStringLiteral("mainWindow/") + UserWindowGeometry::UserKey);
+    settings->remove(QStringLiteral("mainWindow/") + UserWindowGeometry::ForcedKey);
+    settings->setValue(QStringLiteral("mainWindow/geometry"), left);
+    for (int session = 1; session <= smallSessions; ++session) {
+        MainWindow window(testsupport::uiServices());
+        window.restoreWindowGeometry(UserWindowGeometry::stored(settings), hdReady);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (session == smallSessions && !putThere.isNull()) {
+            QVERIFY(window.isMaximized());
+            QCOMPARE(window.normalGeometry(), FittedToHdReady);
+            window.setWindowState(Qt::WindowNoState);
+            // Where a window manager puts it: the offscreen platform does not give it back its
+            // normal geometry.
+            window.setGeometry(putThere);
+        }
+        QVERIFY(window.close());
+    }
+    if (!since.isEmpty())
+        settings->setValue(QStringLiteral("mainWindow/geometry"), since);
+
+    MainWindow window(testsupport::uiServices());
+    const QByteArray stored = UserWindowGeometry::stored(settings);
+    window.restoreWindowGeometry(stored, fullHd);
+    QCOMPARE(window.normalGeometry().size(), normal.size());
+    if (!stored.isEmpty())  // else the window manager places it
+        QCOMPARE(window.normalGeometry().topLeft(), normal.topLeft());
+    QCOMPARE(window.isMaximized(), maximized);
+    QCOMPARE(window.isFullScreen(), fullScreen);
 }
 
 void TestMainWindow::closeRequestWhileADialogBlocksTheWindow_data()
