@@ -1,13 +1,14 @@
 #include "snapshots/foldersnapsetwriter.h"
 
 #include "core/settingskeys.h"
+#include "core/systemerror.h"
 #include "snapshots/imageio2.h"
 #include "snapshots/snapshotmanager.h"
 
 #include <QImage>
 #include <QSettings>
 
-FolderSnapSetWriter::FolderSnapSetWriter(SnapshotManager* manager, QSettings* settings)
+FolderSnapSetWriter::FolderSnapSetWriter(SnapshotManager* manager, QSettings* settings, const filemoves::FileCalls& calls)
     : SnapSetWriter(manager, settings)
 {
     const QString name = SnapshotManager::cleanPrefix(
@@ -21,14 +22,23 @@ FolderSnapSetWriter::FolderSnapSetWriter(SnapshotManager* manager, QSettings* se
         imageFormatFromVariant(settings->value(group + SKey::ImageFormat), ImageFormat::defaultFor(SGroup::SnapSetFolder));
     m_imageWriter = ImageIO2::create(format, false);
     m_imageWriter->setQuality(imageQualityFromVariant(settings->value(group + SKey::ImageQuality)));
+    m_imageWriter->setFileCalls(calls);
+    m_imageWriter->setFreeNameWhenTaken([this] {
+        return SnapshotManager::generateFileName(m_folder, m_baseName, m_imageWriter->format().suffix(), true);
+    });
 
+    // Another copy of the program may start a set of the same name in the same second: each
+    // set gets a folder that did not exist, so that no two mix their pages.
     const QDir parent(targetDir(settings, SGroup::SnapSetFolder));
-    const QString path = SnapshotManager::generateFileName(parent, m_baseName, QString(), !named);
+    QString path;
+    int error = 0;
+    if (!filemoves::createFreeFolder([&] { return SnapshotManager::generateFileName(parent, m_baseName, QString(), !named); },
+            &path, &error, calls)) {
+        setError(tr("Could not create the folder %1: %2.").arg(QDir::toNativeSeparators(path), systemErrorText(error)));
+        return;
+    }
     m_folder = QDir(path);
-    if (!m_folder.mkpath(QStringLiteral(".")))
-        setError(tr("Could not create the folder %1.").arg(QDir::toNativeSeparators(path)));
-    else
-        m_hasFolder = true;
+    m_hasFolder = true;
 }
 
 FolderSnapSetWriter::~FolderSnapSetWriter() = default;
@@ -45,7 +55,7 @@ bool FolderSnapSetWriter::takeSnapshot(const QImage& img)
         m_imageWriter->reject();
         return false;
     }
-    m_writtenFiles.append(path);
+    m_writtenFiles.append(m_imageWriter->savedFileName());
     return true;
 }
 

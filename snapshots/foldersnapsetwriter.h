@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/filemoves.h"
 #include "snapshots/snapsetwriter.h"
 
 #include <QDir>
@@ -13,8 +14,11 @@ class ImageIO2;
 class FolderSnapSetWriter : public SnapSetWriter
 {
 public:
-    // Creates the folder at once; hasFailed() tells when that was not possible.
-    FolderSnapSetWriter(SnapshotManager* manager, QSettings* settings);
+    // Creates the folder at once; hasFailed() tells when that was not possible. The folder and
+    // the pages never take a name another program took meanwhile: they go to a free one.
+    // `calls` lets a test play that program.
+    FolderSnapSetWriter(SnapshotManager* manager, QSettings* settings,
+        const filemoves::FileCalls& calls = filemoves::FileCalls::system());
     ~FolderSnapSetWriter() override;
 
     // The set's folder; empty after end() or reject().

@@ -245,6 +245,7 @@ bool ImageIO2::begin(const QString& path)
 {
     m_output.reset();
     m_committedFile.clear();
+    m_savedFileName.clear();
     m_failed = false;
     m_markedPages = 0;
     m_keptPages = 0;
@@ -256,7 +257,7 @@ bool ImageIO2::begin(const QString& path)
 bool ImageIO2::end()
 {
     m_output.reset();
-    m_committedFile.clear();
+    m_savedFileName = std::exchange(m_committedFile, QString());
     m_fileName.clear();
     return !m_failed;
 }
@@ -264,6 +265,7 @@ bool ImageIO2::end()
 void ImageIO2::reject()
 {
     discardOutput();
+    m_savedFileName.clear();
     m_fileName.clear();
 }
 
@@ -371,10 +373,24 @@ bool ImageIO2::commitOutput()
             return fail(file->errorString());
         if (::fdatasync(file->handle()) != 0)
             return fail(systemErrorText(errno));
-        const QByteArray temporaryName = QFile::encodeName(file->fileName());
-        // Renamed while still open, so that its lock keeps it until it has its final name.
-        if (::rename(temporaryName.constData(), QFile::encodeName(m_fileName).constData()) != 0)
-            return fail(QStringLiteral("cannot rename %1: %2").arg(QFile::decodeName(temporaryName), systemErrorText(errno)));
+        // Moved while still open, so that its lock keeps it until it has its final name.
+        const QString temporaryName = file->fileName();
+        if (!m_freeNameWhenTaken || m_committedFile == m_fileName) {
+            if (::rename(QFile::encodeName(temporaryName).constData(), QFile::encodeName(m_fileName).constData()) != 0)
+                return fail(QStringLiteral("cannot rename %1: %2").arg(temporaryName, systemErrorText(errno)));
+        } else {
+            const QString wanted = m_fileName;
+            bool first = true;
+            const auto freeName = [&] { return std::exchange(first, false) ? wanted : m_freeNameWhenTaken(); };
+            QString used;
+            int error = 0;
+            if (!filemoves::moveToFreeName(temporaryName, freeName, &used, &error, m_fileCalls))
+                return fail(QStringLiteral("cannot move %1 to %2: %3").arg(temporaryName, used, systemErrorText(error)));
+            if (used != wanted) {
+                qCInfo(lcSnapshots).noquote() << wanted << "was taken meanwhile; saved as" << used;
+                m_fileName = used;
+            }
+        }
         file->setAutoRemove(false);
         file->close();
         m_committedFile = m_fileName;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/filemoves.h"
 #include "snapshots/imageformat.h"
 #include "snapshots/imagequality.h"
 
@@ -24,7 +25,7 @@ class QImage;
 // was not written. A multi-page writer whose page fails after complete pages keeps those:
 // keptPageCount() says how many, and end() completes the file with them and returns true.
 // A file appears under its final name only once complete: it is written under a hidden
-// temporary name beside it and renamed into place.
+// temporary name beside it and moved into place.
 class ImageIO2 {
 public:
     explicit ImageIO2(const ImageFormat& format);
@@ -41,8 +42,11 @@ public:
     // Medium until set; set it before begin().
     void setQuality(const ImageQuality& quality) { m_quality = quality; }
     const ImageFormat& format() const { return m_format; }
-    // The path being written; empty while no file is open.
+    // The path being written; empty while no file is open. Moved to a free name when its own
+    // was taken (setFreeNameWhenTaken), it is that name from then on.
     const QString& fileName() const { return m_fileName; }
+    // The file the last end() kept; empty when it kept none. Stays until the next begin().
+    const QString& savedFileName() const { return m_savedFileName; }
     // What went wrong in the last failed step; empty while nothing failed.
     const QString& errorString() const { return m_errorString; }
     // After a failed page: how many complete pages before it the file keeps (0: none, the
@@ -66,6 +70,18 @@ public:
     void setTemporaryFileObserver(TemporaryFileObserver observer) { m_temporaryFileObserver = std::move(observer); }
     const TemporaryFileObserver& temporaryFileObserver() const { return m_temporaryFileObserver; }
 
+    // Unset (the default), the finished file replaces whatever is under its name by then: an
+    // empty file its caller created for it, or one the user chose to replace. Set, it replaces
+    // no file but its own: when the name is taken by then, the file goes to the name `freeName`
+    // gives, asked again while other programs take each first. Set it before begin().
+    using FreeName = std::function<QString()>;
+    void setFreeNameWhenTaken(FreeName freeName) { m_freeNameWhenTaken = std::move(freeName); }
+    const FreeName& freeNameWhenTaken() const { return m_freeNameWhenTaken; }
+    // The system calls that put the finished file under a name that must not be replaced; a
+    // test replaces them. Set them before begin().
+    void setFileCalls(const filemoves::FileCalls& calls) { m_fileCalls = calls; }
+    const filemoves::FileCalls& fileCalls() const { return m_fileCalls; }
+
     virtual bool begin(const QString& path);
     virtual bool addPage(const QImage& image) = 0;
     virtual bool end();
@@ -86,7 +102,8 @@ protected:
     // (positioned at its start); on success the new output takes the place of the old, which
     // is removed, else the old one stays as it was. Needs canReplaceOutput().
     bool replaceOutput(const std::function<bool(QIODevice* previous, QIODevice* next)>& fill);
-    // Checks that everything reached the output and moves it into place under the file name.
+    // Checks that everything reached the output and moves it into place under the file name,
+    // or beside it (see setFreeNameWhenTaken).
     bool commitOutput();
     // Closes the output and removes what this writer wrote: the temporary file and a file it
     // has already moved into place.
@@ -98,6 +115,8 @@ protected:
     bool fail(const QString& what);
     // Takes over the failure of a writer this one delegates to, without logging it again.
     bool adoptFailure(const ImageIO2& other);
+    // Takes over the saved file of a writer this one delegates to.
+    void adoptSavedFileName(const ImageIO2& other) { m_savedFileName = other.m_savedFileName; }
     bool failed() const { return m_failed; }
     // Whether the output has refused data, without failing the writer as checkOutput() does.
     bool outputRefused() const;
@@ -143,4 +162,7 @@ private:
     std::unique_ptr<Output> m_output;
     // A file this writer has moved into place since begin(); removed again on failure.
     QString m_committedFile;
+    QString m_savedFileName;
+    FreeName m_freeNameWhenTaken;
+    filemoves::FileCalls m_fileCalls = filemoves::FileCalls::system();
 };

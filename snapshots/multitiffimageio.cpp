@@ -27,6 +27,8 @@ bool MultiTiffImageIO::begin(const QString& path)
     m_implementation->setOutputDevice(outputDevice());
     m_implementation->setTemporaryTag(temporaryTag());
     m_implementation->setTemporaryFileObserver(temporaryFileObserver());
+    m_implementation->setFreeNameWhenTaken(freeNameWhenTaken());
+    m_implementation->setFileCalls(fileCalls());
     m_implementation->begin(path);
     return adoptFailure(*m_implementation);
 }
@@ -44,6 +46,7 @@ bool MultiTiffImageIO::end()
     const bool written = m_implementation->end();
     adoptFailure(*m_implementation);
     ImageIO2::end();
+    adoptSavedFileName(*m_implementation);
     return written;
 }
 

@@ -21,6 +21,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 SingleFileSnapSetWriter::SingleFileSnapSetWriter(SnapshotManager* manager, QSettings* settings, int expectedPages)
     : SnapSetWriter(manager, settings)
 {
@@ -38,10 +40,19 @@ SingleFileSnapSetWriter::SingleFileSnapSetWriter(SnapshotManager* manager, QSett
 
     // The pages grow under a hidden partial name in the target folder (see SnapSetRecovery);
     // a set named at the end waits there under a hidden name until the user has chosen one.
-    QString path = SnapshotManager::generateFileName(QDir(m_targetDir),
-        m_promptName ? QString() : settings->value(group + SKey::FileNamePrefix).toString(), m_format.suffix(), true);
-    if (m_promptName)
+    const QDir dir(m_targetDir);
+    const QString prefix = m_promptName ? QString() : settings->value(group + SKey::FileNamePrefix).toString();
+    const QString suffix = m_format.suffix();
+    QString path = SnapshotManager::generateFileName(dir, prefix, suffix, true);
+    // Another copy of the program may end a set of this name first, or another file take it
+    // while the set runs: the set then takes a free name, as a snapshot would.
+    if (m_promptName) {
         path = QFileInfo(path).absoluteDir().filePath(QLatin1Char('.') + QFileInfo(path).fileName());
+        m_imageWriter->setFreeNameWhenTaken([path] { return SnapshotManager::freeNameBeside(path); });
+    } else {
+        m_imageWriter->setFreeNameWhenTaken(
+            [dir, prefix, suffix] { return SnapshotManager::generateFileName(dir, prefix, suffix, true); });
+    }
     m_imageWriter->setTemporaryTag(SnapSetRecovery::PartialTag);
     // Recorded while it exists, so that a later start recovers this file and no other.
     m_imageWriter->setTemporaryFileObserver([settings = QPointer<QSettings>(settings)](const QString& partial, bool exists) {
@@ -154,51 +165,72 @@ void SingleFileSnapSetWriter::reject()
 
 bool SingleFileSnapSetWriter::moveIntoPlace(const QString& from, const QString& to, QString* error)
 {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::rename(source.constData(), target.constData()) == 0)
-        return true;
-    if (errno != EXDEV) {
-        *error = systemErrorText(errno);
-        return false;
+    return !moveIntoPlace(from, to, ExistingFile::Replace, error).isEmpty();
+}
+
+QString SingleFileSnapSetWriter::moveIntoPlace(const QString& from, const QString& to, ExistingFile existing, QString* error,
+    const filemoves::FileCalls& calls)
+{
+    // The first name tried is `to`; a completed name the dialog never showed takes a free one beside it.
+    bool first = true;
+    const auto freeName = [&] { return std::exchange(first, false) ? to : SnapshotManager::freeNameBeside(to); };
+    const auto place = [&](const QString& source, QString* used) {
+        if (existing == ExistingFile::Replace) {
+            *used = to;
+            return ::rename(QFile::encodeName(source).constData(), QFile::encodeName(to).constData()) == 0 ? 0 : errno;
+        }
+        first = true;
+        int moveError = 0;
+        filemoves::moveToFreeName(source, freeName, used, &moveError, calls);
+        return moveError;
+    };
+
+    QString used;
+    int moveError = place(from, &used);
+    if (moveError == 0)
+        return used;
+    if (moveError != EXDEV) {
+        *error = systemErrorText(moveError);
+        return QString();
     }
-    // Another file system: copy beside the target, then replace it in one step.
+    // Another file system: copy beside the target, then put it in place in one step.
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) {
         *error = in.errorString();
-        return false;
+        return QString();
     }
     const QFileInfo info(to);
     QTemporaryFile out(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QLatin1String(".XXXXXX")));
     if (!out.open()) {
         *error = out.errorString();
-        return false;
+        return QString();
     }
     QByteArray chunk;
     while (!(chunk = in.read(1 << 20)).isEmpty()) {
         if (out.write(chunk) != chunk.size()) {
             *error = out.errorString();
-            return false;
+            return QString();
         }
     }
     if (in.error() != QFileDevice::NoError) {
         *error = in.errorString();
-        return false;
+        return QString();
     }
     struct stat status {};
     if (::fstat(in.handle(), &status) == 0 && ::fchmod(out.handle(), status.st_mode & 07777) != 0)
         qCWarning(lcSnapshots).noquote() << "Could not set the permissions of" << to << ":" << systemErrorText(errno);
     if (!out.flush() || ::fdatasync(out.handle()) != 0) {
         *error = out.errorString().isEmpty() ? systemErrorText(errno) : out.errorString();
-        return false;
+        return QString();
     }
-    const QByteArray copy = QFile::encodeName(out.fileName());
+    const QString copy = out.fileName();
     out.close();
-    if (::rename(copy.constData(), target.constData()) != 0) {
-        *error = systemErrorText(errno);
-        return false;
+    moveError = place(copy, &used);
+    if (moveError != 0) {
+        *error = systemErrorText(moveError);
+        return QString();
     }
     out.setAutoRemove(false);
     QFile::remove(from);
-    return true;
+    return used;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/filemoves.h"
 #include "snapshots/imageformat.h"
 #include "snapshots/snapsetwriter.h"
 
@@ -31,8 +32,17 @@ public:
     bool asksForName() const override { return m_promptName; }
     bool waitsForName() const override { return m_waitingForName; }
 
-    // Moves `from` onto `to`, replacing `to`; across file systems by a copy completed beside
-    // `to` first. On failure `from` stays where it was and `error` says why.
+    // What moveIntoPlace() does with a file that exists under the target name.
+    enum class ExistingFile {
+        Replace,  // the user chose the name and confirmed replacing it
+        Keep,  // the name is the program's: the file goes to a free name beside it
+    };
+    // Moves `from` to `to`, across file systems by a copy completed beside `to` first; the name
+    // used. On failure it is empty, `from` stays where it was and `error` says why. `calls` lets
+    // a test play another program that takes `to` just before the move.
+    static QString moveIntoPlace(const QString& from, const QString& to, ExistingFile existing, QString* error,
+        const filemoves::FileCalls& calls = filemoves::FileCalls::system());
+    // As above, replacing `to`.
     static bool moveIntoPlace(const QString& from, const QString& to, QString* error);
 
 public slots:

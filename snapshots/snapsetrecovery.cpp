@@ -16,17 +16,10 @@
 #include <QSettings>
 #include <QtDebug>
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 const QString SnapSetRecovery::PartialTag = QStringLiteral(".partial");
 
 namespace {
-
-// Names tried when another program takes the free name between the check and the move.
-constexpr int MaxMoveAttempts = 100;
 
 QString partialFilesKey()
 {
@@ -43,16 +36,6 @@ void changePartialFiles(QSettings* settings, const QString& partial, bool add)
 
 }  // namespace
 
-SnapSetRecovery::FileCalls SnapSetRecovery::FileCalls::system()
-{
-    FileCalls calls;
-    calls.link = [](const char* from, const char* to) { return ::link(from, to); };
-    calls.renameNoReplace = [](const char* from, const char* to) {
-        return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-    };
-    return calls;
-}
-
 void SnapSetRecovery::addPartialFile(QSettings* settings, const QString& partial)
 {
     changePartialFiles(settings, partial, true);
@@ -61,38 +44,6 @@ void SnapSetRecovery::addPartialFile(QSettings* settings, const QString& partial
 void SnapSetRecovery::removePartialFile(QSettings* settings, const QString& partial)
 {
     changePartialFiles(settings, partial, false);
-}
-
-bool SnapSetRecovery::moveWithoutReplacing(const QString& from, const QString& to, const FileCalls& calls)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (calls.link(source.constData(), target.constData()) == 0) {
-        if (::unlink(source.constData()) != 0)
-            qCWarning(lcSnapshots).noquote() << "Could not remove" << from << ":" << systemErrorText(errno);
-        return true;
-    }
-    // FAT and exFAT have no hard links (EPERM); some file systems say so otherwise.
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
-        return false;
-    if (calls.renameNoReplace(source.constData(), target.constData()) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return false;
-    // Nor a rename that refuses to replace: the name is taken by a new empty file of our own,
-    // which the rename then replaces.
-    const int placeholder = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (placeholder < 0)
-        return false;
-    if (::close(placeholder) != 0)
-        qCWarning(lcSnapshots).noquote() << "Could not close" << to << ":" << systemErrorText(errno);
-    if (::rename(source.constData(), target.constData()) == 0)
-        return true;
-    const int error = errno;
-    if (::unlink(target.constData()) != 0)
-        qCWarning(lcSnapshots).noquote() << "Could not remove" << to << ":" << systemErrorText(errno);
-    errno = error;
-    return false;
 }
 
 QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls)
@@ -144,12 +95,9 @@ QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls
         }
         const QString wanted = info.absoluteDir().filePath(match.captured(1));
         QString target;
-        int moveError = EEXIST;
-        for (int attempt = 0; attempt < MaxMoveAttempts && moveError == EEXIST; ++attempt) {
-            target = SnapshotManager::freeNameBeside(wanted);
-            moveError = moveWithoutReplacing(partial, target, calls) ? 0 : errno;
-        }
-        if (moveError != 0) {
+        int moveError = 0;
+        if (!filemoves::moveToFreeName(partial, [&wanted] { return SnapshotManager::freeNameBeside(wanted); }, &target,
+                &moveError, calls)) {
             qCWarning(lcSnapshots).noquote() << "Could not move the recovered snap set" << partial << "to" << target << ":"
                                  << systemErrorText(moveError);
             continue;

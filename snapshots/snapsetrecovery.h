@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/filemoves.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 class QSettings;
 
@@ -20,12 +20,8 @@ public:
     static const QString PartialTag;
 
     // The system calls that give a recovered file its name; a test replaces them to play a file
-    // system without hard links. Each returns 0 or -1 with errno set, as the system calls do.
-    struct FileCalls {
-        std::function<int(const char* from, const char* to)> link;
-        std::function<int(const char* from, const char* to)> renameNoReplace;
-        static FileCalls system();
-    };
+    // system without hard links.
+    using FileCalls = filemoves::FileCalls;
 
     // Records `partial` as a file this program is writing, or no longer writing; written to disk
     // at once, since only what is there survives a crash.
@@ -36,10 +32,4 @@ public:
     // from them. A file without a complete page is removed; one that is held by a running
     // program, or that cannot be repaired or moved, stays with its record, for a later start.
     static QStringList recover(QSettings* settings, const FileCalls& calls = FileCalls::system());
-
-    // Moves `from` to `to` unless something exists at `to`, which is never replaced: a hard link
-    // and the removal of `from`; where the file system has no hard links (FAT, exFAT) a rename
-    // that refuses to replace; where it has neither, an exclusively created empty `to` that a
-    // rename replaces. False with errno set when the move failed; EEXIST: `to` is taken.
-    static bool moveWithoutReplacing(const QString& from, const QString& to, const FileCalls& calls);
 };

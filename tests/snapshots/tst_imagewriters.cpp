@@ -155,6 +155,9 @@ private slots:
     void unwritableFolderFailsAtOnce();
     void failureIsKeptUntilTheNextBegin();
 
+    void nameTakenWhileWriting_data();
+    void nameTakenWhileWriting();
+
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -697,6 +700,77 @@ void TestImageWriters::failureIsKeptUntilTheNextBegin()
     QVERIFY(io.addPage(generatedPicture(20, 20)));
     QVERIFY(io.end());
     QCOMPARE(filesIn(m_dir->path()), QStringList {QStringLiteral("b.pdf")});
+}
+
+void TestImageWriters::nameTakenWhileWriting_data()
+{
+    QTest::addColumn<QString>("formatId");
+    QTest::addColumn<bool>("multiPage");
+    QTest::addColumn<bool>("keepExisting");
+    QTest::addColumn<int>("pages");
+    // Unasked, the file replaces what is there: the empty file a snapshot claims, or a name
+    // the user confirmed.
+    QTest::newRow("jpg, replacing") << ImageFormat::Jpg.id() << false << false << 1;
+    QTest::newRow("pdf, replacing") << ImageFormat::Pdf.id() << true << false << 2;
+    QTest::newRow("jpg, keeping") << ImageFormat::Jpg.id() << false << true << 1;
+    // The second page replaces the first: that file is the writer's own.
+    QTest::newRow("png of two pages, keeping") << ImageFormat::Png.id() << false << true << 2;
+    QTest::newRow("pdf, keeping") << ImageFormat::Pdf.id() << true << true << 2;
+    QTest::newRow("multi-page tiff, keeping") << ImageFormat::Tiff.id() << true << true << 2;
+}
+
+void TestImageWriters::nameTakenWhileWriting()
+{
+    QFETCH(QString, formatId);
+    QFETCH(bool, multiPage);
+    QFETCH(bool, keepExisting);
+    QFETCH(int, pages);
+    const ImageFormat& format = RuntimeEnum<ImageFormat>::fromId(formatId);
+    const QString suffix = format.suffix();
+    const QString file = path(QStringLiteral("set.") + suffix);
+    // The first free name offered is taken as well by the time of the move.
+    const QString alsoTaken = path(QStringLiteral("set_1.") + suffix);
+    const QString expected = keepExisting ? path(QStringLiteral("set_2.") + suffix) : file;
+    {
+        QFile other(alsoTaken);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("theirs");
+    }
+
+    std::unique_ptr<ImageIO2> io = ImageIO2::create(format, multiPage);
+    QVERIFY(io);
+    int offered = 0;
+    if (keepExisting)
+        io->setFreeNameWhenTaken([&] { return path(QStringLiteral("set_%1.").arg(++offered) + suffix); });
+    // Another program saves under the name while the file is written.
+    io->setTemporaryTag(QStringLiteral(".t"));
+    io->setTemporaryFileObserver([&file](const QString&, bool exists) {
+        QFile other(file);
+        if (exists && !other.exists() && other.open(QIODevice::WriteOnly))
+            other.write("theirs");
+    });
+    QVERIFY(io->begin(file));
+    for (int n = 1; n <= pages; ++n)
+        QVERIFY2(io->addPage(generatedPicture(32 * n, 24 * n)), qPrintable(io->errorString()));
+    QVERIFY2(io->end(), qPrintable(io->errorString()));
+
+    QCOMPARE(io->savedFileName(), expected);
+    QFile other(file);
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    QCOMPARE(other.readAll() == "theirs", keepExisting);
+    QFile also(alsoTaken);
+    QVERIFY(also.open(QIODevice::ReadOnly));
+    QCOMPARE(also.readAll(), QByteArray("theirs"));
+    if (format == ImageFormat::Pdf)
+        QCOMPARE(testsupport::pdfPageCount(expected), pages);
+    else if (multiPage)
+        QCOMPARE(readTiffPages(expected).size(), pages);
+    else
+        QCOMPARE(QImageReader(expected).size(), QSize(32 * pages, 24 * pages));
+    QStringList files{QFileInfo(file).fileName(), QFileInfo(alsoTaken).fileName(), QFileInfo(expected).fileName()};
+    files.removeDuplicates();
+    files.sort();
+    QCOMPARE(filesIn(m_dir->path()), files);
 }
 
 LUMORA_TEST_MAIN(TestImageWriters)

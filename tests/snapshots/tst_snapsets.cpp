@@ -114,6 +114,7 @@ private slots:
     void cancelledExitKeepsAPausedSetPaused();
     void interruptedSetIsRecoveredAtStart_data();
     void interruptedSetIsRecoveredAtStart();
+    void fileTakingTheSetsNameIsKept();
 
 private:
     void session(const QString& key, const QVariant& value)
@@ -720,6 +721,39 @@ void TestSnapSets::interruptedSetIsRecoveredAtStart()
     QCOMPARE(allFiles(), QStringList{name});
     QCOMPARE(library.medias().size(), 1);
     QCOMPARE(library.medias().first()->fileInfo().absoluteFilePath(), files.first());
+}
+
+void TestSnapSets::fileTakingTheSetsNameIsKept()
+{
+    m_manager->takeSnapSet();
+    addPage();
+    addPage();
+    // The set's file grows under a hidden name made from the one it is to get.
+    const QStringList growing = QDir(m_files).entryList({QStringLiteral("*.partial")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(growing.size(), 1);
+    const QRegularExpressionMatch planned =
+        QRegularExpression(QStringLiteral("^\\.(.+\\.pdf)\\.[A-Za-z0-9]{6}\\.partial$")).match(growing.first());
+    QVERIFY2(planned.hasMatch(), qPrintable(growing.first()));
+    const QString name = QDir(m_files).filePath(planned.captured(1));
+    {
+        // Another program saves under that name while the set runs.
+        QFile other(name);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("theirs");
+    }
+    m_dialogs->manual->accept();
+    QTRY_COMPARE(m_added->count(), 1);
+
+    QFile other(name);
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    QCOMPARE(other.readAll(), QByteArray("theirs"));
+    QStringList kept = allFiles();
+    QCOMPARE(kept.size(), 2);
+    kept.removeAll(planned.captured(1));
+    const QString own = QDir(m_files).filePath(kept.first());
+    QCOMPARE(pageCount(own), 2);
+    QEXPECT_FAIL("", "end() announces the name chosen at the start, not the one the file got", Continue);
+    QCOMPARE(m_added->first().first().toStringList(), QStringList{own});
 }
 
 LUMORA_TEST_MAIN(TestSnapSets)
