@@ -110,13 +110,15 @@ QStringList SingleFileSnapSetWriter::end()
         reject();
         return {};
     }
-    const QString written = m_imageWriter->fileName();
     if (!m_promptName) {
+        const QString planned = m_imageWriter->fileName();
         const bool ok = m_imageWriter->end();
         if (!ok && !hasFailed())
-            setError(tr("Could not save %1: %2").arg(QDir::toNativeSeparators(written), m_imageWriter->errorString()));
+            setError(tr("Could not save %1: %2").arg(QDir::toNativeSeparators(planned), m_imageWriter->errorString()));
+        // A file that took the planned name meanwhile is kept: the set went to a free name beside it.
+        const QString saved = m_imageWriter->savedFileName();
         m_imageWriter.reset();
-        return ok ? QStringList{written} : QStringList();
+        return ok ? QStringList{saved} : QStringList();
     }
 
     m_waitingForName = false;
@@ -128,30 +130,32 @@ QStringList SingleFileSnapSetWriter::end()
         m_waitingForName = true;
         return {};
     }
-    QString chosen = answer.path;
+    const QString chosen = answer.path;
     if (chosen.isEmpty()) {
         reject();
         return {};
     }
-    // The dialog never asked about replacing a name it did not see: the set takes a free one beside it.
-    if (answer.completed && QFileInfo::exists(chosen))
-        chosen = SnapshotManager::freeNameBeside(chosen);
     const bool ok = m_imageWriter->end();
     const QString writeError = m_imageWriter->errorString();
+    const QString staged = m_imageWriter->savedFileName();
     m_imageWriter.reset();
     if (!ok) {
+        // The image writer has removed its own file already.
         if (!hasFailed())
             setError(tr("Could not save %1: %2").arg(QDir::toNativeSeparators(chosen), writeError));
-        QFile::remove(written);
         return {};
     }
+    // The dialog asked before replacing the name it showed; a suffix it never saw makes the name
+    // the program's, which takes a free one beside a file of that name.
     QString moveError;
-    if (!moveIntoPlace(written, chosen, &moveError)) {
+    const QString used = moveIntoPlace(staged, chosen, answer.completed ? ExistingFile::Keep : ExistingFile::Replace,
+        &moveError);
+    if (used.isEmpty()) {
         addError(tr("Could not save %1 (%2). The pages are kept in %3.")
-                     .arg(QDir::toNativeSeparators(chosen), moveError, QDir::toNativeSeparators(written)));
+                     .arg(QDir::toNativeSeparators(chosen), moveError, QDir::toNativeSeparators(staged)));
         return {};
     }
-    return {chosen};
+    return {used};
 }
 
 void SingleFileSnapSetWriter::reject()
@@ -161,11 +165,6 @@ void SingleFileSnapSetWriter::reject()
         return;
     m_imageWriter->reject();
     m_imageWriter.reset();
-}
-
-bool SingleFileSnapSetWriter::moveIntoPlace(const QString& from, const QString& to, QString* error)
-{
-    return !moveIntoPlace(from, to, ExistingFile::Replace, error).isEmpty();
 }
 
 QString SingleFileSnapSetWriter::moveIntoPlace(const QString& from, const QString& to, ExistingFile existing, QString* error,

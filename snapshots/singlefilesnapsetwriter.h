@@ -42,8 +42,6 @@ public:
     // a test play another program that takes `to` just before the move.
     static QString moveIntoPlace(const QString& from, const QString& to, ExistingFile existing, QString* error,
         const filemoves::FileCalls& calls = filemoves::FileCalls::system());
-    // As above, replacing `to`.
-    static bool moveIntoPlace(const QString& from, const QString& to, QString* error);
 
 public slots:
     QStringList end() override;

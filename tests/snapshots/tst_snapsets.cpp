@@ -752,7 +752,6 @@ void TestSnapSets::fileTakingTheSetsNameIsKept()
     kept.removeAll(planned.captured(1));
     const QString own = QDir(m_files).filePath(kept.first());
     QCOMPARE(pageCount(own), 2);
-    QEXPECT_FAIL("", "end() announces the name chosen at the start, not the one the file got", Continue);
     QCOMPARE(m_added->first().first().toStringList(), QStringList{own});
 }
 

@@ -628,7 +628,8 @@ void TestSnapSetWriters::moveAcrossFileSystems()
     }
     QVERIFY(QFile::setPermissions(from, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
     QString error;
-    QVERIFY2(SingleFileSnapSetWriter::moveIntoPlace(from, to, &error), qPrintable(error));
+    QCOMPARE(SingleFileSnapSetWriter::moveIntoPlace(from, to, SingleFileSnapSetWriter::ExistingFile::Replace, &error), to);
+    QCOMPARE(error, QString());
     QVERIFY(!QFileInfo::exists(from));
     QFile result(to);
     QVERIFY(result.open(QIODevice::ReadOnly));
@@ -691,7 +692,6 @@ void TestSnapSetWriters::setKeepsAFileThatTookItsName()
         QCOMPARE(testsupport::pdfPageCount(own), 2);
     else
         QCOMPARE(readTiffPages(own).size(), 2);
-    QEXPECT_FAIL("", "end() announces the name chosen at the start, not the one the file got", Continue);
     QCOMPARE(files, QStringList{own});
     QVERIFY(partialFiles().isEmpty());
 }
