@@ -109,6 +109,7 @@ private slots:
     void timerSetFailingAsksItsNameOnce();
     void lastPageAskedBeforeDoneBelongsToTheSet_data();
     void lastPageAskedBeforeDoneBelongsToTheSet();
+    void setNamedInsideASnapshotsSaveDialogLeavesItsAnswerAlone();
     void timerSetOnAFullDisk_data();
     void timerSetOnAFullDisk();
     void cancelledExitKeepsAPausedSetPaused();
@@ -539,6 +540,38 @@ void TestSnapSets::lastPageAskedBeforeDoneBelongsToTheSet()
     QCOMPARE(m_added->count(), 1);
     QCOMPARE(m_added->first().first().toStringList(), QStringList{chosen});
     QCOMPARE(pageCount(chosen), lastPageFits ? 3 : 2);
+}
+
+void TestSnapSets::setNamedInsideASnapshotsSaveDialogLeavesItsAnswerAlone()
+{
+    // A pasted picture is saved under a name the dialog asked about replacing; while that dialog
+    // is open, the set ends and its own name gets a suffix the dialog never showed.
+    set(SGroup::SnapSetFile, SKey::PromptName, true);
+    const QString pictures = m_dir->filePath(QStringLiteral("pictures"));
+    QVERIFY(QDir().mkpath(pictures));
+    set(SGroup::Snapshots, SKey::SaveToDir, pictures);
+    set(SGroup::Snapshots, SKey::PromptName, true);
+    set(SGroup::Snapshots, SKey::ImageFormat, QStringLiteral("image/Png"));
+    const QString board = QDir(pictures).filePath(QStringLiteral("board.png"));
+    QVERIFY(testsupport::noisyPicture(20, 10).save(board));
+    m_manager->takeSnapSet();
+    addPage();
+    int depth = 0;
+    m_prompts->onSave = [&] {
+        if (depth++ == 0) {
+            m_prompts->saveName = QDir(m_files).filePath(QStringLiteral("lesson"));
+            m_dialogs->manual->accept();
+            QTRY_VERIFY(!m_manager->isSnapSetRunning());
+            m_prompts->saveName = board;
+        }
+        --depth;
+    };
+    m_manager->saveSingleSnapshot(viewPicture());
+    QTRY_COMPARE(m_added->count(), 2);
+    QCOMPARE(m_added->at(0).first().toStringList(), QStringList{QDir(m_files).filePath(QStringLiteral("lesson.pdf"))});
+    QCOMPARE(m_added->at(1).first().toStringList(), QStringList{board});
+    QCOMPARE(QImage(board).size(), viewPicture().size());
+    QCOMPARE(QDir(pictures).entryList(QDir::Files), QStringList{QStringLiteral("board.png")});
 }
 
 void TestSnapSets::timerSetOnAFullDisk_data()
