@@ -9,7 +9,8 @@
 # as they were. A drag by the user is stored, the window manager's own placing is not. A place
 # that lies on the screen comes back unmoved, and so does the main window's own place, also
 # when it was closed over the options dialog or after a session on a smaller screen, where it
-# opened maximised; a flyout opens beside its button on first use.
+# opened maximised; a flyout opens beside its button on first use; a close over a snap set's
+# name dialog asks about the set once and ends as answered.
 # The offscreen tests cannot see any of this, as there the window system obeys at once.
 #
 #   toolbars_under_window_manager.sh <program>
@@ -778,6 +779,108 @@ window_place_across_a_smaller_screen() {
     close_program
 }
 window_place_across_a_smaller_screen
+
+# Run 12: a snap set into one PDF that is named at its end: two pages, Done, and while its
+# "Save As" is open the main window's close button is clicked. The question whether to save the
+# set comes once that dialog has ended, once; Save asks the name again and keeps the set under
+# it, No drops it, Cancel keeps the window open and asks the name again. The program never dies,
+# and it keeps the window's place.
+click_at() {
+    pointer_to "$1" "$2" >/dev/null || fail "the pointer did not reach $1 $2"
+    x xdotool click 1
+}
+
+# Makes the window titled $1 the active one, asking the window manager again until it is.
+activate_window() {
+    local window deadline=$((SECONDS + 90))
+    viewable_window "$1" && window=$window_id || fail "$problem"
+    until active_is "$window"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "\"$1\" did not become the active window"
+        x xdotool windowactivate "$window" >/dev/null 2>&1
+        wait_for 2 active_is "$window" && break
+    done
+}
+
+# Whether the active window's _NET_WM_NAME is $1.
+active_is_named() {
+    local active name
+    active=$(x xdotool getactivewindow 2>/dev/null) || return 1
+    name=$(x xprop -id "$active" _NET_WM_NAME 2>/dev/null) || return 1
+    [ "${name#*= }" = "\"$1\"" ]
+}
+
+# Types the name $1 into the "Save As" dialog and confirms it; $2 says which run.
+name_the_set() {
+    wait_for 120 viewable_window 'Save As' || fail "$2: the set's name was not asked: $problem"
+    activate_window 'Save As'
+    x xdotool type --delay 40 "$1"
+    x xdotool key Return
+}
+
+close_over_set_name() {
+    local answer=$1 run="12 ($1)" main mx my mw mh wx wy ww wh sx sy sw sh qx qy qw qh page question files status
+    local sets="$work/sets-$answer"
+    first_start_config
+    printf '\n[snapSetFile]\nimageFormat=text/pdf\npromptName=true\nsaveToDir=%s\n\n[snapSetSession]\nmanualMode=true\nsnapToSingleFile=true\n' \
+        "$sets" >>"$config"
+    start_program
+    viewable_window "$main_title" && main=$window_id || fail "run $run: $problem"
+    read -r mx my mw mh <<<"$(geometry_of "$main")"
+    # The snap set button, the third of the main toolbar.
+    click_at $((mx + 283)) $((my + mh - 35))
+    wait_for 120 viewable_window Dialog || fail "run $run: the snap set wizard did not open: $problem"
+    read -r wx wy ww wh <<<"$(geometry_of "$window_id")"
+    click_at $((wx + ww - 150)) $((wy + wh - 24))
+    wait_for 120 viewable_window 'Manual SnapSet' || fail "run $run: the set's window did not open: $problem"
+    read -r sx sy sw sh <<<"$(geometry_of "$window_id")"
+    for page in 1 2; do
+        click_at $((sx + 119)) $((sy + 40))
+        sleep 2
+    done
+    click_at $((sx + 170)) $((sy + 136))
+    wait_for 120 viewable_window 'Save As' || fail "run $run: Done did not ask the set's name: $problem"
+    # The close button of the main window's title bar.
+    click_at $((mx + mw - 11)) $((my - 11))
+    # The question has no title of its own, so only _NET_WM_NAME names it, where xdotool does not look.
+    wait_for 120 active_is_named 'Lumora HD Viewer' || fail "run $run: the close did not ask about the set"
+    not_viewable 'Save As' || fail "run $run: the set's name dialog stayed open under the question"
+    question=$(x xdotool getactivewindow 2>/dev/null) || fail "run $run: the question went away"
+    read -r qx qy qw qh <<<"$(geometry_of "$question")"
+    # Its buttons: Save, No, Cancel.
+    case "$answer" in
+        Save) click_at $((qx + 82)) $((qy + 60)) ;;
+        No) click_at $((qx + 168)) $((qy + 60)) ;;
+        Cancel) click_at $((qx + 255)) $((qy + 60)) ;;
+    esac
+    [ "$answer" = No ] || name_the_set set1 "run $run"
+    if [ "$answer" = Cancel ]; then
+        saved() { [ -s "$sets/set1.pdf" ]; }
+        wait_for 120 saved || fail "run $run: the set was not saved after its name was asked again"
+        kill -0 "$app_pid" 2>/dev/null || fail "run $run: the program ended although the close was cancelled"
+        close_program
+    else
+        ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+        wait_for 120 ended || fail "run $run: the program did not end"
+        wait "$app_pid" 2>/dev/null
+        status=$?
+        app_pid=
+        [ "$status" = 0 ] || fail "run $run: the program ended with status $status"
+    fi
+    files=$(ls -A "$sets" 2>/dev/null)
+    if [ "$answer" = No ]; then
+        [ -z "$files" ] || fail "run $run: the dropped set left $files"
+    else
+        [ "$files" = set1.pdf ] || fail "run $run: the set's folder holds \"$files\", not set1.pdf"
+        if command -v pdfinfo >/dev/null 2>&1; then
+            pdfinfo "$sets/set1.pdf" >/dev/null 2>&1 || fail "run $run: set1.pdf cannot be read"
+        fi
+    fi
+    [ -n "$(stored_value mainWindow geometry)" ] || fail "run $run: the window's place was not kept"
+    echo "[${SECONDS}s] run $run: the close over the set's name dialog asked once and ended as answered"
+}
+for answer in Save No Cancel; do
+    close_over_set_name "$answer"
+done
 
 if [ -s "$work/search-misses" ]; then
     cat "$work/search-misses"
