@@ -8,6 +8,7 @@
 //
 //   pdf_snapset [--quick] [--keep PATH]     --quick: 2,000 pages; --keep: also copy the file to PATH
 
+#include "tests/support/processio.h"
 #include "bench/benchsupport.h"
 #include "snapshots/imageio2.h"
 
@@ -30,17 +31,6 @@ namespace {
 constexpr double GoalWrittenPerSize = 1.5;
 constexpr double GoalLastPerFirst = 2.0;
 constexpr int WindowPages = 100;
-
-// The bytes this process has passed to write() and its kin so far; -1 when unknown.
-qint64 bytesWritten()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("^wchar: (\\d+)$"), QRegularExpression::MultilineOption).match(QString::fromLatin1(io.readAll()));
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
-}
 
 double mean(const std::vector<double>& values)
 {
@@ -65,7 +55,7 @@ int main(int argc, char** argv)
     const QString keep = keepAt > 0 ? arguments.value(keepAt + 1) : QString();
 
     QTemporaryDir dir;
-    if (!dir.isValid() || bytesWritten() < 0) {
+    if (!dir.isValid() || testsupport::bytesWrittenByThisProcess() < 0) {
         std::fprintf(stderr, "no temporary folder, or no count of the bytes written in /proc/self/io\n");
         return 1;
     }
@@ -76,23 +66,23 @@ int main(int argc, char** argv)
 
     std::vector<double> ms(size_t(pages), 0.0);
     std::vector<double> bytes(size_t(pages), 0.0);
-    const qint64 writtenBefore = bytesWritten();
+    const qint64 writtenBefore = testsupport::bytesWrittenByThisProcess();
     QElapsedTimer total;
     total.start();
     bool ok = writer->begin(file);
     for (int page = 0; page < pages && ok; ++page) {
         const QImage picture = bench::noisyPaper(QSize(64, 48), quint32(page));
-        const qint64 before = bytesWritten();
+        const qint64 before = testsupport::bytesWrittenByThisProcess();
         QElapsedTimer clock;
         clock.start();
         ok = writer->addPage(picture);
         ms[size_t(page)] = clock.nsecsElapsed() / 1e6;
-        bytes[size_t(page)] = double(bytesWritten() - before);
+        bytes[size_t(page)] = double(testsupport::bytesWrittenByThisProcess() - before);
     }
     ok = writer->end() && ok;
     const double totalSeconds = total.nsecsElapsed() / 1e9;
     // Each reading of /proc/self/io is a read, not a write: the count holds the writer's bytes alone.
-    const qint64 written = bytesWritten() - writtenBefore;
+    const qint64 written = testsupport::bytesWrittenByThisProcess() - writtenBefore;
     if (!ok) {
         std::fprintf(stderr, "writing the set failed: %s\n", qPrintable(writer->errorString()));
         return 1;

@@ -41,6 +41,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
@@ -143,6 +144,7 @@ MainWindow::MainWindow(const UiServices& services, QWidget* parent)
     , _deviceStatus(new DeviceStatusQueue(this))
 {
     connect(_cameraStartDebounce, &Debounce::timeout, this, &MainWindow::startVideoDeviceCore);
+    _topLoopLevel = QThread::currentThread()->loopLevel();
     connect(_deviceStatus, &DeviceStatusQueue::deviceFailed, this, &MainWindow::onDeviceFailed);
     connect(_deviceStatus, &DeviceStatusQueue::errorAcknowledged, this, &MainWindow::openOptions);
 
@@ -716,10 +718,15 @@ void MainWindow::closeEvent(QCloseEvent* event)
         if (_askingManagers)
             return;
         // Never inside another dialog's event loop, whose caller still holds what the managers
-        // would end: those dialogs end first, and the close follows once they have returned.
+        // would end: the open dialogs end first, and the close goes on once they have returned.
         if (ModalDialogs::anyOpen()) {
-            closeOnceDialogsHaveEnded();
-            return;
+            if (_closeRounds > 0)
+                return;
+            ModalDialogs::endAllUnanswered();
+            if (!closeCanGoOn()) {
+                closeOnceDialogsHaveEnded();
+                return;
+            }
         }
         const QList<ApplicaionManagerBase*> managers = _services.managers ? *_services.managers : QList<ApplicaionManagerBase*>();
         _askingManagers = true;
@@ -732,30 +739,32 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+bool MainWindow::closeCanGoOn() const
+{
+    return !ModalDialogs::anyOpen() && QThread::currentThread()->loopLevel() <= _topLoopLevel;
+}
+
 void MainWindow::closeOnceDialogsHaveEnded()
 {
-    if (_closeRounds > 0)
-        return;
     _closeRounds = 1;
-    ModalDialogs::endAllUnanswered();
     QTimer::singleShot(0, this, &MainWindow::closeAfterDialogs);
 }
 
 void MainWindow::closeAfterDialogs()
 {
-    // A caller may ask something new on its way out of an ended dialog: that ends too.
-    if (ModalDialogs::anyOpen()) {
-        if (_closeRounds++ >= MaxCloseRounds) {
-            qCWarning(lcUi) << "The window stays open: its dialogs keep opening again";
-            _closeRounds = 0;
-            return;
-        }
-        ModalDialogs::endAllUnanswered();
-        QTimer::singleShot(0, this, &MainWindow::closeAfterDialogs);
+    if (closeCanGoOn()) {
+        _closeRounds = 0;
+        close();
         return;
     }
-    _closeRounds = 0;
-    close();
+    // An ended dialog's caller is still on its way out, or asks something new: that ends too.
+    if (_closeRounds++ >= MaxCloseRounds) {
+        qCWarning(lcUi) << "The window stays open: its dialogs keep opening again";
+        _closeRounds = 0;
+        return;
+    }
+    ModalDialogs::endAllUnanswered();
+    QTimer::singleShot(CloseRetryMs, this, &MainWindow::closeAfterDialogs);
 }
 
 void MainWindow::shutDown()

@@ -167,6 +167,9 @@ private:
     void setRecordTime(const QString& text);
     void saveWindowState();
     QSettings* settingsStore() const;
+    // Whether the close can go on now: no dialog is open and none of their event loops is still
+    // on the stack.
+    bool closeCanGoOn() const;
     void closeOnceDialogsHaveEnded();
     void closeAfterDialogs();
 
@@ -185,9 +188,12 @@ private:
     bool _toolBarStatesPending = false;  // created, waiting for the window to be on the screen
     bool _shutDown = false;
     bool _askingManagers = false;  // the close asks the managers; their questions may be open
-    // Rounds of ending dialogs before a close that came while some were open; 0: none pending.
+    // Rounds of waiting for the dialogs a close ended; 0: no close waits.
     int _closeRounds = 0;
-    static constexpr int MaxCloseRounds = 10;
+    static constexpr int MaxCloseRounds = 500;
+    static constexpr int CloseRetryMs = 10;
+    // The depth of event loops the window works in; deeper, a dialog's loop is on the stack.
+    int _topLoopLevel = 0;
     QSize _formSize;  // the size the form gives the window
     UserWindowGeometry _userGeometry;
     // The message that the settings were moved aside, while it is shown.

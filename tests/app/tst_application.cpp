@@ -165,12 +165,7 @@ constexpr char RunUntilSignalOption[] = "--run-until-signal";
 
 int runUntilSignal()
 {
-    qputenv("LUMORA_VIRTUAL_DEVICES", "1");
-    QCoreApplication::setOrganizationName(QStringLiteral("CorvantaUSA"));
-    QCoreApplication::setApplicationName(QStringLiteral("Lumora HD Viewer"));
-    char program[] = "lumora";
-    char* arguments[] = {program, nullptr};
-    std::unique_ptr<CorvantaApplication> app = CorvantaApplication::createSingle(1, arguments);
+    std::unique_ptr<CorvantaApplication> app = testsupport::createApplication();
     testsupport::prepareApplication();
     testsupport::chooseMainCamera(VirtualDevices::DocumentCameraId);
 

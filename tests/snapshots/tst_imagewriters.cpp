@@ -1,3 +1,4 @@
+#include "support/processio.h"
 #include "support/failingiodevice.h"
 #include "support/filesizelimit.h"
 #include "support/generatedframes.h"
@@ -105,17 +106,6 @@ protected:
 private:
     qint64 m_written = 0;
 };
-
-// The bytes this process has passed to write() and its kin so far; -1 when unknown.
-qint64 bytesWrittenByThisProcess()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("^wchar: (\\d+)$"), QRegularExpression::MultilineOption).match(QString::fromLatin1(io.readAll()));
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
-}
 
 }  // namespace
 
@@ -486,7 +476,7 @@ void TestImageWriters::longPdfWritesItsBytesAboutOnce()
     PdfImageIO io;
     if (!toFile)
         io.setOutputDevice(&buffer);
-    const qint64 writtenBefore = bytesWrittenByThisProcess();
+    const qint64 writtenBefore = testsupport::bytesWrittenByThisProcess();
     if (toFile && writtenBefore < 0)
         QSKIP("this system does not count the bytes a process writes");
     QVERIFY(io.begin(file));
@@ -494,7 +484,7 @@ void TestImageWriters::longPdfWritesItsBytesAboutOnce()
         QVERIFY(io.addPage(picture));
     QVERIFY2(io.end(), qPrintable(io.errorString()));
 
-    const qint64 written = toFile ? bytesWrittenByThisProcess() - writtenBefore : buffer.written();
+    const qint64 written = toFile ? testsupport::bytesWrittenByThisProcess() - writtenBefore : buffer.written();
     const qint64 size = toFile ? QFileInfo(file).size() : buffer.size();
     QVERIFY2(written <= size * 3 / 2, qPrintable(QStringLiteral("%1 bytes written for %2").arg(written).arg(size)));
     if (!toFile) {

@@ -7,9 +7,32 @@
 #include "core/engineclient.h"
 #include "core/settingskeys.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QSettings>
 
 namespace testsupport {
+
+std::unique_ptr<CorvantaApplication> createApplication()
+{
+    qputenv("LUMORA_VIRTUAL_DEVICES", "1");
+    QCoreApplication::setOrganizationName(QStringLiteral("CorvantaUSA"));
+    QCoreApplication::setApplicationName(QStringLiteral("Lumora HD Viewer"));
+    static char program[] = "lumora";
+    static char* arguments[] = {program, nullptr};
+    static int count = 1;
+    return CorvantaApplication::createSingle(count, arguments);
+}
+
+QAbstractButton* visibleButton(const char* name)
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (button && button->objectName() == QLatin1String(name) && button->isVisible() && button->isEnabled())
+            return button;
+    }
+    return nullptr;
+}
 
 void prepareApplication()
 {

@@ -7,9 +7,20 @@
 #include <QStringList>
 #include <QTest>
 
+#include <memory>
+
+class CorvantaApplication;
+class QAbstractButton;
 class QSettings;
 
 namespace testsupport {
+
+// The program's application object as a test's child process runs it: the virtual devices
+// listed, the program's names, no arguments.
+std::unique_ptr<CorvantaApplication> createApplication();
+
+// The visible, enabled button of that object name, or null.
+QAbstractButton* visibleButton(const char* name);
 
 // Lists the virtual devices and marks the what's-new dialog as seen; called at the start of a
 // test run inside the application object (support/applicationtestmain.h).

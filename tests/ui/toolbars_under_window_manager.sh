@@ -404,15 +404,19 @@ active_is() {
     [ "$active" = "$1" ]
 }
 
-# Makes the main window the active one, asking the window manager again until it is.
-activate_main() {
-    local main deadline=$((SECONDS + 90))
-    viewable_window "$main_title" && main=$window_id || fail "$problem"
-    until active_is "$main"; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "the main window did not become the active window"
-        x xdotool windowactivate "$main" >/dev/null 2>&1
-        wait_for 2 active_is "$main" && break
+# Makes the window titled $1 the active one, asking the window manager again until it is.
+activate_window() {
+    local window deadline=$((SECONDS + 90))
+    viewable_window "$1" && window=$window_id || fail "$problem"
+    until active_is "$window"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "\"$1\" did not become the active window"
+        x xdotool windowactivate "$window" >/dev/null 2>&1
+        wait_for 2 active_is "$window" && break
     done
+}
+
+activate_main() {
+    activate_window "$main_title"
 }
 
 # Presses Alt+F4 on the active window and waits for the program to end; $1 says how it was closed.
@@ -788,17 +792,6 @@ window_place_across_a_smaller_screen
 click_at() {
     pointer_to "$1" "$2" >/dev/null || fail "the pointer did not reach $1 $2"
     x xdotool click 1
-}
-
-# Makes the window titled $1 the active one, asking the window manager again until it is.
-activate_window() {
-    local window deadline=$((SECONDS + 90))
-    viewable_window "$1" && window=$window_id || fail "$problem"
-    until active_is "$window"; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "\"$1\" did not become the active window"
-        x xdotool windowactivate "$window" >/dev/null 2>&1
-        wait_for 2 active_is "$window" && break
-    done
 }
 
 # Whether the active window's _NET_WM_NAME is $1.

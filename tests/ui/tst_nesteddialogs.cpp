@@ -114,20 +114,10 @@ void click(QWidget* box, QMessageBox::StandardButton button)
     qobject_cast<QMessageBox*>(box)->button(button)->click();
 }
 
-QAbstractButton* visibleButton(const char* name)
-{
-    for (QWidget* widget : QApplication::allWidgets()) {
-        auto* button = qobject_cast<QAbstractButton*>(widget);
-        if (button && button->objectName() == QLatin1String(name) && button->isVisible() && button->isEnabled())
-            return button;
-    }
-    return nullptr;
-}
-
 bool clickWhenShown(const char* name)
 {
     QAbstractButton* button = nullptr;
-    if (!QTest::qWaitFor([&] { return (button = visibleButton(name)) != nullptr; }, 60000))
+    if (!QTest::qWaitFor([&] { return (button = testsupport::visibleButton(name)) != nullptr; }, 60000))
         return false;
     button->click();
     return true;
@@ -281,12 +271,7 @@ bool runScenario(const QString& scenario, const QString& folder)
 int runScenarioChild(int argc, char** argv)
 {
     testsupport::isolateHome();
-    qputenv("LUMORA_VIRTUAL_DEVICES", "1");
-    QCoreApplication::setOrganizationName(QStringLiteral("CorvantaUSA"));
-    QCoreApplication::setApplicationName(QStringLiteral("Lumora HD Viewer"));
-    char program[] = "lumora";
-    char* arguments[] = {program, nullptr};
-    std::unique_ptr<CorvantaApplication> app = CorvantaApplication::createSingle(1, arguments);
+    std::unique_ptr<CorvantaApplication> app = testsupport::createApplication();
     app->setAttribute(Qt::AA_Use96Dpi, true);
     const bool done = argc > 3 && runScenario(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     app.reset();

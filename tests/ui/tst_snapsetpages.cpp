@@ -33,16 +33,6 @@ struct StartingDialogs : DesktopSnapSetDialogs {
     bool runWizard(QWidget*) override { return true; }
 };
 
-QAbstractButton* visibleButton(const char* name)
-{
-    for (QWidget* widget : QApplication::allWidgets()) {
-        auto* button = qobject_cast<QAbstractButton*>(widget);
-        if (button && button->objectName() == QLatin1String(name) && button->isVisible() && button->isEnabled())
-            return button;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 // A manual snap set through the real engine and the virtual document camera: whole-view pages
@@ -101,7 +91,7 @@ void TestSnapSetPages::cleanupTestCase()
 void TestSnapSetPages::click(const char* name)
 {
     QAbstractButton* button = nullptr;
-    QTRY_VERIFY((button = visibleButton(name)) != nullptr);
+    QTRY_VERIFY((button = testsupport::visibleButton(name)) != nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
