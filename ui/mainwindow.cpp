@@ -724,7 +724,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
                 return;
             ModalDialogs::endAllUnanswered();
             if (!closeCanGoOn()) {
-                closeOnceDialogsHaveEnded();
+                _closeRounds = 1;
+                QTimer::singleShot(0, this, &MainWindow::closeAfterDialogs);
                 return;
             }
         }
@@ -744,12 +745,6 @@ bool MainWindow::closeCanGoOn() const
     return !ModalDialogs::anyOpen() && QThread::currentThread()->loopLevel() <= _topLoopLevel;
 }
 
-void MainWindow::closeOnceDialogsHaveEnded()
-{
-    _closeRounds = 1;
-    QTimer::singleShot(0, this, &MainWindow::closeAfterDialogs);
-}
-
 void MainWindow::closeAfterDialogs()
 {
     if (closeCanGoOn()) {
@@ -763,7 +758,8 @@ void MainWindow::closeAfterDialogs()
         _closeRounds = 0;
         return;
     }
-    ModalDialogs::endAllUnanswered();
+    if (ModalDialogs::anyOpen())
+        ModalDialogs::endAllUnanswered();
     QTimer::singleShot(CloseRetryMs, this, &MainWindow::closeAfterDialogs);
 }
 

@@ -170,7 +170,6 @@ private:
     // Whether the close can go on now: no dialog is open and none of their event loops is still
     // on the stack.
     bool closeCanGoOn() const;
-    void closeOnceDialogsHaveEnded();
     void closeAfterDialogs();
 
     UiServices _services;
