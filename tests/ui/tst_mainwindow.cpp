@@ -1,4 +1,5 @@
 #include "support/applicationfixture.h"
+#include "support/messagerecorder.h"
 
 #include "app/corvantaapplication.h"
 #include "capture/virtualdevices.h"
@@ -465,7 +466,11 @@ void TestMainWindow::closeRequestWhileADialogBlocksTheWindow()
     request.window = forTheWindow ? uint32_t(window.winId()) : uint32_t(window.winId()) + 1000;
     request.type = protocols;
     request.data.data32[0] = deleteWindow;
+    testsupport::MessageRecorder messages;
     QCOMPARE(filter.nativeEventFilter("xcb_generic_event_t", &request, nullptr), closes);
+    // The request names no problem: at most a debug line, which stays off the terminal.
+    for (const auto& line : messages.lines())
+        QVERIFY2(line.type == QtDebugMsg, qPrintable(line.text));
     if (closes) {
         QTRY_VERIFY(!window.isVisible());
         QVERIFY(window.isShutDown());
