@@ -1,6 +1,7 @@
 #include "core/appsettings.h"
 
 #include "core/corelog.h"
+#include "core/filemoves.h"
 #include "core/inivaluescan.h"
 #include "core/settingsdefaults.h"
 #include "core/systemerror.h"
@@ -40,35 +41,18 @@ bool hasTextForm(const QVariant& value)
     return text.convert(QMetaType::QString);
 }
 
-// Renames from to to unless something is there already, a dangling link included; links are
-// never followed. Returns 0 or the errno value.
-int renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // a file system without RENAME_NOREPLACE: look first, without following a link
-    struct stat status;
-    if (::lstat(to.constData(), &status) == 0)
-        return EEXIST;
-    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
-}
-
 // Moves path to the first free name of path.bad, path.bad.1, ...; an earlier copy is never
 // replaced. Returns the new name, or an empty string with error set.
 QString moveAside(const QString& path, QString* error)
 {
-    const QByteArray from = QFile::encodeName(path);
     for (int copy = 0; copy < AppSettings::MaxAsideCopies; ++copy) {
         QString aside = path + QStringLiteral(".bad");
         if (copy > 0)
             aside += QLatin1Char('.') + QString::number(copy);
-        const int result = renameWithoutReplacing(from, QFile::encodeName(aside));
-        if (result == 0)
+        if (filemoves::moveWithoutReplacing(path, aside))
             return aside;
-        if (result != EEXIST && result != ENOTEMPTY) {
-            *error = systemErrorText(result);
+        if (errno != EEXIST && errno != ENOTEMPTY) {
+            *error = systemErrorText(errno);
             return QString();
         }
     }
