@@ -32,6 +32,15 @@ FileCalls FileCalls::system()
     return calls;
 }
 
+bool isTaken(const QString& path)
+{
+    struct stat entry;
+    if (::lstat(QFile::encodeName(path).constData(), &entry) == 0)
+        return true;
+    // A name that cannot be looked at (a folder we may not search) is no name to take either.
+    return errno != ENOENT && errno != ENOTDIR;
+}
+
 bool moveWithoutReplacing(const QString& from, const QString& to, const FileCalls& calls)
 {
     const QByteArray source = QFile::encodeName(from);

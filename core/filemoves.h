@@ -24,6 +24,11 @@ struct FileCalls {
 // and the removal of `from`; where the file system has no hard links (FAT, exFAT) a rename
 // that refuses to replace; where it has neither, an exclusively created empty `to` that a
 // rename replaces. False with errno set when the move failed; EEXIST: `to` is taken.
+// Whether anything has the name `path` in its folder: a file, a folder, a socket or FIFO, or a
+// symbolic link, even one whose target is missing (QFileInfo::exists follows the link and would
+// call such a name free, though no move or create could take it).
+bool isTaken(const QString& path);
+
 bool moveWithoutReplacing(const QString& from, const QString& to, const FileCalls& calls = FileCalls::system());
 
 // Moves `from`, without replacing anything, to the name `freeName` gives, asking again while

@@ -93,6 +93,10 @@ extern const QString Bold;
 extern const QString Italic;
 extern const QString Underline;
 extern const QString Geometry;
+// Beside "geometry" of "mainWindow" while it holds a place a screen forced on the window: the
+// user's own geometry, and the "geometry" it stands in for.
+extern const QString UserGeometry;
+extern const QString ForcedGeometry;
 extern const QString SquareShape;
 extern const QString PromptSaveOnExit;
 extern const QString WhatsNewVersion;

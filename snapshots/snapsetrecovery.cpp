@@ -16,7 +16,6 @@
 #include <QSettings>
 #include <QtDebug>
 
-
 const QString SnapSetRecovery::PartialTag = QStringLiteral(".partial");
 
 namespace {

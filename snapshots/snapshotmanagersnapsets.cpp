@@ -290,8 +290,9 @@ bool SnapshotManager::askForQuitSnapSet()
         // Its own questions are open (a close that comes then waits for them).
         return false;
     case SnapSetPhase::WaitingForName: {
-        const auto answer = m_prompts ? m_prompts->askSaveSnapSetOnExit(m_snapSetController ? m_snapSetController->controlDialog() : nullptr)
-                                      : ModalPrompts::SnapSetExitAnswer::Cancel;
+        QWidget* window = m_snapSetController ? m_snapSetController->controlDialog() : nullptr;
+        const auto answer =
+            m_prompts ? m_prompts->askSaveSnapSetOnExit(window) : ModalPrompts::SnapSetExitAnswer::Cancel;
         if (m_snapSetPhase != SnapSetPhase::WaitingForName)
             return answer != ModalPrompts::SnapSetExitAnswer::Cancel;
         switch (answer) {

@@ -26,7 +26,7 @@ SnapshotFlash::SnapshotFlash(QSettings* settings, QWidget* parent)
     layout->addWidget(m_centerIcon);
 
     setWindowFlags(Qt::Window | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-        | Qt::WindowDoesNotAcceptFocus);
+        | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_InputMethodTransparent);
     setAttribute(Qt::WA_StyledBackground);

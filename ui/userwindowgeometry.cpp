@@ -4,9 +4,6 @@
 
 #include <QSettings>
 
-const QString UserWindowGeometry::UserKey = QStringLiteral("userGeometry");
-const QString UserWindowGeometry::ForcedKey = QStringLiteral("forcedGeometry");
-
 namespace {
 
 // What a window manager or the user changes that tells one place of the window from another.
@@ -17,10 +14,10 @@ constexpr Qt::WindowStates PlacingStates = Qt::WindowMaximized | Qt::WindowFullS
 QByteArray UserWindowGeometry::stored(const QSettings* settings)
 {
     const QByteArray geometry = readSetting(settings, SGroup::MainWindow, SKey::Geometry).toByteArray();
-    if (!settings || geometry.isEmpty() || !settings->contains(settingsKey(SGroup::MainWindow, UserKey))
-        || readSetting(settings, SGroup::MainWindow, ForcedKey).toByteArray() != geometry)
+    if (!settings || geometry.isEmpty() || !settings->contains(settingsKey(SGroup::MainWindow, SKey::UserGeometry))
+        || readSetting(settings, SGroup::MainWindow, SKey::ForcedGeometry).toByteArray() != geometry)
         return geometry;
-    return readSetting(settings, SGroup::MainWindow, UserKey).toByteArray();
+    return readSetting(settings, SGroup::MainWindow, SKey::UserGeometry).toByteArray();
 }
 
 void UserWindowGeometry::placed(const QByteArray& user, bool forced, const QRect& normal, Qt::WindowStates states)
@@ -38,11 +35,11 @@ void UserWindowGeometry::save(QSettings* settings, const QByteArray& geometry, c
         return;
     writeSetting(settings, SGroup::MainWindow, SKey::Geometry, geometry);
     if (isAsForced(normal, states)) {
-        writeSetting(settings, SGroup::MainWindow, UserKey, _user);
-        writeSetting(settings, SGroup::MainWindow, ForcedKey, geometry);
+        writeSetting(settings, SGroup::MainWindow, SKey::UserGeometry, _user);
+        writeSetting(settings, SGroup::MainWindow, SKey::ForcedGeometry, geometry);
     } else {
-        settings->remove(settingsKey(SGroup::MainWindow, UserKey));
-        settings->remove(settingsKey(SGroup::MainWindow, ForcedKey));
+        settings->remove(settingsKey(SGroup::MainWindow, SKey::UserGeometry));
+        settings->remove(settingsKey(SGroup::MainWindow, SKey::ForcedGeometry));
     }
 }
 

@@ -9,19 +9,13 @@ class QSettings;
 
 // The main window's place as the user left it, kept apart from a place a screen forced on it
 // (maximised, shrunk or moved because the user's place, or the form's size, did not fit). While
-// the window stays as it was forced, the user's own geometry is stored beside the one Qt saves,
-// so that a screen where it fits brings it back. Whatever the user changes on that screen
-// (un-maximising, maximising, moving, resizing, full screen) is a new choice of theirs.
+// the window stays as it was forced, the user's own geometry is stored beside the one Qt saves
+// (an empty one: the form's size), so that a screen where it fits brings it back; a "geometry"
+// written since by another version of the program wins. Whatever the user changes on that
+// screen (un-maximising, maximising, moving, resizing, full screen) is a new choice of theirs.
 class UserWindowGeometry
 {
 public:
-    // Keys of the group "mainWindow" beside "geometry", there only while "geometry" holds a
-    // forced place: the user's own geometry in the layout of QWidget::saveGeometry() (empty: the
-    // form's size), and the "geometry" it stands in for. A "geometry" written since by another
-    // version of the program differs from the latter and wins.
-    static const QString UserKey;
-    static const QString ForcedKey;
-
     // The geometry the window opens with: the user's own where it stands in for "geometry".
     static QByteArray stored(const QSettings* settings);
 

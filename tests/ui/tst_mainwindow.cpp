@@ -400,8 +400,8 @@ void TestMainWindow::windowComesBackAfterASmallerScreen()
     const QRect fullHd(0, 0, 1920, 1080);
     const QRect hdReady(0, 0, 1280, 720);
     QSettings* settings = appSettings();
-    settings->remove(QStringLiteral("mainWindow/") + UserWindowGeometry::UserKey);
-    settings->remove(QStringLiteral("mainWindow/") + UserWindowGeometry::ForcedKey);
+    settings->remove(settingsKey(SGroup::MainWindow, SKey::UserGeometry));
+    settings->remove(settingsKey(SGroup::MainWindow, SKey::ForcedGeometry));
     settings->setValue(QStringLiteral("mainWindow/geometry"), left);
     for (int session = 1; session <= smallSessions; ++session) {
         MainWindow window(testsupport::uiServices());
