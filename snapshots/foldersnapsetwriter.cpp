@@ -4,9 +4,24 @@
 #include "core/systemerror.h"
 #include "snapshots/imageio2.h"
 #include "snapshots/snapshotmanager.h"
+#include "snapshots/snapshotslog.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <QSettings>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Counters tried for one stamp before the last name is handed to the create or move, which
+// then says what is wrong (a folder whose entries cannot be looked at takes every name).
+constexpr int MaxCounter = 1000;
+
+}  // namespace
 
 FolderSnapSetWriter::FolderSnapSetWriter(SnapshotManager* manager, QSettings* settings, const filemoves::FileCalls& calls)
     : SnapSetWriter(manager, settings)
@@ -23,31 +38,67 @@ FolderSnapSetWriter::FolderSnapSetWriter(SnapshotManager* manager, QSettings* se
     m_imageWriter = ImageIO2::create(format, false);
     m_imageWriter->setQuality(imageQualityFromVariant(settings->value(group + SKey::ImageQuality)));
     m_imageWriter->setFileCalls(calls);
-    m_imageWriter->setFreeNameWhenTaken([this] {
-        return SnapshotManager::generateFileName(m_folder, m_baseName, m_imageWriter->format().suffix(), true);
-    });
+    m_imageWriter->setFreeNameWhenTaken([this] { return freeName(m_folder, m_imageWriter->format().suffix(), true); });
 
     // Another copy of the program may start a set of the same name in the same second: each
     // set gets a folder that did not exist, so that no two mix their pages.
     const QDir parent(targetDir(settings, SGroup::SnapSetFolder));
     QString path;
     int error = 0;
-    if (!filemoves::createFreeFolder([&] { return SnapshotManager::generateFileName(parent, m_baseName, QString(), !named); },
-            &path, &error, calls)) {
+    if (!filemoves::createFreeFolder([&] { return freeName(parent, QString(), !named); }, &path, &error, calls)) {
         setError(tr("Could not create the folder %1: %2.").arg(QDir::toNativeSeparators(path), systemErrorText(error)));
         return;
     }
     m_folder = QDir(path);
     m_hasFolder = true;
+    m_folderEntry = entryAt(path);
 }
 
 FolderSnapSetWriter::~FolderSnapSetWriter() = default;
+
+FolderSnapSetWriter::Entry FolderSnapSetWriter::entryAt(const QString& path)
+{
+    Entry entry;
+    entry.path = path;
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) == 0) {
+        entry.known = true;
+        entry.device = status.st_dev;
+        entry.inode = status.st_ino;
+    }
+    return entry;
+}
+
+bool FolderSnapSetWriter::isUnchanged(const Entry& entry)
+{
+    const Entry now = entryAt(entry.path);
+    return entry.known && now.known && now.device == entry.device && now.inode == entry.inode;
+}
+
+QString FolderSnapSetWriter::freeName(const QDir& dir, const QString& suffix, bool alwaysStamp) const
+{
+    // The rule of SnapshotManager::generateFileName, but any directory entry takes a name: a
+    // dangling link or a FIFO as much as a file, since no move or mkdir could use it either.
+    if (!dir.exists() && !dir.mkpath(QStringLiteral(".")))
+        qCWarning(lcSnapshots).noquote() << "Could not create the folder" << dir.absolutePath();
+    const QString extension = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+    if (!alwaysStamp) {
+        const QString path = dir.absoluteFilePath(m_baseName + extension);
+        if (!filemoves::isTaken(path))
+            return path;
+    }
+    const QString base = m_baseName + QLatin1Char('_') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"));
+    QString path = dir.absoluteFilePath(base + extension);
+    for (int n = 1; n <= MaxCounter && filemoves::isTaken(path); ++n)
+        path = dir.absoluteFilePath(base + QLatin1Char('_') + QString::number(n) + extension);
+    return path;
+}
 
 bool FolderSnapSetWriter::takeSnapshot(const QImage& img)
 {
     if (!m_hasFolder || hasFailed())
         return false;
-    const QString path = SnapshotManager::generateFileName(m_folder, m_baseName, m_imageWriter->format().suffix(), true);
+    const QString path = freeName(m_folder, m_imageWriter->format().suffix(), true);
     if (!m_imageWriter->begin(path) || !m_imageWriter->addPage(img) || !m_imageWriter->end()) {
         setError(tr("Could not save page %1 as %2: %3")
                      .arg(m_writtenFiles.size() + 1)
@@ -55,7 +106,7 @@ bool FolderSnapSetWriter::takeSnapshot(const QImage& img)
         m_imageWriter->reject();
         return false;
     }
-    m_writtenFiles.append(m_imageWriter->savedFileName());
+    m_writtenFiles.append(entryAt(m_imageWriter->savedFileName()));
     return true;
 }
 
@@ -63,17 +114,46 @@ QStringList FolderSnapSetWriter::end()
 {
     if (!m_hasFolder)
         return {};
-    if (m_writtenFiles.isEmpty())
-        m_folder.removeRecursively();
+    QStringList files;
+    for (const Entry& file : qAsConst(m_writtenFiles))
+        files.append(file.path);
+    if (files.isEmpty())
+        removeWhatThisSetWrote();
     m_hasFolder = false;
-    return std::exchange(m_writtenFiles, QStringList());
+    m_writtenFiles.clear();
+    return files;
 }
 
 void FolderSnapSetWriter::reject()
 {
     if (!m_hasFolder)
         return;
-    m_folder.removeRecursively();
+    removeWhatThisSetWrote();
     m_hasFolder = false;
     m_writtenFiles.clear();
+}
+
+void FolderSnapSetWriter::removeWhatThisSetWrote()
+{
+    for (const Entry& file : qAsConst(m_writtenFiles)) {
+        if (!isUnchanged(file)) {
+            if (filemoves::isTaken(file.path))
+                qCInfo(lcSnapshots).noquote() << "Kept" << file.path << ": another program put it there meanwhile";
+            continue;
+        }
+        if (::unlink(QFile::encodeName(file.path).constData()) != 0)
+            qCWarning(lcSnapshots).noquote() << "Could not remove" << file.path << ":" << systemErrorText(errno);
+    }
+    const QString folder = m_folder.absolutePath();
+    if (!isUnchanged(m_folderEntry)) {
+        if (filemoves::isTaken(folder))
+            qCInfo(lcSnapshots).noquote() << "Kept" << folder << ": another program put it there meanwhile";
+        return;
+    }
+    if (::rmdir(QFile::encodeName(folder).constData()) == 0)
+        return;
+    if (errno == ENOTEMPTY || errno == EEXIST)
+        qCInfo(lcSnapshots).noquote() << "Kept the folder" << folder << ": it holds files this snap set did not write";
+    else
+        qCWarning(lcSnapshots).noquote() << "Could not remove the folder" << folder << ":" << systemErrorText(errno);
 }

@@ -4,8 +4,11 @@
 #include "snapshots/snapsetwriter.h"
 
 #include <QDir>
+#include <QVector>
 
 #include <memory>
+
+#include <sys/types.h>
 
 class ImageIO2;
 
@@ -25,14 +28,33 @@ public:
     QString folderPath() const { return m_hasFolder ? m_folder.absolutePath() : QString(); }
 
     QStringList end() override;
+    // Removes the pages this set wrote, then the folder when nothing else is left in it: what
+    // other programs put there, or under a page's name meanwhile, stays.
     void reject() override;
     bool takeSnapshot(const QImage& img) override;
 
 private:
+    // A directory entry as the set made it, so that one another program put under its name
+    // later is told apart.
+    struct Entry
+    {
+        QString path;
+        bool known = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    static Entry entryAt(const QString& path);
+    // Whether `entry` still names what the set made.
+    static bool isUnchanged(const Entry& entry);
+    // The first name of the naming rule under which nothing at all is in `dir`.
+    QString freeName(const QDir& dir, const QString& suffix, bool alwaysStamp) const;
+    void removeWhatThisSetWrote();
+
     std::unique_ptr<ImageIO2> m_imageWriter;
     QDir m_folder;
     bool m_hasFolder = false;
-    QStringList m_writtenFiles;
+    Entry m_folderEntry;
+    QVector<Entry> m_writtenFiles;
     // The page files' prefix: the clean folder name, or "SnapSet".
     QString m_baseName;
 };

@@ -21,6 +21,7 @@
 #include "support/testenvironment.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -187,6 +188,10 @@ private slots:
     void failedPageStopsTheSetAndKeepsEarlierPages();
     void folderSetKeepsWhatOthersPutUnderItsNames_data();
     void folderSetKeepsWhatOthersPutUnderItsNames();
+    void endingFolderSetRemovesOnlyItsOwnPages_data();
+    void endingFolderSetRemovesOnlyItsOwnPages();
+    void folderSetTakesTheNextFreeNames_data();
+    void folderSetTakesTheNextFreeNames();
 
     void singleFileHoldsEveryPage_data();
     void singleFileHoldsEveryPage();
@@ -441,6 +446,137 @@ void TestSnapSetWriters::folderSetKeepsWhatOthersPutUnderItsNames()
         QVERIFY(files.first() != taken);
         QCOMPARE(readAll(taken), QByteArray("theirs"));
         QCOMPARE(entries(folder).size(), 2);
+    }
+}
+
+void TestSnapSetWriters::endingFolderSetRemovesOnlyItsOwnPages_data()
+{
+    QTest::addColumn<bool>("cancel");  // else end()
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QStringList>("foreign");  // put into the set's folder by another program
+    QTest::addColumn<bool>("firstPageReplaced");  // by another program's file of that name
+    QTest::newRow("cancel, foreign files") << true << 2 << QStringList{"notes.txt", "mine/a.txt"} << false;
+    QTest::newRow("cancel, nothing foreign") << true << 2 << QStringList() << false;
+    QTest::newRow("cancel, a page replaced") << true << 2 << QStringList() << true;
+    QTest::newRow("end without a page, a foreign file") << false << 0 << QStringList{"notes.txt"} << false;
+}
+
+void TestSnapSetWriters::endingFolderSetRemovesOnlyItsOwnPages()
+{
+    QFETCH(bool, cancel);
+    QFETCH(int, pages);
+    QFETCH(QStringList, foreign);
+    QFETCH(bool, firstPageReplaced);
+    FolderSnapSetWriter writer(m_manager.get(), m_settings.get());
+    const QDir folder(writer.folderPath());
+    for (int n = 1; n <= pages; ++n)
+        QVERIFY(writer.takeSnapshot(page(n)));
+    const QStringList written = folder.entryList(QDir::Files);
+    QCOMPARE(written.size(), pages);
+    QStringList expected;
+    for (const QString& file : qAsConst(foreign)) {
+        QVERIFY(folder.mkpath(QFileInfo(file).path()));
+        writeAll(folder.filePath(file), file.toUtf8());
+        expected.append(file.section(QLatin1Char('/'), 0, 0));
+    }
+    if (firstPageReplaced) {
+        // Saved as editors do: written beside, then renamed over the name.
+        const QString theirs = folder.filePath(QStringLiteral("theirs.tmp"));
+        writeAll(theirs, "theirs");
+        QCOMPARE(::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(folder.filePath(written.first())).constData()), 0);
+        expected.append(written.first());
+    }
+    expected.sort();
+
+    if (cancel)
+        writer.reject();
+    else
+        QVERIFY(writer.end().isEmpty());
+    writer.reject();
+    QCOMPARE(entries(folder.absolutePath()), expected);
+    QCOMPARE(folder.exists(), !expected.isEmpty());
+    for (const QString& file : qAsConst(foreign))
+        QCOMPARE(readAll(folder.filePath(file)), file.toUtf8());
+    if (firstPageReplaced)
+        QCOMPARE(readAll(folder.filePath(written.first())), QByteArray("theirs"));
+}
+
+void TestSnapSetWriters::folderSetTakesTheNextFreeNames_data()
+{
+    QTest::addColumn<QString>("kind");  // of the entries another program puts there
+    QTest::addColumn<bool>("underFolderName");  // else under the names of the next pages
+    QTest::newRow("dangling links under the page names") << "dangling link" << false;
+    QTest::newRow("files under the page names") << "file" << false;
+    QTest::newRow("folders under the page names") << "folder" << false;
+    QTest::newRow("dangling link under the folder's name") << "dangling link" << true;
+}
+
+void TestSnapSetWriters::folderSetTakesTheNextFreeNames()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, underFolderName);
+    const QString nowhere = m_dir->filePath(QStringLiteral("nowhere"));
+    QStringList planted;
+    const auto plant = [&](const QString& path) {
+        planted.append(path);
+        if (kind == QLatin1String("dangling link"))
+            return QFile::link(nowhere, path);
+        if (kind == QLatin1String("folder"))
+            return QDir().mkdir(path);
+        writeAll(path, "theirs");
+        return QFileInfo(path).isFile();
+    };
+    const QString namedFolder = QDir(m_folders).filePath(QStringLiteral("Lab 3"));
+    if (underFolderName) {
+        QVERIFY(QDir().mkpath(m_folders));
+        QVERIFY(plant(namedFolder));
+    }
+    FolderSnapSetWriter writer(m_manager.get(), m_settings.get());
+    QVERIFY2(!writer.hasFailed(), qPrintable(writer.errorString()));
+    const QDir folder(writer.folderPath());
+    // The names of the next three pages in each second of the next minute.
+    QSet<QString> plantedStamps;
+    if (!underFolderName) {
+        const QDateTime start = QDateTime::currentDateTime();
+        for (int second = 0; second <= 60; ++second) {
+            const QString base = QStringLiteral("Lab 3_") + start.addSecs(second).toString(QStringLiteral("yyyyMMdd_hhmmss"));
+            plantedStamps.insert(base);
+            for (const QString& counter : {QString(), QStringLiteral("_1"), QStringLiteral("_2")})
+                QVERIFY(plant(folder.filePath(base + counter + QStringLiteral(".png"))));
+        }
+    }
+
+    for (int n = 1; n <= 3; ++n)
+        QVERIFY2(writer.takeSnapshot(page(n)), qPrintable(writer.errorString()));
+    const QStringList files = writer.end();
+    QCOMPARE(files.size(), 3);
+    QCOMPARE(QSet<QString>(files.begin(), files.end()).size(), 3);
+    const QRegularExpression name(QStringLiteral("^(Lab 3_\\d{8}_\\d{6})(_\\d+)?\\.png$"));
+    for (int n = 0; n < files.size(); ++n) {
+        QCOMPARE(QFileInfo(files[n]).absolutePath(), folder.absolutePath());
+        QVERIFY2(!planted.contains(files[n]), qPrintable(files[n]));
+        const QRegularExpressionMatch match = name.match(QFileInfo(files[n]).fileName());
+        QVERIFY2(match.hasMatch(), qPrintable(files[n]));
+        if (!underFolderName)
+            QVERIFY2(plantedStamps.contains(match.captured(1)), qPrintable(files[n]));
+        QImageReader reader(files[n]);
+        QCOMPARE(reader.format(), QByteArray("png"));
+        QCOMPARE(reader.read().pixel(100, 100), page(n + 1).pixel(100, 100));
+    }
+    if (underFolderName)
+        QVERIFY(folder.absolutePath() != namedFolder);
+    // Dangling links are System entries to QDir.
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+        3 + (underFolderName ? 0 : planted.size()));
+    QVERIFY(!QFileInfo::exists(nowhere));
+    for (const QString& path : qAsConst(planted)) {
+        const QFileInfo entry(path);
+        if (kind == QLatin1String("dangling link"))
+            QCOMPARE(entry.symLinkTarget(), nowhere);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(entry.isDir() && entries(path).isEmpty());
+        else
+            QCOMPARE(readAll(path), QByteArray("theirs"));
     }
 }
 
