@@ -20,15 +20,18 @@ struct FileCalls {
     static FileCalls system();
 };
 
+// Whether anything has the name `path` in its folder: a file, a folder, a socket or FIFO, or a
+// symbolic link, even one whose target is missing (QFileInfo::exists follows the link and would
+// call such a name free, though no move or create could take it). A name that cannot be looked
+// at (a folder we may not search, a name too long) counts as taken too; `lookError`, when given,
+// is then set to the errno value, else to 0.
+bool isTaken(const QString& path, int* lookError = nullptr);
+
 // Moves `from` to `to` unless something exists at `to`, which is never replaced: a hard link
 // and the removal of `from`; where the file system has no hard links (FAT, exFAT) a rename
 // that refuses to replace; where it has neither, an exclusively created empty `to` that a
-// rename replaces. False with errno set when the move failed; EEXIST: `to` is taken.
-// Whether anything has the name `path` in its folder: a file, a folder, a socket or FIFO, or a
-// symbolic link, even one whose target is missing (QFileInfo::exists follows the link and would
-// call such a name free, though no move or create could take it).
-bool isTaken(const QString& path);
-
+// rename replaces. False with errno set when the move failed; EEXIST: `to` is taken. On
+// failure `from` stays where it was.
 bool moveWithoutReplacing(const QString& from, const QString& to, const FileCalls& calls = FileCalls::system());
 
 // Moves `from`, without replacing anything, to the name `freeName` gives, asking again while

@@ -2,6 +2,7 @@
 
 #include "core/engineclient.h"
 #include "core/engineserver.h"
+#include "core/filemoves.h"
 #include "core/guiserver.h"
 #include "core/savenames.h"
 #include "core/settingskeys.h"
@@ -211,7 +212,7 @@ QString RecordManager::generateFileName(const QDir& dir, const QString& prefix, 
     const QString cleanPrefix = savenames::cleanPrefix(prefix);
     const QString base = cleanPrefix.isEmpty() ? date : cleanPrefix + QLatin1Char('_') + date;
     QString candidate = dir.absoluteFilePath(base + extension);
-    for (int counter = 1; QFileInfo::exists(candidate); ++counter)
+    for (int counter = 1; filemoves::isTaken(candidate); ++counter)
         candidate = dir.absoluteFilePath(base + QLatin1Char('_') + QString::number(counter) + extension);
     return candidate;
 }

@@ -246,6 +246,7 @@ bool ImageIO2::begin(const QString& path)
     m_output.reset();
     m_committedFile.clear();
     m_savedFileName.clear();
+    m_keptFileName.clear();
     m_failed = false;
     m_markedPages = 0;
     m_keptPages = 0;
@@ -376,16 +377,20 @@ bool ImageIO2::commitOutput()
         // Moved while still open, so that its lock keeps it until it has its final name.
         const QString temporaryName = file->fileName();
         if (!m_freeNameWhenTaken || m_committedFile == m_fileName) {
-            if (::rename(QFile::encodeName(temporaryName).constData(), QFile::encodeName(m_fileName).constData()) != 0)
-                return fail(QStringLiteral("cannot rename %1: %2").arg(temporaryName, systemErrorText(errno)));
+            if (::rename(QFile::encodeName(temporaryName).constData(), QFile::encodeName(m_fileName).constData()) != 0) {
+                const QString reason = systemErrorText(errno);
+                return failMove(QStringLiteral("cannot rename %1: %2").arg(temporaryName, reason), reason);
+            }
         } else {
             const QString wanted = m_fileName;
             bool first = true;
             const auto freeName = [&] { return std::exchange(first, false) ? wanted : m_freeNameWhenTaken(); };
             QString used;
             int error = 0;
-            if (!filemoves::moveToFreeName(temporaryName, freeName, &used, &error, m_fileCalls))
-                return fail(QStringLiteral("cannot move %1 to %2: %3").arg(temporaryName, used, systemErrorText(error)));
+            if (!filemoves::moveToFreeName(temporaryName, freeName, &used, &error, m_fileCalls)) {
+                const QString reason = systemErrorText(error);
+                return failMove(QStringLiteral("cannot move %1 to %2: %3").arg(temporaryName, used, reason), reason);
+            }
             if (used != wanted) {
                 qCInfo(lcSnapshots).noquote() << wanted << "was taken meanwhile; saved as" << used;
                 m_fileName = used;
@@ -421,6 +426,26 @@ bool ImageIO2::fail(const QString& what)
         qCWarning(lcSnapshots).noquote() << "Could not write" << (m_fileName.isEmpty() ? QStringLiteral("a picture") : m_fileName) << ":"
                              << what << (refused ? QLatin1String(": ") + m_errorString : QString());
     }
+    discardOutput();
+    return false;
+}
+
+bool ImageIO2::failMove(const QString& what, const QString& reason)
+{
+    if (m_temporaryTag.isEmpty() || !m_output || !m_output->file)
+        return fail(what);
+    // Complete and recorded by its owner: a later start, or the user, can still put it in place.
+    QTemporaryFile* file = m_output->file.get();
+    m_keptFileName = file->fileName();
+    file->setAutoRemove(false);
+    file->close();
+    m_output->observedName.clear();
+    m_output.reset();
+    // After pages kept from a failed one as well, the move is what the caller has to tell.
+    m_failed = true;
+    m_errorString = reason;
+    qCWarning(lcSnapshots).noquote() << "Could not write" << m_fileName << ":" << what << "; the file stays as"
+                                     << m_keptFileName;
     discardOutput();
     return false;
 }

@@ -25,7 +25,8 @@ class QImage;
 // was not written. A multi-page writer whose page fails after complete pages keeps those:
 // keptPageCount() says how many, and end() completes the file with them and returns true.
 // A file appears under its final name only once complete: it is written under a hidden
-// temporary name beside it and moved into place.
+// temporary name beside it and moved into place. A tagged file (setTemporaryTag) whose move
+// fails stays under its temporary name instead, complete: keptFileName() says where.
 class ImageIO2 {
 public:
     explicit ImageIO2(const ImageFormat& format);
@@ -52,6 +53,10 @@ public:
     // After a failed page: how many complete pages before it the file keeps (0: none, the
     // file is gone).
     int keptPageCount() const { return m_keptPages; }
+    // After an end() whose move into place failed: the complete tagged file, left under its
+    // temporary name and still recorded by the temporary file observer; empty otherwise. Stays
+    // until the next begin().
+    const QString& keptFileName() const { return m_keptFileName; }
 
     // Sees every write to the output with the position it goes to, before it is made.
     using WriteObserver = std::function<void(qint64 position, const char* data, qint64 size)>;
@@ -78,7 +83,7 @@ public:
     void setFreeNameWhenTaken(FreeName freeName) { m_freeNameWhenTaken = std::move(freeName); }
     const FreeName& freeNameWhenTaken() const { return m_freeNameWhenTaken; }
     // The system calls that put the finished file under a name that must not be replaced; a
-    // test replaces them. Set them before begin().
+    // test replaces them. Set them before end().
     void setFileCalls(const filemoves::FileCalls& calls) { m_fileCalls = calls; }
     const filemoves::FileCalls& fileCalls() const { return m_fileCalls; }
 
@@ -115,8 +120,15 @@ protected:
     bool fail(const QString& what);
     // Takes over the failure of a writer this one delegates to, without logging it again.
     bool adoptFailure(const ImageIO2& other);
-    // Takes over the saved file of a writer this one delegates to.
-    void adoptSavedFileName(const ImageIO2& other) { m_savedFileName = other.m_savedFileName; }
+    // Takes over the saved or kept file of a writer this one delegates to; with a kept file, why
+    // it could not be moved into place.
+    void adoptSavedFileName(const ImageIO2& other)
+    {
+        m_savedFileName = other.m_savedFileName;
+        m_keptFileName = other.m_keptFileName;
+        if (!m_keptFileName.isEmpty())
+            m_errorString = other.m_errorString;
+    }
     bool failed() const { return m_failed; }
     // Whether the output has refused data, without failing the writer as checkOutput() does.
     bool outputRefused() const;
@@ -141,6 +153,10 @@ protected:
     // Records a failure of `what` like fail(), but keeps the output, which rollBackToMark()
     // has cut back to the marked pages; end() completes it. Returns false.
     bool failKeepingPages(const QString& what);
+    // Records a failed move into place like fail(): `what` for the log. A tagged output is kept
+    // under its temporary name (keptFileName()), with `reason` as errorString() even after an
+    // earlier failure; any other output is discarded.
+    bool failMove(const QString& what, const QString& reason);
     void observeWrites(WriteObserver observer);
     QIODevice* outputDevice() const { return m_outputDevice; }
 
@@ -163,6 +179,7 @@ private:
     // A file this writer has moved into place since begin(); removed again on failure.
     QString m_committedFile;
     QString m_savedFileName;
+    QString m_keptFileName;
     FreeName m_freeNameWhenTaken;
     filemoves::FileCalls m_fileCalls = filemoves::FileCalls::system();
 };

@@ -43,6 +43,7 @@ bool MultiTiffImageIO::addPage(const QImage& image)
 
 bool MultiTiffImageIO::end()
 {
+    m_implementation->setFileCalls(fileCalls());
     const bool written = m_implementation->end();
     adoptFailure(*m_implementation);
     ImageIO2::end();

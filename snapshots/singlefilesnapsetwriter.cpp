@@ -47,7 +47,8 @@ SingleFileSnapSetWriter::SingleFileSnapSetWriter(SnapshotManager* manager, QSett
     // Another copy of the program may end a set of this name first, or another file take it
     // while the set runs: the set then takes a free name, as a snapshot would.
     if (m_promptName) {
-        path = QFileInfo(path).absoluteDir().filePath(QLatin1Char('.') + QFileInfo(path).fileName());
+        path = SnapshotManager::freeNameBeside(
+            QFileInfo(path).absoluteDir().filePath(QLatin1Char('.') + QFileInfo(path).fileName()));
         m_imageWriter->setFreeNameWhenTaken([path] { return SnapshotManager::freeNameBeside(path); });
     } else {
         m_imageWriter->setFreeNameWhenTaken(
@@ -68,6 +69,18 @@ SingleFileSnapSetWriter::SingleFileSnapSetWriter(SnapshotManager* manager, QSett
 SingleFileSnapSetWriter::~SingleFileSnapSetWriter()
 {
     reject();
+}
+
+void SingleFileSnapSetWriter::setFileCalls(const filemoves::FileCalls& calls)
+{
+    if (m_imageWriter)
+        m_imageWriter->setFileCalls(calls);
+}
+
+QString SingleFileSnapSetWriter::pagesKeptText(const QString& target, const QString& reason, const QString& keptIn)
+{
+    return tr("Could not save %1 (%2). The pages are kept in %3.")
+        .arg(QDir::toNativeSeparators(target), reason, QDir::toNativeSeparators(keptIn));
 }
 
 QString SingleFileSnapSetWriter::outputPath() const
@@ -113,7 +126,10 @@ QStringList SingleFileSnapSetWriter::end()
     if (!m_promptName) {
         const QString planned = m_imageWriter->fileName();
         const bool ok = m_imageWriter->end();
-        if (!ok && !hasFailed())
+        const QString kept = m_imageWriter->keptFileName();
+        if (!kept.isEmpty())
+            addError(pagesKeptText(planned, m_imageWriter->errorString(), kept));
+        else if (!ok && !hasFailed())
             setError(tr("Could not save %1: %2").arg(QDir::toNativeSeparators(planned), m_imageWriter->errorString()));
         // A file that took the planned name meanwhile is kept: the set went to a free name beside it.
         const QString saved = m_imageWriter->savedFileName();
@@ -138,7 +154,12 @@ QStringList SingleFileSnapSetWriter::end()
     const bool ok = m_imageWriter->end();
     const QString writeError = m_imageWriter->errorString();
     const QString staged = m_imageWriter->savedFileName();
+    const QString kept = m_imageWriter->keptFileName();
     m_imageWriter.reset();
+    if (!kept.isEmpty()) {
+        addError(pagesKeptText(chosen, writeError, kept));
+        return {};
+    }
     if (!ok) {
         // The image writer has removed its own file already.
         if (!hasFailed())
@@ -151,10 +172,11 @@ QStringList SingleFileSnapSetWriter::end()
     const QString used = moveIntoPlace(staged, chosen, answer.completed ? ExistingFile::Keep : ExistingFile::Replace,
         &moveError);
     if (used.isEmpty()) {
-        addError(tr("Could not save %1 (%2). The pages are kept in %3.")
-                     .arg(QDir::toNativeSeparators(chosen), moveError, QDir::toNativeSeparators(staged)));
+        addError(pagesKeptText(chosen, moveError, staged));
         return {};
     }
+    if (used != chosen)
+        qCInfo(lcSnapshots).noquote() << chosen << "was taken; saved as" << used;
     return {used};
 }
 

@@ -30,6 +30,8 @@ public:
     // The file being written; empty after end() or reject().
     QString outputPath() const;
     bool asksForName() const override { return m_promptName; }
+    // The system calls that put the finished file under its name; a test replaces them.
+    void setFileCalls(const filemoves::FileCalls& calls);
     bool waitsForName() const override { return m_waitingForName; }
 
     // What moveIntoPlace() does with a file that exists under the target name.
@@ -49,6 +51,9 @@ public slots:
     bool takeSnapshot(const QImage& img) override;
 
 private:
+    // What the user is told when the finished file could not get its name: where the pages are.
+    static QString pagesKeptText(const QString& target, const QString& reason, const QString& keptIn);
+
     std::unique_ptr<ImageIO2> m_imageWriter;
     ImageFormat m_format;
     QString m_targetDir;

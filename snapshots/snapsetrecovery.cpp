@@ -16,6 +16,10 @@
 #include <QSettings>
 #include <QtDebug>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 const QString SnapSetRecovery::PartialTag = QStringLiteral(".partial");
 
 namespace {
@@ -23,6 +27,55 @@ namespace {
 QString partialFilesKey()
 {
     return settingsKey(SGroup::SnapSetFile, SKey::PartialFiles);
+}
+
+// The names other than `partial` under which its folder holds the very file `partial` names,
+// those the user sees first. A crash between the two steps of a move into place (a hard link,
+// then the removal of the old name) leaves the finished file under both names.
+QStringList otherNamesOf(const QString& partial, const struct stat& file)
+{
+    QStringList visible;
+    QStringList hidden;
+    const QFileInfo info(partial);
+    const QDir folder = info.absoluteDir();
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (name == info.fileName())
+            continue;
+        struct stat entry {};
+        const QString path = folder.filePath(name);
+        if (::lstat(QFile::encodeName(path).constData(), &entry) != 0 || entry.st_dev != file.st_dev
+            || entry.st_ino != file.st_ino)
+            continue;
+        (name.startsWith(QLatin1Char('.')) ? hidden : visible).append(path);
+    }
+    return visible + hidden;
+}
+
+// Puts a set whose move into place a crash interrupted where the user sees it, leaving its bytes
+// as they are: under `other`, the name it was moved to, or, when that is the hidden name of a set
+// to be named at its end, under a free name made from `wanted`. Then only the partial name goes.
+// The name the set has; empty when that failed.
+QString placeFinishedSet(const QString& partial, const QString& other, const QString& wanted,
+    const filemoves::FileCalls& calls)
+{
+    QString placed = other;
+    if (QFileInfo(other).fileName().startsWith(QLatin1Char('.'))) {
+        int moveError = 0;
+        if (!filemoves::moveToFreeName(other, [&wanted] { return SnapshotManager::freeNameBeside(wanted); }, &placed,
+                &moveError, calls)) {
+            qCWarning(lcSnapshots).noquote() << "Could not move the finished snap set" << other << "to" << placed << ":"
+                                             << systemErrorText(moveError);
+            return QString();
+        }
+    }
+    if (::unlink(QFile::encodeName(partial).constData()) != 0) {
+        qCWarning(lcSnapshots).noquote() << "Could not remove" << partial << ":" << systemErrorText(errno);
+        return QString();
+    }
+    qCWarning(lcSnapshots).noquote() << "The interrupted snap set" << partial << "was finished as" << placed
+                                     << "; its partial name is removed";
+    return placed;
 }
 
 void changePartialFiles(QSettings* settings, const QString& partial, bool add)
@@ -77,6 +130,22 @@ QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls
                 qCWarning(lcSnapshots).noquote() << "Could not lock" << partial << ":" << systemErrorText(lock.error());
             continue;
         }
+        const QString wanted = info.absoluteDir().filePath(match.captured(1));
+        struct stat file {};
+        if (::lstat(QFile::encodeName(partial).constData(), &file) == 0 && file.st_nlink > 1) {
+            const QStringList others = otherNamesOf(partial, file);
+            if (!others.isEmpty()) {
+                const QString placed = placeFinishedSet(partial, others.first(), wanted, calls);
+                if (placed.isEmpty())
+                    continue;
+                removePartialFile(settings, partial);
+                recovered.append(placed);
+                continue;
+            }
+            // Not a name of this program's moves, which stay in the folder.
+            qCWarning(lcSnapshots).noquote() << "The interrupted snap set" << partial
+                                             << "has another name outside its folder";
+        }
         QString error;
         const bool tiff = match.captured(2) == QLatin1String("tif");
         const int pages = tiff ? TiffPageWriter::repairFile(partial, &error) : PdfImageIO::repairFile(partial, &error);
@@ -92,7 +161,6 @@ QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls
                 qCWarning(lcSnapshots).noquote() << "Could not remove" << partial;
             continue;
         }
-        const QString wanted = info.absoluteDir().filePath(match.captured(1));
         QString target;
         int moveError = 0;
         if (!filemoves::moveToFreeName(partial, [&wanted] { return SnapshotManager::freeNameBeside(wanted); }, &target,

@@ -11,8 +11,10 @@ class QSettings;
 // partial name in its own folder (".<name>.XXXXXX" followed by PartialTag), locked while it is
 // written and recorded in the settings (group "snapSetFile", key "partialFiles") until the set
 // ends. At the next start each recorded file no process holds is cut back to its last complete
-// page, moved to a free name made from <name>, and announced like any new file. Files the
-// settings do not name are never touched, whatever their names.
+// page, moved to a free name made from <name>, and announced like any new file. A recorded file
+// that is already in place under another name in its folder (a crash came between the hard link
+// and the removal of the partial name) is left as it is, only its partial name removed, and
+// announced. Files the settings do not name are never touched, whatever their names.
 class SnapSetRecovery
 {
 public:

@@ -33,6 +33,8 @@
 #include <functional>
 #include <memory>
 
+#include <unistd.h>
+
 using testsupport::ScriptedPrompts;
 
 namespace {
@@ -116,6 +118,7 @@ private slots:
     void interruptedSetIsRecoveredAtStart_data();
     void interruptedSetIsRecoveredAtStart();
     void fileTakingTheSetsNameIsKept();
+    void linkToNowhereUnderTheHiddenNameKeepsTheSet();
 
 private:
     void session(const QString& key, const QVariant& value)
@@ -786,6 +789,34 @@ void TestSnapSets::fileTakingTheSetsNameIsKept()
     const QString own = QDir(m_files).filePath(kept.first());
     QCOMPARE(pageCount(own), 2);
     QCOMPARE(m_added->first().first().toStringList(), QStringList{own});
+}
+
+void TestSnapSets::linkToNowhereUnderTheHiddenNameKeepsTheSet()
+{
+    set(SGroup::SnapSetFile, SKey::PromptName, true);
+    m_prompts->saveName = QDir(m_files).filePath(QStringLiteral("named.pdf"));
+    m_manager->takeSnapSet();
+    for (int n = 0; n < 3; ++n)
+        addPage();
+    // A set named at its end waits under a hidden name made from the time it started.
+    const QStringList growing = QDir(m_files).entryList({QStringLiteral("*.partial")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(growing.size(), 1);
+    const QRegularExpressionMatch planned =
+        QRegularExpression(QStringLiteral("^\\.(\\.\\d{8}_\\d{6}\\.pdf)\\.[A-Za-z0-9]{6}\\.partial$")).match(growing.first());
+    QVERIFY2(planned.hasMatch(), qPrintable(growing.first()));
+    const QString hidden = QDir(m_files).filePath(planned.captured(1));
+    QCOMPARE(::symlink(QFile::encodeName(QDir(m_files).filePath(QStringLiteral("nowhere"))).constData(),
+                 QFile::encodeName(hidden).constData()),
+        0);
+    m_dialogs->manual->accept();
+    QTRY_COMPARE(m_added->count(), 1);
+
+    QVERIFY2(m_prompts->warnings.isEmpty(), qPrintable(m_prompts->warnings.join('\n')));
+    QCOMPARE(m_added->first().first().toStringList(), QStringList{m_prompts->saveName});
+    QCOMPARE(pageCount(m_prompts->saveName), 3);
+    QVERIFY(QFileInfo(hidden).isSymLink());
+    QCOMPARE(QDir(m_files).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        (QStringList{planned.captured(1), QStringLiteral("named.pdf")}));
 }
 
 LUMORA_TEST_MAIN(TestSnapSets)

@@ -13,6 +13,7 @@
 #include "support/filesizelimit.h"
 #include "support/generatedframes.h"
 #include "support/lockstepchildren.h"
+#include "support/messagerecorder.h"
 #include "support/pdfpages.h"
 #include "support/scriptedprompts.h"
 #include "support/tiffpages.h"
@@ -206,6 +207,12 @@ private slots:
     void setKeepsAFileThatTookItsName();
     void moveIntoPlaceReplacesOnlyAConfirmedName_data();
     void moveIntoPlaceReplacesOnlyAConfirmedName();
+    void setEndsBesideLinksToNowhere_data();
+    void setEndsBesideLinksToNowhere();
+    void failedLastMoveKeepsThePages_data();
+    void failedLastMoveKeepsThePages();
+    void setAlreadyInPlaceIsOnlyUnlinkedFromItsPartialName_data();
+    void setAlreadyInPlaceIsOnlyUnlinkedFromItsPartialName();
 
     void largeTiffSetUsesBigTiff_data();
     void largeTiffSetUsesBigTiff();
@@ -236,6 +243,16 @@ private:
     }
     // A finished set's file as a crash after its last page leaves it, recorded as this program's own.
     QString interruptedSet(const QString& formatId, int pages, const QString& name);
+    // A symbolic link to a missing file under `name` in `folder`.
+    static void linkToNowhere(const QString& folder, const QString& name)
+    {
+        const QByteArray target = QFile::encodeName(QDir(folder).filePath(QStringLiteral("nowhere")));
+        QCOMPARE(::symlink(target.constData(), QFile::encodeName(QDir(folder).filePath(name)).constData()), 0);
+    }
+    static int pagesIn(const QString& path, const QString& formatId)
+    {
+        return formatId == QLatin1String("text/pdf") ? testsupport::pdfPageCount(path) : testsupport::strictTiffPageCount(path);
+    }
     QStringList entries(const QString& folder) const
     {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -676,10 +693,24 @@ void TestSnapSetWriters::promptedFileMovesToChosenName()
         qPrintable(growing.first()));
     QVERIFY(writer.takeSnapshot(page(1)));
     QVERIFY(writer.takeSnapshot(page(2)));
-    const QStringList files = writer.end();
+    QStringList files;
+    QStringList told;
+    {
+        testsupport::MessageRecorder messages;
+        files = writer.end();
+        for (const auto& line : messages.lines()) {
+            if (line.type == QtInfoMsg)
+                told << line.text;
+        }
+    }
     QVERIFY(!writer.hasFailed());
     QCOMPARE(files.size(), 1);
     const QString chosen = files.first();
+    // A set that could not take the name it was given says which one it got.
+    if (QFileInfo(chosen).completeBaseName() != QFileInfo(typed).completeBaseName())
+        QCOMPARE(told, QStringList{QStringLiteral("%1 was taken; saved as %2").arg(chosenDir.filePath(typed) + ".pdf", chosen)});
+    else
+        QCOMPARE(told, QStringList());
     QCOMPARE(QFileInfo(chosen).absolutePath(), chosenDir.absolutePath());
     QVERIFY2(QRegularExpression('^' + expected + '$').match(QFileInfo(chosen).fileName()).hasMatch(), qPrintable(chosen));
     QCOMPARE(m_prompts->saveFolder, m_files);
@@ -891,6 +922,172 @@ void TestSnapSetWriters::moveIntoPlaceReplacesOnlyAConfirmedName()
     }
     expected.sort();
     QCOMPARE(entries(target.path()), expected);
+}
+
+void TestSnapSetWriters::setEndsBesideLinksToNowhere_data()
+{
+    QTest::addColumn<QString>("formatId");
+    QTest::addColumn<bool>("promptName");
+    QTest::newRow("pdf, final names") << "text/pdf" << false;
+    QTest::newRow("tiff, final names") << "image/tiff" << false;
+    QTest::newRow("pdf, hidden name of a set named at its end") << "text/pdf" << true;
+    QTest::newRow("tiff, hidden name of a set named at its end") << "image/tiff" << true;
+}
+
+void TestSnapSetWriters::setEndsBesideLinksToNowhere()
+{
+    QFETCH(QString, formatId);
+    QFETCH(bool, promptName);
+    set(SGroup::SnapSetFile, SKey::ImageFormat, formatId);
+    set(SGroup::SnapSetFile, SKey::PromptName, promptName);
+    const QString suffix = formatId == QLatin1String("text/pdf") ? QStringLiteral("pdf") : QStringLiteral("tif");
+    const QString chosen = m_dir->filePath(QStringLiteral("named.") + suffix);
+    m_prompts->saveName = chosen;
+    SingleFileSnapSetWriter writer(m_manager.get(), m_settings.get());
+    QVERIFY(!writer.hasFailed());
+    for (int n = 1; n <= 3; ++n)
+        QVERIFY(writer.takeSnapshot(page(n)));
+    // Links planted meanwhile under the name the file is moved to, and under every name made of
+    // the stamps of the next seconds.
+    QStringList links{QFileInfo(writer.outputPath()).fileName()};
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int second = 0; second <= 10; ++second) {
+        const QString stamp = now.addSecs(second).toString(QStringLiteral("yyyyMMdd_hhmmss"));
+        links << (promptName ? QFileInfo(writer.outputPath()).completeBaseName() + '_' + stamp + '.' + suffix
+                             : QStringLiteral("Class_") + stamp + '.' + suffix);
+    }
+    links.removeDuplicates();
+    for (const QString& link : qAsConst(links))
+        linkToNowhere(m_files, link);
+
+    const QStringList files = writer.end();
+    QVERIFY2(!writer.hasFailed(), qPrintable(writer.errorString()));
+    QCOMPARE(files.size(), 1);
+    if (promptName)
+        QCOMPARE(files.first(), chosen);
+    QCOMPARE(pagesIn(files.first(), formatId), 3);
+    for (const QString& link : qAsConst(links))
+        QVERIFY2(QFileInfo(QDir(m_files).filePath(link)).isSymLink(), qPrintable(link));
+    QStringList expected = links;
+    if (!promptName)
+        expected << QFileInfo(files.first()).fileName();
+    expected.sort();
+    QCOMPARE(QDir(m_files).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), expected);
+    QVERIFY(partialFiles().isEmpty());
+}
+
+void TestSnapSetWriters::failedLastMoveKeepsThePages_data()
+{
+    QTest::addColumn<QString>("formatId");
+    QTest::addColumn<bool>("promptName");
+    QTest::addColumn<QString>("refusal");
+    for (const QString& refusal : {QStringLiteral("link refused"), QStringLiteral("no links, rename refused"),
+             QStringLiteral("no free name")}) {
+        QTest::addRow("pdf, %s", qPrintable(refusal)) << "text/pdf" << false << refusal;
+        QTest::addRow("tiff, %s", qPrintable(refusal)) << "image/tiff" << false << refusal;
+    }
+    QTest::newRow("pdf named at its end, link refused") << "text/pdf" << true << "link refused";
+    QTest::newRow("tiff named at its end, no free name") << "image/tiff" << true << "no free name";
+}
+
+void TestSnapSetWriters::failedLastMoveKeepsThePages()
+{
+    QFETCH(QString, formatId);
+    QFETCH(bool, promptName);
+    QFETCH(QString, refusal);
+    set(SGroup::SnapSetFile, SKey::ImageFormat, formatId);
+    set(SGroup::SnapSetFile, SKey::PromptName, promptName);
+    const QString chosen = m_dir->filePath(QStringLiteral("named"));
+    m_prompts->saveName = chosen;
+    SingleFileSnapSetWriter writer(m_manager.get(), m_settings.get());
+    const QString planned = writer.outputPath();
+    // A security policy that refuses hard links; a file system with neither hard links nor a
+    // rename that refuses to replace; another program taking every name first.
+    filemoves::FileCalls calls = filemoves::FileCalls::system();
+    calls.link = [&](const char*, const char*) {
+        errno = refusal == QLatin1String("link refused") ? EACCES : refusal == QLatin1String("no free name") ? EEXIST : EPERM;
+        return -1;
+    };
+    calls.renameNoReplace = [&](const char*, const char*) {
+        errno = refusal == QLatin1String("link refused") ? EINVAL : EACCES;
+        return -1;
+    };
+    writer.setFileCalls(calls);
+    for (int n = 1; n <= 3; ++n)
+        QVERIFY(writer.takeSnapshot(page(n)));
+    const QStringList growing = entries(m_files);
+    QCOMPARE(growing.size(), 1);
+    const QString partial = QDir(m_files).filePath(growing.first());
+
+    QCOMPARE(writer.end(), QStringList());
+    writer.reject();
+    QVERIFY(writer.hasFailed());
+    // The pages stay complete under the set's hidden name, which stays recorded, and the user is
+    // told where they are.
+    QCOMPARE(entries(m_files), growing);
+    QCOMPARE(pagesIn(partial, formatId), 3);
+    QCOMPARE(partialFiles(), QStringList{partial});
+    const QString target = promptName ? chosen + '.' + QFileInfo(planned).suffix() : planned;
+    QCOMPARE(writer.errorString(), QStringLiteral("Could not save %1 (%2). The pages are kept in %3.")
+                                       .arg(target,
+                                           refusal == QLatin1String("no free name") ? QString::fromLocal8Bit(std::strerror(EEXIST))
+                                                                                    : QString::fromLocal8Bit(std::strerror(EACCES)),
+                                           partial));
+
+    // A later start puts them where the user sees them.
+    const QStringList recovered = SnapSetRecovery::recover(m_settings.get());
+    QCOMPARE(recovered.size(), 1);
+    QCOMPARE(pagesIn(recovered.first(), formatId), 3);
+    QCOMPARE(entries(m_files), QStringList{QFileInfo(recovered.first()).fileName()});
+    QVERIFY(partialFiles().isEmpty());
+}
+
+void TestSnapSetWriters::setAlreadyInPlaceIsOnlyUnlinkedFromItsPartialName_data()
+{
+    QTest::addColumn<QString>("formatId");
+    QTest::addColumn<bool>("promptName");
+    QTest::newRow("pdf") << "text/pdf" << false;
+    QTest::newRow("tiff") << "image/tiff" << false;
+    QTest::newRow("pdf waiting for its name") << "text/pdf" << true;
+    QTest::newRow("tiff waiting for its name") << "image/tiff" << true;
+}
+
+void TestSnapSetWriters::setAlreadyInPlaceIsOnlyUnlinkedFromItsPartialName()
+{
+    QFETCH(QString, formatId);
+    QFETCH(bool, promptName);
+    set(SGroup::SnapSetFile, SKey::ImageFormat, formatId);
+    QString finished;
+    {
+        SingleFileSnapSetWriter writer(m_manager.get(), m_settings.get());
+        for (int n = 1; n <= 3; ++n)
+            QVERIFY(writer.takeSnapshot(testsupport::noisyPicture(60, 40, quint32(n))));
+        const QStringList files = writer.end();
+        QCOMPARE(files.size(), 1);
+        finished = files.first();
+    }
+    // A set to be named waits under a hidden name once its file is complete.
+    const QFileInfo info(finished);
+    const QString placed = promptName ? QDir(m_files).filePath('.' + info.fileName()) : finished;
+    if (promptName)
+        QVERIFY(QFile::rename(finished, placed));
+    // A crash between the hard link of the move and the removal of the partial name.
+    const QString partial = QDir(m_files).filePath('.' + QFileInfo(placed).fileName() + QStringLiteral(".Killed")
+                                                   + SnapSetRecovery::PartialTag);
+    QCOMPARE(::link(QFile::encodeName(placed).constData(), QFile::encodeName(partial).constData()), 0);
+    SnapSetRecovery::addPartialFile(m_settings.get(), partial);
+    const QByteArray bytes = readAll(placed);
+
+    const QStringList recovered = SnapSetRecovery::recover(m_settings.get());
+    // Where the user sees it: as it was, under one name.
+    QCOMPARE(recovered, QStringList{finished});
+    QCOMPARE(readAll(finished), bytes);
+    QCOMPARE(entries(m_files), QStringList{info.fileName()});
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(finished).constData(), &status), 0);
+    QCOMPARE(status.st_nlink, nlink_t(1));
+    QCOMPARE(pagesIn(finished, formatId), 3);
+    QVERIFY(partialFiles().isEmpty());
 }
 
 void TestSnapSetWriters::largeTiffSetUsesBigTiff_data()

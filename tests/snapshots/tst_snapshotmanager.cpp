@@ -31,6 +31,9 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using testsupport::ScriptedPrompts;
 
 namespace {
@@ -70,6 +73,7 @@ private slots:
     void typedSuffixDecidesFormat();
     void saveDialogOpensInAnExistingFolder();
     void completedNameNeverReplacesAFile();
+    void stampedNameTakenByALinkToNowhere();
     void replacingAFileKeepsItUntilTheNewOneIsComplete();
     void pdfIsStampedAndOpened();
     void pdfWithoutAnOpenerSaysSo();
@@ -180,6 +184,12 @@ void TestSnapshotManager::fileNames_data()
     QTest::newRow("prefix alone first") << "board" << "jpg" << false << QStringList() << "board.jpg";
     QTest::newRow("prefix alone taken") << "board" << "jpg" << false << QStringList{"board.jpg"} << "board_" + stamp + ".jpg";
     QTest::newRow("prefix alone cleaned") << "a/b" << "jpg" << false << QStringList() << "a_b.jpg";
+    // Any entry counts, even one no open() could follow: "name@" a link to nowhere, "name|" a FIFO.
+    QTest::newRow("a link to nowhere counts")
+        << "" << "jpg" << true << QStringList{stamp + ".jpg@", stamp + "_1.jpg@"} << stamp + "_2.jpg";
+    QTest::newRow("prefix alone a link to nowhere") << "board" << "jpg" << false << QStringList{"board.jpg@"}
+                                                    << "board_" + stamp + ".jpg";
+    QTest::newRow("a FIFO counts") << "" << "pdf" << true << QStringList{stamp + ".pdf|"} << stamp + "_1.pdf";
 }
 
 void TestSnapshotManager::fileNames()
@@ -194,8 +204,13 @@ void TestSnapshotManager::fileNames()
     if (!existing.isEmpty())
         QVERIFY(folder.mkpath(QStringLiteral(".")));
     for (const QString& name : existing) {
+        const QByteArray entry = QFile::encodeName(folder.filePath(name.chopped(1)));
         if (name.endsWith(QLatin1Char('/'))) {
             QVERIFY(folder.mkpath(name));
+        } else if (name.endsWith(QLatin1Char('@'))) {
+            QCOMPARE(::symlink(QFile::encodeName(folder.filePath(QStringLiteral("missing"))).constData(), entry.constData()), 0);
+        } else if (name.endsWith(QLatin1Char('|'))) {
+            QCOMPARE(::mkfifo(entry.constData(), 0600), 0);
         } else {
             QFile file(folder.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -379,6 +394,30 @@ void TestSnapshotManager::completedNameNeverReplacesAFile()
     QImageReader reader(saved);
     QCOMPARE(reader.format(), QByteArray("jpeg"));
     QCOMPARE(reader.size(), m_picture.size());
+}
+
+void TestSnapshotManager::stampedNameTakenByALinkToNowhere()
+{
+    // Links whose targets are missing under the stamps of the seconds around the snapshot.
+    QVERIFY(QDir().mkpath(m_out));
+    const QString target = QDir(m_out).filePath(QStringLiteral("missing"));
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList links;
+    for (int second = -2; second <= 10; ++second) {
+        links << now.addSecs(second).toString(QStringLiteral("yyyyMMdd_hhmmss")) + QStringLiteral(".jpg");
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(QDir(m_out).filePath(links.last())).constData()), 0);
+    }
+    snapshot(SnapshotManager::Save);
+
+    QVERIFY2(m_prompts->warnings.isEmpty(), qPrintable(m_prompts->warnings.join('\n')));
+    QCOMPARE(m_added->count(), 1);
+    const QString saved = m_added->at(0).at(0).toStringList().value(0);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{8}_\\d{6}_1\\.jpg$")).match(QFileInfo(saved).fileName()).hasMatch(),
+        qPrintable(saved));
+    QCOMPARE(QImageReader(saved).size(), m_picture.size());
+    for (const QString& link : links)
+        QVERIFY2(QFileInfo(QDir(m_out).filePath(link)).isSymLink(), qPrintable(link));
+    QVERIFY(!QFileInfo::exists(target));
 }
 
 void TestSnapshotManager::replacingAFileKeepsItUntilTheNewOneIsComplete()
