@@ -6,7 +6,6 @@
 #include "snapshots/snapshotmanager.h"
 #include "snapshots/snapshotslog.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QImage>
 #include <QSettings>
@@ -14,14 +13,6 @@
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-// Counters tried for one stamp before the last name is handed to the create or move, which
-// then says what is wrong (a folder whose entries cannot be looked at takes every name).
-constexpr int MaxCounter = 1000;
-
-}  // namespace
 
 FolderSnapSetWriter::FolderSnapSetWriter(SnapshotManager* manager, QSettings* settings, const filemoves::FileCalls& calls)
     : SnapSetWriter(manager, settings)
@@ -38,14 +29,14 @@ FolderSnapSetWriter::FolderSnapSetWriter(SnapshotManager* manager, QSettings* se
     m_imageWriter = ImageIO2::create(format, false);
     m_imageWriter->setQuality(imageQualityFromVariant(settings->value(group + SKey::ImageQuality)));
     m_imageWriter->setFileCalls(calls);
-    m_imageWriter->setFreeNameWhenTaken([this] { return freeName(m_folder, m_imageWriter->format().suffix(), true); });
+    m_imageWriter->setFreeNameWhenTaken([this] { return SnapshotManager::generateFileName(m_folder, m_baseName, m_imageWriter->format().suffix(), true); });
 
     // Another copy of the program may start a set of the same name in the same second: each
     // set gets a folder that did not exist, so that no two mix their pages.
     const QDir parent(targetDir(settings, SGroup::SnapSetFolder));
     QString path;
     int error = 0;
-    if (!filemoves::createFreeFolder([&] { return freeName(parent, QString(), !named); }, &path, &error, calls)) {
+    if (!filemoves::createFreeFolder([&] { return SnapshotManager::generateFileName(parent, m_baseName, QString(), !named); }, &path, &error, calls)) {
         setError(tr("Could not create the folder %1: %2.").arg(QDir::toNativeSeparators(path), systemErrorText(error)));
         return;
     }
@@ -75,30 +66,11 @@ bool FolderSnapSetWriter::isUnchanged(const Entry& entry)
     return entry.known && now.known && now.device == entry.device && now.inode == entry.inode;
 }
 
-QString FolderSnapSetWriter::freeName(const QDir& dir, const QString& suffix, bool alwaysStamp) const
-{
-    // The rule of SnapshotManager::generateFileName, but any directory entry takes a name: a
-    // dangling link or a FIFO as much as a file, since no move or mkdir could use it either.
-    if (!dir.exists() && !dir.mkpath(QStringLiteral(".")))
-        qCWarning(lcSnapshots).noquote() << "Could not create the folder" << dir.absolutePath();
-    const QString extension = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
-    if (!alwaysStamp) {
-        const QString path = dir.absoluteFilePath(m_baseName + extension);
-        if (!filemoves::isTaken(path))
-            return path;
-    }
-    const QString base = m_baseName + QLatin1Char('_') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"));
-    QString path = dir.absoluteFilePath(base + extension);
-    for (int n = 1; n <= MaxCounter && filemoves::isTaken(path); ++n)
-        path = dir.absoluteFilePath(base + QLatin1Char('_') + QString::number(n) + extension);
-    return path;
-}
-
 bool FolderSnapSetWriter::takeSnapshot(const QImage& img)
 {
     if (!m_hasFolder || hasFailed())
         return false;
-    const QString path = freeName(m_folder, m_imageWriter->format().suffix(), true);
+    const QString path = SnapshotManager::generateFileName(m_folder, m_baseName, m_imageWriter->format().suffix(), true);
     if (!m_imageWriter->begin(path) || !m_imageWriter->addPage(img) || !m_imageWriter->end()) {
         setError(tr("Could not save page %1 as %2: %3")
                      .arg(m_writtenFiles.size() + 1)

@@ -46,8 +46,7 @@ private:
     static Entry entryAt(const QString& path);
     // Whether `entry` still names what the set made.
     static bool isUnchanged(const Entry& entry);
-    // The first name of the naming rule under which nothing at all is in `dir`.
-    QString freeName(const QDir& dir, const QString& suffix, bool alwaysStamp) const;
+
     void removeWhatThisSetWrote();
 
     std::unique_ptr<ImageIO2> m_imageWriter;
