@@ -4,6 +4,7 @@
 #include "core/messagebus.h"
 #include "core/snapshotproperties.h"
 #include "snapshots/imageformat.h"
+#include "snapshots/modalprompts.h"
 #include "snapshots/snapsetcontroller.h"
 
 #include <QDateTime>
@@ -20,7 +21,6 @@
 #include <memory>
 
 class ImageQuality;
-class ModalPrompts;
 class SnapSetDialogs;
 class SnapSetWriter;
 class SnapshotEscapeFilter;
@@ -225,6 +225,8 @@ private:
     // Pages the timer set will take when that is known in advance; 0 otherwise.
     int expectedSnapSetPages() const;
     bool askForQuitSnapSet();
+    // "Do you want to save snapset before exiting?" over the set's control window.
+    ModalPrompts::SnapSetExitAnswer askExitQuestion();
     // No further page is requested or taken; with `keepPendingPage` a picture already asked of
     // the engine is still taken when it comes.
     void stopTakingPages(bool keepPendingPage);
@@ -249,4 +251,7 @@ private:
     QMetaObject::Connection m_snapSetReply;
     QMetaObject::Connection m_snapSetReject;
     bool m_recording = false;
+    // The set's controller and its window outlive a set that ends while the exit question,
+    // their child, is open.
+    bool m_exitQuestionOpen = false;
 };

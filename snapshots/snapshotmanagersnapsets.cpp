@@ -266,9 +266,13 @@ void SnapshotManager::snapSetFinished()
         m_snapSetController->disconnect(this);
         // Nothing of the set runs on while it waits for its deletion.
         m_snapSetController->stopSnapSet();
-        if (QWidget* window = m_snapSetController->controlDialog())
-            window->hide();
-        m_snapSetController->deleteLater();
+        // The exit question open over its window goes with the window: both stay until it
+        // is answered, and the controller is deleted then.
+        if (!m_exitQuestionOpen) {
+            if (QWidget* window = m_snapSetController->controlDialog())
+                window->hide();
+            m_snapSetController->deleteLater();
+        }
         m_snapSetController = nullptr;
     }
     endActivity();
@@ -290,9 +294,7 @@ bool SnapshotManager::askForQuitSnapSet()
         // Its own questions are open (a close that comes then waits for them).
         return false;
     case SnapSetPhase::WaitingForName: {
-        QWidget* window = m_snapSetController ? m_snapSetController->controlDialog() : nullptr;
-        const auto answer =
-            m_prompts ? m_prompts->askSaveSnapSetOnExit(window) : ModalPrompts::SnapSetExitAnswer::Cancel;
+        const auto answer = askExitQuestion();
         if (m_snapSetPhase != SnapSetPhase::WaitingForName)
             return answer != ModalPrompts::SnapSetExitAnswer::Cancel;
         switch (answer) {
@@ -316,13 +318,14 @@ bool SnapshotManager::askForQuitSnapSet()
     case SnapSetPhase::WaitingForLastPage:
         break;
     }
-    // The set may end while the question is open (its finishing delay runs on).
+    // The pause holds a timer set's finishing delay too; the set may still end while the
+    // question is open, when a page still on its way fails or is its last.
     const QPointer<SnapSetController> controller = m_snapSetController.data();
     const bool wasPaused = controller->isPaused();
     controller->pauseSnapSet();
     const QPointer<QWidget> window = controller->controlDialog();
-    const auto answer =
-        m_prompts ? m_prompts->askSaveSnapSetOnExit(window) : ModalPrompts::SnapSetExitAnswer::Cancel;
+    const auto answer = askExitQuestion();
+    // It ended meanwhile (its last page failed, say), through its own questions.
     if (!controller || m_snapSetController != controller)
         return answer != ModalPrompts::SnapSetExitAnswer::Cancel;
     switch (answer) {
@@ -346,6 +349,22 @@ bool SnapshotManager::askForQuitSnapSet()
     if (window)
         window->setFocus(Qt::OtherFocusReason);
     return false;
+}
+
+ModalPrompts::SnapSetExitAnswer SnapshotManager::askExitQuestion()
+{
+    const QPointer<SnapSetController> controller = m_snapSetController.data();
+    QWidget* window = controller ? controller->controlDialog() : nullptr;
+    m_exitQuestionOpen = true;
+    const auto answer = m_prompts ? m_prompts->askSaveSnapSetOnExit(window) : ModalPrompts::SnapSetExitAnswer::Cancel;
+    m_exitQuestionOpen = false;
+    // A set that ended while the question was open left its controller for now.
+    if (controller && controller != m_snapSetController) {
+        if (QWidget* ended = controller->controlDialog())
+            ended->hide();
+        controller->deleteLater();
+    }
+    return answer;
 }
 
 void SnapshotManager::recoverInterruptedSnapSets()

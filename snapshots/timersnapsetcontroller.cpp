@@ -112,12 +112,18 @@ void TimerSnapSetController::pauseSnapSet()
     if (m_pauseStart < 0)
         m_pauseStart = m_clock();
     m_snapshotTimer.stop();
+    // A set with all its pages ends only once resumed: nothing of it may end under a question.
+    if (m_finish.isActive()) {
+        m_finish.stop();
+        m_finishHeld = true;
+    }
 }
 
 void TimerSnapSetController::stopSnapSet()
 {
     m_snapshotTimer.stop();
     m_finish.stop();
+    m_finishHeld = false;
 }
 
 void TimerSnapSetController::resumeSnapSet()
@@ -125,6 +131,11 @@ void TimerSnapSetController::resumeSnapSet()
     if (m_pauseStart >= 0)
         m_pausedTime += m_clock() - m_pauseStart;
     m_pauseStart = -1;
+    if (m_finishHeld) {
+        m_finishHeld = false;
+        m_finish.start();
+        return;
+    }
     m_snapshotTimer.start();
     on_snapshotTimer_timeout();
 }

@@ -35,8 +35,9 @@ public:
     // -1 in duration mode.
     int quantity() const { return m_quantity; }
     int pageCount() const { return m_pageCount; }
-    // Whether the finishing delay before accepted() is running.
-    bool isFinishing() const { return m_finish.isActive(); }
+    // Whether the set has taken its last page and ends after the finishing delay, which a pause
+    // holds.
+    bool isFinishing() const { return m_finish.isActive() || m_finishHeld; }
 
 public slots:
     void acceptSnapSet() override;
@@ -54,6 +55,8 @@ private:
     qint64 m_runStart = -1;
     qint64 m_pauseStart = -1;
     qint64 m_pausedTime = 0;  // ms
+    // The finishing delay was stopped by a pause; the resume starts it again and takes no page.
+    bool m_finishHeld = false;
     // Duration mode: no page is taken at or after this time; counter mode: only shown. ms.
     qint64 m_limit = 0;
     qint64 m_interval = 0;  // ms, at least one second

@@ -44,7 +44,8 @@ bool DesktopPrompts::askPrint(QPrinter* printer, QWidget* parent)
 
 ModalPrompts::SnapSetExitAnswer DesktopPrompts::askSaveSnapSetOnExit(QWidget* parent)
 {
-    // Over the snap set's window, which the set takes along if it ends meanwhile.
+    // Over the snap set's window, which stays while the box is open even when the set ends
+    // meanwhile; a parent deleted all the same takes the box along, unanswered.
     const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, QString(),
         tr("Do you want to save snapset before exiting?"), QMessageBox::Save | QMessageBox::No | QMessageBox::Cancel, parent);
     box->setDefaultButton(QMessageBox::Cancel);

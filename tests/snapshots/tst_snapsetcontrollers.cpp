@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -66,6 +67,8 @@ private slots:
     void durationModePageCount();
     void pausedTimeDoesNotCount_data();
     void pausedTimeDoesNotCount();
+    void pauseHoldsTheEndOfAFinishedSet_data();
+    void pauseHoldsTheEndOfAFinishedSet();
     void windowButtonsEndTheSet_data();
     void windowButtonsEndTheSet();
 
@@ -257,6 +260,53 @@ void TestSnapSetControllers::pausedTimeDoesNotCount()
     QVERIFY(controller->isFinishing());
     QCOMPARE(pages.count(), 6);
     controller->rejectSnapSet();
+}
+
+void TestSnapSetControllers::pauseHoldsTheEndOfAFinishedSet_data()
+{
+    QTest::addColumn<bool>("counterMode");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("three pages") << true << 3;
+    QTest::newRow("duration shorter than the interval") << false << 1;
+}
+
+// The exit question (or the user's Pause) comes after the last page, while the set waits to
+// end: nothing ends while it is paused, and the resume ends it without another page.
+void TestSnapSetControllers::pauseHoldsTheEndOfAFinishedSet()
+{
+    QFETCH(bool, counterMode);
+    QFETCH(int, pages);
+    session(SKey::UseCounter, counterMode);
+    session(SKey::Quantity, 3);
+    session(SKey::Interval, 2);
+    session(SKey::Duration, 1);
+    FakeTimerControl* window = nullptr;
+    auto controller = timerController(&window);
+    QSignalSpy requested(controller.get(), &SnapSetController::snapshotRequired);
+    QSignalSpy accepted(controller.get(), &SnapSetController::accepted);
+    controller->run();
+    while (!controller->isFinishing() && requested.count() < pages) {
+        m_now += 1000;
+        controller->on_snapshotTimer_timeout();
+    }
+    QVERIFY(controller->isFinishing());
+    controller->pauseSnapSet();
+
+    // Answered well after the set would have ended: a timer started after its end, and longer.
+    QTimer answer;
+    answer.setSingleShot(true);
+    QSignalSpy answered(&answer, &QTimer::timeout);
+    answer.start(250);
+    QVERIFY(answered.wait(5000));
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(controller->isPaused());
+    QVERIFY(controller->isFinishing());
+
+    controller->resumeSnapSet();
+    QVERIFY(accepted.wait(5000));
+    QCOMPARE(requested.count(), pages);
+    QCOMPARE(controller->pageCount(), pages);
+    QCOMPARE(window->count, pages);
 }
 
 void TestSnapSetControllers::windowButtonsEndTheSet_data()

@@ -5,6 +5,7 @@
 #include "snapshots/snapsetcontrols.h"
 #include "snapshots/snapsetrecovery.h"
 #include "snapshots/snapshotmanager.h"
+#include "snapshots/timersnapsetcontroller.h"
 
 #include "core/engineclient.h"
 #include "core/guiserver.h"
@@ -20,6 +21,7 @@
 #include "support/tiffpages.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -70,6 +72,27 @@ struct ScriptedDialogs : SnapSetDialogs {
     TimerSnapSetControl* createTimerControl(QWidget*) override { return timer = new TimerWindow; }
 };
 
+// The exit question as the desktop asks it: a dialog with an event loop of its own, over a
+// parent that takes it along when deleted (then nobody answered: Cancel). `whileOpen` runs when
+// it opens and arranges the answer by quitting the loop.
+struct QuestionWithItsOwnLoop : ScriptedPrompts {
+    std::function<void(QEventLoop*)> whileOpen;
+    bool parentWentWhileOpen = false;
+    SnapSetExitAnswer askSaveSnapSetOnExit(QWidget* parent) override
+    {
+        ++snapSetExitAsked;
+        const QPointer<QWidget> over = parent;
+        QEventLoop loop;
+        if (parent)
+            QObject::connect(parent, &QObject::destroyed, &loop, &QEventLoop::quit);
+        if (whileOpen)
+            whileOpen(&loop);
+        loop.exec();
+        parentWentWhileOpen = parent && !over;
+        return parentWentWhileOpen ? SnapSetExitAnswer::Cancel : snapSetExitAnswer;
+    }
+};
+
 QImage viewPicture()
 {
     QImage picture(QSize(200, 150), QImage::Format_ARGB32_Premultiplied);
@@ -104,6 +127,10 @@ private slots:
     void unwritableFolderStartsNothing();
     void closeProtocol_data();
     void closeProtocol();
+    void closeInATimerSetsLastMoment_data();
+    void closeInATimerSetsLastMoment();
+    void setEndingUnderTheExitQuestion_data();
+    void setEndingUnderTheExitQuestion();
     void timerSetEndsByItself();
     void pageReplyOfAnotherRequestIsIgnored();
     void failedPageEndsTheSetAndKeepsEarlierPages();
@@ -397,6 +424,169 @@ void TestSnapSets::closeProtocol()
     QVERIFY(!m_manager->isSnapSetRunning());
     QVERIFY(!m_manager->isActive());
     QCOMPARE(m_added->count(), announced);
+}
+
+void TestSnapSets::closeInATimerSetsLastMoment_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("quits");
+    QTest::addColumn<int>("pages");  // of the saved set; 0: none saved
+    QTest::newRow("Save") << int(ModalPrompts::SnapSetExitAnswer::Save) << true << 1;
+    QTest::newRow("No") << int(ModalPrompts::SnapSetExitAnswer::Discard) << true << 0;
+    // The set ends as it would have, with the pages it had.
+    QTest::newRow("Cancel") << int(ModalPrompts::SnapSetExitAnswer::Cancel) << false << 1;
+}
+
+// The window is closed after a timer set's last page, while the set waits to end: the set waits
+// for the answer, which the question gets, and the close goes as answered.
+void TestSnapSets::closeInATimerSetsLastMoment()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, quits);
+    QFETCH(int, pages);
+    session(SKey::ManualMode, false);
+    session(SKey::Quantity, 1);
+    int pagesAsked = 0;
+    connect(m_engine.get(), &EngineInterface::getSnapshot, this, [&pagesAsked] { ++pagesAsked; });
+    auto* prompts = new QuestionWithItsOwnLoop;
+    m_prompts.reset(prompts);
+    m_manager->setPrompts(prompts);
+    prompts->snapSetExitAnswer = ModalPrompts::SnapSetExitAnswer(answer);
+    bool runningWhenAnswered = false;
+    prompts->whileOpen = [&](QEventLoop* loop) {
+        // Read after the set would have ended: a timer started after its end, and longer.
+        QTimer::singleShot(250, loop, [&, loop] {
+            runningWhenAnswered = m_manager->isSnapSetRunning();
+            loop->quit();
+        });
+    };
+
+    m_manager->takeSnapSet();
+    auto* controller = qobject_cast<TimerSnapSetController*>(m_manager->snapSetController());
+    QVERIFY(controller);
+    QVERIFY(controller->isFinishing());
+    QCOMPARE(m_manager->askForQuit(), quits);
+    QCOMPARE(prompts->snapSetExitAsked, 1);
+    QVERIFY(!prompts->parentWentWhileOpen);
+    QVERIFY(runningWhenAnswered);
+
+    QTRY_VERIFY(!m_manager->isSnapSetRunning());
+    QTRY_COMPARE(m_added->count(), pages ? 1 : 0);
+    QCOMPARE(pagesAsked, 1);
+    if (pages) {
+        const QStringList files = m_added->first().first().toStringList();
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(pageCount(files.first()), pages);
+        QCOMPARE(allFiles(), QStringList{QFileInfo(files.first()).fileName()});
+    } else {
+        QCOMPARE(allFiles(), QStringList());
+    }
+    QVERIFY(!m_manager->isActive());
+    // Its window went with it.
+    QTRY_VERIFY(!m_dialogs->timer);
+}
+
+void TestSnapSets::setEndingUnderTheExitQuestion_data()
+{
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<int>("heldPage");  // the page whose picture comes while the question is open
+    QTest::addColumn<bool>("heldPageFails");
+    QTest::addColumn<bool>("doneFirst");  // Done was pressed after that page was asked for
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("quits");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("told");
+    const int save = int(ModalPrompts::SnapSetExitAnswer::Save);
+    const int cancel = int(ModalPrompts::SnapSetExitAnswer::Cancel);
+    QTest::newRow("manual set, a page fails, Save")
+        << true << 3 << true << false << save << true << 2 << "The 2 pages before it are kept.";
+    // The set ended by itself; the user still keeps the program open.
+    QTest::newRow("manual set, a page fails, Cancel")
+        << true << 3 << true << false << cancel << false << 2 << "The 2 pages before it are kept.";
+    QTest::newRow("timer set, a page fails, Save")
+        << false << 2 << true << false << save << true << 1 << "The page before it is kept.";
+    QTest::newRow("manual set, its last page comes, Save") << true << 2 << false << true << save << true << 2 << "";
+}
+
+// The set ends while the exit question is open over its window, through a page still on its
+// way: the question stays until it is answered, and the close goes as answered.
+void TestSnapSets::setEndingUnderTheExitQuestion()
+{
+    QFETCH(bool, manual);
+    QFETCH(int, heldPage);
+    QFETCH(bool, heldPageFails);
+    QFETCH(bool, doneFirst);
+    QFETCH(int, answer);
+    QFETCH(bool, quits);
+    QFETCH(int, pages);
+    QFETCH(QString, told);
+    session(SKey::ManualMode, manual);
+    session(SKey::Quantity, 10);
+    // The held page's picture comes only when the test hands it over.
+    disconnect(m_engine.get(), &EngineInterface::getSnapshot, m_gui.get(), nullptr);
+    int pagesAsked = 0;
+    QUuid held;
+    connect(m_engine.get(), &EngineInterface::getSnapshot, m_gui.get(), [&](const QUuid& tag) {
+        if (++pagesAsked == heldPage) {
+            held = tag;
+            return;
+        }
+        QTimer::singleShot(0, m_gui.get(), [this, tag] { emit m_gui->takeSnapshot({tag}, m_viewPicture); });
+    });
+    auto* prompts = new QuestionWithItsOwnLoop;
+    m_prompts.reset(prompts);
+    m_manager->setPrompts(prompts);
+    prompts->snapSetExitAnswer = ModalPrompts::SnapSetExitAnswer(answer);
+    bool runningWhenAnswered = true;
+    QPointer<QWidget> controlWindow;
+    prompts->whileOpen = [&](QEventLoop* loop) {
+        const QImage picture = heldPageFails ? testsupport::noisyPicture(800, 600) : viewPicture();
+        QTimer::singleShot(0, m_gui.get(), [=] { emit m_gui->takeSnapshot({held}, picture); });
+        // Answered once the set has ended, after whatever that left for the event loop.
+        connect(m_manager.get(), &SnapshotManager::isActiveChanged, loop, [&, loop] {
+            QTimer::singleShot(0, loop, [&, loop] {
+                runningWhenAnswered = m_manager->isSnapSetRunning();
+                loop->quit();
+            });
+        });
+    };
+
+    m_manager->takeSnapSet();
+    controlWindow = m_manager->snapSetController()->controlDialog();
+    for (int page = 1; page < heldPage; ++page) {
+        if (manual)
+            addPage();
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(m_completed->count(), page, 5000);
+    }
+    if (manual)
+        emit m_dialogs->manual->snapshot();
+    QTRY_VERIFY_WITH_TIMEOUT(!held.isNull(), 5000);
+    if (doneFirst)
+        m_manager->snapSetController()->acceptSnapSet();
+    {
+        testsupport::FileSizeLimit limit(300 * 1024);
+        QCOMPARE(m_manager->askForQuit(), quits);
+    }
+    QCOMPARE(prompts->snapSetExitAsked, 1);
+    QVERIFY(!prompts->parentWentWhileOpen);
+    QVERIFY(!runningWhenAnswered);
+    QCOMPARE(pagesAsked, heldPage);
+    if (told.isEmpty()) {
+        QCOMPARE(prompts->warnings, QStringList());
+    } else {
+        QCOMPARE(prompts->warnings.size(), 1);
+        QVERIFY2(prompts->warnings.first().endsWith(told), qPrintable(prompts->warnings.first()));
+    }
+    QCOMPARE(m_added->count(), 1);
+    const QStringList files = m_added->first().first().toStringList();
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(pageCount(files.first()), pages);
+    QVERIFY(!m_manager->isActive());
+    // The window went once the question was answered.
+    QTRY_VERIFY(!controlWindow);
+    m_manager->quit();
+    QCOMPARE(m_added->count(), 1);
 }
 
 void TestSnapSets::timerSetEndsByItself()

@@ -12,6 +12,7 @@
 #include "engine/annotguiproxyacceptor.h"
 #include "recording/recordmanager.h"
 #include "snapshots/snapshotmanager.h"
+#include "snapshots/timersnapsetcontroller.h"
 #include "ui/maintoolbarwidget.h"
 #include "ui/mainwindow.h"
 #include "ui/x11closerequestfilter.h"
@@ -153,11 +154,14 @@ bool runScenario(const QString& scenario, const QString& folder)
     set(SGroup::SnapSetFile, SKey::ImageFormat, QStringLiteral("text/pdf"));
     set(SGroup::SnapSetFile, SKey::PromptName, scenario != QLatin1String("close question"));
     set(SGroup::SnapSetSession, SKey::SnapToSingleFile, true);
-    set(SGroup::SnapSetSession, SKey::ManualMode, !scenario.startsWith(QLatin1String("timer set")));
+    const bool failingSet = scenario.startsWith(QLatin1String("timer set"));
+    // A timer set of three pages, closed as it takes its last page.
+    const bool lastMoment = scenario.startsWith(QLatin1String("last moment"));
+    set(SGroup::SnapSetSession, SKey::ManualMode, !failingSet && !lastMoment);
     set(SGroup::SnapSetSession, SKey::Interval, 1);
     set(SGroup::SnapSetSession, SKey::IntervalUnit, QStringLiteral("seconds"));
     set(SGroup::SnapSetSession, SKey::UseCounter, true);
-    set(SGroup::SnapSetSession, SKey::Quantity, 20);
+    set(SGroup::SnapSetSession, SKey::Quantity, lastMoment ? 3 : 20);
     set(SGroup::Recording, SKey::SaveToDir, videos);
     set(SGroup::Recording, SKey::PromptName, true);
     set(SGroup::Recording, SKey::ShowFlyout, false);
@@ -176,6 +180,10 @@ bool runScenario(const QString& scenario, const QString& folder)
     const QString chosen = QDir(sets).filePath(QStringLiteral("set1.pdf"));
     std::unique_ptr<testsupport::FileSizeLimit> limit;
     int namesAsked = 0;
+    int pagesAsked = 0;
+    const QMessageBox::StandardButton answer = scenario.endsWith(QLatin1String("Save")) ? QMessageBox::Save
+                                               : scenario.endsWith(QLatin1String("No"))  ? QMessageBox::No
+                                                                                          : QMessageBox::Cancel;
 
     DialogWatcher watcher([&](QWidget* dialog, const QString& what) {
         if (what == QLatin1String("SnapSetWizard2")) {
@@ -185,17 +193,22 @@ bool runScenario(const QString& scenario, const QString& folder)
                 // A second request while the question is open, then the answer.
                 requestClose(window);
                 QMetaObject::invokeMethod(dialog, [dialog] { click(dialog, QMessageBox::Save); }, Qt::QueuedConnection);
+            } else if (lastMoment) {
+                auto* controller = qobject_cast<TimerSnapSetController*>(snapshots->snapSetController());
+                say(QStringLiteral("asked: %1 pages, %2")
+                        .arg(pagesAsked)
+                        .arg(controller && controller->isFinishing() ? "ending" : "not ending"));
+                // Read for longer than the set would have taken to end.
+                QTimer::singleShot(250, dialog, [dialog, answer] { click(dialog, answer); });
             } else {
-                click(dialog, scenario.endsWith(QLatin1String("Save")) ? QMessageBox::Save
-                              : scenario.endsWith(QLatin1String("No")) ? QMessageBox::No
-                                                                        : QMessageBox::Cancel);
+                click(dialog, answer);
             }
         } else if (what.startsWith(QLatin1String("box "))) {
             say(QStringLiteral("told: ") + qobject_cast<QMessageBox*>(dialog)->text());
             dialog->close();
         } else if (what == QLatin1String("name")) {
             ++namesAsked;
-            if (scenario.startsWith(QLatin1String("timer set"))) {
+            if (failingSet) {
                 // The name comes after three more page intervals.
                 auto* later = new QTimer(dialog);
                 later->setInterval(1000);
@@ -209,7 +222,7 @@ bool runScenario(const QString& scenario, const QString& folder)
                         qobject_cast<QDialog*>(dialog)->reject();
                 });
                 later->start();
-            } else if (namesAsked == 1 && scenario != QLatin1String("close question")) {
+            } else if (namesAsked == 1 && scenario != QLatin1String("close question") && !lastMoment) {
                 requestClose(window);
             } else {
                 testsupport::answerFileDialog(qobject_cast<QFileDialog*>(dialog), chosen);
@@ -224,7 +237,25 @@ bool runScenario(const QString& scenario, const QString& folder)
     } else if (scenario == QLatin1String("recording's name")) {
         if (!clickWhenShown("startRecordButton"))
             return fail(QStringLiteral("no record button"));
-    } else if (scenario.startsWith(QLatin1String("timer set"))) {
+    } else if (lastMoment) {
+        snapshots->takeSnapSet();
+        SnapSetController* controller = snapshots->snapSetController();
+        if (!controller)
+            return fail(QStringLiteral("no set started"));
+        pagesAsked = 1;
+        // Closed as the last page is asked for: the close comes before the set's end, which
+        // follows a little later.
+        QObject::connect(controller, &SnapSetController::snapshotRequired, window, [&] {
+            if (++pagesAsked == 3)
+                requestClose(window);
+        });
+        if (answer == QMessageBox::Cancel) {
+            // The window stays and the set ends as it would have; then it closes.
+            if (!QTest::qWaitFor([&] { return !snapshots->isSnapSetRunning(); }, 60000))
+                return fail(QStringLiteral("the set did not end"));
+            requestClose(window);
+        }
+    } else if (failingSet) {
         // After its third page the file may not grow any further.
         QObject::connect(
             snapshots, &SnapshotManager::snapshotCompleted, snapshots,
@@ -320,6 +351,8 @@ class TestNestedDialogs : public QObject
 private slots:
     void closeOverAnOpenDialog_data();
     void closeOverAnOpenDialog();
+    void closeInATimerSetsLastMoment_data();
+    void closeInATimerSetsLastMoment();
     void timerSetFailingWhileItsNameIsAsked_data();
     void timerSetFailingWhileItsNameIsAsked();
 };
@@ -363,6 +396,39 @@ void TestNestedDialogs::closeOverAnOpenDialog()
         QCOMPARE(testsupport::pdfPageCount(QDir(sets).filePath(files.first())), setPages);
     }
     QCOMPARE(filesIn(folder.filePath(QStringLiteral("videos"))), QStringList());
+}
+
+void TestNestedDialogs::closeInATimerSetsLastMoment_data()
+{
+    QTest::addColumn<QString>("seen");
+    QTest::addColumn<int>("setPages");  // 0: none saved
+    const QString question = QStringLiteral("box Do you want to save snapset before exiting?");
+    QTest::newRow("last moment, Save") << "SnapSetWizard2; " + question + "; name" << 3;
+    QTest::newRow("last moment, No") << "SnapSetWizard2; " + question << 0;
+    // The set ends as it would have, with its three pages; the next close ends the program.
+    QTest::newRow("last moment, Cancel") << "SnapSetWizard2; " + question + "; name" << 3;
+}
+
+// One close while a timer set waits the moment between its last page and its end: the set waits
+// for the answer, and the close goes as answered.
+void TestNestedDialogs::closeInATimerSetsLastMoment()
+{
+    QFETCH(QString, seen);
+    QFETCH(int, setPages);
+    QTemporaryDir folder;
+    const ChildReport report = runChild(QString::fromLatin1(QTest::currentDataTag()), folder.path());
+    QVERIFY2(report.ran, qPrintable(report.output));
+    QCOMPARE(report.line("asked: "), QStringLiteral("3 pages, ending"));
+    QCOMPARE(report.line("seen: "), seen);
+    QCOMPARE(report.line("told: "), QString());
+    QCOMPARE(report.line("closed: "), QStringLiteral("window place kept"));
+    const QString sets = folder.filePath(QStringLiteral("sets"));
+    if (setPages == 0) {
+        QCOMPARE(filesIn(sets), QStringList());
+        return;
+    }
+    QCOMPARE(filesIn(sets), QStringList{QStringLiteral("set1.pdf")});
+    QCOMPARE(testsupport::pdfPageCount(QDir(sets).filePath(QStringLiteral("set1.pdf"))), setPages);
 }
 
 void TestNestedDialogs::timerSetFailingWhileItsNameIsAsked_data()
