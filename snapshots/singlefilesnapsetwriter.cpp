@@ -25,6 +25,7 @@
 
 SingleFileSnapSetWriter::SingleFileSnapSetWriter(SnapshotManager* manager, QSettings* settings, int expectedPages)
     : SnapSetWriter(manager, settings)
+    , m_settings(settings)
 {
     const QString group = SGroup::SnapSetFile + QLatin1Char('/');
     m_format = imageFormatFromVariant(settings->value(group + SKey::ImageFormat), ImageFormat::Pdf);
@@ -73,6 +74,7 @@ SingleFileSnapSetWriter::~SingleFileSnapSetWriter()
 
 void SingleFileSnapSetWriter::setFileCalls(const filemoves::FileCalls& calls)
 {
+    m_fileCalls = calls;
     if (m_imageWriter)
         m_imageWriter->setFileCalls(calls);
 }
@@ -170,8 +172,10 @@ QStringList SingleFileSnapSetWriter::end()
     // the program's, which takes a free one beside a file of that name.
     QString moveError;
     const QString used = moveIntoPlace(staged, chosen, answer.completed ? ExistingFile::Keep : ExistingFile::Replace,
-        &moveError);
+        &moveError, m_fileCalls);
     if (used.isEmpty()) {
+        // Complete, but hidden: recorded, so that the next start puts it where the user sees it.
+        SnapSetRecovery::addPartialFile(m_settings, staged);
         addError(pagesKeptText(chosen, moveError, staged));
         return {};
     }

@@ -5,6 +5,7 @@
 #include "snapshots/snapsetwriter.h"
 
 #include <QPointer>
+#include <QSettings>
 #include <QWidget>
 
 #include <memory>
@@ -61,4 +62,6 @@ private:
     bool m_waitingForName = false;
     int m_pageCount = 0;
     QPointer<QWidget> m_dialogParent;
+    QPointer<QSettings> m_settings;
+    filemoves::FileCalls m_fileCalls = filemoves::FileCalls::system();
 };

@@ -105,9 +105,10 @@ QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls
         return recovered;
     settings->sync();
     // ".<name>.XXXXXX.partial": the name the set was to have, a hidden one when it was still to
-    // be named by the user.
+    // be named by the user; or ".<name>" alone: a finished set that could not be moved to the
+    // name the user chose.
     static const QRegularExpression partialName(
-        QStringLiteral("^\\.+(.+\\.(pdf|tif))\\.[A-Za-z0-9]{6}%1$").arg(QRegularExpression::escape(PartialTag)));
+        QStringLiteral("^\\.+(.+\\.(pdf|tif))(\\.[A-Za-z0-9]{6}%1)?$").arg(QRegularExpression::escape(PartialTag)));
     const QStringList recorded = settings->value(partialFilesKey()).toStringList();
     for (const QString& partial : recorded) {
         const QFileInfo info(partial);

@@ -14,7 +14,9 @@ class QSettings;
 // page, moved to a free name made from <name>, and announced like any new file. A recorded file
 // that is already in place under another name in its folder (a crash came between the hard link
 // and the removal of the partial name) is left as it is, only its partial name removed, and
-// announced. Files the settings do not name are never touched, whatever their names.
+// announced. A finished set that could not be moved to the name the user chose is recorded under
+// its hidden name (".<name>") and recovered the same way. Files the settings do not name are
+// never touched, whatever their names.
 class SnapSetRecovery
 {
 public:

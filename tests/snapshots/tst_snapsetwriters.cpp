@@ -988,6 +988,8 @@ void TestSnapSetWriters::failedLastMoveKeepsThePages_data()
     }
     QTest::newRow("pdf named at its end, link refused") << "text/pdf" << true << "link refused";
     QTest::newRow("tiff named at its end, no free name") << "image/tiff" << true << "no free name";
+    // Complete under its hidden name, the set cannot go where the user chose.
+    QTest::newRow("pdf named at its end, chosen name refused") << "text/pdf" << true << "chosen name refused";
 }
 
 void TestSnapSetWriters::failedLastMoveKeepsThePages()
@@ -1004,12 +1006,16 @@ void TestSnapSetWriters::failedLastMoveKeepsThePages()
     // A security policy that refuses hard links; a file system with neither hard links nor a
     // rename that refuses to replace; another program taking every name first.
     filemoves::FileCalls calls = filemoves::FileCalls::system();
-    calls.link = [&](const char*, const char*) {
-        errno = refusal == QLatin1String("link refused") ? EACCES : refusal == QLatin1String("no free name") ? EEXIST : EPERM;
+    const bool onlyChosenName = refusal == QLatin1String("chosen name refused");
+    const auto toHiddenName = [](const char* to) { return QFileInfo(QFile::decodeName(to)).fileName().startsWith('.'); };
+    calls.link = [&](const char* from, const char* to) {
+        if (onlyChosenName && toHiddenName(to))
+            return ::link(from, to);
+        errno = refusal == QLatin1String("no free name") ? EEXIST : refusal == QLatin1String("no links, rename refused") ? EPERM : EACCES;
         return -1;
     };
     calls.renameNoReplace = [&](const char*, const char*) {
-        errno = refusal == QLatin1String("link refused") ? EINVAL : EACCES;
+        errno = refusal == QLatin1String("no links, rename refused") ? EACCES : EINVAL;
         return -1;
     };
     writer.setFileCalls(calls);
@@ -1024,15 +1030,21 @@ void TestSnapSetWriters::failedLastMoveKeepsThePages()
     QVERIFY(writer.hasFailed());
     // The pages stay complete under the set's hidden name, which stays recorded, and the user is
     // told where they are.
-    QCOMPARE(entries(m_files), growing);
-    QCOMPARE(pagesIn(partial, formatId), 3);
-    QCOMPARE(partialFiles(), QStringList{partial});
+    const QStringList left = entries(m_files);
+    QCOMPARE(left.size(), 1);
+    const QString kept = QDir(m_files).filePath(left.first());
+    if (onlyChosenName)
+        QCOMPARE(left.first(), QFileInfo(planned).fileName());
+    else
+        QCOMPARE(kept, partial);
+    QCOMPARE(pagesIn(kept, formatId), 3);
+    QCOMPARE(partialFiles(), QStringList{kept});
     const QString target = promptName ? chosen + '.' + QFileInfo(planned).suffix() : planned;
     QCOMPARE(writer.errorString(), QStringLiteral("Could not save %1 (%2). The pages are kept in %3.")
                                        .arg(target,
                                            refusal == QLatin1String("no free name") ? QString::fromLocal8Bit(std::strerror(EEXIST))
                                                                                     : QString::fromLocal8Bit(std::strerror(EACCES)),
-                                           partial));
+                                           kept));
 
     // A later start puts them where the user sees them.
     const QStringList recovered = SnapSetRecovery::recover(m_settings.get());
