@@ -30,7 +30,7 @@ void changePartialFiles(QSettings* settings, const QString& partial, bool add)
     SharedSettingsList files(settings, partialFilesKey());
     const bool written = add ? files.add(partial) : files.remove(partial);
     if (settings && !written)
-        qCWarning(lcSnapshots).noquote() << "Could not record the snap-set file" << partial << "in" << settings->fileName();
+        qCDebug(lcSnapshots).noquote() << "Could not record the snap-set file" << partial << "in" << settings->fileName();
 }
 
 }  // namespace
