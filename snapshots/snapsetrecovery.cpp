@@ -55,7 +55,7 @@ QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls
     // be named by the user.
     static const QRegularExpression partialName(
         QStringLiteral("^\\.+(.+\\.(pdf|tif))\\.[A-Za-z0-9]{6}%1$").arg(QRegularExpression::escape(PartialTag)));
-    const QStringList recorded = settings->value(partialFilesKey()).toStringList();
+    const QStringList recorded = SharedSettingsList(settings, partialFilesKey()).entries();
     for (const QString& partial : recorded) {
         const QFileInfo info(partial);
         const QRegularExpressionMatch match = partialName.match(info.fileName());
