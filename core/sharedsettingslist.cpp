@@ -78,10 +78,10 @@ QStringList SharedSettingsList::entries() const
         return QStringList();
     if (!onDisk())
         return m_settings->value(m_key).toStringList();
-    QStringList list;
-    for (const RecordedChange& recorded : readList(&list))
-        apply(recorded.added, recorded.removed, list);
-    return list;
+    QStringList stored;
+    QStringList seen;
+    readList(&stored, &seen);
+    return seen;
 }
 
 bool SharedSettingsList::change(const std::function<void(QStringList& entries)>& edit)
@@ -107,10 +107,8 @@ bool SharedSettingsList::change(const std::function<void(QStringList& entries)>&
 bool SharedSettingsList::changeHoldingTheLock(const std::function<void(QStringList& entries)>& edit)
 {
     QStringList stored;
-    const QList<RecordedChange> recorded = readList(&stored);
-    QStringList seen = stored;
-    for (const RecordedChange& change : recorded)
-        apply(change.added, change.removed, seen);
+    QStringList seen;
+    const QList<RecordedChange> recorded = readList(&stored, &seen);
     QStringList after = seen;
     edit(after);
     if (after != stored && !writeList(after)) {
@@ -123,9 +121,11 @@ bool SharedSettingsList::changeHoldingTheLock(const std::function<void(QStringLi
     // The records read are in the list on disk now. Only they go: one made since is still to be
     // applied.
     for (const RecordedChange& change : recorded) {
-        if (::unlink(QFile::encodeName(change.file).constData()) != 0 && errno != ENOENT)
-            qCWarning(lcCore).noquote() << "Could not remove" << change.file << ", a change of the list" << m_key
-                                        << "now written into it:" << systemErrorText(errno);
+        if (::unlink(QFile::encodeName(change.file).constData()) == 0 || errno == ENOENT)
+            continue;
+        const int error = errno;
+        qCWarning(lcCore).noquote() << "Could not remove" << change.file << ", a change of the list" << m_key
+                                    << "now written into it:" << systemErrorText(error);
     }
     return true;
 }
@@ -134,10 +134,8 @@ bool SharedSettingsList::changeWithoutTheLock(
     const FileFlock& lock, const std::function<void(QStringList& entries)>& edit)
 {
     QStringList stored;
-    const QList<RecordedChange> recorded = readList(&stored);
-    QStringList seen = stored;
-    for (const RecordedChange& change : recorded)
-        apply(change.added, change.removed, seen);
+    QStringList seen;
+    readList(&stored, &seen);
     QStringList after = seen;
     edit(after);
     const QStringList added = missingFrom(seen, after);
@@ -175,11 +173,14 @@ bool SharedSettingsList::changeWithoutTheLock(
     return false;
 }
 
-QList<SharedSettingsList::RecordedChange> SharedSettingsList::readList(QStringList* stored) const
+QList<SharedSettingsList::RecordedChange> SharedSettingsList::readList(QStringList* stored, QStringList* seen) const
 {
     const QList<RecordedChange> recorded = recordedChanges();
     m_settings->sync();
     *stored = m_settings->value(m_key).toStringList();
+    *seen = *stored;
+    for (const RecordedChange& change : recorded)
+        apply(change.added, change.removed, *seen);
     return recorded;
 }
 

@@ -52,9 +52,10 @@ private:
 
     bool onDisk() const;
     QString lockPath() const;
-    // The changes recorded for this list, oldest first, then the settings file re-read: a record
-    // that the lock's holder writes into the list and removes meanwhile is then in the list read.
-    QList<RecordedChange> readList(QStringList* stored) const;
+    // The changes recorded for this list, oldest first, read before the settings file is re-read
+    // for `stored`: a record that the lock's holder writes into the list and removes meanwhile is
+    // then in the list read. `seen` is `stored` with the records applied.
+    QList<RecordedChange> readList(QStringList* stored, QStringList* seen) const;
     QList<RecordedChange> recordedChanges() const;
     bool recordChange(const QStringList& added, const QStringList& removed, QString* file, QString* error) const;
     bool writeList(const QStringList& entries);
