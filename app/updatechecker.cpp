@@ -193,8 +193,15 @@ void UpdateChecker::netFinished(QNetworkReply* reply)
     // Qt reports no error for a redirect it did not follow (one without a target, a 304); the
     // status is 0 for an address that is no http one.
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // A reply that failed on its way to a redirect's target (a TLS handshake, a refused
+    // connection) still carries the status of the redirect: the failure ended the check.
+    const bool failedAfterRedirect
+        = _redirects > 0 && status >= 300 && status <= 399 && reply->error() != QNetworkReply::NoError;
     QString problem;
-    if (status != 0 && (status < 200 || status > 299)) {
+    if (failedAfterRedirect) {
+        problem = QStringLiteral("redirected to %1, then: %2")
+                      .arg(reply->url().toDisplayString(QUrl::RemoveUserInfo), reply->errorString());
+    } else if (status != 0 && (status < 200 || status > 299)) {
         problem = QStringLiteral("the server answered %1 %2")
                       .arg(status)
                       .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().left(100));

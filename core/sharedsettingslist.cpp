@@ -5,7 +5,55 @@
 #include "core/systemerror.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QSettings>
+
+#include <algorithm>
+#include <chrono>
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+const QString RecordSuffix = QStringLiteral(".listedit");
+
+// "<settings file>.<stamp>-<process>-<count>.listedit", every field of fixed width, so that the
+// names sort as the records were made: the stamp is the wall clock in nanoseconds, which all
+// copies share, never going back within one copy.
+QString newRecordName(const QString& settingsFileName)
+{
+    static qint64 lastStamp = 0;  // main thread only
+    static quint32 count = 0;
+    const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::system_clock::now().time_since_epoch()).count();
+    lastStamp = std::max(now, lastStamp + 1);
+    return QStringLiteral("%1.%2-%3-%4%5")
+        .arg(settingsFileName)
+        .arg(lastStamp, 20, 10, QLatin1Char('0'))
+        .arg(qint64(::getpid()), 10, 10, QLatin1Char('0'))
+        .arg(++count, 10, 10, QLatin1Char('0'))
+        .arg(RecordSuffix);
+}
+
+// What `after` holds and `before` does not.
+QStringList missingFrom(const QStringList& before, const QStringList& after)
+{
+    QStringList missing;
+    for (const QString& entry : after) {
+        if (!before.contains(entry) && !missing.contains(entry))
+            missing.append(entry);
+    }
+    return missing;
+}
+
+}  // namespace
 
 SharedSettingsList::SharedSettingsList(QSettings* settings, const QString& key)
     : m_settings(settings)
@@ -13,54 +61,208 @@ SharedSettingsList::SharedSettingsList(QSettings* settings, const QString& key)
 {
 }
 
+bool SharedSettingsList::onDisk() const
+{
+    // Settings kept in memory have no file that other copies share, and none to write.
+    return !m_settings->fileName().isEmpty();
+}
+
+QString SharedSettingsList::lockPath() const
+{
+    return m_settings->fileName() + QStringLiteral(".listlock");
+}
+
+QStringList SharedSettingsList::entries() const
+{
+    if (!m_settings)
+        return QStringList();
+    if (!onDisk())
+        return m_settings->value(m_key).toStringList();
+    QStringList stored;
+    QStringList seen;
+    readList(&stored, &seen);
+    return seen;
+}
+
 bool SharedSettingsList::change(const std::function<void(QStringList& entries)>& edit)
 {
     if (!m_settings)
         return false;
-    // Settings kept in memory have no file that other copies share, and none to write.
-    const bool onDisk = !m_settings->fileName().isEmpty();
-    FileFlock lock;
-    if (onDisk) {
-        lock = lockList();
-        m_settings->sync();
+    if (!onDisk()) {
+        const QStringList before = m_settings->value(m_key).toStringList();
+        QStringList after = before;
+        edit(after);
+        if (after != before)
+            writeList(after);
+        return true;
     }
-    const QStringList before = m_settings->value(m_key).toStringList();
-    QStringList after = before;
+    // Every copy of the program takes this lock around a change of a shared list. Not QLockFile:
+    // its waiters poll with growing sleeps, so one that arrives while another copy changes the
+    // list again and again may wait for seconds; a waiter here tries again every millisecond, and
+    // the holder keeps it for one read and one write of the settings.
+    const FileFlock lock = FileFlock::waitFor(lockPath(), LockWait);
+    return lock.held() ? changeHoldingTheLock(edit) : changeWithoutTheLock(lock, edit);
+}
+
+bool SharedSettingsList::changeHoldingTheLock(const std::function<void(QStringList& entries)>& edit)
+{
+    QStringList stored;
+    QStringList seen;
+    const QList<RecordedChange> recorded = readList(&stored, &seen);
+    QStringList after = seen;
     edit(after);
-    if (after == before)
+    if (after != stored && !writeList(after)) {
+        const QStringList added = missingFrom(seen, after);
+        const QStringList removed = missingFrom(after, seen);
+        qCWarning(lcCore).noquote() << "Could not write the list" << m_key << "(" + describe(added, removed) + ") to"
+                                    << m_settings->fileName();
+        return false;
+    }
+    // The records read are in the list on disk now. Only they go: one made since is still to be
+    // applied.
+    for (const RecordedChange& change : recorded) {
+        if (::unlink(QFile::encodeName(change.file).constData()) == 0 || errno == ENOENT)
+            continue;
+        const int error = errno;
+        qCWarning(lcCore).noquote() << "Could not remove" << change.file << ", a change of the list" << m_key
+                                    << "now written into it:" << systemErrorText(error);
+    }
+    return true;
+}
+
+bool SharedSettingsList::changeWithoutTheLock(
+    const FileFlock& lock, const std::function<void(QStringList& entries)>& edit)
+{
+    QStringList stored;
+    QStringList seen;
+    readList(&stored, &seen);
+    QStringList after = seen;
+    edit(after);
+    const QStringList added = missingFrom(seen, after);
+    const QStringList removed = missingFrom(after, seen);
+    if (added.isEmpty() && removed.isEmpty())
         return true;
-    if (after.isEmpty())
-        m_settings->remove(m_key);
-    else
-        m_settings->setValue(m_key, after);
-    if (!onDisk)
+    const QString what = describe(added, removed);
+    QString problem;
+    if (lock.heldElsewhere()) {
+        QString record;
+        QString error;
+        if (recordChange(added, removed, &record, &error)) {
+            qCWarning(lcCore).noquote() << "Another copy of the program has held" << lockPath() << "for over"
+                                        << LockWait.count() << "ms; recorded" << what << "in the list" << m_key
+                                        << "without the lock, in" << record;
+            return true;
+        }
+        problem = QStringLiteral("another copy of the program has held %1 for over %2 ms, and the change could not be "
+                                 "recorded beside the settings: %3")
+                      .arg(lockPath())
+                      .arg(LockWait.count())
+                      .arg(error);
+    } else {
+        problem = QStringLiteral("could not lock %1: %2").arg(lockPath(), systemErrorText(lock.error()));
+    }
+    // Better a change that may meet another program's than one never written.
+    QStringList direct = stored;
+    apply(added, removed, direct);
+    if (writeList(direct)) {
+        qCWarning(lcCore).noquote() << "Changed the list" << m_key << "(" + what + ") without the lock;" << problem;
         return true;
-    // On disk before the lock goes, for the next holder to read, and since only what is on disk
-    // survives a crash.
+    }
+    qCWarning(lcCore).noquote() << "Could not write the list" << m_key << "(" + what + ") to" << m_settings->fileName()
+                                << ";" << problem;
+    return false;
+}
+
+QList<SharedSettingsList::RecordedChange> SharedSettingsList::readList(QStringList* stored, QStringList* seen) const
+{
+    const QList<RecordedChange> recorded = recordedChanges();
     m_settings->sync();
-    if (m_settings->status() != QSettings::NoError) {
-        qCWarning(lcCore).noquote() << "Could not write the list" << m_key << "to" << m_settings->fileName();
+    *stored = m_settings->value(m_key).toStringList();
+    *seen = *stored;
+    for (const RecordedChange& change : recorded)
+        apply(change.added, change.removed, *seen);
+    return recorded;
+}
+
+QList<SharedSettingsList::RecordedChange> SharedSettingsList::recordedChanges() const
+{
+    QList<RecordedChange> changes;
+    const QFileInfo settingsFile(m_settings->fileName());
+    const QDir folder = settingsFile.absoluteDir();
+    const QRegularExpression recordName(QStringLiteral("^%1\\.\\d{20}-\\d{10}-\\d{10}%2$")
+            .arg(QRegularExpression::escape(settingsFile.fileName()), QRegularExpression::escape(RecordSuffix)));
+    QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort).filter(recordName);
+    std::sort(names.begin(), names.end());
+    for (const QString& name : qAsConst(names)) {
+        RecordedChange change;
+        change.file = folder.filePath(name);
+        QFile file(change.file);
+        if (!file.open(QIODevice::ReadOnly)) {
+            // Gone meanwhile: written into the list, which is read after the records.
+            if (file.exists())
+                qCWarning(lcCore).noquote() << "Could not read" << change.file << ", a change of a shared list:"
+                                            << file.errorString();
+            continue;
+        }
+        const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
+        if (record.value(QStringLiteral("list")).toString() != m_key)
+            continue;
+        change.added = record.value(QStringLiteral("added")).toVariant().toStringList();
+        change.removed = record.value(QStringLiteral("removed")).toVariant().toStringList();
+        changes.append(change);
+    }
+    return changes;
+}
+
+bool SharedSettingsList::recordChange(
+    const QStringList& added, const QStringList& removed, QString* file, QString* error) const
+{
+    const QFileInfo settingsFile(m_settings->fileName());
+    *file = settingsFile.absoluteDir().filePath(newRecordName(settingsFile.fileName()));
+    const QJsonObject record{{QStringLiteral("list"), m_key}, {QStringLiteral("added"), QJsonArray::fromStringList(added)},
+        {QStringLiteral("removed"), QJsonArray::fromStringList(removed)}};
+    const QByteArray text = QJsonDocument(record).toJson(QJsonDocument::Compact);
+    // Complete under its name or not there: readers never see half a record.
+    QSaveFile out(*file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) {
+        *error = out.errorString();
         return false;
     }
     return true;
 }
 
-FileFlock SharedSettingsList::lockList() const
+bool SharedSettingsList::writeList(const QStringList& entries)
 {
-    // Every copy of the program takes this lock around a change of a shared list. Not QLockFile:
-    // its waiters poll with growing sleeps, so one that arrives while another copy changes the
-    // list again and again may wait for seconds; a waiter here tries again every millisecond, and
-    // the holder keeps it for one read and one write of the settings.
-    const QString lockPath = m_settings->fileName() + QStringLiteral(".listlock");
-    FileFlock lock = FileFlock::waitFor(lockPath, LockWait);
-    // Better a change that may meet another program's than one never written.
-    if (lock.heldElsewhere())
-        qCWarning(lcCore).noquote() << "Another copy of the program has held" << lockPath << "for over"
-                                    << LockWait.count() << "ms; changing the list" << m_key << "without the lock";
-    else if (!lock.held())
-        qCWarning(lcCore).noquote() << "Could not lock" << lockPath << ":" << systemErrorText(lock.error())
-                                    << "; changing the list" << m_key << "without the lock";
-    return lock;
+    if (entries.isEmpty())
+        m_settings->remove(m_key);
+    else
+        m_settings->setValue(m_key, entries);
+    if (!onDisk())
+        return true;
+    // On disk before the lock goes, for the next holder to read, and since only what is on disk
+    // survives a crash.
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}
+
+void SharedSettingsList::apply(const QStringList& added, const QStringList& removed, QStringList& entries)
+{
+    for (const QString& entry : removed)
+        entries.removeAll(entry);
+    for (const QString& entry : added) {
+        if (!entries.contains(entry))
+            entries.append(entry);
+    }
+}
+
+QString SharedSettingsList::describe(const QStringList& added, const QStringList& removed)
+{
+    QStringList parts;
+    if (!added.isEmpty())
+        parts << QStringLiteral("adding ") + added.join(QStringLiteral(", "));
+    if (!removed.isEmpty())
+        parts << QStringLiteral("removing ") + removed.join(QStringLiteral(", "));
+    return parts.isEmpty() ? QStringLiteral("changes recorded beside it") : parts.join(QStringLiteral(" and "));
 }
 
 bool SharedSettingsList::add(const QString& entry)

@@ -83,7 +83,7 @@ void changePartialFiles(QSettings* settings, const QString& partial, bool add)
     SharedSettingsList files(settings, partialFilesKey());
     const bool written = add ? files.add(partial) : files.remove(partial);
     if (settings && !written)
-        qCWarning(lcSnapshots).noquote() << "Could not record the snap-set file" << partial << "in" << settings->fileName();
+        qCDebug(lcSnapshots).noquote() << "Could not record the snap-set file" << partial << "in" << settings->fileName();
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls
     // name the user chose.
     static const QRegularExpression partialName(
         QStringLiteral("^\\.+(.+\\.(pdf|tif))(\\.[A-Za-z0-9]{6}%1)?$").arg(QRegularExpression::escape(PartialTag)));
-    const QStringList recorded = settings->value(partialFilesKey()).toStringList();
+    const QStringList recorded = SharedSettingsList(settings, partialFilesKey()).entries();
     for (const QString& partial : recorded) {
         const QFileInfo info(partial);
         const QRegularExpressionMatch match = partialName.match(info.fileName());

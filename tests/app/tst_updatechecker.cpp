@@ -29,13 +29,14 @@
 namespace {
 
 // Serves one INI index over HTTP on 127.0.0.1 and counts the requests it answers. Instead of a
-// whole answer it can send none, an endless body, or a body one byte at a time.
+// whole answer it can send none, an endless body, a body one byte at a time, or, to whatever the
+// client sends first, a line that is neither HTTP nor TLS (a TLS handshake with it fails).
 class IndexServer : public QObject
 {
     Q_OBJECT
 
 public:
-    enum class Answer { Whole, None, Endless, Trickle };
+    enum class Answer { Whole, None, Endless, Trickle, Garbage };
 
     IndexServer()
     {
@@ -57,6 +58,12 @@ private:
     {
         while (QTcpSocket* socket = _server.nextPendingConnection()) {
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                if (answer == Answer::Garbage) {
+                    socket->readAll();
+                    socket->write("no protocol at all\r\n");
+                    socket->disconnectFromHost();
+                    return;
+                }
                 _pending[socket] += socket->readAll();
                 if (!_pending[socket].contains("\r\n\r\n"))
                     return;
@@ -71,7 +78,11 @@ private:
 
     void respond(QTcpSocket* socket)
     {
-        const QByteArray reason = status == 200 ? "OK" : status == 302 ? "Found" : status == 404 ? "Not Found" : "Trouble";
+        const QByteArray reason = status == 200 ? "OK"
+            : status == 301                     ? "Moved Permanently"
+            : status == 302                     ? "Found"
+            : status == 404                     ? "Not Found"
+                                                : "Trouble";
         QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
             + "\r\nContent-Type: text/plain\r\nConnection: close\r\n" + extraHeaders;
         switch (answer) {
@@ -80,6 +91,7 @@ private:
             socket->disconnectFromHost();
             return;
         case Answer::None:
+        case Answer::Garbage:
             return;
         case Answer::Endless:
         case Answer::Trickle: {
@@ -468,7 +480,9 @@ void TestUpdateChecker::checkAgainstServer()
 void TestUpdateChecker::answerThatIsNoSuccessFails_data()
 {
     QTest::addColumn<int>("status");
-    QTest::addColumn<QByteArray>("extraHeaders");  // TARGET stands for the address of a server that would answer
+    // TARGET stands for the address of a server that would answer, TLS_TARGET for an https address
+    // whose server answers no TLS handshake
+    QTest::addColumn<QByteArray>("extraHeaders");
     QTest::addColumn<bool>("manual");
     QTest::addColumn<QString>("logged");
 
@@ -476,6 +490,9 @@ void TestUpdateChecker::answerThatIsNoSuccessFails_data()
                                          << "Update check: redirected to http://127.0.0.1:\\d+/software/moved.txt, which is not https: not followed";
     QTest::newRow("302 to http, automatic") << 302 << QByteArray("Location: TARGET\r\n") << false
                                             << "Update check: redirected to .*, which is not https: not followed";
+    QTest::newRow("301 to https whose handshake fails")
+        << 301 << QByteArray("Location: TLS_TARGET\r\n") << true
+        << "Update check failed: redirected to https://127.0.0.1:\\d+/software/moved.txt, then: SSL handshake failed.*";
     QTest::newRow("302 without a target") << 302 << QByteArray() << true << "Update check failed: the server answered 302 Found";
     QTest::newRow("404") << 404 << QByteArray() << true << "Update check failed: the server answered 404 Not Found";
     QTest::newRow("500, automatic") << 500 << QByteArray() << false << "Update check failed: the server answered 500 .*";
@@ -494,7 +511,12 @@ void TestUpdateChecker::answerThatIsNoSuccessFails()
     IndexServer server;
     server.body = target.body;
     server.status = status;
-    server.extraHeaders = extraHeaders.replace("TARGET", QUrl(target.url()).resolved(QUrl("moved.txt")).toEncoded());
+    QUrl targetUrl = QUrl(target.url()).resolved(QUrl("moved.txt"));
+    if (extraHeaders.contains("TLS_TARGET")) {
+        targetUrl.setScheme("https");
+        target.answer = IndexServer::Answer::Garbage;
+    }
+    server.extraHeaders = extraHeaders.replace("TLS_TARGET", "TARGET").replace("TARGET", targetUrl.toEncoded());
     settings().setValue("update/updateUrl", server.url());
     UpdateChecker checker("LumoraHD", QString());
     checker.setSettings(m_settings.get());

@@ -1,6 +1,8 @@
 #include "core/fileflock.h"
 #include "core/sharedsettingslist.h"
+#include "core/systemerror.h"
 
+#include "support/lockstepchildren.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
 
@@ -11,6 +13,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +41,58 @@ int holdListLock(const QString& settingsFile)
     return 0;
 }
 
+// Makes the executable another copy of the program that changes the list: it adds and removes
+// the entries that follow (none when empty), then says "read" and waits for the test's word
+// before the change goes on to be written, as a copy stalled between its read and its write.
+constexpr const char* StalledChangeArgument = "--stalled-change";
+const QString Key = QStringLiteral("shared/entries");
+
+int changeStalled(const QString& settingsFile, const QString& entryToAdd, const QString& entryToRemove)
+{
+    QSettings settings(settingsFile, QSettings::IniFormat);
+    bool toldToGoOn = false;
+    const bool written = SharedSettingsList(&settings, Key).change([&](QStringList& entries) {
+        entries.removeAll(entryToRemove);
+        if (!entryToAdd.isEmpty() && !entries.contains(entryToAdd))
+            entries.append(entryToAdd);
+        toldToGoOn = testsupport::childIsReady("read");
+    });
+    return written && toldToGoOn ? 0 : 1;
+}
+
+QStringList sorted(QStringList entries)
+{
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+QStringList changed(QStringList entries, const QString& entryToAdd, const QString& entryToRemove)
+{
+    entries.removeAll(entryToRemove);
+    if (!entryToAdd.isEmpty())
+        entries.append(entryToAdd);
+    return entries;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The list every copy sees is `expected`; a change made under the lock then writes it into the
+// settings file as the plain string list that every copy reads, and leaves no record beside it.
+void checkListAndWriteItIn(const QString& folder, const QString& file, const QStringList& expected)
+{
+    QSettings reader(file, QSettings::IniFormat);
+    QCOMPARE(sorted(SharedSettingsList(&reader, Key).entries()), sorted(expected));
+
+    QSettings writer(file, QSettings::IniFormat);
+    QVERIFY(SharedSettingsList(&writer, Key).add("last.mp4"));
+    QCOMPARE(sorted(QSettings(file, QSettings::IniFormat).value(Key).toStringList()),
+        sorted(expected + QStringList{"last.mp4"}));
+    QCOMPARE(filesIn(folder), (QStringList{"config2.ini", "config2.ini.listlock"}));
+}
+
 }  // namespace
 
 class TestSharedSettingsList : public QObject {
@@ -45,6 +101,10 @@ class TestSharedSettingsList : public QObject {
 private slots:
     void changeGoesOnWhenAnotherCopyKeepsTheLock();
     void settingsInMemoryChangeWithoutALockFile();
+    void changeWhileTheHolderIsStalledIsKept_data();
+    void changeWhileTheHolderIsStalledIsKept();
+    void copiesChangingWithoutTheLockKeepEachOthersChanges();
+    void folderThatCannotBeWrittenWarnsOncePerChange();
 };
 
 // A copy stopped while it holds the lock delays the others by a bounded wait, not for as long as
@@ -80,8 +140,8 @@ void TestSharedSettingsList::changeGoesOnWhenAnotherCopyKeepsTheLock()
     // It waited for the lock first, and gave up long before the other copy lets it go.
     QVERIFY2(elapsedMs >= SharedSettingsList::LockWait.count(), qPrintable(QString::number(elapsedMs)));
     QVERIFY2(elapsedMs < HoldSeconds * 1000 / 2, qPrintable(QString::number(elapsedMs)));
-    QCOMPARE(QSettings(file, QSettings::IniFormat).value("shared/entries").toStringList(),
-        (QStringList{"kept.mp4", "new.mp4"}));
+    QSettings reader(file, QSettings::IniFormat);
+    QCOMPARE(SharedSettingsList(&reader, "shared/entries").entries(), (QStringList{"kept.mp4", "new.mp4"}));
     const QStringList warnings = recorder.warnings();
     QVERIFY2(warnings.size() == 1 && warnings.first().contains(file + ".listlock")
             && warnings.first().contains("without the lock"),
@@ -112,11 +172,108 @@ void TestSharedSettingsList::settingsInMemoryChangeWithoutALockFile()
         QStringList());
 }
 
+// The copy that holds the lock reads the list, stalls, and writes what it read with its own
+// change; a copy that gave up waiting for it changed the list meanwhile. Neither change is lost.
+void TestSharedSettingsList::changeWhileTheHolderIsStalledIsKept_data()
+{
+    QTest::addColumn<QString>("holderAdds");
+    QTest::addColumn<QString>("holderRemoves");
+    QTest::addColumn<QString>("waiterAdds");
+    QTest::addColumn<QString>("waiterRemoves");
+
+    QTest::newRow("both add") << "held.mp4" << "" << "new.mp4" << "";
+    QTest::newRow("both remove") << "" << "kept.mp4" << "" << "old.mp4";
+    QTest::newRow("holder adds, waiter removes") << "held.mp4" << "" << "" << "old.mp4";
+    QTest::newRow("holder removes, waiter adds") << "" << "kept.mp4" << "new.mp4" << "";
+}
+
+void TestSharedSettingsList::changeWhileTheHolderIsStalledIsKept()
+{
+    QFETCH(QString, holderAdds);
+    QFETCH(QString, holderRemoves);
+    QFETCH(QString, waiterAdds);
+    QFETCH(QString, waiterRemoves);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("config2.ini");
+    const QStringList before{"kept.mp4", "old.mp4"};
+    QSettings settings(file, QSettings::IniFormat);
+    settings.setValue(Key, before);
+    settings.sync();
+
+    testsupport::LockstepChildren holder(1, [&](int) {
+        return QStringList{StalledChangeArgument, file, holderAdds, holderRemoves};
+    });
+    QString transcript;
+    QVERIFY2(holder.allSaid("read", &transcript), qPrintable(transcript));
+    {
+        testsupport::MessageRecorder recorder;
+        QVERIFY(SharedSettingsList(&settings, Key).change([&](QStringList& entries) {
+            entries = changed(entries, waiterAdds, waiterRemoves);
+        }));
+        QCOMPARE(recorder.warnings().size(), 1);
+    }
+    holder.go();
+    QVERIFY(holder.allSucceeded());
+
+    checkListAndWriteItIn(dir.path(), file, changed(changed(before, holderAdds, holderRemoves), waiterAdds, waiterRemoves));
+}
+
+// Two copies that both gave up waiting for a third one's lock change the list at the same time.
+void TestSharedSettingsList::copiesChangingWithoutTheLockKeepEachOthersChanges()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("config2.ini");
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.setValue(Key, QStringList{"kept.mp4", "removed0.mp4", "removed1.mp4"});
+    }
+    FileFlock stuckCopy = FileFlock::waitFor(file + ".listlock", std::chrono::seconds(60));
+    QVERIFY(stuckCopy.held());
+
+    testsupport::LockstepChildren copies(2, [&](int index) {
+        return QStringList{
+            StalledChangeArgument, file, QStringLiteral("added%1.mp4").arg(index), QStringLiteral("removed%1.mp4").arg(index)};
+    });
+    QString transcript;
+    QVERIFY2(copies.allSaid("read", &transcript), qPrintable(transcript));
+    copies.go();
+    QVERIFY(copies.allSucceeded());
+    stuckCopy.release();
+
+    checkListAndWriteItIn(dir.path(), file, {"kept.mp4", "added0.mp4", "added1.mp4"});
+}
+
+// A change that can be written nowhere says so once. The settings "folder" is a file: unlike a
+// folder without write permission, that stops root as well.
+void TestSharedSettingsList::folderThatCannotBeWrittenWarnsOncePerChange()
+{
+    QTemporaryDir dir;
+    QFile notAFolder(dir.filePath("config"));
+    QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    const QString file = dir.filePath("config/config2.ini");
+    QSettings settings(file, QSettings::IniFormat);
+    SharedSettingsList list(&settings, Key);
+
+    for (const bool add : {true, false}) {
+        testsupport::MessageRecorder recorder;
+        QVERIFY(!(add ? list.add("new.mp4") : list.remove("new.mp4")));
+        const QStringList warnings = recorder.warnings();
+        QVERIFY2(warnings.size() == 1, qPrintable(warnings.join('\n')));
+        QVERIFY2(warnings.first().contains(file) && warnings.first().contains("new.mp4")
+                && warnings.first().contains(systemErrorText(ENOTDIR)),
+            qPrintable(warnings.first()));
+    }
+}
+
 // As LUMORA_TEST_MAIN, but the executable also serves as the other copy of the program.
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], HoldListLockArgument) == 0)
         return holdListLock(QFile::decodeName(argv[2]));
+    if (argc == 5 && std::strcmp(argv[1], StalledChangeArgument) == 0)
+        return changeStalled(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]), QFile::decodeName(argv[4]));
     QTEST_SET_MAIN_SOURCE_PATH
     return testsupport::runTests<TestSharedSettingsList>(argc, argv);
 }
