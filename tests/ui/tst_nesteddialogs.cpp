@@ -351,8 +351,6 @@ class TestNestedDialogs : public QObject
 private slots:
     void closeOverAnOpenDialog_data();
     void closeOverAnOpenDialog();
-    void closeInATimerSetsLastMoment_data();
-    void closeInATimerSetsLastMoment();
     void timerSetFailingWhileItsNameIsAsked_data();
     void timerSetFailingWhileItsNameIsAsked();
 };
@@ -361,26 +359,35 @@ void TestNestedDialogs::closeOverAnOpenDialog_data()
 {
     QTest::addColumn<QString>("seen");   // the dialogs that opened, in order
     QTest::addColumn<int>("setPages");   // the pages of the saved set; 0: none saved
+    QTest::addColumn<QString>("asked");  // the set's state when the question came, where it matters
 
     const QString question = QStringLiteral("box Do you want to save snapset before exiting?");
     // A set ended with Done is being named when the window is closed: the question comes once
     // its name dialog has ended, and the set is saved, dropped or named again as answered.
-    QTest::newRow("set's name, Save") << "SnapSetWizard2; name; " + question + "; name" << 2;
-    QTest::newRow("set's name, No") << "SnapSetWizard2; name; " + question << 0;
-    QTest::newRow("set's name, Cancel") << "SnapSetWizard2; name; " + question + "; name" << 2;
-    QTest::newRow("recording's name") << "name" << 0;
-    QTest::newRow("options") << "OptionsDialog" << 0;
+    QTest::newRow("set's name, Save") << "SnapSetWizard2; name; " + question + "; name" << 2 << QString();
+    QTest::newRow("set's name, No") << "SnapSetWizard2; name; " + question << 0 << QString();
+    QTest::newRow("set's name, Cancel") << "SnapSetWizard2; name; " + question + "; name" << 2 << QString();
+    QTest::newRow("recording's name") << "name" << 0 << QString();
+    QTest::newRow("options") << "OptionsDialog" << 0 << QString();
     // A second close request while the question is open asks nothing more.
-    QTest::newRow("close question") << "SnapSetWizard2; " + question << 1;
+    QTest::newRow("close question") << "SnapSetWizard2; " + question << 1 << QString();
+    // One close while a timer set waits the moment between its last page and its end: the set
+    // waits for the answer, and the close goes as answered (Cancel: the set ends as it would have).
+    QTest::newRow("last moment, Save") << "SnapSetWizard2; " + question + "; name" << 3 << "3 pages, ending";
+    QTest::newRow("last moment, No") << "SnapSetWizard2; " + question << 0 << "3 pages, ending";
+    QTest::newRow("last moment, Cancel") << "SnapSetWizard2; " + question + "; name" << 3 << "3 pages, ending";
 }
 
 void TestNestedDialogs::closeOverAnOpenDialog()
 {
     QFETCH(QString, seen);
     QFETCH(int, setPages);
+    QFETCH(QString, asked);
     QTemporaryDir folder;
     const ChildReport report = runChild(QString::fromLatin1(QTest::currentDataTag()), folder.path());
     QVERIFY2(report.ran, qPrintable(report.output));
+    if (!asked.isEmpty())
+        QCOMPARE(report.line("asked: "), asked);
     QCOMPARE(report.line("seen: "), seen);
     QCOMPARE(report.line("told: "), QString());
     QCOMPARE(report.line("closed: "), QStringLiteral("window place kept"));
@@ -396,39 +403,6 @@ void TestNestedDialogs::closeOverAnOpenDialog()
         QCOMPARE(testsupport::pdfPageCount(QDir(sets).filePath(files.first())), setPages);
     }
     QCOMPARE(filesIn(folder.filePath(QStringLiteral("videos"))), QStringList());
-}
-
-void TestNestedDialogs::closeInATimerSetsLastMoment_data()
-{
-    QTest::addColumn<QString>("seen");
-    QTest::addColumn<int>("setPages");  // 0: none saved
-    const QString question = QStringLiteral("box Do you want to save snapset before exiting?");
-    QTest::newRow("last moment, Save") << "SnapSetWizard2; " + question + "; name" << 3;
-    QTest::newRow("last moment, No") << "SnapSetWizard2; " + question << 0;
-    // The set ends as it would have, with its three pages; the next close ends the program.
-    QTest::newRow("last moment, Cancel") << "SnapSetWizard2; " + question + "; name" << 3;
-}
-
-// One close while a timer set waits the moment between its last page and its end: the set waits
-// for the answer, and the close goes as answered.
-void TestNestedDialogs::closeInATimerSetsLastMoment()
-{
-    QFETCH(QString, seen);
-    QFETCH(int, setPages);
-    QTemporaryDir folder;
-    const ChildReport report = runChild(QString::fromLatin1(QTest::currentDataTag()), folder.path());
-    QVERIFY2(report.ran, qPrintable(report.output));
-    QCOMPARE(report.line("asked: "), QStringLiteral("3 pages, ending"));
-    QCOMPARE(report.line("seen: "), seen);
-    QCOMPARE(report.line("told: "), QString());
-    QCOMPARE(report.line("closed: "), QStringLiteral("window place kept"));
-    const QString sets = folder.filePath(QStringLiteral("sets"));
-    if (setPages == 0) {
-        QCOMPARE(filesIn(sets), QStringList());
-        return;
-    }
-    QCOMPARE(filesIn(sets), QStringList{QStringLiteral("set1.pdf")});
-    QCOMPARE(testsupport::pdfPageCount(QDir(sets).filePath(QStringLiteral("set1.pdf"))), setPages);
 }
 
 void TestNestedDialogs::timerSetFailingWhileItsNameIsAsked_data()
