@@ -10,7 +10,8 @@
 # that lies on the screen comes back unmoved, and so does the main window's own place, also
 # when it was closed over the options dialog or after a session on a smaller screen, where it
 # opened maximised; a flyout opens beside its button on first use; a close over a snap set's
-# name dialog asks about the set once and ends as answered.
+# name dialog asks about the set once and ends as answered, also under the gtk3 platform theme,
+# where the file dialogs are Qt's own, and so does a close over a snapshot's "Save As".
 # The offscreen tests cannot see any of this, as there the window system obeys at once.
 #
 #   toolbars_under_window_manager.sh <program>
@@ -391,7 +392,10 @@ check_not_shown() {
 start_program() {
     : >"$work/program.log"
     known_window=()
-    LUMORA_VIRTUAL_DEVICES=1 QT_QPA_PLATFORM=xcb "$program" >>"$work/program.log" 2>&1 &
+    # program_theme: the platform theme Qt loads, as a desktop session sets it (gtk3 for GNOME,
+    # Xfce, Cinnamon, MATE); none by default.
+    env LUMORA_VIRTUAL_DEVICES=1 QT_QPA_PLATFORM=xcb ${program_theme:+QT_QPA_PLATFORMTHEME=$program_theme} \
+        "$program" >>"$work/program.log" 2>&1 &
     app_pid=$!
     main_shown() { kill -0 "$app_pid" 2>/dev/null && viewable_window "$main_title"; }
     wait_for 300 main_shown || fail "the main window did not show"
@@ -811,7 +815,7 @@ name_the_set() {
 }
 
 close_over_set_name() {
-    local answer=$1 run="12 ($1)" main mx my mw mh wx wy ww wh sx sy sw sh qx qy qw qh page question files status
+    local answer=$1 run="${2:-12} ($1)" main mx my mw mh wx wy ww wh sx sy sw sh qx qy qw qh page question files status
     local sets="$work/sets-$answer"
     first_start_config
     printf '\n[snapSetFile]\nimageFormat=text/pdf\npromptName=true\nsaveToDir=%s\n\n[snapSetSession]\nmanualMode=true\nsnapToSingleFile=true\n' \
@@ -842,7 +846,8 @@ close_over_set_name() {
     # Its buttons: Save, No, Cancel.
     case "$answer" in
         Save) click_at $((qx + 82)) $((qy + 60)) ;;
-        No) click_at $((qx + 168)) $((qy + 60)) ;;
+        # By its key: the gtk3 theme orders the buttons as GTK does.
+        No) x xdotool key --clearmodifiers alt+n ;;
         Cancel) click_at $((qx + 255)) $((qy + 60)) ;;
     esac
     [ "$answer" = No ] || name_the_set set1 "run $run"
@@ -874,6 +879,72 @@ close_over_set_name() {
 for answer in Save No Cancel; do
     close_over_set_name "$answer"
 done
+
+# Whether the window $1 was made by Qt, as the main window was, and not by another toolkit
+# (GTK's dialogs are classed after the program's file name alone).
+made_by_qt() {
+    local main class
+    viewable_window "$main_title" && main=$window_id || return 1
+    class=$(x xprop -id "$1" WM_CLASS 2>/dev/null) || return 1
+    [ "$class" = "$(x xprop -id "$main" WM_CLASS 2>/dev/null)" ]
+}
+
+# Whether the program ended with status 0 within 120 s; $1 says which run.
+expect_end() {
+    local status
+    ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+    wait_for 120 ended || fail "run $1: the program did not end"
+    wait "$app_pid" 2>/dev/null
+    status=$?
+    app_pid=
+    [ "$status" = 0 ] || fail "run $1: the program ended with status $status"
+}
+
+# Run 13: under the gtk3 platform theme of GNOME, Xfce, Cinnamon and MATE the file dialogs are
+# Qt's own, which a close ends and awaits: the close over the set's name asks about the set
+# once and, answered No, ends the program and keeps nothing; the close over a single
+# snapshot's "Save As" ends the program.
+program_theme=gtk3
+if [ -n "$(find /usr/lib -path '*platformthemes/libqgtk3.so' -print -quit 2>/dev/null)" ]; then
+    close_over_set_name No 13
+    first_start_config
+    shots="$work/shots"
+    printf '\n[snapshots]\npromptName=true\nsaveToDir=%s\n' "$shots" >>"$config"
+    start_program
+    viewable_window "$main_title" && main=$window_id || fail "run 13: $problem"
+    read -r mx my mw mh <<<"$(geometry_of "$main")"
+    # The snapshot button, the second of the main toolbar; its flyout's "Entire screen".
+    click_at $((mx + 232)) $((my + mh - 35))
+    flyout_open() {
+        local id fx fy fw fh
+        for id in $(x xdotool search --onlyvisible --pid "$app_pid" --name '^Lumora HD Viewer$' 2>/dev/null); do
+            read -r fx fy fw fh <<<"$(geometry_of "$id")"
+            [ -n "$fh" ] && [ "$fh" -lt 200 ] && return 0
+        done
+        return 1
+    }
+    wait_for 120 flyout_open || fail "run 13: the snapshot flyout did not open"
+    click_at $((mx + 274)) $((my + mh - 104))
+    snapshot_menu_open() {
+        local id
+        for id in $(x xdotool search --onlyvisible --pid "$app_pid" --name '' 2>/dev/null); do
+            is_menu "$id" && return 0
+        done
+        return 1
+    }
+    wait_for 120 snapshot_menu_open || fail "run 13: the snapshot was not asked about"
+    # "Save as snapshot", the menu's first entry.
+    x xdotool key Down Return
+    wait_for 120 viewable_window 'Save As' || fail "run 13: the snapshot's name was not asked: $problem"
+    made_by_qt "$window_id" || fail "run 13: the snapshot's \"Save As\" is not Qt's own dialog"
+    click_at $((mx + mw - 11)) $((my - 11))
+    expect_end "13 (snapshot)"
+    [ -z "$(ls -A "$shots" 2>/dev/null)" ] || fail "run 13: the cancelled snapshot left $(ls -A "$shots")"
+    echo "[${SECONDS}s] run 13: under gtk3 the close over a snapshot's \"Save As\" ended the program"
+else
+    echo "run 13 left out: Qt's gtk3 platform theme (qt5-gtk-platformtheme) is not installed"
+fi
+program_theme=
 
 if [ -s "$work/search-misses" ]; then
     cat "$work/search-misses"
