@@ -72,6 +72,12 @@ std::unique_ptr<CorvantaApplication> CorvantaApplication::createSingle(int argc,
     arguments.reserve(argc);
     for (int i = 0; i < argc; ++i)
         arguments.append(argv[i] ? QString::fromUtf8(argv[i]) : QString());
+    // Qt's own file and colour dialogs on every desktop. A desktop's native dialog (GTK's
+    // under GNOME, Xfce, Cinnamon, MATE) runs its own loop outside Qt's, where the program can
+    // neither end it as its Cancel does nor tell when its call has returned, so a close of the
+    // window over it would be lost or run inside it; Qt's dialog is ended and awaited as every
+    // other dialog of the program.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
     return std::unique_ptr<CorvantaApplication>(new CorvantaApplication(AppArgsHolder(arguments)));
 }
 

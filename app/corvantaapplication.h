@@ -51,7 +51,8 @@ class CorvantaApplication : public QApplication, public LumoraHDApplicationTrait
     Q_OBJECT
 
 public:
-    // The one way to create the application object; the caller owns it.
+    // The one way to create the application object; the caller owns it. Sets the attributes the
+    // program runs with (its own dialogs, not the desktop's) before the application exists.
     static std::unique_ptr<CorvantaApplication> createSingle(int argc, char** argv);
     // The application object, or null when the running QApplication is another one.
     static CorvantaApplication* instance();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -67,6 +68,7 @@ void HelpDialog::buildForm()
     layout->addWidget(title);
 
     auto* scrollArea = new QScrollArea(this);
+    _page = scrollArea;
     scrollArea->setObjectName(QStringLiteral("scrollArea"));
     scrollArea->setFrameShape(QFrame::NoFrame);
     scrollArea->setFrameShadow(QFrame::Plain);
@@ -103,6 +105,14 @@ void HelpDialog::buildForm()
     gotIt->setObjectName(QStringLiteral("gotItButton"));
     buttons->addWidget(gotIt);
     layout->addLayout(buttons);
+}
+
+void HelpDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Shown again without having been closed, it would come back where the reader left it.
+    _page->verticalScrollBar()->setValue(_page->verticalScrollBar()->minimum());
+    _page->horizontalScrollBar()->setValue(_page->horizontalScrollBar()->minimum());
 }
 
 void HelpDialog::on_learnMoreButton_clicked()

@@ -309,6 +309,10 @@ void MainWindow::initializeCameras()
 
 void MainWindow::openOptions()
 {
+    // A dialog that follows another one (the settings message, a device error) does not come
+    // up once the window is closing: the close ended the one before it.
+    if (isClosing())
+        return;
     _mainToolBar->actionMainOptions()->click();
 }
 
@@ -670,6 +674,9 @@ void MainWindow::showCurrentZoom(double value)
 
 void MainWindow::showWhatsNew()
 {
+    // Not seen, so it comes at the next start.
+    if (isClosing())
+        return;
     if (!_services.showWhatsNew || readSetting(settingsStore(), SGroup::Update, SKey::WhatsNewVersion, 0).toInt() > 0)
         return;
     // Over a modal dialog (the first start's options) it would show but take no click: it
@@ -717,6 +724,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         // button): those questions are the answer.
         if (_askingManagers)
             return;
+        _closing = true;
         // Never inside another dialog's event loop, whose caller still holds what the managers
         // would end: the open dialogs end first, and the close goes on once they have returned.
         if (ModalDialogs::anyOpen()) {
@@ -733,8 +741,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
         _askingManagers = true;
         const bool agreed = ApplicaionManagerBase::askAllForQuit(managers);
         _askingManagers = false;
-        if (!agreed)
+        if (!agreed) {
+            closeCalledOff();
             return;
+        }
         shutDown();
     }
     event->accept();
@@ -756,11 +766,25 @@ void MainWindow::closeAfterDialogs()
     if (_closeRounds++ >= MaxCloseRounds) {
         qCWarning(lcUi) << "The window stays open: its dialogs keep opening again";
         _closeRounds = 0;
+        closeCalledOff();
+        // Told on the screen too: the user sees why the window is still there.
+        auto* box = new QMessageBox(QMessageBox::Warning, tr("Close"),
+            tr("The window stays open because a dialog keeps opening again. "
+               "Close that dialog first, then close the window again."),
+            QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("closeGivenUpMessage"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
         return;
     }
     if (ModalDialogs::anyOpen())
         ModalDialogs::endAllUnanswered();
     QTimer::singleShot(CloseRetryMs, this, &MainWindow::closeAfterDialogs);
+}
+
+void MainWindow::closeCalledOff()
+{
+    _closing = false;
 }
 
 void MainWindow::shutDown()

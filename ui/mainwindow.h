@@ -81,6 +81,8 @@ public:
     // without asking again.
     void shutDown();
     bool isShutDown() const { return _shutDown; }
+    // A close was asked and has not been refused: nothing new opens over the window.
+    bool isClosing() const { return _shutDown || _closing; }
 
     // Where the window opens, given the saved geometry (empty, or as saveGeometry() made it)
     // and the free area of the screen it opens on (null: the screen it lands on): the saved
@@ -171,6 +173,8 @@ private:
     // on the stack.
     bool closeCanGoOn() const;
     void closeAfterDialogs();
+    // The close is given up, or refused by a manager: the window stays as it was.
+    void closeCalledOff();
 
     UiServices _services;
     std::unique_ptr<Ui::MainWindow> _ui;
@@ -187,6 +191,7 @@ private:
     bool _toolBarStatesPending = false;  // created, waiting for the window to be on the screen
     bool _shutDown = false;
     bool _askingManagers = false;  // the close asks the managers; their questions may be open
+    bool _closing = false;         // a close was asked and is under way
     // Rounds of waiting for the dialogs a close ended; 0: no close waits.
     int _closeRounds = 0;
     static constexpr int MaxCloseRounds = 500;

@@ -276,6 +276,7 @@ class TestApplication : public QObject
 
 private slots:
     void modulesBuiltInOrder();
+    void programUsesQtsOwnDialogs();
     void helpOptionShowsHelpAndStops();
     void appearanceRegistersFontsAndStyleSheet();
     void createUiShowsMainWindowThenRemovesSplash();
@@ -353,6 +354,13 @@ void TestApplication::modulesBuiltInOrder()
     QVERIFY(app()->_mediaLibraryModule->library());
     QCOMPARE(app()->_themePath, QStringLiteral(":/themeMetro/"));
     QVERIFY(app()->inherits("LumoraHDApplicationTraits"));
+}
+
+void TestApplication::programUsesQtsOwnDialogs()
+{
+    // Set by createSingle() (see main below), so a desktop's platform theme never puts its own
+    // file or colour dialogs in place of Qt's.
+    QVERIFY(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
 }
 
 void TestApplication::helpOptionShowsHelpAndStops()

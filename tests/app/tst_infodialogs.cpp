@@ -132,6 +132,17 @@ void TestInfoDialogs::whatsNewOpensAtItsTop()
     QCOMPARE(bar->value(), bar->minimum());
     const auto* firstHeading = dialog->findChild<QLabel*>("titleThemeLabel");
     QCOMPARE(firstHeading->mapTo(page->viewport(), QPoint(0, 0)).y(), 0);
+
+    // Read to its end, hidden and shown again: at its top once more.
+    page->verticalScrollBar()->setValue(bar->maximum());
+    dialog->hide();
+    dialog->show();
+    dialog->raise();
+    dialog->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), bar->minimum());
+    QCOMPARE(firstHeading->mapTo(page->viewport(), QPoint(0, 0)).y(), 0);
 }
 
 void TestInfoDialogs::recorderButtonExplainsAndStartsNothing()

@@ -10,7 +10,9 @@
 # that lies on the screen comes back unmoved, and so does the main window's own place, also
 # when it was closed over the options dialog or after a session on a smaller screen, where it
 # opened maximised; a flyout opens beside its button on first use; a close over a snap set's
-# name dialog asks about the set once and ends as answered.
+# name dialog asks about the set once and ends as answered, also under the gtk3 platform theme,
+# where the file dialogs are Qt's own, and so does a close over a snapshot's "Save As"; under a
+# timer snap set's flash a drag on the view draws and the close button asks about the set.
 # The offscreen tests cannot see any of this, as there the window system obeys at once.
 #
 #   toolbars_under_window_manager.sh <program>
@@ -391,7 +393,10 @@ check_not_shown() {
 start_program() {
     : >"$work/program.log"
     known_window=()
-    LUMORA_VIRTUAL_DEVICES=1 QT_QPA_PLATFORM=xcb "$program" >>"$work/program.log" 2>&1 &
+    # program_theme: the platform theme Qt loads, as a desktop session sets it (gtk3 for GNOME,
+    # Xfce, Cinnamon, MATE); none by default.
+    env LUMORA_VIRTUAL_DEVICES=1 QT_QPA_PLATFORM=xcb ${program_theme:+QT_QPA_PLATFORMTHEME=$program_theme} \
+        "$program" >>"$work/program.log" 2>&1 &
     app_pid=$!
     main_shown() { kill -0 "$app_pid" 2>/dev/null && viewable_window "$main_title"; }
     wait_for 300 main_shown || fail "the main window did not show"
@@ -811,7 +816,7 @@ name_the_set() {
 }
 
 close_over_set_name() {
-    local answer=$1 run="12 ($1)" main mx my mw mh wx wy ww wh sx sy sw sh qx qy qw qh page question files status
+    local answer=$1 run="${2:-12} ($1)" main mx my mw mh wx wy ww wh sx sy sw sh qx qy qw qh page question files status
     local sets="$work/sets-$answer"
     first_start_config
     printf '\n[snapSetFile]\nimageFormat=text/pdf\npromptName=true\nsaveToDir=%s\n\n[snapSetSession]\nmanualMode=true\nsnapToSingleFile=true\n' \
@@ -842,7 +847,8 @@ close_over_set_name() {
     # Its buttons: Save, No, Cancel.
     case "$answer" in
         Save) click_at $((qx + 82)) $((qy + 60)) ;;
-        No) click_at $((qx + 168)) $((qy + 60)) ;;
+        # By its key: the gtk3 theme orders the buttons as GTK does.
+        No) x xdotool key --clearmodifiers alt+n ;;
         Cancel) click_at $((qx + 255)) $((qy + 60)) ;;
     esac
     [ "$answer" = No ] || name_the_set set1 "run $run"
@@ -874,6 +880,182 @@ close_over_set_name() {
 for answer in Save No Cancel; do
     close_over_set_name "$answer"
 done
+
+# Whether the window $1 was made by Qt, as the main window was, and not by another toolkit
+# (GTK's dialogs are classed after the program's file name alone).
+made_by_qt() {
+    local main class
+    viewable_window "$main_title" && main=$window_id || return 1
+    class=$(x xprop -id "$1" WM_CLASS 2>/dev/null) || return 1
+    [ "$class" = "$(x xprop -id "$main" WM_CLASS 2>/dev/null)" ]
+}
+
+# Whether the program ended with status 0 within 120 s; $1 says which run.
+expect_end() {
+    local status
+    ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+    wait_for 120 ended || fail "run $1: the program did not end"
+    wait "$app_pid" 2>/dev/null
+    status=$?
+    app_pid=
+    [ "$status" = 0 ] || fail "run $1: the program ended with status $status"
+}
+
+# Run 13: under the gtk3 platform theme of GNOME, Xfce, Cinnamon and MATE the file dialogs are
+# Qt's own, which a close ends and awaits: the close over the set's name asks about the set
+# once and, answered No, ends the program and keeps nothing; the close over a single
+# snapshot's "Save As" ends the program.
+program_theme=gtk3
+if [ -n "$(find /usr/lib -path '*platformthemes/libqgtk3.so' -print -quit 2>/dev/null)" ]; then
+    close_over_set_name No 13
+    first_start_config
+    shots="$work/shots"
+    printf '\n[snapshots]\npromptName=true\nsaveToDir=%s\n' "$shots" >>"$config"
+    start_program
+    viewable_window "$main_title" && main=$window_id || fail "run 13: $problem"
+    read -r mx my mw mh <<<"$(geometry_of "$main")"
+    # The snapshot button, the second of the main toolbar; its flyout's "Entire screen".
+    click_at $((mx + 232)) $((my + mh - 35))
+    flyout_open() {
+        local id fx fy fw fh
+        for id in $(x xdotool search --onlyvisible --pid "$app_pid" --name '^Lumora HD Viewer$' 2>/dev/null); do
+            read -r fx fy fw fh <<<"$(geometry_of "$id")"
+            [ -n "$fh" ] && [ "$fh" -lt 200 ] && return 0
+        done
+        return 1
+    }
+    wait_for 120 flyout_open || fail "run 13: the snapshot flyout did not open"
+    click_at $((mx + 274)) $((my + mh - 104))
+    snapshot_menu_open() {
+        local id
+        for id in $(x xdotool search --onlyvisible --pid "$app_pid" --name '' 2>/dev/null); do
+            is_menu "$id" && return 0
+        done
+        return 1
+    }
+    wait_for 120 snapshot_menu_open || fail "run 13: the snapshot was not asked about"
+    # "Save as snapshot", the menu's first entry.
+    x xdotool key Down Return
+    wait_for 120 viewable_window 'Save As' || fail "run 13: the snapshot's name was not asked: $problem"
+    made_by_qt "$window_id" || fail "run 13: the snapshot's \"Save As\" is not Qt's own dialog"
+    click_at $((mx + mw - 11)) $((my - 11))
+    expect_end "13 (snapshot)"
+    [ -z "$(ls -A "$shots" 2>/dev/null)" ] || fail "run 13: the cancelled snapshot left $(ls -A "$shots")"
+    echo "[${SECONDS}s] run 13: under gtk3 the close over a snapshot's \"Save As\" ended the program"
+else
+    echo "run 13 left out: Qt's gtk3 platform theme (qt5-gtk-platformtheme) is not installed"
+fi
+program_theme=
+
+# Run 14: a timer snap set with its flash: a press and drag on the live view while the flash is
+# up draws (with the pen), and the title bar's close button clicked while the flash is up asks
+# about the set; answered No, the program ends. The flash shows for 1.5 s of every 2 s page
+# here, so that a busy machine still presses while it is up; each step is checked to have come
+# while the flash was up, and made again under the next flash when it was not.
+flash_run() {
+    local run=14 main mx my mw mh wx wy ww wh flash= tries before after changed i px question
+    local sets="$work/sets-flash"
+    first_start_config
+    printf '\n[snapshots]\nsnapshotFlashTime=1500\n\n[snapSetFile]\nimageFormat=text/pdf\npromptName=false\nsaveToDir=%s\n\n[snapSetSession]\nmanualMode=false\nsnapToSingleFile=true\ninterval=2\nintervalUnit=seconds\nuseCounter=true\nquantity=60\n' \
+        "$sets" >>"$config"
+    store_toolbars "820 420" true "820 620" false
+    start_program
+    check_toolbars "$run" "Annotation Tools|820 420"
+    viewable_window "$main_title" && main=$window_id || fail "run $run: $problem"
+    read -r mx my mw mh <<<"$(geometry_of "$main")"
+    # The pen, the first button after the toolbar's handle.
+    click_at 855 447
+    # The stroke goes over the empty table right of the page.
+    local sx=$((mx + 640)) sy=$((my + 140)) points=()
+    for i in 0 1 2 3 4; do
+        points+=("$((sx + 10 + i * 30)) $sy")
+    done
+    pixels() {
+        local point out=
+        for point in "${points[@]}"; do
+            read -r px py <<<"$point"
+            out+="$(x import -window root -crop "1x1+$px+$py" -depth 8 txt:- 2>/dev/null | sed -n 's/.*\(#[0-9A-F]\{6\}\).*/\1/p') "
+        done
+        echo "$out"
+    }
+    before=$(pixels)
+    local screen_wide=" " id fx fy fw fh
+    for id in $(x xdotool search --onlyvisible --pid "$app_pid" --name '' 2>/dev/null); do
+        read -r fx fy fw fh <<<"$(geometry_of "$id")"
+        [ "$fx $fy $fw $fh" = "0 0 1920 1080" ] && screen_wide+="$id "
+    done
+    click_at $((mx + 283)) $((my + mh - 35))
+    wait_for 120 viewable_window Dialog || fail "run $run: the snap set wizard did not open: $problem"
+    read -r wx wy ww wh <<<"$(geometry_of "$window_id")"
+    # Next, then on the wizard's second page (its Back button shows) Start, at the same place.
+    pixel_at() { x import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | sed -n 's/.*\(#[0-9A-F]\{6\}\).*/\1/p'; }
+    local back_before
+    back_before=$(pixel_at $((wx + 271)) $((wy + wh - 30)))
+    click_at $((wx + ww - 150)) $((wy + wh - 24))
+    second_page() { [ "$(pixel_at $((wx + 271)) $((wy + wh - 30)))" != "$back_before" ]; }
+    wait_for 60 second_page || fail "run $run: the wizard did not turn to its second page"
+    click_at $((wx + ww - 150)) $((wy + wh - 24))
+    # The flash: the program's window over the whole screen that was not there before the set.
+    flash_found() {
+        local id fx fy fw fh
+        for id in $(x xdotool search --onlyvisible --pid "$app_pid" --name '' 2>/dev/null); do
+            [[ " $screen_wide " == *" $id "* ]] && continue
+            read -r fx fy fw fh <<<"$(geometry_of "$id")"
+            if [ "$fx $fy $fw $fh" = "0 0 1920 1080" ]; then
+                flash=$id
+                return 0
+            fi
+        done
+        return 1
+    }
+    wait_for 120 flash_found || fail "run $run: no flash showed"
+    flash_up() { [ "$(map_state "$flash")" = IsViewable ]; }
+    flash_down() { ! flash_up; }
+    for tries in 1 2 3 4 5 6; do
+        wait_for 60 flash_down || fail "run $run: the flash stays up"
+        wait_for 60 flash_up || fail "run $run: the flash did not come back"
+        pointer_to "$sx" "$sy" >/dev/null || fail "run $run: the pointer did not reach the view"
+        x xdotool mousedown 1
+        flash_up && pressed_under=true || pressed_under=false
+        for i in 1 2 3 4 5; do
+            pointer_to $((sx + i * 30)) "$sy" >/dev/null || fail "run $run: the pointer did not follow the drag"
+        done
+        x xdotool mouseup 1
+        $pressed_under && break
+    done
+    $pressed_under || fail "run $run: no press came while the flash was up"
+    wait_for 60 flash_down || fail "run $run: the flash stays up"
+    after=$(pixels)
+    changed=0
+    read -ra b <<<"$before"
+    read -ra a <<<"$after"
+    for i in 0 1 2 3 4; do
+        [ "${a[$i]:-}" != "${b[$i]:-}" ] && changed=$((changed + 1))
+    done
+    [ "$changed" -ge 4 ] || fail "run $run: the drag under the flash drew nothing (before: $before, after: $after)"
+    echo "[${SECONDS}s] run $run: the drag under the flash drew"
+    for tries in 1 2 3 4 5 6; do
+        wait_for 60 flash_down || fail "run $run: the flash stays up"
+        wait_for 60 flash_up || fail "run $run: the flash did not come back"
+        click_at $((mx + mw - 11)) $((my - 11))
+        flash_up && clicked_under=true || clicked_under=false
+        wait_for 120 active_is_named 'Lumora HD Viewer' || fail "run $run: the close did not ask about the set"
+        question=$(x xdotool getactivewindow 2>/dev/null) || fail "run $run: the question went away"
+        read -r qx qy qw qh <<<"$(geometry_of "$question")"
+        if $clicked_under; then
+            x xdotool key --clearmodifiers alt+n
+            break
+        fi
+        # Not under the flash: Cancel, and the click again under the next one.
+        x xdotool key Escape
+        wait_for 60 active_is "$main" || activate_main
+    done
+    $clicked_under || fail "run $run: no click on the close button came while the flash was up"
+    expect_end "$run"
+    [ -z "$(ls -A "$sets" 2>/dev/null)" ] || fail "run $run: the dropped set left $(ls -A "$sets")"
+    echo "[${SECONDS}s] run $run: the close button clicked under the flash asked about the set"
+}
+flash_run
 
 if [ -s "$work/search-misses" ]; then
     cat "$work/search-misses"

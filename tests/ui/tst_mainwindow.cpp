@@ -21,7 +21,11 @@
 #include "view/uiservices.h"
 #include "view/widgethelper.h"
 
+#include <QElapsedTimer>
 #include <QMenuBar>
+#include <QPointer>
+#include <QMessageBox>
+#include <QTimer>
 #include <QScreen>
 #include <QDataStream>
 #include <QDialog>
@@ -109,6 +113,7 @@ private slots:
     void windowComesBackAfterASmallerScreen();
     void closeRequestWhileADialogBlocksTheWindow_data();
     void closeRequestWhileADialogBlocksTheWindow();
+    void closeThatGivesUpTellsTheUser();
     void floatingToolBarsStayAboveOwnWindowOnly();
     void fullScreenFloatsTheBarAndEscapeLeaves();
     void fullScreenNeverShowsAHiddenSideBar();
@@ -482,6 +487,58 @@ void TestMainWindow::closeRequestWhileADialogBlocksTheWindow()
         QVERIFY(!appSettings()->contains(QStringLiteral("mainWindow/geometry")));
     }
     options.reject();
+}
+
+void TestMainWindow::closeThatGivesUpTellsTheUser()
+{
+    MainWindow window(testsupport::uiServices());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // A caller (below) that asks again each time its dialog is ended; the close comes while it
+    // asks, and what it leaves is looked at while the caller still asks.
+    bool asking = true;
+    int asked = 0;
+    QPointer<QDialog> current;
+    QString toldText;
+    bool openWhenTold = false;
+    bool closingWhenTold = true;
+    QTimer::singleShot(0, &window, [&] { window.close(); });
+    QTimer look;
+    QElapsedTimer waited;
+    waited.start();
+    connect(&look, &QTimer::timeout, &window, [&] {
+        auto* told = window.findChild<QMessageBox*>(QStringLiteral("closeGivenUpMessage"));
+        if (told && told->isVisible()) {
+            toldText = told->text();
+            openWhenTold = window.isVisible() && !window.isShutDown();
+            closingWhenTold = window.isClosing();
+            told->close();
+        } else if (waited.elapsed() < 60000) {
+            return;
+        }
+        asking = false;
+        look.stop();
+        if (current)
+            current->reject();
+    });
+    look.start(20);
+    while (asking) {
+        QDialog dialog(&window);
+        current = &dialog;
+        ++asked;
+        dialog.exec();
+    }
+
+    QVERIFY2(!toldText.isEmpty(), "the close gave up without a word");
+    QVERIFY(asked > 2);
+    QVERIFY2(toldText.contains(QStringLiteral("stays open")) && toldText.contains(QStringLiteral("dialog")),
+        qPrintable(toldText));
+    QVERIFY(openWhenTold);
+    QVERIFY(!closingWhenTold);
+    QTRY_VERIFY(!window.findChild<QMessageBox*>(QStringLiteral("closeGivenUpMessage")));
+    // Once the dialog is gone, a close goes through.
+    window.close();
+    QTRY_VERIFY(window.isShutDown());
 }
 
 void TestMainWindow::floatingToolBarsStayAboveOwnWindowOnly()
