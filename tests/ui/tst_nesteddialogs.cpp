@@ -1,4 +1,5 @@
 #include "support/applicationfixture.h"
+#include "support/closerequest.h"
 #include "support/filedialoganswer.h"
 #include "support/filesizelimit.h"
 #include "support/pdfpages.h"
@@ -15,7 +16,6 @@
 #include "snapshots/timersnapsetcontroller.h"
 #include "ui/maintoolbarwidget.h"
 #include "ui/mainwindow.h"
-#include "ui/x11closerequestfilter.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -30,8 +30,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <xcb/xcb.h>
 
 #include <cstdio>
 #include <functional>
@@ -92,23 +90,6 @@ protected:
 private:
     std::function<void(QWidget*, const QString&)> m_answer;
 };
-
-// The window manager's request to close the window, as the X server delivers it; without a
-// dialog that blocks the window, Qt itself closes it.
-void requestClose(MainWindow* window)
-{
-    const uint32_t protocols = 301;
-    const uint32_t deleteWindow = 302;
-    X11CloseRequestFilter filter(window, protocols, deleteWindow);
-    xcb_client_message_event_t request = {};
-    request.response_type = XCB_CLIENT_MESSAGE;
-    request.format = 32;
-    request.window = uint32_t(window->winId());
-    request.type = protocols;
-    request.data.data32[0] = deleteWindow;
-    if (!filter.nativeEventFilter("xcb_generic_event_t", &request, nullptr))
-        QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
-}
 
 void click(QWidget* box, QMessageBox::StandardButton button)
 {
@@ -191,7 +172,7 @@ bool runScenario(const QString& scenario, const QString& folder)
         } else if (what.startsWith(QLatin1String("box Do you want to save snapset"))) {
             if (scenario == QLatin1String("close question")) {
                 // A second request while the question is open, then the answer.
-                requestClose(window);
+                testsupport::requestWindowManagerClose(window);
                 QMetaObject::invokeMethod(dialog, [dialog] { click(dialog, QMessageBox::Save); }, Qt::QueuedConnection);
             } else if (lastMoment) {
                 auto* controller = qobject_cast<TimerSnapSetController*>(snapshots->snapSetController());
@@ -223,12 +204,12 @@ bool runScenario(const QString& scenario, const QString& folder)
                 });
                 later->start();
             } else if (namesAsked == 1 && scenario != QLatin1String("close question") && !lastMoment) {
-                requestClose(window);
+                testsupport::requestWindowManagerClose(window);
             } else {
                 testsupport::answerFileDialog(qobject_cast<QFileDialog*>(dialog), chosen);
             }
         } else if (what == QLatin1String("OptionsDialog")) {
-            requestClose(window);
+            testsupport::requestWindowManagerClose(window);
         }
     });
 
@@ -247,13 +228,13 @@ bool runScenario(const QString& scenario, const QString& folder)
         // follows a little later.
         QObject::connect(controller, &SnapSetController::snapshotRequired, window, [&] {
             if (++pagesAsked == 3)
-                requestClose(window);
+                testsupport::requestWindowManagerClose(window);
         });
         if (answer == QMessageBox::Cancel) {
             // The window stays and the set ends as it would have; then it closes.
             if (!QTest::qWaitFor([&] { return !snapshots->isSnapSetRunning(); }, 60000))
                 return fail(QStringLiteral("the set did not end"));
-            requestClose(window);
+            testsupport::requestWindowManagerClose(window);
         }
     } else if (failingSet) {
         // After its third page the file may not grow any further.
@@ -271,7 +252,7 @@ bool runScenario(const QString& scenario, const QString& folder)
         if (!QTest::qWaitFor([&] { return !snapshots->isSnapSetRunning(); }, 120000))
             return fail(QStringLiteral("the set did not end"));
         limit.reset();
-        requestClose(window);
+        testsupport::requestWindowManagerClose(window);
     } else {
         snapshots->takeSnapSet();
         const int pages = scenario == QLatin1String("close question") ? 1 : 2;
@@ -280,7 +261,7 @@ bool runScenario(const QString& scenario, const QString& folder)
                 return fail(QStringLiteral("page %1 was not taken").arg(page));
         }
         if (scenario == QLatin1String("close question"))
-            requestClose(window);
+            testsupport::requestWindowManagerClose(window);
         else if (!clickWhenShown("createButton"))
             return fail(QStringLiteral("no Done button"));
         if (scenario.endsWith(QLatin1String("Cancel"))) {
@@ -288,7 +269,7 @@ bool runScenario(const QString& scenario, const QString& folder)
             if (!QTest::qWaitFor([&] { return !snapshots->isSnapSetRunning(); }, 60000))
                 return fail(QStringLiteral("the set was not saved"));
             say(QStringLiteral("open after: ") + watcher.seen.join(QStringLiteral("; ")));
-            requestClose(window);
+            testsupport::requestWindowManagerClose(window);
         }
     }
     if (!QTest::qWaitFor([window] { return window->isShutDown() && !window->isVisible(); }, 60000))
