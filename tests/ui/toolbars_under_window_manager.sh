@@ -66,6 +66,17 @@ trap 'exit 1' INT TERM
 
 fail() {
     echo "FAIL: $*"
+    # A program still running: which of its windows are mapped, and where its threads are.
+    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+        echo "--- windows of the program ---"
+        for window in $(x xdotool search --all --pid "$app_pid" 2>/dev/null); do
+            x xwininfo -id "$window" 2>/dev/null | grep -E "xwininfo|Map State"
+        done
+        if command -v gdb >/dev/null 2>&1; then
+            echo "--- threads of the program ---"
+            timeout -k 2 60 gdb -p "$app_pid" -batch -ex "thread apply all bt" 2>&1 | grep -E "^Thread|^#"
+        fi
+    fi
     if [ -s "$work/program.log" ]; then
         echo "--- program output ---"
         tail -n 40 "$work/program.log"
