@@ -32,19 +32,10 @@ FileCalls FileCalls::system()
     return calls;
 }
 
-bool isTaken(const QString& path, int* lookError)
+bool isTaken(const QString& path)
 {
-    if (lookError)
-        *lookError = 0;
     struct stat entry;
-    if (::lstat(QFile::encodeName(path).constData(), &entry) == 0)
-        return true;
-    if (errno == ENOENT || errno == ENOTDIR)
-        return false;
-    // A name that cannot be looked at (a folder we may not search) is no name to take either.
-    if (lookError)
-        *lookError = errno;
-    return true;
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0;
 }
 
 bool moveWithoutReplacing(const QString& from, const QString& to, const FileCalls& calls)

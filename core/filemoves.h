@@ -23,9 +23,9 @@ struct FileCalls {
 // Whether anything has the name `path` in its folder: a file, a folder, a socket or FIFO, or a
 // symbolic link, even one whose target is missing (QFileInfo::exists follows the link and would
 // call such a name free, though no move or create could take it). A name that cannot be looked
-// at (a folder we may not search, a name too long) counts as taken too; `lookError`, when given,
-// is then set to the errno value, else to 0.
-bool isTaken(const QString& path, int* lookError = nullptr);
+// at (a folder we may not search, a name too long) is not taken: no other name in its folder is
+// any better, and a create or move under it says why it fails.
+bool isTaken(const QString& path);
 
 // Moves `from` to `to` unless something exists at `to`, which is never replaced: a hard link
 // and the removal of `from`; where the file system has no hard links (FAT, exFAT) a rename

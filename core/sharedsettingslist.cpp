@@ -267,13 +267,10 @@ QString SharedSettingsList::describe(const QStringList& added, const QStringList
 
 bool SharedSettingsList::add(const QString& entry)
 {
-    return change([&entry](QStringList& entries) {
-        if (!entries.contains(entry))
-            entries.append(entry);
-    });
+    return change([&entry](QStringList& entries) { apply({entry}, {}, entries); });
 }
 
 bool SharedSettingsList::remove(const QString& entry)
 {
-    return change([&entry](QStringList& entries) { entries.removeAll(entry); });
+    return change([&entry](QStringList& entries) { apply({}, {entry}, entries); });
 }

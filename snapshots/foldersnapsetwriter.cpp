@@ -29,14 +29,17 @@ FolderSnapSetWriter::FolderSnapSetWriter(SnapshotManager* manager, QSettings* se
     m_imageWriter = ImageIO2::create(format, false);
     m_imageWriter->setQuality(imageQualityFromVariant(settings->value(group + SKey::ImageQuality)));
     m_imageWriter->setFileCalls(calls);
-    m_imageWriter->setFreeNameWhenTaken([this] { return SnapshotManager::generateFileName(m_folder, m_baseName, m_imageWriter->format().suffix(), true); });
+    m_imageWriter->setFreeNameWhenTaken([this] {
+        return SnapshotManager::generateFileName(m_folder, m_baseName, m_imageWriter->format().suffix(), true);
+    });
 
     // Another copy of the program may start a set of the same name in the same second: each
     // set gets a folder that did not exist, so that no two mix their pages.
     const QDir parent(targetDir(settings, SGroup::SnapSetFolder));
     QString path;
     int error = 0;
-    if (!filemoves::createFreeFolder([&] { return SnapshotManager::generateFileName(parent, m_baseName, QString(), !named); }, &path, &error, calls)) {
+    if (!filemoves::createFreeFolder([&] { return SnapshotManager::generateFileName(parent, m_baseName, QString(), !named); },
+            &path, &error, calls)) {
         setError(tr("Could not create the folder %1: %2.").arg(QDir::toNativeSeparators(path), systemErrorText(error)));
         return;
     }

@@ -38,14 +38,6 @@ namespace {
 
 const QString DateFormat = QStringLiteral("yyyyMMdd_hhmmss");
 
-// Whether `path` can be offered as a new name: nothing has it, not even a link to nowhere. A name
-// that cannot be looked at is offered as well: no other name in its folder is any better, and
-// creating or moving to it then says why it failed.
-bool canOffer(const QString& path)
-{
-    int lookError = 0;
-    return !filemoves::isTaken(path, &lookError) || lookError != 0;
-}
 // Names tried when another program takes the free name between the check and the creation.
 constexpr int MaxClaimAttempts = 100;
 
@@ -403,7 +395,7 @@ QString SnapshotManager::generateFileName(const QDir& dir, const QString& prefix
     const QString clean = cleanPrefix(prefix);
     if (!alwaysStamp && !clean.isEmpty()) {
         const QString path = dir.absoluteFilePath(clean + extension);
-        if (canOffer(path))
+        if (!filemoves::isTaken(path))
             return path;
     }
     const QString stamp = time.toString(DateFormat);
@@ -411,7 +403,7 @@ QString SnapshotManager::generateFileName(const QDir& dir, const QString& prefix
     for (qint64 n = 0;; ++n) {
         const QString name = n == 0 ? base + extension : base + QLatin1Char('_') + QString::number(n) + extension;
         const QString path = dir.absoluteFilePath(name);
-        if (canOffer(path))
+        if (!filemoves::isTaken(path))
             return path;
     }
 }
@@ -485,7 +477,7 @@ QString SnapshotManager::claimFirstFree(const std::function<QString()>& freeName
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return path;
-        if (canOffer(path)) {
+        if (!filemoves::isTaken(path)) {
             qCWarning(lcSnapshots).noquote() << "Could not create" << path << ":" << file.errorString();
             return QString();
         }

@@ -182,6 +182,7 @@ private slots:
     void missingResolutionBecomes480Lines();
     void fileNamesCarryPrefixDateAndCounter_data();
     void fileNamesCarryPrefixDateAndCounter();
+    void nameThatCannotBeLookedAtIsGivenAtOnce();
     void saveFolderMustBeAbsolute_data();
     void saveFolderMustBeAbsolute();
     void recordsAndAnnouncesTheFileOnce();
@@ -290,6 +291,17 @@ void TestRecordManager::fileNamesCarryPrefixDateAndCounter()
     if (QFileInfo(second).fileName().left(name.size() - extension.size()) == name.chopped(extension.size()))
         QCOMPARE(QFileInfo(second).fileName(), name.chopped(extension.size()) + "_1" + extension);
     QVERIFY(second != first);
+}
+
+// A prefix too long for a file name: every name with it fails to be looked at, which must not
+// count as taken (no name would ever be free); the recording's start then says what is wrong.
+void TestRecordManager::nameThatCannotBeLookedAtIsGivenAtOnce()
+{
+    auto manager = m_rig->makeManager();
+    const QString prefix(300, QLatin1Char('a'));
+    const QString name = manager->generateFileName(QDir(m_dir->path()), prefix, QStringLiteral("mp4"));
+    QVERIFY2(QFileInfo(name).fileName().startsWith(prefix + QLatin1Char('_')), qPrintable(name));
+    QVERIFY(name.endsWith(QStringLiteral(".mp4")));
 }
 
 void TestRecordManager::recordsAndAnnouncesTheFileOnce()

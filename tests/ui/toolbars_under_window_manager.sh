@@ -445,6 +445,17 @@ press_alt_f4_until_end() {
     echo "[${SECONDS}s] the program ended$1"
 }
 
+# Whether the program ended with status 0 within 120 s; $1 says which run.
+expect_end() {
+    local status
+    ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+    wait_for 120 ended || fail "run $1: the program did not end"
+    wait "$app_pid" 2>/dev/null
+    status=$?
+    app_pid=
+    [ "$status" = 0 ] || fail "run $1: the program ended with status $status"
+}
+
 # Closes the main window as the user does (through the window manager) and waits for the end.
 close_program() {
     activate_main
@@ -827,7 +838,7 @@ name_the_set() {
 }
 
 close_over_set_name() {
-    local answer=$1 run="${2:-12} ($1)" main mx my mw mh wx wy ww wh sx sy sw sh qx qy qw qh page question files status
+    local answer=$1 run="${2:-12} ($1)" main mx my mw mh wx wy ww wh sx sy sw sh qx qy qw qh page question files
     local sets="$work/sets-$answer"
     first_start_config
     printf '\n[snapSetFile]\nimageFormat=text/pdf\npromptName=true\nsaveToDir=%s\n\n[snapSetSession]\nmanualMode=true\nsnapToSingleFile=true\n' \
@@ -869,12 +880,7 @@ close_over_set_name() {
         kill -0 "$app_pid" 2>/dev/null || fail "run $run: the program ended although the close was cancelled"
         close_program
     else
-        ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-        wait_for 120 ended || fail "run $run: the program did not end"
-        wait "$app_pid" 2>/dev/null
-        status=$?
-        app_pid=
-        [ "$status" = 0 ] || fail "run $run: the program ended with status $status"
+        expect_end "$run"
     fi
     files=$(ls -A "$sets" 2>/dev/null)
     if [ "$answer" = No ]; then
@@ -899,17 +905,6 @@ made_by_qt() {
     viewable_window "$main_title" && main=$window_id || return 1
     class=$(x xprop -id "$1" WM_CLASS 2>/dev/null) || return 1
     [ "$class" = "$(x xprop -id "$main" WM_CLASS 2>/dev/null)" ]
-}
-
-# Whether the program ended with status 0 within 120 s; $1 says which run.
-expect_end() {
-    local status
-    ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-    wait_for 120 ended || fail "run $1: the program did not end"
-    wait "$app_pid" 2>/dev/null
-    status=$?
-    app_pid=
-    [ "$status" = 0 ] || fail "run $1: the program ended with status $status"
 }
 
 # Run 13: under the gtk3 platform theme of GNOME, Xfce, Cinnamon and MATE the file dialogs are
