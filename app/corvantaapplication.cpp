@@ -442,6 +442,12 @@ void CorvantaApplication::initializeUpdateChecker()
     _updateChecker->setSettings(_settings ? _settings->settings() : nullptr);
     _updateChecker->setNoticeParent(_mainWindow.get());
     _updateChecker->setUrlOpener([this](const QUrl& link) { openUrl(link); });
+    // Nothing opens over the close's questions: the answer waits for a close called off.
+    if (MainWindow* window = _mainWindow.get()) {
+        _updateChecker->setNoticeHold([window = QPointer<MainWindow>(window)] { return window && window->isClosing(); });
+        connect(window, &MainWindow::closeCalledOff, _updateChecker.get(), &UpdateChecker::showHeldNotice,
+            Qt::QueuedConnection);
+    }
     _updateChecker->checkUpdate(false);
 }
 

@@ -129,19 +129,37 @@ void ShutdownHandler::closeOnSignal(int signalNumber)
 {
     qCDebug(lcApp, "Closing on signal %d (%s)", signalNumber, strsignal(signalNumber));
     MainWindow* window = m_mainWindow;
-    if (window && window->isVisible() && !window->isShutDown())
-        QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
-    else
+    if (!window || !window->isVisible() || window->isShutDown()) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        return;
+    }
+    // A close under way has its questions open, or waits for dialogs to end: the signal was
+    // sent to end the program now (a shutdown waits a little, then kills), so it is not asked
+    // again but ends keeping everything.
+    if (window->isClosing()) {
+        window->endWithoutAsking();
+        return;
+    }
+    QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
 }
 
 bool ShutdownHandler::closeForSessionEnd(bool mayAsk)
 {
     MainWindow* window = m_mainWindow;
-    if (!window)
+    if (!window || window->isShutDown() || window->isEndingUnasked())
         return true;
-    if (!mayAsk)
-        window->shutDown();
+    if (!mayAsk) {
+        window->endWithoutAsking();
+        return true;
+    }
+    // The session manager wants the answer before this returns, and none can come while a
+    // dialog's event loop runs below (its caller holds what the close would end) or while the
+    // close's own questions wait for the user: the logout is cancelled and the window stays as
+    // it is, the dialog or question still open.
+    if (window->isClosing() || window->dialogLoopRunning()) {
+        qCInfo(lcApp) << "The session's end is cancelled: a dialog of the program is open";
+        return false;
+    }
     return window->close();
 }
 
@@ -157,6 +175,6 @@ void ShutdownHandler::commitData(QSessionManager& manager)
 
 void ShutdownHandler::finishBeforeQuit()
 {
-    if (m_mainWindow && !m_mainWindow->isShutDown())
-        m_mainWindow->shutDown();
+    if (m_mainWindow)
+        m_mainWindow->endWithoutAsking();
 }

@@ -32,14 +32,16 @@ public:
     // The window whose close protocol ends the program; none until it is built.
     void setMainWindow(MainWindow* window);
 
-    // Closes the main window at the end of the session. With mayAsk the managers are asked as
-    // at a close by the user and false means one refused; without it every manager is told to
-    // quit unasked.
+    // Closes the main window at the end of the session; false cancels the session's end, and
+    // the window then stays as it is. With mayAsk the managers are asked as at a close by the
+    // user, unless a dialog is open: no answer could come in time, so nothing is ended and the
+    // answer is false. Without it the program ends unasked, keeping everything
+    // (MainWindow::endWithoutAsking), once the open dialogs have returned.
     bool closeForSessionEnd(bool mayAsk);
 
 public slots:
-    // Closes the main window as its close button does; ends the event loop when there is no
-    // window to close.
+    // Closes the main window as its close button does, or, while a close is under way, ends
+    // the program without asking; ends the event loop when there is no window to close.
     void closeOnSignal(int signalNumber);
     // The session manager's request to save before the session ends: a refused close cancels
     // the logout.

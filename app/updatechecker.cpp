@@ -343,6 +343,13 @@ void UpdateChecker::processUpdate(const UpdateVersionInfo& info)
     _lastError = 0;
     _lastErrorText.clear();
 
+    const bool manual = _manual;
+    if (heldBack([this, info, manual] {
+            const bool wasManual = std::exchange(_manual, manual);
+            processUpdate(info);
+            _manual = wasManual;
+        }))
+        return;
     if (info.version > CurrentVersion) {
         if (!_manual && _settings) {
             const QVariant skipped = _settings->value(settingsKey(SGroup::Update, SKey::DisableSpecificUpdate));
@@ -372,5 +379,28 @@ void UpdateChecker::notificationFormFinished(int result)
 
 void UpdateChecker::reportManualFailure(const QString& reason)
 {
+    if (heldBack([this, reason] { reportManualFailure(reason); }))
+        return;
     QMessageBox::warning(_noticeParent, tr("LumoraHD Viewer"), reason, QMessageBox::Ok);
+}
+
+void UpdateChecker::setNoticeHold(std::function<bool()> held)
+{
+    _noticeHeld = std::move(held);
+}
+
+bool UpdateChecker::heldBack(std::function<void()> show)
+{
+    if (!_noticeHeld || !_noticeHeld())
+        return false;
+    qCDebug(lcApp) << "Update check: its answer waits while the window is closing";
+    _heldNotice = std::move(show);
+    return true;
+}
+
+void UpdateChecker::showHeldNotice()
+{
+    if (!_heldNotice || (_noticeHeld && _noticeHeld()))
+        return;
+    std::exchange(_heldNotice, {})();
 }

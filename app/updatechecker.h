@@ -44,6 +44,10 @@ public:
     void setSettings(QSettings* settings);
     void setNoticeParent(QWidget* parent);
     void setUrlOpener(std::function<void(const QUrl&)> opener);
+    // While `held` answers true (the main window is closing), what the check has to tell (the
+    // notice, a manual check's answer) is not shown but kept, the latest only, until
+    // showHeldNotice().
+    void setNoticeHold(std::function<bool()> held);
     // How long a check may take from its request to the whole index (RequestTimeoutMs).
     void setRequestTimeout(int milliseconds);
 
@@ -77,6 +81,10 @@ public:
 
     void processUpdate(const UpdateVersionInfo& info);
 
+public slots:
+    // Shows what was held back, unless it is still held.
+    void showHeldNotice();
+
 private slots:
     void netFinished(QNetworkReply* reply);
     void notificationFormFinished(int result);
@@ -88,6 +96,8 @@ private:
     // of a manual check, error and logText to the log.
     void abandonRequest(int error, const QString& logText, const QString& failure);
     void reportManualFailure(const QString& reason);
+    // True when `show` is kept for later, in place of anything kept before.
+    bool heldBack(std::function<void()> show);
 
     // What Qt's network thread may hold of the index before takeBody reads it.
     static constexpr qint64 ReadBufferSize = 64 * 1024;
@@ -107,4 +117,6 @@ private:
     QSettings* _settings = nullptr;
     QPointer<QWidget> _noticeParent;
     std::function<void(const QUrl&)> _openUrl;
+    std::function<bool()> _noticeHeld;
+    std::function<void()> _heldNotice;
 };

@@ -184,6 +184,36 @@ QStringList SingleFileSnapSetWriter::end()
     return {used};
 }
 
+QStringList SingleFileSnapSetWriter::endUnasked()
+{
+    if (!m_promptName || !m_imageWriter)
+        return end();
+    m_waitingForName = false;
+    if (hasFailed() && m_imageWriter->keptPageCount() == 0) {
+        reject();
+        return {};
+    }
+    const bool ok = m_imageWriter->end();
+    const QString staged = m_imageWriter->savedFileName();
+    const QString kept = m_imageWriter->keptFileName();
+    const QString writeError = m_imageWriter->errorString();
+    m_imageWriter.reset();
+    if (!kept.isEmpty()) {
+        // Already recorded under its partial name.
+        addError(pagesKeptText(staged, writeError, kept));
+        return {};
+    }
+    if (!ok) {
+        if (!hasFailed())
+            setError(tr("Could not save %1: %2").arg(QDir::toNativeSeparators(staged), writeError));
+        return {};
+    }
+    SnapSetRecovery::addPartialFile(m_settings, staged);
+    qCInfo(lcSnapshots).noquote() << "The snap set was not named before the program ended; its pages are kept in"
+                                  << staged << "until the next start";
+    return {};
+}
+
 void SingleFileSnapSetWriter::reject()
 {
     m_waitingForName = false;

@@ -49,6 +49,9 @@ public:
 public slots:
     QStringList end() override;
     void reject() override;
+    // A set to be named is finished under its hidden name and stays recorded, so that the next
+    // start puts it where the user sees it.
+    QStringList endUnasked() override;
     bool takeSnapshot(const QImage& img) override;
 
 private:

@@ -37,6 +37,9 @@ public slots:
     virtual QStringList end() = 0;
     // Removes what was written; does nothing after end().
     virtual void reject() = 0;
+    // Finishes the set where nobody can be asked anything (the program ends unasked): keeps
+    // every page; the files that stay where the user sees them.
+    virtual QStringList endUnasked() { return end(); }
     // Adds one page; false when it could not be written (the pages before it stay).
     virtual bool takeSnapshot(const QImage& img) = 0;
 

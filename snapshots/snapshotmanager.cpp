@@ -82,6 +82,13 @@ void SnapshotManager::quit()
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
+void SnapshotManager::quitUnasked()
+{
+    endSnapSetUnasked();
+    m_writers.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
 void SnapshotManager::takeSingleSnapshot(const SingleSnapshotMode& mode, bool noFlash)
 {
     m_mode = mode;

@@ -52,6 +52,8 @@ public:
     bool askForQuit() override;
     // Waits for the files still being written and announces them.
     void quit() override;
+    // As quit(), but a snap set still open keeps its pages (see SnapSetWriter::endUnasked()).
+    void quitUnasked() override;
 
     // Who answers the menu, the save dialog, warnings and the print dialog; not owned. Without
     // prompts the menu counts as dismissed, dialogs as cancelled and warnings are only logged.
@@ -235,6 +237,8 @@ private:
     void endSnapSetKeepingPages(bool afterFailure);
     // The writer's end, with its name question; again after that question was left unanswered.
     void finishEnding();
+    // Ends a running set, or one waiting for its name, without asking anything; every page is kept.
+    void endSnapSetUnasked();
     void snapSetFinished();
 
     SnapSetDialogs* m_snapSetDialogs = nullptr;

@@ -251,6 +251,25 @@ void SnapshotManager::rejectSnapSet()
     snapSetFinished();
 }
 
+void SnapshotManager::endSnapSetUnasked()
+{
+    // An end under way is inside its own questions, whose callers still run: it decides.
+    if (m_snapSetPhase == SnapSetPhase::None || m_snapSetPhase == SnapSetPhase::Ending)
+        return;
+    // A picture still on its way is not waited for.
+    m_lastPageTimer.stop();
+    stopTakingPages(false);
+    m_snapSetPhase = SnapSetPhase::Ending;
+    const QStringList files = m_snapSetWriter->endUnasked();
+    if (m_snapSetWriter->hasFailed())
+        qCWarning(lcSnapshots).noquote() << "Ending the snap set as the program ends:" << m_snapSetWriter->errorString();
+    if (files.isEmpty())
+        m_snapSetWriter->reject();
+    snapSetFinished();
+    if (!files.isEmpty())
+        emit snapshotsAdded(files);
+}
+
 void SnapshotManager::snapSetFinished()
 {
     disconnect(m_snapSetReply);

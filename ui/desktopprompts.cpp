@@ -2,6 +2,7 @@
 
 #include "ui/askuserforsnapshotaction.h"
 #include "ui/modaldialogs.h"
+#include "ui/uilog.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -13,8 +14,12 @@ DesktopPrompts::DesktopPrompts(QObject* parent)
 {
 }
 
+// While the program ends unasked, every question is answered as its dialog's Cancel would be.
+
 int DesktopPrompts::askSnapshotAction(const QPoint& globalPos)
 {
+    if (ModalDialogs::refusingNew())
+        return 0;
     AskUserForSnapshotAction menu;
     return menu.ask(globalPos);
 }
@@ -22,6 +27,10 @@ int DesktopPrompts::askSnapshotAction(const QPoint& globalPos)
 QString DesktopPrompts::askSaveFileName(QWidget* parent, const QString& startFolder, const QString& filters,
     QString* selectedFilter, bool* unanswered)
 {
+    if (ModalDialogs::refusingNew()) {
+        *unanswered = true;
+        return QString();
+    }
     const quint64 endingsBefore = ModalDialogs::endings();
     const QString name = QFileDialog::getSaveFileName(parent, QString(), startFolder, filters, selectedFilter);
     *unanswered = name.isEmpty() && ModalDialogs::endings() != endingsBefore;
@@ -30,6 +39,10 @@ QString DesktopPrompts::askSaveFileName(QWidget* parent, const QString& startFol
 
 void DesktopPrompts::warn(QWidget* parent, const QString& title, const QString& text)
 {
+    if (ModalDialogs::refusingNew()) {
+        qCWarning(lcUi).noquote() << QStringLiteral("Not shown, the program ends: %1").arg(text);
+        return;
+    }
     // Not on the stack: a parent deleted while the box is open takes the box along.
     const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
     box->exec();
@@ -38,12 +51,16 @@ void DesktopPrompts::warn(QWidget* parent, const QString& title, const QString& 
 
 bool DesktopPrompts::askPrint(QPrinter* printer, QWidget* parent)
 {
+    if (ModalDialogs::refusingNew())
+        return false;
     QPrintDialog dialog(printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 
 ModalPrompts::SnapSetExitAnswer DesktopPrompts::askSaveSnapSetOnExit(QWidget* parent)
 {
+    if (ModalDialogs::refusingNew())
+        return SnapSetExitAnswer::Cancel;
     // Over the snap set's window, which stays while the box is open even when the set ends
     // meanwhile; a parent deleted all the same takes the box along, unanswered.
     const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, QString(),

@@ -41,9 +41,16 @@ void DeviceStatusQueue::take(const Status& status)
         showNext();
 }
 
+void DeviceStatusQueue::setHeld(bool held)
+{
+    _held = held;
+    if (!_held && !_box)
+        showNext();
+}
+
 void DeviceStatusQueue::showNext()
 {
-    if (_pending.isEmpty())
+    if (_pending.isEmpty() || _held)
         return;
     _shown = _pending.dequeue();
     if (isNotice(_shown)) {

@@ -26,6 +26,9 @@ public:
     // The box on screen, or null.
     QMessageBox* currentBox() const { return _box; }
     int pendingCount() const { return _pending.size(); }
+    // While held (the window is closing) no box opens: reports wait, and the next one shows
+    // once released. What still waits when the program ends goes with it.
+    void setHeld(bool held);
 
 public slots:
     void report(const QString& id, nsVideoLM::DeviceKind kind, nsVideoLM::DeviceStatus code, const QString& message);
@@ -57,4 +60,5 @@ private:
     QQueue<Status> _pending;
     QPointer<QMessageBox> _box;
     Status _shown;
+    bool _held = false;
 };

@@ -721,10 +721,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->ignore();
     if (!_shutDown) {
         // Asked again while the managers ask their questions (a second click on the close
-        // button): those questions are the answer.
-        if (_askingManagers)
+        // button): those questions are the answer. An end without asking closes by itself.
+        if (_askingManagers || _endingUnasked)
             return;
-        _closing = true;
+        beginClose();
         // Never inside another dialog's event loop, whose caller still holds what the managers
         // would end: the open dialogs end first, and the close goes on once they have returned.
         if (ModalDialogs::anyOpen()) {
@@ -739,10 +739,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
         }
         const QList<ApplicaionManagerBase*> managers = _services.managers ? *_services.managers : QList<ApplicaionManagerBase*>();
         _askingManagers = true;
-        const bool agreed = ApplicaionManagerBase::askAllForQuit(managers);
+        const bool agreed = ApplicaionManagerBase::askAllForQuit(managers, [this] { return _endingUnasked; });
         _askingManagers = false;
+        // The end without asking came while the questions were open: it finishes the close.
+        if (_endingUnasked)
+            return;
         if (!agreed) {
-            closeCalledOff();
+            callOffClose();
             return;
         }
         shutDown();
@@ -750,13 +753,28 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void MainWindow::beginClose()
+{
+    _closing = true;
+    _deviceStatus->setHeld(true);
+}
+
+bool MainWindow::dialogLoopRunning() const
+{
+    return QThread::currentThread()->loopLevel() > _topLoopLevel;
+}
+
 bool MainWindow::closeCanGoOn() const
 {
-    return !ModalDialogs::anyOpen() && QThread::currentThread()->loopLevel() <= _topLoopLevel;
+    return !ModalDialogs::anyOpen() && !dialogLoopRunning();
 }
 
 void MainWindow::closeAfterDialogs()
 {
+    if (_endingUnasked) {
+        _closeRounds = 0;
+        return;
+    }
     if (closeCanGoOn()) {
         _closeRounds = 0;
         close();
@@ -766,7 +784,7 @@ void MainWindow::closeAfterDialogs()
     if (_closeRounds++ >= MaxCloseRounds) {
         qCWarning(lcUi) << "The window stays open: its dialogs keep opening again";
         _closeRounds = 0;
-        closeCalledOff();
+        callOffClose();
         // Told on the screen too: the user sees why the window is still there.
         auto* box = new QMessageBox(QMessageBox::Warning, tr("Close"),
             tr("The window stays open because a dialog keeps opening again. "
@@ -782,9 +800,44 @@ void MainWindow::closeAfterDialogs()
     QTimer::singleShot(CloseRetryMs, this, &MainWindow::closeAfterDialogs);
 }
 
-void MainWindow::closeCalledOff()
+void MainWindow::callOffClose()
 {
     _closing = false;
+    _deviceStatus->setHeld(false);
+    emit closeCalledOff();
+}
+
+void MainWindow::endWithoutAsking()
+{
+    if (_shutDown || _endingUnasked)
+        return;
+    qCInfo(lcUi) << "The program ends without asking: its work is kept";
+    _endingUnasked = true;
+    beginClose();
+    ModalDialogs::refuseNew(this);
+    ModalDialogs::endAllUnanswered();
+    _endRounds = 0;
+    finishEndingUnasked();
+}
+
+void MainWindow::finishEndingUnasked()
+{
+    // The ended dialogs' callers (the close's own questions among them) return first: they
+    // may still hold what the managers end.
+    if (dialogLoopRunning() && _endRounds++ < MaxCloseRounds) {
+        if (ModalDialogs::anyOpen())
+            ModalDialogs::endAllUnanswered();
+        QTimer::singleShot(CloseRetryMs, this, &MainWindow::finishEndingUnasked);
+        return;
+    }
+    const bool stuck = dialogLoopRunning();
+    if (stuck)
+        qCWarning(lcUi) << "A dialog did not end: the program ends from inside its event loop";
+    shutDown();
+    close();
+    // Every event loop still running is told to end, the application's own with them.
+    if (stuck)
+        QCoreApplication::exit(0);
 }
 
 void MainWindow::shutDown()
@@ -792,7 +845,11 @@ void MainWindow::shutDown()
     if (_shutDown)
         return;
     _shutDown = true;
-    ApplicaionManagerBase::quitAll(_services.managers ? *_services.managers : QList<ApplicaionManagerBase*>());
+    const QList<ApplicaionManagerBase*> managers = _services.managers ? *_services.managers : QList<ApplicaionManagerBase*>();
+    if (_endingUnasked)
+        ApplicaionManagerBase::quitAllUnasked(managers);
+    else
+        ApplicaionManagerBase::quitAll(managers);
     clearAllCameras();
     // Toolbars whose state was never loaded keep the stored one.
     if (_annotationToolBar && !_toolBarStatesPending)

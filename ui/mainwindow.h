@@ -83,6 +83,16 @@ public:
     bool isShutDown() const { return _shutDown; }
     // A close was asked and has not been refused: nothing new opens over the window.
     bool isClosing() const { return _shutDown || _closing; }
+    // The program ends without asking anybody (a termination signal while a close is under way,
+    // the end of the desktop session): the open dialogs, the close's own questions among them,
+    // end unanswered and nothing new opens; once their callers have returned, every manager
+    // quits keeping its work and the window closes. Returns at once when a dialog's event loop
+    // is on the stack, else once the window is closed.
+    void endWithoutAsking();
+    bool isEndingUnasked() const { return _endingUnasked; }
+    // Whether a dialog's (or menu's) event loop is on the stack below the caller: its caller
+    // still holds what a close would end, so the close cannot finish before it returns.
+    bool dialogLoopRunning() const;
 
     // Where the window opens, given the saved geometry (empty, or as saveGeometry() made it)
     // and the free area of the screen it opens on (null: the screen it lands on): the saved
@@ -118,6 +128,8 @@ public:
 
 signals:
     void fullScreenModeChanged();
+    // A close was refused by a manager or given up: the window stays.
+    void closeCalledOff();
 
 public slots:
     void on_MainWindow_customContextMenuRequested(QPoint pos);
@@ -173,8 +185,10 @@ private:
     // on the stack.
     bool closeCanGoOn() const;
     void closeAfterDialogs();
+    void beginClose();
     // The close is given up, or refused by a manager: the window stays as it was.
-    void closeCalledOff();
+    void callOffClose();
+    void finishEndingUnasked();
 
     UiServices _services;
     std::unique_ptr<Ui::MainWindow> _ui;
@@ -192,8 +206,11 @@ private:
     bool _shutDown = false;
     bool _askingManagers = false;  // the close asks the managers; their questions may be open
     bool _closing = false;         // a close was asked and is under way
+    bool _endingUnasked = false;   // see endWithoutAsking()
     // Rounds of waiting for the dialogs a close ended; 0: no close waits.
     int _closeRounds = 0;
+    // Rounds of waiting for the dialogs an end without asking ended.
+    int _endRounds = 0;
     static constexpr int MaxCloseRounds = 500;
     static constexpr int CloseRetryMs = 10;
     // The depth of event loops the window works in; deeper, a dialog's loop is on the stack.

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -22,7 +24,55 @@ void endUnanswered(QWidget* open)
         open->close();
 }
 
+// Ends each modal dialog or popup as it shows. Only once its own event loop runs: ended while
+// exec() is still showing it, the dialog would be hidden before that loop starts, which then
+// never ends.
+class NewDialogRefusal : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!widget->isWindow() || (!widget->isModal() && widget->windowType() != Qt::Popup))
+            return false;
+        const QPointer<QWidget> open = widget;
+        QMetaObject::invokeMethod(
+            this,
+            [open] {
+                if (!open || !open->isVisible())
+                    return;
+                qCDebug(lcUi).noquote() << QStringLiteral("Ending \"%1\" as it opens: the program ends").arg(open->windowTitle());
+                ++endingCount;
+                endUnanswered(open);
+                if (open && open->isVisible())
+                    open->hide();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+};
+
+QPointer<NewDialogRefusal> refusal;
+
 }  // namespace
+
+void ModalDialogs::refuseNew(QObject* owner)
+{
+    if (refusal || !qApp)
+        return;
+    refusal = new NewDialogRefusal(owner);
+    qApp->installEventFilter(refusal);
+}
+
+bool ModalDialogs::refusingNew()
+{
+    return !refusal.isNull();
+}
 
 bool ModalDialogs::anyOpen()
 {

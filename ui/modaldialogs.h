@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+class QObject;
+
 // The program's modal dialogs and menus as a close of the main window sees them. A close that
 // comes while one is open must not run its questions inside that dialog's event loop, whose
 // caller still holds what the close would end: it ends them first, as if cancelled, and closes
@@ -16,4 +18,9 @@ public:
     static void endAllUnanswered();
     // How often endAllUnanswered() ran: a question open while this changed was not answered.
     static quint64 endings();
+
+    // The program ends without asking anybody: while `owner` lives, every modal dialog and popup
+    // menu ends unanswered as soon as it shows, and the program's own questions are not put at all.
+    static void refuseNew(QObject* owner);
+    static bool refusingNew();
 };

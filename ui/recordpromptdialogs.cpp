@@ -1,6 +1,7 @@
 #include "ui/recordpromptdialogs.h"
 
 #include "core/savenames.h"
+#include "ui/modaldialogs.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -12,15 +13,17 @@ RecordPrompts RecordPromptDialogs::forWindow(QWidget* window)
 {
     const QPointer<QWidget> parent(window);
     RecordPrompts prompts;
+    // While the program ends unasked, nothing is shown: the recording stops (its file is kept),
+    // and a name is not given.
     prompts.confirmStopRecording = [parent] {
-        if (!parent)
+        if (!parent || ModalDialogs::refusingNew())
             return true;
         const QString text = QCoreApplication::translate("RecordManager", "Do you want to stop recording?");
         return QMessageBox::question(parent, QString(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                == QMessageBox::Yes;
     };
     const auto errorBox = [parent](const char* text) {
-        if (!parent)
+        if (!parent || ModalDialogs::refusingNew())
             return;
         QMessageBox::warning(parent, QCoreApplication::translate("RecordManager", "Error"),
                              QCoreApplication::translate("RecordManager", text), QMessageBox::Ok);
@@ -31,7 +34,7 @@ RecordPrompts RecordPromptDialogs::forWindow(QWidget* window)
         errorBox(QT_TRANSLATE_NOOP("RecordManager", "The file is being recorded by another program. Choose another name."));
     };
     prompts.warnRecordingStopped = [parent](const QString& text) {
-        if (!parent)
+        if (!parent || ModalDialogs::refusingNew())
             return;
         // Not exec(): the stop that brings this is still being handled below.
         auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("RecordManager", "Error"), text,
@@ -40,7 +43,7 @@ RecordPrompts RecordPromptDialogs::forWindow(QWidget* window)
         box->open();
     };
     prompts.askFileName = [parent](const QString& folder, const QString& filter) {
-        if (!parent)
+        if (!parent || ModalDialogs::refusingNew())
             return QString();
         QString selected = filter;
         return QFileDialog::getSaveFileName(parent, QString(), savenames::existingDialogFolder(folder), filter, &selected);

@@ -26,6 +26,7 @@
 #include "snapshots/medialibrarymodule.h"
 #include "snapshots/snapshotmanager.h"
 #include "snapshots/snapsetwriter.h"
+#include "ui/devicestatusqueue.h"
 #include "ui/maintoolbarwidget.h"
 #include "ui/mainwindow.h"
 #include "ui/manualsnapsetcontroldialog.h"
@@ -62,6 +63,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <functional>
 
 #include <signal.h>
 
@@ -142,6 +144,79 @@ public:
 private:
     QStringList* _log;
     bool _agrees;
+};
+
+// Records the modal windows that show, by their class or box title, and ends each one once it
+// runs, as a user would dismiss it.
+class ModalShowRecorder : public QObject
+{
+public:
+    explicit ModalShowRecorder(QStringList* shown)
+        : _shown(shown)
+    {
+        qApp->installEventFilter(this);
+    }
+    bool anyOpen() const { return _open > 0; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!widget->isWindow() || !widget->isModal() || !qobject_cast<QDialog*>(widget))
+            return false;
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        _shown->append(box ? box->windowTitle() : QString::fromLatin1(widget->metaObject()->className()));
+        if (box && box->windowTitle() == QLatin1String("Question"))
+            return false;
+        ++_open;
+        const QPointer<QDialog> dialog = static_cast<QDialog*>(widget);
+        QTimer::singleShot(0, this, [this, dialog] {
+            --_open;
+            if (dialog && dialog->isVisible())
+                dialog->reject();
+        });
+        return false;
+    }
+
+private:
+    QStringList* _shown;
+    int _open = 0;
+};
+
+// Asks "Close the program?" in a message box titled "Question"; `whileOpen` runs inside the
+// box's loop, then the box is answered No, which refuses the close. `shownWhileOpen` gets the
+// modal windows that showed from the question on until it was answered.
+class QuestionAskingManager : public ApplicaionManagerBase
+{
+    Q_OBJECT
+
+public:
+    QuestionAskingManager(std::function<bool()> whileOpen, const QStringList* shown)
+        : ApplicaionManagerBase(nullptr)
+        , _whileOpen(std::move(whileOpen))
+        , _shown(shown)
+    {
+    }
+    bool askForQuit() override
+    {
+        const int before = _shown->size();
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Question"), QStringLiteral("Close the program?"),
+            QMessageBox::Yes | QMessageBox::No, CorvantaApplication::instance()->_mainWindow.get());
+        QTimer::singleShot(0, &box, [&] {
+            reported = _whileOpen();
+            shownWhileOpen = _shown->mid(before);
+            box.button(QMessageBox::No)->click();
+        });
+        return box.exec() == QMessageBox::Yes;
+    }
+    bool reported = false;
+    QStringList shownWhileOpen;
+
+private:
+    std::function<bool()> _whileOpen;
+    const QStringList* _shown;
 };
 
 // Puts a manager in front of the application's own while it exists.
@@ -293,6 +368,9 @@ private slots:
     void terminationSignalClosesLikeTheWindow();
     void sessionEndClosesTheWindow_data();
     void sessionEndClosesTheWindow();
+    void sessionEndWithADialogOpen_data();
+    void sessionEndWithADialogOpen();
+    void nothingOpensOverTheClosesQuestions();
     void quitWithTheWindowOpenFinishesTheClose();
     void actionChangeGivesActivationBackToMainWindow();
     void leavingAFlyoutGivesActivationBack_data();
@@ -699,6 +777,93 @@ void TestApplication::sessionEndClosesTheWindow()
     QCOMPARE(asked.join(','), log);
     QCOMPARE(window.isVisible(), !closed);
     QCOMPARE(app()->_settings->settings()->contains("mainWindow/geometry"), closed);
+}
+
+void TestApplication::sessionEndWithADialogOpen_data()
+{
+    QTest::addColumn<bool>("mayAsk");
+    // The answer cannot wait for the dialog: the logout is cancelled and the dialog stays.
+    QTest::newRow("questions allowed") << true;
+    // The dialog ends and the program with it, nobody asked.
+    QTest::newRow("no questions allowed") << false;
+}
+
+void TestApplication::sessionEndWithADialogOpen()
+{
+    QFETCH(bool, mayAsk);
+
+    QStringList log;
+    LoggingManager manager(&log, true);
+    ManagerInFront inFront(&manager);
+    MainWindow window(app()->uiServices());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ShutdownHandler handler;
+    handler.setMainWindow(&window);
+
+    // The session manager's request comes while the dialog's own loop runs.
+    QDialog dialog(&window);
+    int result = -1;
+    bool closed = false;
+    bool dialogOpenAfter = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        closed = handler.closeForSessionEnd(mayAsk);
+        dialogOpenAfter = dialog.isVisible();
+        if (dialogOpenAfter)
+            dialog.accept();
+    });
+    result = dialog.exec();
+
+    QCOMPARE(closed, !mayAsk);
+    QCOMPARE(dialogOpenAfter, mayAsk);
+    QCOMPARE(result, mayAsk ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    if (mayAsk) {
+        // Nothing goes on behind the cancelled logout: no close is under way.
+        QVERIFY(!window.isClosing());
+        QVERIFY(window.isVisible());
+        QCOMPARE(log, QStringList());
+        QVERIFY(window.close());
+        QCOMPARE(log, QStringList({"ask", "quit"}));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
+        QVERIFY(window.isShutDown());
+        QCOMPARE(log, QStringList({"quit"}));
+    }
+}
+
+void TestApplication::nothingOpensOverTheClosesQuestions()
+{
+    MainWindow* window = mainWindow();
+    UpdateChecker* checker = app()->_updateChecker.get();
+    QVERIFY(checker);
+
+    // Every modal window that shows, in order.
+    QStringList shown;
+    ModalShowRecorder recorder(&shown);
+    // While the close's question is open, an update's answer and a camera's failure come; the
+    // question is then refused, which calls the close off.
+    QuestionAskingManager manager([&] {
+        UpdateVersionInfo newer;
+        newer.version = UpdateChecker::CurrentVersion + 1;
+        newer.name = QStringLiteral("Lumora HD Viewer");
+        checker->processUpdate(newer);
+        emit app()->_guiClient->videoDeviceStatus(QStringLiteral("camera"), nsVideoLM::DeviceKind::Camera,
+            nsVideoLM::DeviceStatus(-7), QStringLiteral("The camera was unplugged"));
+        // Answered once the report has reached the window's queue.
+        return QTest::qWaitFor([&] { return window->deviceStatusQueue()->pendingCount() > 0; }, 10000);
+    }, &shown);
+    ManagerInFront inFront(&manager);
+
+    QVERIFY(!window->close());
+    QVERIFY(manager.reported);
+    QCOMPARE(manager.shownWhileOpen, QStringList({"Question"}));
+    QVERIFY(!window->isClosing());
+
+    // Called off, the window shows what waited: the notice, the camera's error (then, as after
+    // every camera error, the options).
+    const auto shownOnce = [&](const char* what) { return shown.count(QString::fromLatin1(what)) == 1; };
+    QTRY_VERIFY_WITH_TIMEOUT(shownOnce("UpdateNotificationForm") && shownOnce("Capture device error"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget() && !recorder.anyOpen(), 20000);
 }
 
 void TestApplication::quitWithTheWindowOpenFinishesTheClose()

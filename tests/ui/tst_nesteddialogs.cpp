@@ -2,6 +2,7 @@
 #include "support/closerequest.h"
 #include "support/filedialoganswer.h"
 #include "support/filesizelimit.h"
+#include "support/encodingfixture.h"
 #include "support/pdfpages.h"
 #include "support/testmain.h"
 
@@ -9,9 +10,12 @@
 #include "camera/cameramanager.h"
 #include "capture/virtualdevices.h"
 #include "core/appsettings.h"
+#include "core/guiserver.h"
 #include "core/settingskeys.h"
 #include "engine/annotguiproxyacceptor.h"
+#include "core/sharedsettingslist.h"
 #include "recording/recordmanager.h"
+#include "snapshots/snapsetrecovery.h"
 #include "snapshots/snapshotmanager.h"
 #include "snapshots/timersnapsetcontroller.h"
 #include "ui/maintoolbarwidget.h"
@@ -22,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -34,6 +39,9 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+
+#include <signal.h>
+#include <unistd.h>
 
 // The program's own dialogs while something else happens: the window is closed while one is
 // open, or a timer snap set fails while its name is asked. Each case runs the whole program in a
@@ -133,18 +141,22 @@ bool runScenario(const QString& scenario, const QString& folder)
     set(SGroup::SnapSets, SKey::EnableFlash, false);
     set(SGroup::SnapSetFile, SKey::SaveToDir, sets);
     set(SGroup::SnapSetFile, SKey::ImageFormat, QStringLiteral("text/pdf"));
-    set(SGroup::SnapSetFile, SKey::PromptName, scenario != QLatin1String("close question"));
+    // A termination signal while the close's question is open, over a timer set or a recording.
+    const bool signalled = scenario.startsWith(QLatin1String("signal over"));
+    const bool signalledRecording = signalled && scenario.contains(QLatin1String("recording"));
+    set(SGroup::SnapSetFile, SKey::PromptName,
+        scenario != QLatin1String("close question") && !scenario.endsWith(QLatin1String("named by the program")));
     set(SGroup::SnapSetSession, SKey::SnapToSingleFile, true);
     const bool failingSet = scenario.startsWith(QLatin1String("timer set"));
     // A timer set of three pages, closed as it takes its last page.
     const bool lastMoment = scenario.startsWith(QLatin1String("last moment"));
-    set(SGroup::SnapSetSession, SKey::ManualMode, !failingSet && !lastMoment);
+    set(SGroup::SnapSetSession, SKey::ManualMode, !failingSet && !lastMoment && !signalled);
     set(SGroup::SnapSetSession, SKey::Interval, 1);
     set(SGroup::SnapSetSession, SKey::IntervalUnit, QStringLiteral("seconds"));
     set(SGroup::SnapSetSession, SKey::UseCounter, true);
     set(SGroup::SnapSetSession, SKey::Quantity, lastMoment ? 3 : 20);
     set(SGroup::Recording, SKey::SaveToDir, videos);
-    set(SGroup::Recording, SKey::PromptName, true);
+    set(SGroup::Recording, SKey::PromptName, !signalledRecording);
     set(SGroup::Recording, SKey::ShowFlyout, false);
     settings->remove(QStringLiteral("mainWindow/geometry"));
 
@@ -167,7 +179,11 @@ bool runScenario(const QString& scenario, const QString& folder)
                                                                                           : QMessageBox::Cancel;
 
     DialogWatcher watcher([&](QWidget* dialog, const QString& what) {
-        if (what == QLatin1String("SnapSetWizard2")) {
+        if (signalled && what.startsWith(QLatin1String("box Do you want to"))) {
+            // What a shutdown or a logout sends, with the question still open.
+            say(QStringLiteral("asked: %1 pages").arg(completed.count()));
+            ::kill(::getpid(), SIGTERM);
+        } else if (what == QLatin1String("SnapSetWizard2")) {
             dialog->findChild<QPushButton*>(QStringLiteral("startButton"))->click();
         } else if (what.startsWith(QLatin1String("box Do you want to save snapset"))) {
             if (scenario == QLatin1String("close question")) {
@@ -213,7 +229,22 @@ bool runScenario(const QString& scenario, const QString& folder)
         }
     });
 
-    if (scenario == QLatin1String("options")) {
+    if (signalledRecording) {
+        QTime recorded(0, 0);
+        QObject::connect(app->_guiServer, &GuiInterface::recordingTimeChange, window,
+            [&recorded](const QTime& time) { recorded = time; });
+        if (!clickWhenShown("startRecordButton"))
+            return fail(QStringLiteral("no record button"));
+        // Past its countdown, and two seconds into the file.
+        if (!QTest::qWaitFor([&] { return recorded.second() >= 2; }, 60000))
+            return fail(QStringLiteral("the recording did not start"));
+        testsupport::requestWindowManagerClose(window);
+    } else if (signalled) {
+        snapshots->takeSnapSet();
+        if (!QTest::qWaitFor([&] { return completed.count() >= 2; }, 60000))
+            return fail(QStringLiteral("no pages taken"));
+        testsupport::requestWindowManagerClose(window);
+    } else if (scenario == QLatin1String("options")) {
         window->mainToolBar()->actionMainOptions()->click();
     } else if (scenario == QLatin1String("recording's name")) {
         if (!clickWhenShown("startRecordButton"))
@@ -275,6 +306,13 @@ bool runScenario(const QString& scenario, const QString& folder)
     if (!QTest::qWaitFor([window] { return window->isShutDown() && !window->isVisible(); }, 60000))
         return fail(QStringLiteral("the window did not close"));
     say(QStringLiteral("seen: ") + watcher.seen.join(QStringLiteral("; ")));
+    if (signalled && !signalledRecording) {
+        say(QStringLiteral("pages: %1").arg(completed.count()));
+        // What the next start finds and puts where the user sees it.
+        const QStringList recorded = SharedSettingsList(settings, SGroup::SnapSetFile + QStringLiteral("/") + SKey::PartialFiles).entries();
+        say(QStringLiteral("recorded: %1").arg(recorded.size()));
+        say(QStringLiteral("recovered: ") + SnapSetRecovery::recover(settings).join(QLatin1Char(',')));
+    }
     settings->sync();
     say(QStringLiteral("closed: window place %1").arg(settings->contains(QStringLiteral("mainWindow/geometry")) ? "kept" : "lost"));
     return true;
@@ -334,6 +372,8 @@ private slots:
     void closeOverAnOpenDialog();
     void timerSetFailingWhileItsNameIsAsked_data();
     void timerSetFailingWhileItsNameIsAsked();
+    void signalOverTheClosesQuestion_data();
+    void signalOverTheClosesQuestion();
 };
 
 void TestNestedDialogs::closeOverAnOpenDialog_data()
@@ -422,6 +462,53 @@ void TestNestedDialogs::timerSetFailingWhileItsNameIsAsked()
     QString complaints;
     QCOMPARE(testsupport::pdfPageCount(QDir(sets).filePath(QStringLiteral("set1.pdf")), &complaints), kept);
     QCOMPARE(complaints, QString());
+}
+
+void TestNestedDialogs::signalOverTheClosesQuestion_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("namedAtOnce");  // the set's file is where the user sees it before the next start
+    const QString setQuestion = QStringLiteral("box Do you want to save snapset before exiting?");
+    QTest::newRow("signal over the question, set named by the program") << setQuestion << true;
+    QTest::newRow("signal over the question, set to be named") << setQuestion << false;
+    QTest::newRow("signal over the recording's question") << "box Do you want to stop recording?" << true;
+}
+
+void TestNestedDialogs::signalOverTheClosesQuestion()
+{
+    QFETCH(QString, question);
+    QFETCH(bool, namedAtOnce);
+    QTemporaryDir folder;
+    const ChildReport report = runChild(QString::fromLatin1(QTest::currentDataTag()), folder.path());
+    QVERIFY2(report.ran, qPrintable(report.output));
+    // Nothing is asked after the signal: no name, no message, no second question.
+    const QString wizard = question.contains(QLatin1String("snapset")) ? QStringLiteral("SnapSetWizard2; ") : QString();
+    QCOMPARE(report.line("seen: "), wizard + question);
+    QCOMPARE(report.line("closed: "), QStringLiteral("window place kept"));
+
+    if (wizard.isEmpty()) {
+        const QStringList videos = filesIn(folder.filePath(QStringLiteral("videos")));
+        QCOMPARE(videos.size(), 1);
+        const QJsonObject media = testsupport::probeMedia(QDir(folder.filePath(QStringLiteral("videos"))).filePath(videos.first()));
+        QVERIFY2(!testsupport::probeStream(media, QStringLiteral("video")).isEmpty(), qPrintable(videos.first()));
+        QVERIFY(media.value("format").toObject().value("duration").toString().toDouble() > 0.5);
+        return;
+    }
+    const int pages = report.line("pages: ").toInt();
+    QVERIFY2(pages >= 2, qPrintable(report.output));
+    const QString sets = folder.filePath(QStringLiteral("sets"));
+    const QStringList files = filesIn(sets);
+    QCOMPARE(files.size(), 1);
+    if (namedAtOnce) {
+        QVERIFY2(!files.first().startsWith(QLatin1Char('.')), qPrintable(files.first()));
+        QCOMPARE(report.line("recorded: "), QStringLiteral("0"));
+        QCOMPARE(report.line("recovered: "), QString());
+    } else {
+        // Kept complete under its hidden name until the next start names it.
+        QCOMPARE(report.line("recorded: "), QStringLiteral("1"));
+        QCOMPARE(report.line("recovered: "), QDir(sets).filePath(files.first()));
+    }
+    QCOMPARE(testsupport::pdfPageCount(QDir(sets).filePath(files.first())), pages);
 }
 
 int main(int argc, char** argv)
