@@ -153,21 +153,9 @@ QStringList SingleFileSnapSetWriter::end()
         reject();
         return {};
     }
-    const bool ok = m_imageWriter->end();
-    const QString writeError = m_imageWriter->errorString();
-    const QString staged = m_imageWriter->savedFileName();
-    const QString kept = m_imageWriter->keptFileName();
-    m_imageWriter.reset();
-    if (!kept.isEmpty()) {
-        addError(pagesKeptText(chosen, writeError, kept));
+    const QString staged = completeFile(chosen);
+    if (staged.isEmpty())
         return {};
-    }
-    if (!ok) {
-        // The image writer has removed its own file already.
-        if (!hasFailed())
-            setError(tr("Could not save %1: %2").arg(QDir::toNativeSeparators(chosen), writeError));
-        return {};
-    }
     // The dialog asked before replacing the name it showed; a suffix it never saw makes the name
     // the program's, which takes a free one beside a file of that name.
     QString moveError;
@@ -193,25 +181,34 @@ QStringList SingleFileSnapSetWriter::endUnasked()
         reject();
         return {};
     }
-    const bool ok = m_imageWriter->end();
-    const QString staged = m_imageWriter->savedFileName();
-    const QString kept = m_imageWriter->keptFileName();
-    const QString writeError = m_imageWriter->errorString();
-    m_imageWriter.reset();
-    if (!kept.isEmpty()) {
-        // Already recorded under its partial name.
-        addError(pagesKeptText(staged, writeError, kept));
+    const QString staged = completeFile(m_imageWriter->fileName());
+    if (staged.isEmpty())
         return {};
-    }
-    if (!ok) {
-        if (!hasFailed())
-            setError(tr("Could not save %1: %2").arg(QDir::toNativeSeparators(staged), writeError));
-        return {};
-    }
     SnapSetRecovery::addPartialFile(m_settings, staged);
     qCInfo(lcSnapshots).noquote() << "The snap set was not named before the program ended; its pages are kept in"
                                   << staged << "until the next start";
     return {};
+}
+
+QString SingleFileSnapSetWriter::completeFile(const QString& target)
+{
+    const bool ok = m_imageWriter->end();
+    const QString writeError = m_imageWriter->errorString();
+    const QString staged = m_imageWriter->savedFileName();
+    const QString kept = m_imageWriter->keptFileName();
+    m_imageWriter.reset();
+    if (!kept.isEmpty()) {
+        // Recorded under its partial name, where the next start finds it.
+        addError(pagesKeptText(target, writeError, kept));
+        return {};
+    }
+    if (!ok) {
+        // The image writer has removed its own file already.
+        if (!hasFailed())
+            setError(tr("Could not save %1: %2").arg(QDir::toNativeSeparators(target), writeError));
+        return {};
+    }
+    return staged;
 }
 
 void SingleFileSnapSetWriter::reject()

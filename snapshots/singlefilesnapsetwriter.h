@@ -57,6 +57,9 @@ public slots:
 private:
     // What the user is told when the finished file could not get its name: where the pages are.
     static QString pagesKeptText(const QString& target, const QString& reason, const QString& keptIn);
+    // Completes the file of a set to be named under the hidden name it was written to, and
+    // returns that name; empty when that failed, told as a failure to save `target`.
+    QString completeFile(const QString& target);
 
     std::unique_ptr<ImageIO2> m_imageWriter;
     ImageFormat m_format;

@@ -12,7 +12,9 @@
 # opened maximised; a flyout opens beside its button on first use; a close over a snap set's
 # name dialog asks about the set once and ends as answered, also under the gtk3 platform theme,
 # where the file dialogs are Qt's own, and so does a close over a snapshot's "Save As"; under a
-# timer snap set's flash a drag on the view draws and the close button asks about the set.
+# timer snap set's flash a drag on the view draws and the close button asks about the set; a
+# termination signal while the close's question is open ends the program within seconds,
+# keeping the running snap set or recording.
 # The offscreen tests cannot see any of this, as there the window system obeys at once.
 #
 #   toolbars_under_window_manager.sh <program>
@@ -953,13 +955,29 @@ else
 fi
 program_theme=
 
+# Starts a snap set through its wizard, with the settings stored: the main toolbar's snap set
+# button of the main window at $2 $3 (height $4), Next, then on the wizard's second page (its
+# Back button shows) Start, at the same place. $1 names the run.
+start_snap_set() {
+    local run=$1 mx=$2 my=$3 mh=$4 wx wy ww wh back_before
+    click_at $((mx + 283)) $((my + mh - 35))
+    wait_for 120 viewable_window Dialog || fail "run $run: the snap set wizard did not open: $problem"
+    read -r wx wy ww wh <<<"$(geometry_of "$window_id")"
+    pixel_at() { x import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | sed -n 's/.*\(#[0-9A-F]\{6\}\).*/\1/p'; }
+    back_before=$(pixel_at $((wx + 271)) $((wy + wh - 30)))
+    click_at $((wx + ww - 150)) $((wy + wh - 24))
+    second_page() { [ "$(pixel_at $((wx + 271)) $((wy + wh - 30)))" != "$back_before" ]; }
+    wait_for 60 second_page || fail "run $run: the wizard did not turn to its second page"
+    click_at $((wx + ww - 150)) $((wy + wh - 24))
+}
+
 # Run 14: a timer snap set with its flash: a press and drag on the live view while the flash is
 # up draws (with the pen), and the title bar's close button clicked while the flash is up asks
 # about the set; answered No, the program ends. The flash shows for 1.5 s of every 2 s page
 # here, so that a busy machine still presses while it is up; each step is checked to have come
 # while the flash was up, and made again under the next flash when it was not.
 flash_run() {
-    local run=14 main mx my mw mh wx wy ww wh flash= tries before after changed i px question
+    local run=14 main mx my mw mh flash= tries before after changed i px question
     local sets="$work/sets-flash"
     first_start_config
     printf '\n[snapshots]\nsnapshotFlashTime=1500\n\n[snapSetFile]\nimageFormat=text/pdf\npromptName=false\nsaveToDir=%s\n\n[snapSetSession]\nmanualMode=false\nsnapToSingleFile=true\ninterval=2\nintervalUnit=seconds\nuseCounter=true\nquantity=60\n' \
@@ -990,17 +1008,7 @@ flash_run() {
         read -r fx fy fw fh <<<"$(geometry_of "$id")"
         [ "$fx $fy $fw $fh" = "0 0 1920 1080" ] && screen_wide+="$id "
     done
-    click_at $((mx + 283)) $((my + mh - 35))
-    wait_for 120 viewable_window Dialog || fail "run $run: the snap set wizard did not open: $problem"
-    read -r wx wy ww wh <<<"$(geometry_of "$window_id")"
-    # Next, then on the wizard's second page (its Back button shows) Start, at the same place.
-    pixel_at() { x import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | sed -n 's/.*\(#[0-9A-F]\{6\}\).*/\1/p'; }
-    local back_before
-    back_before=$(pixel_at $((wx + 271)) $((wy + wh - 30)))
-    click_at $((wx + ww - 150)) $((wy + wh - 24))
-    second_page() { [ "$(pixel_at $((wx + 271)) $((wy + wh - 30)))" != "$back_before" ]; }
-    wait_for 60 second_page || fail "run $run: the wizard did not turn to its second page"
-    click_at $((wx + ww - 150)) $((wy + wh - 24))
+    start_snap_set "$run" "$mx" "$my" "$mh"
     # The flash: the program's window over the whole screen that was not there before the set.
     flash_found() {
         local id fx fy fw fh
@@ -1062,6 +1070,79 @@ flash_run() {
     echo "[${SECONDS}s] run $run: the close button clicked under the flash asked about the set"
 }
 flash_run
+
+# Runs 15 to 17: the close's question is open when a termination signal comes (what a shutdown
+# or a logout sends): the program ends within 15 s with status 0 and asks nothing more, keeping
+# the running timer snap set (named by the program at once, or, when it was to be named at its
+# end, put where the user sees it by the next start) or the running recording.
+signal_run() {
+    local run=$1 kind=$2 main mx my mw mh status files
+    local sets="$work/sets-signal-$run" videos="$work/videos-signal-$run"
+    first_start_config
+    printf '\n[snapSetFile]\nimageFormat=text/pdf\npromptName=%s\nsaveToDir=%s\n\n[snapSetSession]\nmanualMode=false\nsnapToSingleFile=true\ninterval=1\nintervalUnit=seconds\nuseCounter=true\nquantity=60\n\n[recording]\npromptName=false\nshowFlyout=false\nsaveToDir=%s\n' \
+        "$([ "$kind" = set-to-name ] && echo true || echo false)" "$sets" "$videos" >>"$config"
+    start_program
+    viewable_window "$main_title" && main=$window_id || fail "run $run: $problem"
+    read -r mx my mw mh <<<"$(geometry_of "$main")"
+    if [ "$kind" = recording ]; then
+        click_at $((mx + 179)) $((my + mh - 37))
+        # Past the countdown, and a few seconds into the file.
+        recording_grows() {
+            local size
+            size=$(stat -c %s "$videos"/*.mp4 2>/dev/null) || return 1
+            [ "${size:-0}" -gt 100000 ]
+        }
+        wait_for 120 recording_grows || fail "run $run: the recording did not start"
+    else
+        start_snap_set "$run" "$mx" "$my" "$mh"
+        # Two pages or more: the partial file has grown after its first.
+        local first_size=
+        grown() {
+            local size
+            size=$(stat -c %s "$sets"/.*.pdf* 2>/dev/null) || return 1
+            [ -n "$size" ] && [ "$size" -gt 0 ] || return 1
+            [ -n "$first_size" ] || first_size=$size
+            [ "$size" -gt "$first_size" ]
+        }
+        wait_for 120 grown || fail "run $run: the set took no second page"
+    fi
+    click_at $((mx + mw - 11)) $((my - 11))
+    wait_for 120 active_is_named 'Lumora HD Viewer' || fail "run $run: the close did not ask its question"
+    kill -TERM "$app_pid"
+    ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+    wait_for 15 ended || fail "run $run: the program did not end within 15 s of the termination signal"
+    wait "$app_pid" 2>/dev/null
+    status=$?
+    app_pid=
+    [ "$status" = 0 ] || fail "run $run: the program ended with status $status after the termination signal"
+    if [ "$kind" = recording ]; then
+        files=$(ls -A "$videos")
+        [ "$(echo "$files" | wc -l)" = 1 ] || fail "run $run: the recording folder holds \"$files\""
+        if command -v ffprobe >/dev/null 2>&1; then
+            ffprobe -v error -select_streams v -show_entries stream=codec_type -of csv=p=0 "$videos/$files" >"$work/probe" 2>&1 ||
+                fail "run $run: the recording does not play: $(cat "$work/probe")"
+            grep -q video "$work/probe" || fail "run $run: the recording has no picture"
+        fi
+        echo "[${SECONDS}s] run $run: a termination signal over the recording's question kept the recording"
+        return
+    fi
+    if [ "$kind" = set-to-name ]; then
+        # The next start puts the kept set where the user sees it.
+        start_program
+        close_program
+    fi
+    files=$(ls "$sets")
+    [ "$(echo "$files" | wc -l)" = 1 ] && [ -n "$files" ] || fail "run $run: the set's folder shows \"$files\""
+    if command -v pdfinfo >/dev/null 2>&1; then
+        local pages
+        pages=$(pdfinfo "$sets/$files" 2>/dev/null | sed -n 's/^Pages: *//p')
+        [ "${pages:-0}" -ge 2 ] || fail "run $run: $files holds ${pages:-no} pages"
+    fi
+    echo "[${SECONDS}s] run $run: a termination signal over the set's question kept the set as $files"
+}
+signal_run 15 set-named
+signal_run 16 set-to-name
+signal_run 17 recording
 
 if [ -s "$work/search-misses" ]; then
     cat "$work/search-misses"
