@@ -55,18 +55,37 @@ FolderSnapSetWriter::Entry FolderSnapSetWriter::entryAt(const QString& path)
     Entry entry;
     entry.path = path;
     struct stat status;
-    if (::lstat(QFile::encodeName(path).constData(), &status) == 0) {
-        entry.known = true;
-        entry.device = status.st_dev;
-        entry.inode = status.st_ino;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
+        if (errno != ENOENT)
+            qCWarning(lcSnapshots).noquote() << "Could not look at" << path << ":" << systemErrorText(errno);
+        return entry;
     }
+    entry.known = true;
+    entry.device = status.st_dev;
+    entry.inode = status.st_ino;
+    entry.size = status.st_size;
+    entry.modified = status.st_mtim;
+    entry.changed = status.st_ctim;
     return entry;
 }
 
-bool FolderSnapSetWriter::isUnchanged(const Entry& entry)
+bool FolderSnapSetWriter::isSameObject(const Entry& made, const Entry& now)
 {
-    const Entry now = entryAt(entry.path);
-    return entry.known && now.known && now.device == entry.device && now.inode == entry.inode;
+    return made.known && now.known && now.device == made.device && now.inode == made.inode;
+}
+
+bool FolderSnapSetWriter::isUnchangedPage(const Entry& written, const Entry& now)
+{
+    // A freed inode is handed out again at once, and a write in place keeps it: only the times
+    // and the size tell such a file from the page. Any write or rename moves the change time.
+    const auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    return isSameObject(written, now) && now.size == written.size && same(now.modified, written.modified)
+        && same(now.changed, written.changed);
+}
+
+void FolderSnapSetWriter::logKeptForeign(const QString& path)
+{
+    qCInfo(lcSnapshots).noquote() << "Kept" << path << ": another program put it there meanwhile";
 }
 
 bool FolderSnapSetWriter::takeSnapshot(const QImage& img)
@@ -81,6 +100,7 @@ bool FolderSnapSetWriter::takeSnapshot(const QImage& img)
         m_imageWriter->reject();
         return false;
     }
+    // Taken once the page has its final name: moving it there changed its change time.
     m_writtenFiles.append(entryAt(m_imageWriter->savedFileName()));
     return true;
 }
@@ -111,18 +131,22 @@ void FolderSnapSetWriter::reject()
 void FolderSnapSetWriter::removeWhatThisSetWrote()
 {
     for (const Entry& file : qAsConst(m_writtenFiles)) {
-        if (!isUnchanged(file)) {
-            if (filemoves::isTaken(file.path))
-                qCInfo(lcSnapshots).noquote() << "Kept" << file.path << ": another program put it there meanwhile";
+        const Entry now = entryAt(file.path);
+        if (!now.known)
+            continue;
+        if (!isUnchangedPage(file, now)) {
+            logKeptForeign(file.path);
             continue;
         }
         if (::unlink(QFile::encodeName(file.path).constData()) != 0)
             qCWarning(lcSnapshots).noquote() << "Could not remove" << file.path << ":" << systemErrorText(errno);
     }
     const QString folder = m_folder.absolutePath();
-    if (!isUnchanged(m_folderEntry)) {
-        if (filemoves::isTaken(folder))
-            qCInfo(lcSnapshots).noquote() << "Kept" << folder << ": another program put it there meanwhile";
+    const Entry now = entryAt(folder);
+    if (!now.known)
+        return;
+    if (!isSameObject(m_folderEntry, now)) {
+        logKeptForeign(folder);
         return;
     }
     if (::rmdir(QFile::encodeName(folder).constData()) == 0)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QVector>
 
+#include <ctime>
 #include <memory>
 
 #include <sys/types.h>
@@ -34,18 +35,24 @@ public:
     bool takeSnapshot(const QImage& img) override;
 
 private:
-    // A directory entry as the set made it, so that one another program put under its name
-    // later is told apart.
+    // A directory entry as the set left it, so that one another program put under its name, or
+    // changed in place, later is told apart.
     struct Entry
     {
         QString path;
         bool known = false;
         dev_t device = 0;
         ino_t inode = 0;
+        off_t size = 0;
+        timespec modified = {};
+        timespec changed = {};
     };
     static Entry entryAt(const QString& path);
-    // Whether `entry` still names what the set made.
-    static bool isUnchanged(const Entry& entry);
+    // Whether `now` is still the object the set made at `made`'s path.
+    static bool isSameObject(const Entry& made, const Entry& now);
+    // Whether `now` is still the page the set wrote, content included.
+    static bool isUnchangedPage(const Entry& written, const Entry& now);
+    static void logKeptForeign(const QString& path);
 
     void removeWhatThisSetWrote();
 
