@@ -1,11 +1,11 @@
 #include "core/fileflock.h"
 #include "core/corelog.h"
 
+#include "core/regularfile.h"
 #include "core/systemerror.h"
 
 #include <QDebug>
 #include <QDeadlineTimer>
-#include <QFile>
 
 #include <cerrno>
 #include <thread>
@@ -16,26 +16,28 @@
 
 FileFlock::FileFlock(const QString& path)
 {
-    // Close-on-exec: a program started from here must not keep the lock after this one ends.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    // Close-on-exec (RegularFile): a program started from here must not keep the lock after this
+    // one ends.
+    RegularFile file(path, O_RDONLY);
+    if (!file.isOpen()) {
+        m_error = file.error();
+        m_notRegularFile = file.notRegular();
+        return;
+    }
+    if (::flock(file.descriptor(), LOCK_EX | LOCK_NB) != 0) {
         m_error = errno;
         return;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        m_error = errno;
-        ::close(fd);
-        return;
-    }
-    m_fd = fd;
+    m_fd = file.release();
 }
 
 FileFlock FileFlock::waitFor(const QString& path, std::chrono::milliseconds limit)
 {
     FileFlock lock;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        lock.m_error = errno;
+    RegularFile file(path, O_RDWR | O_CREAT, 0666);
+    if (!file.isOpen()) {
+        lock.m_error = file.error();
+        lock.m_notRegularFile = file.notRegular();
         return lock;
     }
     // flock() cannot wait for a limited time, so the lock is tried again every millisecond: a
@@ -43,15 +45,14 @@ FileFlock FileFlock::waitFor(const QString& path, std::chrono::milliseconds limi
     constexpr std::chrono::milliseconds RetryInterval{1};
     const QDeadlineTimer deadline(limit);
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            lock.m_fd = fd;
+        if (::flock(file.descriptor(), LOCK_EX | LOCK_NB) == 0) {
+            lock.m_fd = file.release();
             return lock;
         }
         const int error = errno;
         const bool busy = error == EWOULDBLOCK || error == EINTR;
         if (!busy || deadline.hasExpired()) {
             lock.m_error = busy ? EWOULDBLOCK : error;
-            ::close(fd);
             return lock;
         }
         std::this_thread::sleep_for(RetryInterval);
@@ -66,9 +67,11 @@ FileFlock::~FileFlock()
 FileFlock::FileFlock(FileFlock&& other) noexcept
     : m_fd(other.m_fd)
     , m_error(other.m_error)
+    , m_notRegularFile(other.m_notRegularFile)
 {
     other.m_fd = -1;
     other.m_error = 0;
+    other.m_notRegularFile = false;
 }
 
 FileFlock& FileFlock::operator=(FileFlock&& other) noexcept
@@ -77,8 +80,10 @@ FileFlock& FileFlock::operator=(FileFlock&& other) noexcept
         release();
         m_fd = other.m_fd;
         m_error = other.m_error;
+        m_notRegularFile = other.m_notRegularFile;
         other.m_fd = -1;
         other.m_error = 0;
+        other.m_notRegularFile = false;
     }
     return *this;
 }
@@ -86,6 +91,11 @@ FileFlock& FileFlock::operator=(FileFlock&& other) noexcept
 bool FileFlock::heldElsewhere() const
 {
     return m_error == EWOULDBLOCK;
+}
+
+QString FileFlock::errorString() const
+{
+    return m_notRegularFile ? QStringLiteral("not a regular file") : systemErrorText(m_error);
 }
 
 void FileFlock::release()

@@ -6,7 +6,8 @@
 
 // An exclusive flock() on a file, taken without waiting. While it is held, every other attempt
 // to take it is refused: from another process, and from another FileFlock in this one. The lock
-// goes with this object, or with the process when it ends in any way.
+// goes with this object, or with the process when it ends in any way. Only a regular file is
+// locked: a FIFO, device or folder under the name is never opened (RegularFile).
 class FileFlock
 {
 public:
@@ -24,11 +25,17 @@ public:
     bool held() const { return m_fd >= 0; }
     // Someone else holds the lock on the file.
     bool heldElsewhere() const;
-    // The errno of the failed open or lock; 0 while held or before any attempt.
+    // The name holds something other than a regular file, left as it is.
+    bool notRegularFile() const { return m_notRegularFile; }
+    // The errno of the failed open or lock; 0 while held, before any attempt, or when the name is
+    // no regular file.
     int error() const { return m_error; }
+    // Why the lock is not held, as messages show it.
+    QString errorString() const;
     void release();
 
 private:
     int m_fd = -1;
     int m_error = 0;
+    bool m_notRegularFile = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/corelog.h"
 #include "core/fileflock.h"
+#include "core/regularfile.h"
 #include "core/systemerror.h"
 
 #include <QDebug>
@@ -18,11 +19,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 const QString RecordSuffix = QStringLiteral(".listedit");
+// Appended to the name of a record that is no change of a list: out of the records' names, it is
+// never read again.
+const QString SetAsideSuffix = QStringLiteral(".unreadable");
+// A record holds the entries of one change, paths of at most 4 KiB: 16 MiB is thousands of the
+// longest ones, far more than a change adds or removes, and read in a moment.
+constexpr qint64 MaxRecordSize = qint64(16) << 20;
 
 // "<settings file>.<stamp>-<process>-<count>.listedit", every field of fixed width, so that the
 // names sort as the records were made: the stamp is the wall clock in nanoseconds, which all
@@ -40,6 +49,39 @@ QString newRecordName(const QString& settingsFileName)
         .arg(qint64(::getpid()), 10, 10, QLatin1Char('0'))
         .arg(++count, 10, 10, QLatin1Char('0'))
         .arg(RecordSuffix);
+}
+
+// `value` as a list of strings, an absent one as an empty list; false when it is neither.
+bool readStrings(const QJsonValue& value, QStringList* strings)
+{
+    if (value.isUndefined())
+        return true;
+    if (!value.isArray())
+        return false;
+    const QJsonArray array = value.toArray();
+    for (const QJsonValue& entry : array) {
+        if (!entry.isString())
+            return false;
+        strings->append(entry.toString());
+    }
+    return true;
+}
+
+// Moves `record`, which is no change of any list for the reason `problem` gives, out of the
+// records' names as it is: rename() opens nothing, so a FIFO stays a FIFO. The names are the
+// program's own, beside its own settings; whoever put something else there finds it renamed.
+void setAside(const QString& record, const QString& problem)
+{
+    const QString aside = record + SetAsideSuffix;
+    const QString what = QStringLiteral("%1 cannot be a change of a shared list: it %2.").arg(record, problem);
+    if (::rename(QFile::encodeName(record).constData(), QFile::encodeName(aside).constData()) == 0) {
+        qCWarning(lcCore).noquote() << what << "Moved it to" << aside;
+        return;
+    }
+    // Gone: another copy set it aside first.
+    if (errno == ENOENT)
+        return;
+    qCWarning(lcCore).noquote() << what << "Could not move it to" << aside << ":" << systemErrorText(errno);
 }
 
 // What `after` holds and `before` does not.
@@ -159,7 +201,7 @@ bool SharedSettingsList::changeWithoutTheLock(
                       .arg(LockWait.count())
                       .arg(error);
     } else {
-        problem = QStringLiteral("could not lock %1: %2").arg(lockPath(), systemErrorText(lock.error()));
+        problem = QStringLiteral("could not lock %1: %2").arg(lockPath(), lock.errorString());
     }
     // Better a change that may meet another program's than one never written.
     QStringList direct = stored;
@@ -196,19 +238,40 @@ QList<SharedSettingsList::RecordedChange> SharedSettingsList::recordedChanges() 
     for (const QString& name : qAsConst(names)) {
         RecordedChange change;
         change.file = folder.filePath(name);
-        QFile file(change.file);
-        if (!file.open(QIODevice::ReadOnly)) {
+        // Written whole under a temporary name and renamed (recordChange): a record under its
+        // name is complete, and one that cannot be read as a change never becomes one.
+        RegularFile file(change.file, O_RDONLY);
+        if (file.notRegular()) {
+            setAside(change.file, QStringLiteral("is not a regular file"));
+            continue;
+        }
+        QByteArray text;
+        if (!file.isOpen() || !file.readAll(MaxRecordSize, &text)) {
+            if (file.error() == EFBIG) {
+                setAside(change.file, QStringLiteral("is larger than %1 bytes").arg(MaxRecordSize));
+                continue;
+            }
             // Gone meanwhile: written into the list, which is read after the records.
-            if (file.exists())
+            if (file.error() != ENOENT)
                 qCWarning(lcCore).noquote() << "Could not read" << change.file << ", a change of a shared list:"
                                             << file.errorString();
             continue;
         }
-        const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
-        if (record.value(QStringLiteral("list")).toString() != m_key)
+        const QJsonDocument document = QJsonDocument::fromJson(text);
+        const QJsonObject record = document.object();
+        const QJsonValue list = record.value(QStringLiteral("list"));
+        if (!document.isObject() || !list.isString()) {
+            setAside(change.file, QStringLiteral("is not a JSON object naming a list"));
             continue;
-        change.added = record.value(QStringLiteral("added")).toVariant().toStringList();
-        change.removed = record.value(QStringLiteral("removed")).toVariant().toStringList();
+        }
+        // Another list's change is for that list's readers to apply.
+        if (list.toString() != m_key)
+            continue;
+        if (!readStrings(record.value(QStringLiteral("added")), &change.added)
+            || !readStrings(record.value(QStringLiteral("removed")), &change.removed)) {
+            setAside(change.file, QStringLiteral("holds entries that are not lists of names"));
+            continue;
+        }
         changes.append(change);
     }
     return changes;

@@ -20,9 +20,11 @@ class QSettings;
 // records what it added and removed in a file of its own beside the settings file
 // ("<settings file>.<stamp>-<process>-<count>.listedit"). entries() and every change see the
 // list with those records applied, oldest first; the next change made under the lock writes them
-// into the list and removes the records it read. Where no lock file can be made (a folder that
-// cannot be written), a change writes the list itself, as it always could. Settings without a
-// file (kept in memory) are changed without a lock. Main thread only.
+// into the list and removes the records it read. Whatever else has a record's name (a FIFO, a
+// link to a device, junk) is never opened so that it could block, nor read past a bound: it is
+// renamed out of the records' names as it is, with one warning. Where no lock file can be made (a
+// folder that cannot be written), a change writes the list itself, as it always could. Settings
+// without a file (kept in memory) are changed without a lock. Main thread only.
 class SharedSettingsList
 {
 public:
@@ -56,6 +58,7 @@ private:
     // for `stored`: a record that the lock's holder writes into the list and removes meanwhile is
     // then in the list read. `seen` is `stored` with the records applied.
     QList<RecordedChange> readList(QStringList* stored, QStringList* seen) const;
+    // Sets aside, once, each record that is no change of any list.
     QList<RecordedChange> recordedChanges() const;
     bool recordChange(const QStringList& added, const QStringList& removed, QString* file, QString* error) const;
     bool writeList(const QStringList& entries);

@@ -6,7 +6,6 @@
 #include "core/guiserver.h"
 #include "core/savenames.h"
 #include "core/settingskeys.h"
-#include "core/systemerror.h"
 #include "recording/codechelper.h"
 #include "recording/recordedfile.h"
 #include "recording/recordformat.h"
@@ -62,9 +61,14 @@ void RecordManager::removeFileLeftEmpty()
                 stillRecorded.append(file);
                 continue;
             }
+            if (lock.notRegularFile()) {
+                qCWarning(lcRecording).noquote() << "The interrupted recording" << file
+                                                 << "is no regular file; forgetting it and leaving what is there";
+                continue;
+            }
             if (!lock.held()) {
                 qCWarning(lcRecording).noquote() << "Could not check the file of an interrupted recording" << file << ":"
-                                     << systemErrorText(lock.error());
+                                     << lock.errorString();
                 continue;
             }
             // A recording killed before its first fragment reached the disk left its file empty; a
@@ -190,7 +194,7 @@ bool RecordManager::claimFile(const QString& path, FileFlock* lock)
     }
     // A file system without locks must not keep the user from recording.
     if (!lock->held())
-        qCWarning(lcRecording).noquote() << "Could not lock the recording" << path << ":" << systemErrorText(lock->error());
+        qCWarning(lcRecording).noquote() << "Could not lock the recording" << path << ":" << lock->errorString();
     if (!file.resize(0)) {
         qCWarning(lcRecording) << "Cannot empty the recording file" << path << ":" << file.errorString();
         lock->release();

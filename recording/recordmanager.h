@@ -89,7 +89,8 @@ private:
     // program records into is never cut; false, after saying why, when the file cannot be used.
     bool claimFile(const QString& path, FileFlock* lock);
     // Removes the empty files of recordings that ended without a stop; a file whose lock another
-    // program holds is still being recorded and stays, and so does its mark.
+    // program holds is still being recorded and stays, and so does its mark. A mark on something
+    // other than a regular file goes, and what is there is left as it is.
     void removeFileLeftEmpty();
 
     const MessageBus m_bus;

@@ -124,11 +124,18 @@ QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls
             continue;
         }
         const FileFlock lock(partial);
+        if (lock.notRegularFile()) {
+            // Not a file a set was written into; what is there is someone else's.
+            qCWarning(lcSnapshots).noquote() << "The snap-set record" << partial
+                                             << "names no regular file; forgetting it and leaving what is there";
+            removePartialFile(settings, partial);
+            continue;
+        }
         if (!lock.held()) {
             if (lock.heldElsewhere())
                 qCDebug(lcSnapshots).noquote() << "The snap set" << partial << "is still being written";
             else
-                qCWarning(lcSnapshots).noquote() << "Could not lock" << partial << ":" << systemErrorText(lock.error());
+                qCWarning(lcSnapshots).noquote() << "Could not lock" << partial << ":" << lock.errorString();
             continue;
         }
         const QString wanted = info.absoluteDir().filePath(match.captured(1));

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +61,100 @@ int changeStalled(const QString& settingsFile, const QString& entryToAdd, const 
     return written && toldToGoOn ? 0 : 1;
 }
 
+// Makes the executable another copy of the program that reads the list beside the settings file
+// that follows and says each entry ("entry: ...") and each warning ("warning: ...").
+constexpr const char* ReadListArgument = "--read-list";
+
+int readList(const QString& settingsFile)
+{
+    QSettings settings(settingsFile, QSettings::IniFormat);
+    testsupport::MessageRecorder recorder;
+    const QStringList entries = SharedSettingsList(&settings, Key).entries();
+    for (const QString& entry : entries)
+        std::printf("entry: %s\n", qPrintable(entry));
+    for (const QString& warning : recorder.warnings())
+        std::printf("warning: %s\n", qPrintable(warning));
+    return 0;
+}
+
+struct ListRead {
+    bool ended = false;
+    QStringList entries;
+    QStringList warnings;
+};
+
+// Reads the list in another copy of the program: one that blocks on what it finds cannot stop the
+// test, which gives up on it after half a minute (generous for a busy machine).
+ListRead readInAnotherCopy(const QString& settingsFile)
+{
+    QProcess copy;
+    copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    copy.start(QCoreApplication::applicationFilePath(), {ReadListArgument, settingsFile});
+    ListRead read;
+    read.ended = copy.waitForFinished(30000) && copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0;
+    if (!read.ended) {
+        copy.kill();
+        copy.waitForFinished(10000);
+    }
+    const QStringList lines = QString::fromLocal8Bit(copy.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        if (line.startsWith("entry: "))
+            read.entries << line.mid(7);
+        else if (line.startsWith("warning: "))
+            read.warnings << line.mid(9);
+    }
+    return read;
+}
+
+// The name of a change recorded beside `settingsFile` as a copy of the program names it.
+QString recordName(const QString& settingsFile, qint64 stamp)
+{
+    return QStringLiteral("%1.%2-%3-%4.listedit")
+        .arg(settingsFile)
+        .arg(stamp, 20, 10, QLatin1Char('0'))
+        .arg(4242, 10, 10, QLatin1Char('0'))
+        .arg(1, 10, 10, QLatin1Char('0'));
+}
+
+enum class OddRecord { Fifo, LinkToDevice, LargeJunk, Garbage, Truncated, WrongTypes, OtherList };
+
+void putOddRecord(OddRecord odd, const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (odd == OddRecord::Fifo) {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        return;
+    }
+    if (odd == OddRecord::LinkToDevice) {
+        QCOMPARE(::symlink("/dev/zero", name.constData()), 0);
+        return;
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    switch (odd) {
+    case OddRecord::LargeJunk:
+        // A record's beginning, then 50 MB of zeros, kept sparse.
+        QVERIFY(file.write("{\"list\":\"shared/entries\",\"added\":[\"") > 0);
+        QVERIFY(file.resize(50 << 20));
+        break;
+    case OddRecord::Garbage:
+        QVERIFY(file.write("not a change\n\x01\x02") > 0);
+        break;
+    case OddRecord::Truncated:
+        QVERIFY(file.write("{\"list\":\"shared/entries\",\"added\":[\"lost.mp4\"") > 0);
+        break;
+    case OddRecord::WrongTypes:
+        QVERIFY(file.write("{\"list\":\"shared/entries\",\"added\":\"lost.mp4\",\"removed\":[]}") > 0);
+        break;
+    case OddRecord::OtherList:
+        QVERIFY(file.write("{\"list\":\"other/entries\",\"added\":[\"theirs.mp4\"],\"removed\":[]}") > 0);
+        break;
+    case OddRecord::Fifo:
+    case OddRecord::LinkToDevice:
+        break;
+    }
+}
+
 QStringList sorted(QStringList entries)
 {
     std::sort(entries.begin(), entries.end());
@@ -95,6 +190,8 @@ void checkListAndWriteItIn(const QString& folder, const QString& file, const QSt
 
 }  // namespace
 
+Q_DECLARE_METATYPE(OddRecord)
+
 class TestSharedSettingsList : public QObject {
     Q_OBJECT
 
@@ -105,6 +202,8 @@ private slots:
     void changeWhileTheHolderIsStalledIsKept();
     void copiesChangingWithoutTheLockKeepEachOthersChanges();
     void folderThatCannotBeWrittenWarnsOncePerChange();
+    void recordThatIsNoChangeIsSetAsideOnce_data();
+    void recordThatIsNoChangeIsSetAsideOnce();
 };
 
 // A copy stopped while it holds the lock delays the others by a bounded wait, not for as long as
@@ -267,11 +366,86 @@ void TestSharedSettingsList::folderThatCannotBeWrittenWarnsOncePerChange()
     }
 }
 
+// Whatever is found under a record's name, the list is read at once, without the odd record and
+// with the changes beside it. What is no change of any list is moved out of the records' names
+// as it is (a FIFO stays a FIFO) and is not read again; a change of another list stays.
+void TestSharedSettingsList::recordThatIsNoChangeIsSetAsideOnce_data()
+{
+    QTest::addColumn<OddRecord>("odd");
+    QTest::addColumn<bool>("setAside");
+
+    QTest::newRow("a FIFO") << OddRecord::Fifo << true;
+    QTest::newRow("a link to a device") << OddRecord::LinkToDevice << true;
+    QTest::newRow("50 MB of junk") << OddRecord::LargeJunk << true;
+    QTest::newRow("garbage") << OddRecord::Garbage << true;
+    QTest::newRow("a truncated record") << OddRecord::Truncated << true;
+    QTest::newRow("entries that are no list") << OddRecord::WrongTypes << true;
+    QTest::newRow("a change of another list") << OddRecord::OtherList << false;
+}
+
+void TestSharedSettingsList::recordThatIsNoChangeIsSetAsideOnce()
+{
+    QFETCH(OddRecord, odd);
+    QFETCH(bool, setAside);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("config2.ini");
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.setValue(Key, QStringList{"kept.mp4"});
+    }
+    // Read first, then a change recorded after it.
+    const QString oddRecord = recordName(file, 1);
+    putOddRecord(odd, oddRecord);
+    if (QTest::currentTestFailed())
+        return;
+    const QString change = recordName(file, 2);
+    {
+        QFile record(change);
+        QVERIFY(record.open(QIODevice::WriteOnly));
+        QVERIFY(record.write("{\"list\":\"shared/entries\",\"added\":[\"added.mp4\"],\"removed\":[]}") > 0);
+    }
+    struct stat before {};
+    QCOMPARE(::lstat(QFile::encodeName(oddRecord).constData(), &before), 0);
+    const QStringList others = filesIn(dir.path());
+    const QStringList expected{"kept.mp4", "added.mp4"};
+
+    const ListRead first = readInAnotherCopy(file);
+    QVERIFY2(first.ended, "the list was not read within half a minute");
+    QCOMPARE(first.entries, expected);
+    if (setAside) {
+        QCOMPARE(first.warnings.size(), 1);
+        QVERIFY2(first.warnings.first().contains(oddRecord), qPrintable(first.warnings.first()));
+        // Renamed, not copied or made again: the very file under a name of its own.
+        QStringList now = filesIn(dir.path());
+        QVERIFY(!now.contains(QFileInfo(oddRecord).fileName()));
+        for (const QString& name : others)
+            now.removeAll(name);
+        QCOMPARE(now.size(), 1);
+        QVERIFY2(now.first().startsWith(QFileInfo(oddRecord).fileName()), qPrintable(now.first()));
+        struct stat after {};
+        QCOMPARE(::lstat(QFile::encodeName(dir.filePath(now.first())).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_size, before.st_size);
+    } else {
+        QVERIFY2(first.warnings.isEmpty(), qPrintable(first.warnings.join('\n')));
+        QCOMPARE(filesIn(dir.path()), others);
+    }
+
+    const ListRead second = readInAnotherCopy(file);
+    QVERIFY(second.ended);
+    QCOMPARE(second.entries, expected);
+    QVERIFY2(second.warnings.isEmpty(), qPrintable(second.warnings.join('\n')));
+}
+
 // As LUMORA_TEST_MAIN, but the executable also serves as the other copy of the program.
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], HoldListLockArgument) == 0)
         return holdListLock(QFile::decodeName(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], ReadListArgument) == 0)
+        return readList(QFile::decodeName(argv[2]));
     if (argc == 5 && std::strcmp(argv[1], StalledChangeArgument) == 0)
         return changeStalled(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]), QFile::decodeName(argv[4]));
     QTEST_SET_MAIN_SOURCE_PATH

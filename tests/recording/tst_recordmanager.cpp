@@ -1,6 +1,7 @@
 #include "support/encodingfixture.h"
 #include "support/filesizelimit.h"
 #include "support/lockstepchildren.h"
+#include "support/messagerecorder.h"
 #include "support/qtwarningcheck.h"
 #include "support/testmain.h"
 #include "support/testenvironment.h"
@@ -34,7 +35,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 extern "C" {
@@ -99,6 +102,22 @@ int recordManyInAnotherProgram(const QString& settingsFile, const QString& name)
     for (const auto& manager : managers)
         manager->on_recordStatusChange(record::RecordStatus(3));
     return settings.status() == QSettings::NoError ? 0 : 1;
+}
+
+// Makes the executable a program that starts with the settings file that follows, as far as its
+// record manager's look at the recordings a crash left, and says each warning ("warning: ...").
+constexpr const char* StartArgument = "--start";
+
+int startWithSettings(const QString& settingsFile)
+{
+    QSettings settings(settingsFile, QSettings::IniFormat);
+    testsupport::MessageRecorder recorder;
+    {
+        RecordManager manager(MessageBus{}, &settings, nullptr);
+    }
+    for (const QString& warning : recorder.warnings())
+        std::printf("warning: %s\n", qPrintable(warning));
+    return 0;
 }
 
 // The bus ends the manager talks to, with the engine side answering as the hub does: the codec
@@ -201,6 +220,8 @@ private slots:
     void recordingOfAnotherProgramIsLeftAlone();
     void fileAnotherProgramRecordsIsRefusedUntouched();
     void programsStartingAndEndingRecordingsAtOnceKeepEveryNote();
+    void listedRecordingThatIsNoFileIsForgottenUntouched_data();
+    void listedRecordingThatIsNoFileIsForgottenUntouched();
 
 private:
     // Starts `other` recording a file, still empty, with the settings of the rig; its path, or
@@ -698,6 +719,47 @@ void TestRecordManager::programsStartingAndEndingRecordingsAtOnceKeepEveryNote()
     QCOMPARE(QDir(m_dir->filePath("videos")).entryList(QDir::Files), QStringList());
 }
 
+void TestRecordManager::listedRecordingThatIsNoFileIsForgottenUntouched_data()
+{
+    QTest::addColumn<bool>("fifo");  // else a link to a device
+    QTest::newRow("a FIFO") << true;
+    QTest::newRow("a link to a device") << false;
+}
+
+// Something other than a file under a listed recording's name (a FIFO would block an open for
+// reading until a writer came) neither stops the start nor is touched; only its note goes.
+void TestRecordManager::listedRecordingThatIsNoFileIsForgottenUntouched()
+{
+    QFETCH(bool, fifo);
+    const QString listed = m_dir->filePath("clip.mp4");
+    const QByteArray name = QFile::encodeName(listed);
+    QCOMPARE(fifo ? ::mkfifo(name.constData(), 0600) : ::symlink("/dev/zero", name.constData()), 0);
+    struct stat before {};
+    QCOMPARE(::lstat(name.constData(), &before), 0);
+    m_rig->settings.setValue(key(SKey::FileInProgress), listed);
+    m_rig->settings.sync();
+
+    QProcess start;
+    start.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    start.start(QCoreApplication::applicationFilePath(), {StartArgument, m_rig->settings.fileName()});
+    const auto stop = qScopeGuard([&start] {
+        start.kill();
+        start.waitForFinished(10000);
+    });
+    // Generous for a busy machine; a start that waits for the FIFO's writer never ends.
+    QVERIFY2(start.waitForFinished(30000), "the start did not end within half a minute");
+    QCOMPARE(start.exitCode(), 0);
+    const QStringList warnings = QString::fromLocal8Bit(start.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().startsWith("warning: ") && warnings.first().contains(listed),
+        qPrintable(warnings.first()));
+    struct stat after {};
+    QCOMPARE(::lstat(name.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QVERIFY(filesInProgressOnDisk(m_rig->settings).isEmpty());
+}
+
 // As LUMORA_TEST_MAIN, but the executable also serves as the other programs of the tests above; they
 // keep the parent's temporary home.
 int main(int argc, char** argv)
@@ -705,6 +767,10 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], RecordManyInAnotherProgramArgument) == 0) {
         QCoreApplication app(argc, argv);
         return recordManyInAnotherProgram(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]));
+    }
+    if (argc == 3 && std::strcmp(argv[1], StartArgument) == 0) {
+        QCoreApplication app(argc, argv);
+        return startWithSettings(QFile::decodeName(argv[2]));
     }
     if (argc == 3 && std::strcmp(argv[1], RecordInAnotherProgramArgument) == 0) {
         QCoreApplication app(argc, argv);

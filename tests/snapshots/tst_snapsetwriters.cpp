@@ -230,6 +230,8 @@ private slots:
     void recoveryWithoutHardLinks_data();
     void recoveryWithoutHardLinks();
     void pdfPastTwoGigabytesIsCutAfterItsLastPage();
+    void partialFileThatIsNoFileIsForgottenUntouched_data();
+    void partialFileThatIsNoFileIsForgottenUntouched();
 
 private:
     void set(const QString& group, const QString& key, const QVariant& value)
@@ -471,11 +473,14 @@ void TestSnapSetWriters::endingFolderSetRemovesOnlyItsOwnPages_data()
     QTest::addColumn<bool>("cancel");  // else end()
     QTest::addColumn<int>("pages");
     QTest::addColumn<QStringList>("foreign");  // put into the set's folder by another program
-    QTest::addColumn<bool>("firstPageReplaced");  // by another program's file of that name
-    QTest::newRow("cancel, foreign files") << true << 2 << QStringList{"notes.txt", "mine/a.txt"} << false;
-    QTest::newRow("cancel, nothing foreign") << true << 2 << QStringList() << false;
-    QTest::newRow("cancel, a page replaced") << true << 2 << QStringList() << true;
-    QTest::newRow("end without a page, a foreign file") << false << 0 << QStringList{"notes.txt"} << false;
+    QTest::addColumn<QString>("firstPage");  // what another program did to the first page
+    QTest::newRow("cancel, foreign files") << true << 2 << QStringList{"notes.txt", "mine/a.txt"} << "untouched";
+    QTest::newRow("cancel, nothing foreign") << true << 2 << QStringList() << "untouched";
+    QTest::newRow("cancel, a page replaced") << true << 2 << QStringList() << "renamed over";
+    QTest::newRow("cancel, a page overwritten in place") << true << 2 << QStringList() << "overwritten";
+    QTest::newRow("cancel, a page deleted and written anew") << true << 2 << QStringList() << "written anew";
+    QTest::newRow("cancel, a page rewritten with its size and time") << true << 2 << QStringList() << "same size and time";
+    QTest::newRow("end without a page, a foreign file") << false << 0 << QStringList{"notes.txt"} << "untouched";
 }
 
 void TestSnapSetWriters::endingFolderSetRemovesOnlyItsOwnPages()
@@ -483,7 +488,7 @@ void TestSnapSetWriters::endingFolderSetRemovesOnlyItsOwnPages()
     QFETCH(bool, cancel);
     QFETCH(int, pages);
     QFETCH(QStringList, foreign);
-    QFETCH(bool, firstPageReplaced);
+    QFETCH(QString, firstPage);
     FolderSnapSetWriter writer(m_manager.get(), m_settings.get());
     const QDir folder(writer.folderPath());
     for (int n = 1; n <= pages; ++n)
@@ -496,11 +501,51 @@ void TestSnapSetWriters::endingFolderSetRemovesOnlyItsOwnPages()
         writeAll(folder.filePath(file), file.toUtf8());
         expected.append(file.section(QLatin1Char('/'), 0, 0));
     }
-    if (firstPageReplaced) {
-        // Saved as editors do: written beside, then renamed over the name.
-        const QString theirs = folder.filePath(QStringLiteral("theirs.tmp"));
-        writeAll(theirs, "theirs");
-        QCOMPARE(::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(folder.filePath(written.first())).constData()), 0);
+
+    QByteArray theirs("theirs");
+    if (firstPage != QLatin1String("untouched")) {
+        const QString path = folder.filePath(written.first());
+        const QByteArray name = QFile::encodeName(path);
+        struct stat before;
+        QCOMPARE(::lstat(name.constData(), &before), 0);
+        // File times come from a coarse clock: a change in the same tick as the write would
+        // carry the very same times.
+        QFile probe(m_dir->filePath(QStringLiteral("clock probe")));
+        QVERIFY(probe.open(QIODevice::WriteOnly));
+        const auto clockMovedOn = [&] {
+            struct stat now;
+            return ::futimens(probe.handle(), nullptr) == 0 && ::fstat(probe.handle(), &now) == 0
+                && (now.st_ctim.tv_sec != before.st_ctim.tv_sec || now.st_ctim.tv_nsec != before.st_ctim.tv_nsec);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(clockMovedOn(), 5000);
+
+        if (firstPage == QLatin1String("renamed over")) {
+            // Saved as editors do: written beside, then renamed over the name.
+            const QString beside = folder.filePath(QStringLiteral("theirs.tmp"));
+            writeAll(beside, theirs);
+            QCOMPARE(::rename(QFile::encodeName(beside).constData(), name.constData()), 0);
+        } else if (firstPage == QLatin1String("overwritten")) {
+            writeAll(path, theirs);
+        } else if (firstPage == QLatin1String("written anew")) {
+            // The file system may hand the freed inode straight back to the new file.
+            QCOMPARE(::unlink(name.constData()), 0);
+            writeAll(path, theirs);
+        } else {
+            theirs = readAll(path);
+            for (char& byte : theirs)
+                byte = char(~byte);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(theirs), qint64(theirs.size()));
+            QVERIFY(file.flush());
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            QCOMPARE(::futimens(file.handle(), times), 0);
+        }
+        if (firstPage != QLatin1String("renamed over") && firstPage != QLatin1String("written anew")) {
+            struct stat after;
+            QCOMPARE(::lstat(name.constData(), &after), 0);
+            QCOMPARE(after.st_ino, before.st_ino);
+        }
         expected.append(written.first());
     }
     expected.sort();
@@ -514,8 +559,8 @@ void TestSnapSetWriters::endingFolderSetRemovesOnlyItsOwnPages()
     QCOMPARE(folder.exists(), !expected.isEmpty());
     for (const QString& file : qAsConst(foreign))
         QCOMPARE(readAll(folder.filePath(file)), file.toUtf8());
-    if (firstPageReplaced)
-        QCOMPARE(readAll(folder.filePath(written.first())), QByteArray("theirs"));
+    if (firstPage != QLatin1String("untouched"))
+        QCOMPARE(readAll(folder.filePath(written.first())), theirs);
 }
 
 void TestSnapSetWriters::folderSetTakesTheNextFreeNames_data()
@@ -1554,10 +1599,73 @@ void TestSnapSetWriters::pdfPastTwoGigabytesIsCutAfterItsLastPage()
     QCOMPARE(complaints, QString());
 }
 
+// Makes the executable a program that recovers the snap sets listed in the settings file that
+// follows and says each warning ("warning: ...") and each file made ("recovered: ...").
+const char RecoverArgument[] = "--recover";
+
+int recoverSets(const QString& settingsPath)
+{
+    QSettings settings(settingsPath, QSettings::IniFormat);
+    testsupport::MessageRecorder recorder;
+    const QStringList recovered = SnapSetRecovery::recover(&settings);
+    QTextStream out(stdout);
+    for (const QString& file : recovered)
+        out << "recovered: " << file << Qt::endl;
+    for (const QString& warning : recorder.warnings())
+        out << "warning: " << warning << Qt::endl;
+    return 0;
+}
+
+void TestSnapSetWriters::partialFileThatIsNoFileIsForgottenUntouched_data()
+{
+    QTest::addColumn<bool>("fifo");  // else a link to a device
+    QTest::newRow("a FIFO") << true;
+    QTest::newRow("a link to a device") << false;
+}
+
+// Something other than a file under a listed partial name (a FIFO would block an open for reading
+// until a writer came) neither stops the recovery nor is touched; only its entry goes.
+void TestSnapSetWriters::partialFileThatIsNoFileIsForgottenUntouched()
+{
+    QFETCH(bool, fifo);
+    QVERIFY(QDir().mkpath(m_files));
+    const QString partial = QDir(m_files).filePath(QStringLiteral(".Lesson.pdf.Ab12Cd") + SnapSetRecovery::PartialTag);
+    const QByteArray name = QFile::encodeName(partial);
+    QCOMPARE(fifo ? ::mkfifo(name.constData(), 0600) : ::symlink("/dev/zero", name.constData()), 0);
+    struct stat before {};
+    QCOMPARE(::lstat(name.constData(), &before), 0);
+    SnapSetRecovery::addPartialFile(m_settings.get(), partial);
+    QCOMPARE(partialFiles(), QStringList{partial});
+
+    QProcess recovery;
+    recovery.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    recovery.start(QCoreApplication::applicationFilePath(),
+        {QString::fromLatin1(RecoverArgument), m_settings->fileName()});
+    const auto stop = qScopeGuard([&recovery] {
+        recovery.kill();
+        recovery.waitForFinished(10000);
+    });
+    // Generous for a busy machine; a recovery that waits for the FIFO's writer never ends.
+    QVERIFY2(recovery.waitForFinished(30000), "the recovery did not end within half a minute");
+    QCOMPARE(recovery.exitCode(), 0);
+    const QStringList said = QString::fromLocal8Bit(recovery.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().startsWith("warning: ") && said.first().contains(partial), qPrintable(said.first()));
+    struct stat after {};
+    QCOMPARE(::lstat(name.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(partialFiles(), QStringList());
+}
+
 // As LUMORA_TEST_MAIN, but the executable also serves as the children of the tests above, which
 // keep the parent's temporary home.
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], RecoverArgument) == 0) {
+        QCoreApplication app(argc, argv);
+        return recoverSets(QString::fromLocal8Bit(argv[2]));
+    }
     if (argc == 5 && std::strcmp(argv[1], ChangePartialListArgument) == 0) {
         QCoreApplication app(argc, argv);
         return changePartialList(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
