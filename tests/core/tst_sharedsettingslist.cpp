@@ -2,6 +2,7 @@
 #include "core/sharedsettingslist.h"
 #include "core/systemerror.h"
 
+#include "support/listrecords.h"
 #include "support/lockstepchildren.h"
 #include "support/messagerecorder.h"
 #include "support/testmain.h"
@@ -104,16 +105,6 @@ ListRead readInAnotherCopy(const QString& settingsFile)
             read.warnings << line.mid(9);
     }
     return read;
-}
-
-// The name of a change recorded beside `settingsFile` as a copy of the program names it.
-QString recordName(const QString& settingsFile, qint64 stamp)
-{
-    return QStringLiteral("%1.%2-%3-%4.listedit")
-        .arg(settingsFile)
-        .arg(stamp, 20, 10, QLatin1Char('0'))
-        .arg(4242, 10, 10, QLatin1Char('0'))
-        .arg(1, 10, 10, QLatin1Char('0'));
 }
 
 enum class OddRecord { Fifo, LinkToDevice, LargeJunk, Garbage, Truncated, WrongTypes, OtherList };
@@ -395,11 +386,11 @@ void TestSharedSettingsList::recordThatIsNoChangeIsSetAsideOnce()
         settings.setValue(Key, QStringList{"kept.mp4"});
     }
     // Read first, then a change recorded after it.
-    const QString oddRecord = recordName(file, 1);
+    const QString oddRecord = testsupport::listRecordName(file, 1);
     putOddRecord(odd, oddRecord);
     if (QTest::currentTestFailed())
         return;
-    const QString change = recordName(file, 2);
+    const QString change = testsupport::listRecordName(file, 2);
     {
         QFile record(change);
         QVERIFY(record.open(QIODevice::WriteOnly));

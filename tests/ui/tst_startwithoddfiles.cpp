@@ -1,3 +1,4 @@
+#include "support/listrecords.h"
 #include "support/applicationfixture.h"
 #include "support/closerequest.h"
 #include "support/testenvironment.h"
@@ -82,16 +83,6 @@ int runStart(const QString& configHome)
     return exitCode;
 }
 
-// The name of a change recorded beside `settingsFile` as a copy of the program names it.
-QString recordName(const QString& settingsFile, qint64 stamp)
-{
-    return QStringLiteral("%1.%2-%3-%4.listedit")
-        .arg(settingsFile)
-        .arg(stamp, 20, 10, QLatin1Char('0'))
-        .arg(4242, 10, 10, QLatin1Char('0'))
-        .arg(1, 10, 10, QLatin1Char('0'));
-}
-
 void writeFile(const QString& path, const QByteArray& bytes, qint64 size)
 {
     QFile file(path);
@@ -128,10 +119,10 @@ void TestStartWithOddFiles::windowShowsAndOddFilesStayAsTheyAre()
 
     const QString partial = files.filePath(QStringLiteral(".Lesson.pdf.Ab12Cd.partial"));
     const QString recording = files.filePath(QStringLiteral("clip.mp4"));
-    const QString fifoRecord = recordName(settingsFile, 1);
-    const QString deviceRecord = recordName(settingsFile, 2);
-    const QString junkRecord = recordName(settingsFile, 3);
-    const QString garbageRecord = recordName(settingsFile, 4);
+    const QString fifoRecord = testsupport::listRecordName(settingsFile, 1);
+    const QString deviceRecord = testsupport::listRecordName(settingsFile, 2);
+    const QString junkRecord = testsupport::listRecordName(settingsFile, 3);
+    const QString garbageRecord = testsupport::listRecordName(settingsFile, 4);
     for (const QString& fifo : {partial, recording, fifoRecord})
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QCOMPARE(::symlink("/dev/zero", QFile::encodeName(deviceRecord).constData()), 0);
