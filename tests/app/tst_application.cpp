@@ -234,6 +234,25 @@ private:
     QList<ApplicaionManagerBase*> _saved;
 };
 
+// A main window of its own, shown, with a manager in front that answers as told and logs its
+// questions and quits, and the handler that ends the window as the session or a signal does.
+struct HandledWindow
+{
+    explicit HandledWindow(bool managerAgrees)
+        : manager(&log, managerAgrees)
+        , inFront(&manager)
+        , window(CorvantaApplication::instance()->uiServices())
+    {
+        handler.setMainWindow(&window);
+        window.show();
+    }
+    QStringList log;
+    LoggingManager manager;
+    ManagerInFront inFront;
+    MainWindow window;
+    ShutdownHandler handler;
+};
+
 // The program as it runs for a user, in a child process: the window opens, "ready" and the
 // settings file's path go to the standard output, and the managers' questions and quits follow.
 constexpr char RunUntilSignalOption[] = "--run-until-signal";
@@ -764,18 +783,12 @@ void TestApplication::sessionEndClosesTheWindow()
     QFETCH(QString, log);
 
     app()->_settings->settings()->remove("mainWindow/geometry");
-    QStringList asked;
-    LoggingManager manager(&asked, managerAgrees);
-    ManagerInFront inFront(&manager);
-    MainWindow window(app()->uiServices());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    ShutdownHandler handler;
-    handler.setMainWindow(&window);
+    HandledWindow handled(managerAgrees);
+    QVERIFY(QTest::qWaitForWindowExposed(&handled.window));
 
-    QCOMPARE(handler.closeForSessionEnd(mayAsk), closed);
-    QCOMPARE(asked.join(','), log);
-    QCOMPARE(window.isVisible(), !closed);
+    QCOMPARE(handled.handler.closeForSessionEnd(mayAsk), closed);
+    QCOMPARE(handled.log.join(','), log);
+    QCOMPARE(handled.window.isVisible(), !closed);
     QCOMPARE(app()->_settings->settings()->contains("mainWindow/geometry"), closed);
 }
 
@@ -792,14 +805,9 @@ void TestApplication::sessionEndWithADialogOpen()
 {
     QFETCH(bool, mayAsk);
 
-    QStringList log;
-    LoggingManager manager(&log, true);
-    ManagerInFront inFront(&manager);
-    MainWindow window(app()->uiServices());
-    window.show();
+    HandledWindow handled(true);
+    MainWindow& window = handled.window;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    ShutdownHandler handler;
-    handler.setMainWindow(&window);
 
     // The session manager's request comes while the dialog's own loop runs.
     QDialog dialog(&window);
@@ -807,7 +815,7 @@ void TestApplication::sessionEndWithADialogOpen()
     bool closed = false;
     bool dialogOpenAfter = false;
     QTimer::singleShot(0, &dialog, [&] {
-        closed = handler.closeForSessionEnd(mayAsk);
+        closed = handled.handler.closeForSessionEnd(mayAsk);
         dialogOpenAfter = dialog.isVisible();
         if (dialogOpenAfter)
             dialog.accept();
@@ -821,13 +829,13 @@ void TestApplication::sessionEndWithADialogOpen()
         // Nothing goes on behind the cancelled logout: no close is under way.
         QVERIFY(!window.isClosing());
         QVERIFY(window.isVisible());
-        QCOMPARE(log, QStringList());
+        QCOMPARE(handled.log, QStringList());
         QVERIFY(window.close());
-        QCOMPARE(log, QStringList({"ask", "quit"}));
+        QCOMPARE(handled.log, QStringList({"ask", "quit"}));
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
         QVERIFY(window.isShutDown());
-        QCOMPARE(log, QStringList({"quit"}));
+        QCOMPARE(handled.log, QStringList({"quit"}));
     }
 }
 
@@ -869,22 +877,16 @@ void TestApplication::nothingOpensOverTheClosesQuestions()
 void TestApplication::quitWithTheWindowOpenFinishesTheClose()
 {
     app()->_settings->settings()->remove("mainWindow/geometry");
-    QStringList asked;
-    LoggingManager manager(&asked, false);
-    ManagerInFront inFront(&manager);
-    MainWindow window(app()->uiServices());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    ShutdownHandler handler;
-    handler.setMainWindow(&window);
+    HandledWindow handled(false);
+    QVERIFY(QTest::qWaitForWindowExposed(&handled.window));
 
     // The event loop ends all the same: nobody is asked, everything is saved.
-    handler.finishBeforeQuit();
-    QCOMPARE(asked, QStringList({"quit"}));
+    handled.handler.finishBeforeQuit();
+    QCOMPARE(handled.log, QStringList({"quit"}));
     QVERIFY(app()->_settings->settings()->contains("mainWindow/geometry"));
-    QVERIFY(window.close());
-    handler.finishBeforeQuit();
-    QCOMPARE(asked, QStringList({"quit"}));
+    QVERIFY(handled.window.close());
+    handled.handler.finishBeforeQuit();
+    QCOMPARE(handled.log, QStringList({"quit"}));
 }
 
 void TestApplication::actionChangeGivesActivationBackToMainWindow()
