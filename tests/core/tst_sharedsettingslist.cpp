@@ -5,6 +5,7 @@
 #include "support/listrecords.h"
 #include "support/lockstepchildren.h"
 #include "support/messagerecorder.h"
+#include "support/processio.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -88,17 +89,10 @@ struct ListRead {
 // test, which gives up on it after half a minute (generous for a busy machine).
 ListRead readInAnotherCopy(const QString& settingsFile)
 {
-    QProcess copy;
-    copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    copy.start(QCoreApplication::applicationFilePath(), {ReadListArgument, settingsFile});
+    const testsupport::ChildOutput copy = testsupport::runThisExecutable({ReadListArgument, settingsFile});
     ListRead read;
-    read.ended = copy.waitForFinished(30000) && copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0;
-    if (!read.ended) {
-        copy.kill();
-        copy.waitForFinished(10000);
-    }
-    const QStringList lines = QString::fromLocal8Bit(copy.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
+    read.ended = copy.ended;
+    for (const QString& line : copy.lines) {
         if (line.startsWith("entry: "))
             read.entries << line.mid(7);
         else if (line.startsWith("warning: "))

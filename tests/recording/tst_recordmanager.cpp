@@ -2,6 +2,7 @@
 #include "support/filesizelimit.h"
 #include "support/lockstepchildren.h"
 #include "support/messagerecorder.h"
+#include "support/processio.h"
 #include "support/qtwarningcheck.h"
 #include "support/testmain.h"
 #include "support/testenvironment.h"
@@ -739,17 +740,10 @@ void TestRecordManager::listedRecordingThatIsNoFileIsForgottenUntouched()
     m_rig->settings.setValue(key(SKey::FileInProgress), listed);
     m_rig->settings.sync();
 
-    QProcess start;
-    start.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    start.start(QCoreApplication::applicationFilePath(), {StartArgument, m_rig->settings.fileName()});
-    const auto stop = qScopeGuard([&start] {
-        start.kill();
-        start.waitForFinished(10000);
-    });
-    // Generous for a busy machine; a start that waits for the FIFO's writer never ends.
-    QVERIFY2(start.waitForFinished(30000), "the start did not end within half a minute");
-    QCOMPARE(start.exitCode(), 0);
-    const QStringList warnings = QString::fromLocal8Bit(start.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    // Half a minute is generous for a busy machine; a start that waits for the FIFO's writer never ends.
+    const testsupport::ChildOutput start = testsupport::runThisExecutable({StartArgument, m_rig->settings.fileName()});
+    QVERIFY2(start.ended, "the start did not end within half a minute");
+    const QStringList& warnings = start.lines;
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings.first().startsWith("warning: ") && warnings.first().contains(listed),
         qPrintable(warnings.first()));

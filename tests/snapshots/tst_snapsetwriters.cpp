@@ -12,6 +12,7 @@
 #include "support/commandlinetool.h"
 #include "support/filesizelimit.h"
 #include "support/generatedframes.h"
+#include "support/processio.h"
 #include "support/lockstepchildren.h"
 #include "support/messagerecorder.h"
 #include "support/pdfpages.h"
@@ -1637,18 +1638,11 @@ void TestSnapSetWriters::partialFileThatIsNoFileIsForgottenUntouched()
     SnapSetRecovery::addPartialFile(m_settings.get(), partial);
     QCOMPARE(partialFiles(), QStringList{partial});
 
-    QProcess recovery;
-    recovery.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    recovery.start(QCoreApplication::applicationFilePath(),
-        {QString::fromLatin1(RecoverArgument), m_settings->fileName()});
-    const auto stop = qScopeGuard([&recovery] {
-        recovery.kill();
-        recovery.waitForFinished(10000);
-    });
-    // Generous for a busy machine; a recovery that waits for the FIFO's writer never ends.
-    QVERIFY2(recovery.waitForFinished(30000), "the recovery did not end within half a minute");
-    QCOMPARE(recovery.exitCode(), 0);
-    const QStringList said = QString::fromLocal8Bit(recovery.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    // Half a minute is generous for a busy machine; a recovery that waits for the FIFO's writer never ends.
+    const testsupport::ChildOutput recovery =
+        testsupport::runThisExecutable({QString::fromLatin1(RecoverArgument), m_settings->fileName()});
+    QVERIFY2(recovery.ended, "the recovery did not end within half a minute");
+    const QStringList& said = recovery.lines;
     QCOMPARE(said.size(), 1);
     QVERIFY2(said.first().startsWith("warning: ") && said.first().contains(partial), qPrintable(said.first()));
     struct stat after {};

@@ -447,11 +447,11 @@ press_alt_f4_until_end() {
     echo "[${SECONDS}s] the program ended$1"
 }
 
-# Whether the program ended with status 0 within 120 s; $1 says which run.
+# Whether the program ended with status 0 within $2 seconds (120 unless given); $1 says which run.
 expect_end() {
-    local status
+    local status limit=${2:-120}
     ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-    wait_for 120 ended || fail "run $1: the program did not end"
+    wait_for "$limit" ended || fail "run $1: the program did not end within $limit s"
     wait "$app_pid" 2>/dev/null
     status=$?
     app_pid=
@@ -1076,7 +1076,7 @@ flash_run
 # the running timer snap set (named by the program at once, or, when it was to be named at its
 # end, put where the user sees it by the next start) or the running recording.
 signal_run() {
-    local run=$1 kind=$2 main mx my mw mh status files
+    local run=$1 kind=$2 main mx my mw mh files
     local sets="$work/sets-signal-$run" videos="$work/videos-signal-$run"
     first_start_config
     printf '\n[snapSetFile]\nimageFormat=text/pdf\npromptName=%s\nsaveToDir=%s\n\n[snapSetSession]\nmanualMode=false\nsnapToSingleFile=true\ninterval=1\nintervalUnit=seconds\nuseCounter=true\nquantity=60\n\n[recording]\npromptName=false\nshowFlyout=false\nsaveToDir=%s\n' \
@@ -1109,12 +1109,7 @@ signal_run() {
     click_at $((mx + mw - 11)) $((my - 11))
     wait_for 120 active_is_named 'Lumora HD Viewer' || fail "run $run: the close did not ask its question"
     kill -TERM "$app_pid"
-    ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-    wait_for 15 ended || fail "run $run: the program did not end within 15 s of the termination signal"
-    wait "$app_pid" 2>/dev/null
-    status=$?
-    app_pid=
-    [ "$status" = 0 ] || fail "run $run: the program ended with status $status after the termination signal"
+    expect_end "$run (termination signal)" 15
     if [ "$kind" = recording ]; then
         files=$(ls -A "$videos")
         [ "$(echo "$files" | wc -l)" = 1 ] || fail "run $run: the recording folder holds \"$files\""
