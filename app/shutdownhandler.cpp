@@ -133,14 +133,10 @@ void ShutdownHandler::closeOnSignal(int signalNumber)
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
         return;
     }
-    // A close under way has its questions open, or waits for dialogs to end: the signal was
-    // sent to end the program now (a shutdown waits a little, then kills), so it is not asked
-    // again but ends keeping everything.
-    if (window->isClosing()) {
-        window->endWithoutAsking();
-        return;
-    }
-    QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+    // The signal was sent to end the program now: a shutdown, a service manager or a logout
+    // without a session manager waits a little, then kills. Nobody is there to answer a
+    // question, so nothing is asked, whether or not a close is under way, and everything is kept.
+    window->endWithoutAsking();
 }
 
 bool ShutdownHandler::closeForSessionEnd(bool mayAsk)

@@ -12,9 +12,9 @@ class MainWindow;
 class QSessionManager;
 class QSocketNotifier;
 
-// Ends the program the way closing the main window does when the system asks for it rather
-// than the user: on SIGTERM, SIGINT or SIGHUP, when the desktop session ends, and when the
-// event loop is told to quit while the window is still open. Main thread only.
+// Ends the program when the system asks for it rather than the user: on SIGTERM, SIGINT or
+// SIGHUP, when the desktop session ends, and when the event loop is told to quit while the
+// window is still open. Main thread only.
 class ShutdownHandler : public QObject
 {
     Q_OBJECT
@@ -40,8 +40,8 @@ public:
     bool closeForSessionEnd(bool mayAsk);
 
 public slots:
-    // Closes the main window as its close button does, or, while a close is under way, ends
-    // the program without asking; ends the event loop when there is no window to close.
+    // Ends the program without asking (MainWindow::endWithoutAsking), keeping its work; ends
+    // the event loop when there is no window to close.
     void closeOnSignal(int signalNumber);
     // The session manager's request to save before the session ends: a refused close cancels
     // the logout.

@@ -140,6 +140,7 @@ public:
         return _agrees;
     }
     void quit() override { _log->append("quit"); }
+    void quitUnasked() override { _log->append("quit unasked"); }
 
 private:
     QStringList* _log;
@@ -383,8 +384,8 @@ private slots:
     void closeAsksEveryManagerEvenAfterRefusal();
     void viewResetInAnyViewportResetsTheWindowsZoom();
     void windowAndApplicationHaveTheIcon();
-    void terminationSignalClosesLikeTheWindow_data();
-    void terminationSignalClosesLikeTheWindow();
+    void terminationSignalEndsWithoutAsking_data();
+    void terminationSignalEndsWithoutAsking();
     void sessionEndClosesTheWindow_data();
     void sessionEndClosesTheWindow();
     void sessionEndWithADialogOpen_data();
@@ -714,7 +715,7 @@ void TestApplication::windowAndApplicationHaveTheIcon()
     }
 }
 
-void TestApplication::terminationSignalClosesLikeTheWindow_data()
+void TestApplication::terminationSignalEndsWithoutAsking_data()
 {
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("SIGTERM") << int(SIGTERM);
@@ -722,7 +723,7 @@ void TestApplication::terminationSignalClosesLikeTheWindow_data()
     QTest::newRow("SIGHUP") << int(SIGHUP);
 }
 
-void TestApplication::terminationSignalClosesLikeTheWindow()
+void TestApplication::terminationSignalEndsWithoutAsking()
 {
     QFETCH(int, signalNumber);
 
@@ -756,7 +757,7 @@ void TestApplication::terminationSignalClosesLikeTheWindow()
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
-    QCOMPARE(child.readAll().trimmed(), QByteArray("ask,quit"));
+    QCOMPARE(child.readAll().trimmed(), QByteArray("quit unasked"));
     QSettings saved(settingsFile, QSettings::IniFormat);
     QVERIFY(saved.contains("mainWindow/geometry"));
     QVERIFY(saved.contains("mainWindow/state"));
@@ -772,7 +773,7 @@ void TestApplication::sessionEndClosesTheWindow_data()
 
     QTest::newRow("asked, agreed") << true << true << true << "ask,quit";
     QTest::newRow("asked, refused: the logout is cancelled") << true << false << false << "ask";
-    QTest::newRow("no questions allowed") << false << false << true << "quit";
+    QTest::newRow("no questions allowed") << false << false << true << "quit unasked";
 }
 
 void TestApplication::sessionEndClosesTheWindow()
@@ -835,7 +836,7 @@ void TestApplication::sessionEndWithADialogOpen()
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
         QVERIFY(window.isShutDown());
-        QCOMPARE(handled.log, QStringList({"quit"}));
+        QCOMPARE(handled.log, QStringList({"quit unasked"}));
     }
 }
 
@@ -882,11 +883,11 @@ void TestApplication::quitWithTheWindowOpenFinishesTheClose()
 
     // The event loop ends all the same: nobody is asked, everything is saved.
     handled.handler.finishBeforeQuit();
-    QCOMPARE(handled.log, QStringList({"quit"}));
+    QCOMPARE(handled.log, QStringList({"quit unasked"}));
     QVERIFY(app()->_settings->settings()->contains("mainWindow/geometry"));
     QVERIFY(handled.window.close());
     handled.handler.finishBeforeQuit();
-    QCOMPARE(handled.log, QStringList({"quit"}));
+    QCOMPARE(handled.log, QStringList({"quit unasked"}));
 }
 
 void TestApplication::actionChangeGivesActivationBackToMainWindow()
