@@ -273,7 +273,7 @@ void CorvantaApplication::connectSnapshotsWithMainWindow(MainWindow* window)
 {
     _snapshotManager->setMainWindow(window);
     _snapshotManager->setFlash(new SnapshotFlash(_settings ? _settings->settings() : nullptr, window));
-    _snapshotManager->setPrompts(new DesktopPrompts(_snapshotManager));
+    _snapshotManager->setPrompts(new DesktopPrompts(window->noticeGate(), _snapshotManager));
     _snapSetDialogs = std::make_unique<DesktopSnapSetDialogs>(_settings ? _settings->settings() : nullptr);
     _snapshotManager->setSnapSetDialogs(_snapSetDialogs.get());
     connect(_recordManager, &RecordManager::recordingStarted, _snapshotManager, [this] {
@@ -443,11 +443,8 @@ void CorvantaApplication::initializeUpdateChecker()
     _updateChecker->setNoticeParent(_mainWindow.get());
     _updateChecker->setUrlOpener([this](const QUrl& link) { openUrl(link); });
     // Nothing opens over the close's questions: the answer waits for a close called off.
-    if (MainWindow* window = _mainWindow.get()) {
-        _updateChecker->setNoticeHold([window = QPointer<MainWindow>(window)] { return window && window->isClosing(); });
-        connect(window, &MainWindow::closeCalledOff, _updateChecker.get(), &UpdateChecker::showHeldNotice,
-            Qt::QueuedConnection);
-    }
+    if (MainWindow* window = _mainWindow.get())
+        _updateChecker->setNoticeGate(window->noticeGate());
     _updateChecker->checkUpdate(false);
 }
 

@@ -156,7 +156,10 @@ bool ShutdownHandler::closeForSessionEnd(bool mayAsk)
         qCInfo(lcApp) << "The session's end is cancelled: a dialog of the program is open";
         return false;
     }
-    return window->close();
+    // A termination signal while the close's questions are open ends the program unanswered:
+    // the close returns refused, but the program is going, and so may the session.
+    const bool closed = window->close();
+    return closed || window->isShutDown() || window->isEndingUnasked();
 }
 
 void ShutdownHandler::commitData(QSessionManager& manager)

@@ -5,6 +5,7 @@
 #include "core/appsettings.h"
 #include "core/inivaluescan.h"
 #include "core/settingskeys.h"
+#include "ui/noticegate.h"
 
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -384,23 +385,16 @@ void UpdateChecker::reportManualFailure(const QString& reason)
     QMessageBox::warning(_noticeParent, tr("LumoraHD Viewer"), reason, QMessageBox::Ok);
 }
 
-void UpdateChecker::setNoticeHold(std::function<bool()> held)
+void UpdateChecker::setNoticeGate(NoticeGate* gate)
 {
-    _noticeHeld = std::move(held);
+    _noticeGate = gate;
 }
 
 bool UpdateChecker::heldBack(std::function<void()> show)
 {
-    if (!_noticeHeld || !_noticeHeld())
+    if (!_noticeGate || !_noticeGate->isShut())
         return false;
     qCDebug(lcApp) << "Update check: its answer waits while the window is closing";
-    _heldNotice = std::move(show);
+    _noticeGate->pass(this, show, QStringLiteral("update check"));
     return true;
-}
-
-void UpdateChecker::showHeldNotice()
-{
-    if (!_heldNotice || (_noticeHeld && _noticeHeld()))
-        return;
-    std::exchange(_heldNotice, {})();
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class NoticeGate;
 class QNetworkAccessManager;
 class QSettings;
 class QUrl;
@@ -44,10 +45,9 @@ public:
     void setSettings(QSettings* settings);
     void setNoticeParent(QWidget* parent);
     void setUrlOpener(std::function<void(const QUrl&)> opener);
-    // While `held` answers true (the main window is closing), what the check has to tell (the
-    // notice, a manual check's answer) is not shown but kept, the latest only, until
-    // showHeldNotice().
-    void setNoticeHold(std::function<bool()> held);
+    // What the check has to tell (the notice, a manual check's answer) passes `gate`, which
+    // keeps the latest only while the main window is closing.
+    void setNoticeGate(NoticeGate* gate);
     // How long a check may take from its request to the whole index (RequestTimeoutMs).
     void setRequestTimeout(int milliseconds);
 
@@ -81,10 +81,6 @@ public:
 
     void processUpdate(const UpdateVersionInfo& info);
 
-public slots:
-    // Shows what was held back, unless it is still held.
-    void showHeldNotice();
-
 private slots:
     void netFinished(QNetworkReply* reply);
     void notificationFormFinished(int result);
@@ -117,6 +113,5 @@ private:
     QSettings* _settings = nullptr;
     QPointer<QWidget> _noticeParent;
     std::function<void(const QUrl&)> _openUrl;
-    std::function<bool()> _noticeHeld;
-    std::function<void()> _heldNotice;
+    QPointer<NoticeGate> _noticeGate;
 };

@@ -352,6 +352,8 @@ void RecordManager::settleRecordedFile(const QString& file)
                                : tr("The recording stopped: %1 could not be written (%2).")
                                      .arg(folder, QString::fromLocal8Bit(std::strerror(m_writeError)));
     const QString kept = keep ? tr("The first %1 s are kept.").arg(int(seconds)) : tr("Nothing of it could be kept.");
+    // Logged too: a box that comes while the program ends is never shown.
+    qCWarning(lcRecording).noquote() << cause << kept;
     if (m_prompts.warnRecordingStopped)
         m_prompts.warnRecordingStopped(cause + QLatin1Char(' ') + kept);
 }

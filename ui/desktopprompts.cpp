@@ -2,6 +2,7 @@
 
 #include "ui/askuserforsnapshotaction.h"
 #include "ui/modaldialogs.h"
+#include "ui/noticegate.h"
 #include "ui/uilog.h"
 
 #include <QFileDialog>
@@ -9,8 +10,9 @@
 #include <QPointer>
 #include <QPrintDialog>
 
-DesktopPrompts::DesktopPrompts(QObject* parent)
+DesktopPrompts::DesktopPrompts(NoticeGate* gate, QObject* parent)
     : QObject(parent)
+    , _gate(gate)
 {
 }
 
@@ -41,6 +43,16 @@ void DesktopPrompts::warn(QWidget* parent, const QString& title, const QString& 
 {
     if (ModalDialogs::refusingNew()) {
         qCWarning(lcUi).noquote() << QStringLiteral("Not shown, the program ends: %1").arg(text);
+        return;
+    }
+    // Nothing waits for the answer of a box that waits for the gate.
+    if (_gate && _gate->isShut()) {
+        const QPointer<QWidget> boxParent(parent);
+        _gate->pass(parent ? static_cast<QObject*>(parent) : this, [boxParent, title, text] {
+            auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, boxParent);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        });
         return;
     }
     // Not on the stack: a parent deleted while the box is open takes the box along.

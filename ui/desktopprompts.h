@@ -3,15 +3,18 @@
 #include "snapshots/modalprompts.h"
 
 #include <QObject>
+#include <QPointer>
+
+class NoticeGate;
 
 // The snapshot flows' questions as the user sees them: the action menu, Qt's save and print
-// dialogs and a warning box.
+// dialogs and a warning box, which passes `gate`.
 class DesktopPrompts : public QObject, public ModalPrompts
 {
     Q_OBJECT
 
 public:
-    explicit DesktopPrompts(QObject* parent = nullptr);
+    explicit DesktopPrompts(NoticeGate* gate, QObject* parent = nullptr);
 
     int askSnapshotAction(const QPoint& globalPos) override;
     QString askSaveFileName(QWidget* parent, const QString& startFolder, const QString& filters,
@@ -19,4 +22,7 @@ public:
     void warn(QWidget* parent, const QString& title, const QString& text) override;
     bool askPrint(QPrinter* printer, QWidget* parent) override;
     SnapSetExitAnswer askSaveSnapSetOnExit(QWidget* parent) override;
+
+private:
+    QPointer<NoticeGate> _gate;
 };

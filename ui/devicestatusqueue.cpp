@@ -1,5 +1,6 @@
 #include "ui/devicestatusqueue.h"
 
+#include "ui/noticegate.h"
 #include "ui/uilog.h"
 
 #include <QDebug>
@@ -8,9 +9,10 @@
 
 #include <algorithm>
 
-DeviceStatusQueue::DeviceStatusQueue(QWidget* window)
+DeviceStatusQueue::DeviceStatusQueue(QWidget* window, NoticeGate* gate)
     : QObject(window)
     , _window(window)
+    , _gate(gate)
 {
 }
 
@@ -41,17 +43,15 @@ void DeviceStatusQueue::take(const Status& status)
         showNext();
 }
 
-void DeviceStatusQueue::setHeld(bool held)
-{
-    _held = held;
-    if (!_held && !_box)
-        showNext();
-}
-
 void DeviceStatusQueue::showNext()
 {
-    if (_pending.isEmpty() || _held)
+    if (_pending.isEmpty() || _box)
         return;
+    // The reports wait here; the gate only holds the turn of the next one.
+    if (_gate->isShut()) {
+        _gate->pass(this, [this] { showNext(); }, QStringLiteral("device status"));
+        return;
+    }
     _shown = _pending.dequeue();
     if (isNotice(_shown)) {
         _box = new QMessageBox(QMessageBox::Information, tr("Capture device information"), _shown.message,

@@ -9,6 +9,7 @@
 #include <QString>
 
 
+class NoticeGate;
 class QWidget;
 
 // Turns the capture side's device reports into message boxes over the main window. A report
@@ -21,14 +22,12 @@ class DeviceStatusQueue : public QObject
     Q_OBJECT
 
 public:
-    explicit DeviceStatusQueue(QWidget* window);
+    // Boxes open over `window` when `gate` lets them.
+    DeviceStatusQueue(QWidget* window, NoticeGate* gate);
 
     // The box on screen, or null.
     QMessageBox* currentBox() const { return _box; }
     int pendingCount() const { return _pending.size(); }
-    // While held (the window is closing) no box opens: reports wait, and the next one shows
-    // once released. What still waits when the program ends goes with it.
-    void setHeld(bool held);
 
 public slots:
     void report(const QString& id, nsVideoLM::DeviceKind kind, nsVideoLM::DeviceStatus code, const QString& message);
@@ -57,8 +56,8 @@ private:
     void boxFinished();
 
     QWidget* _window;
+    NoticeGate* _gate;
     QQueue<Status> _pending;
     QPointer<QMessageBox> _box;
     Status _shown;
-    bool _held = false;
 };

@@ -22,6 +22,7 @@
 #include "ui/eschandler.h"
 #include "ui/maintoolbarwidget.h"
 #include "ui/modaldialogs.h"
+#include "ui/noticegate.h"
 #include "ui/presentertoolstoolbar.h"
 #include "ui/recordpromptdialogs.h"
 #include "ui/toolbarstate.h"
@@ -141,7 +142,8 @@ MainWindow::MainWindow(const UiServices& services, QWidget* parent)
     , _services(services)
     , _ui(std::make_unique<Ui::MainWindow>())
     , _cameraStartDebounce(new Debounce(CameraStartDelayMs, this))
-    , _deviceStatus(new DeviceStatusQueue(this))
+    , _noticeGate(new NoticeGate(this))
+    , _deviceStatus(new DeviceStatusQueue(this, _noticeGate))
 {
     connect(_cameraStartDebounce, &Debounce::timeout, this, &MainWindow::startVideoDeviceCore);
     _topLoopLevel = QThread::currentThread()->loopLevel();
@@ -153,7 +155,7 @@ MainWindow::MainWindow(const UiServices& services, QWidget* parent)
     _mainToolBar = _ui->mainToolBarWidget;
     _mainToolBar->setServices(_services);
     if (_services.recordManager)
-        _services.recordManager->setPrompts(RecordPromptDialogs::forWindow(this));
+        _services.recordManager->setPrompts(RecordPromptDialogs::forWindow(this, _noticeGate));
     _mainToolBar->setMainWindow(this);
     _mainToolBar->setLiveView(_ui->sceneViewport);
     _ui->sceneViewport->setServices(_services);
@@ -756,7 +758,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::beginClose()
 {
     _closing = true;
-    _deviceStatus->setHeld(true);
+    _noticeGate->shut();
 }
 
 bool MainWindow::dialogLoopRunning() const
@@ -803,7 +805,7 @@ void MainWindow::closeAfterDialogs()
 void MainWindow::callOffClose()
 {
     _closing = false;
-    _deviceStatus->setHeld(false);
+    _noticeGate->open();
     emit closeCalledOff();
 }
 
@@ -814,6 +816,7 @@ void MainWindow::endWithoutAsking()
     qCInfo(lcUi) << "The program ends without asking: its work is kept";
     _endingUnasked = true;
     beginClose();
+    _noticeGate->dropWaiting();
     ModalDialogs::refuseNew(this);
     ModalDialogs::endAllUnanswered();
     _endRounds = 0;
@@ -845,6 +848,7 @@ void MainWindow::shutDown()
     if (_shutDown)
         return;
     _shutDown = true;
+    _noticeGate->dropWaiting();
     const QList<ApplicaionManagerBase*> managers = _services.managers ? *_services.managers : QList<ApplicaionManagerBase*>();
     if (_endingUnasked)
         ApplicaionManagerBase::quitAllUnasked(managers);

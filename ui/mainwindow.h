@@ -22,6 +22,7 @@ class AnnotationToolsToolBar;
 class Debounce;
 class DeviceStatusQueue;
 class MainToolBarWidget;
+class NoticeGate;
 class PresenterToolsToolBar;
 class QLayout;
 class QMessageBox;
@@ -65,6 +66,8 @@ public:
     AnnotationToolsToolBar* annotationToolBar() const { return _annotationToolBar; }
     PresenterToolsToolBar* presenterToolBar() const { return _presenterToolBar; }
     DeviceStatusQueue* deviceStatusQueue() const { return _deviceStatus; }
+    // What the program opens by itself passes here: it waits while the window closes.
+    NoticeGate* noticeGate() const { return _noticeGate; }
 
     // The main toolbar takes the zoom; the live view calls this.
     void setCurrentZoom(double zoom);
@@ -196,6 +199,7 @@ private:
     AnnotationToolsToolBar* _annotationToolBar = nullptr;
     PresenterToolsToolBar* _presenterToolBar = nullptr;
     Debounce* _cameraStartDebounce;
+    NoticeGate* _noticeGate;
     DeviceStatusQueue* _deviceStatus;
     QTimer* _recordBlinkTimer = nullptr;
     bool _wasMaximized = false;

@@ -2,6 +2,7 @@
 
 #include "core/savenames.h"
 #include "ui/modaldialogs.h"
+#include "ui/noticegate.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -9,9 +10,10 @@
 #include <QPointer>
 #include <QWidget>
 
-RecordPrompts RecordPromptDialogs::forWindow(QWidget* window)
+RecordPrompts RecordPromptDialogs::forWindow(QWidget* window, NoticeGate* gate)
 {
     const QPointer<QWidget> parent(window);
+    const QPointer<NoticeGate> noticeGate(gate);
     RecordPrompts prompts;
     // While the program ends unasked, nothing is shown: the recording stops (its file is kept),
     // and a name is not given.
@@ -33,14 +35,16 @@ RecordPrompts RecordPromptDialogs::forWindow(QWidget* window)
     prompts.warnFileInUse = [errorBox] {
         errorBox(QT_TRANSLATE_NOOP("RecordManager", "The file is being recorded by another program. Choose another name."));
     };
-    prompts.warnRecordingStopped = [parent](const QString& text) {
-        if (!parent || ModalDialogs::refusingNew())
+    prompts.warnRecordingStopped = [parent, noticeGate](const QString& text) {
+        if (!parent || !noticeGate || ModalDialogs::refusingNew())
             return;
-        // Not exec(): the stop that brings this is still being handled below.
-        auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("RecordManager", "Error"), text,
-                                    QMessageBox::Ok, parent);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+        noticeGate->pass(parent, [parent, text] {
+            // Not exec(): the stop that brings this is still being handled below.
+            auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("RecordManager", "Error"),
+                                        text, QMessageBox::Ok, parent);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        });
     };
     prompts.askFileName = [parent](const QString& folder, const QString& filter) {
         if (!parent || ModalDialogs::refusingNew())

@@ -26,6 +26,7 @@
 #include "snapshots/medialibrarymodule.h"
 #include "snapshots/snapshotmanager.h"
 #include "snapshots/snapsetwriter.h"
+#include "ui/desktopprompts.h"
 #include "ui/devicestatusqueue.h"
 #include "ui/maintoolbarwidget.h"
 #include "ui/mainwindow.h"
@@ -33,6 +34,7 @@
 #include "ui/mediabrowserwidget.h"
 #include "ui/medialistwidget.h"
 #include "ui/medialistwidgetitem.h"
+#include "ui/noticegate.h"
 #include "ui/timersnapsetcontroldialog.h"
 #include "view/cursormanager.h"
 #include "view/masktool.h"
@@ -390,6 +392,7 @@ private slots:
     void sessionEndClosesTheWindow();
     void sessionEndWithADialogOpen_data();
     void sessionEndWithADialogOpen();
+    void signalDuringTheLogoutsQuestionLetsTheLogoutGoOn();
     void nothingOpensOverTheClosesQuestions();
     void quitWithTheWindowOpenFinishesTheClose();
     void actionChangeGivesActivationBackToMainWindow();
@@ -840,6 +843,27 @@ void TestApplication::sessionEndWithADialogOpen()
     }
 }
 
+void TestApplication::signalDuringTheLogoutsQuestionLetsTheLogoutGoOn()
+{
+    HandledWindow handled(true);
+    MainWindow& window = handled.window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The logout asks its question; a termination signal comes while it is open.
+    QStringList shown;
+    QuestionAskingManager asking([&] {
+        handled.handler.closeOnSignal(SIGTERM);
+        return true;
+    }, &shown);
+    ManagerInFront inFront(&asking);
+
+    // The program ends unasked, so the session manager is told the logout goes on.
+    QVERIFY(handled.handler.closeForSessionEnd(true));
+    QVERIFY(asking.reported);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
+    QVERIFY(window.isShutDown());
+    QCOMPARE(handled.log, QStringList({"quit unasked"}));
+}
+
 void TestApplication::nothingOpensOverTheClosesQuestions()
 {
     MainWindow* window = mainWindow();
@@ -858,6 +882,8 @@ void TestApplication::nothingOpensOverTheClosesQuestions()
         checker->processUpdate(newer);
         emit app()->_guiClient->videoDeviceStatus(QStringLiteral("camera"), nsVideoLM::DeviceKind::Camera,
             nsVideoLM::DeviceStatus(-7), QStringLiteral("The camera was unplugged"));
+        // A snapshot's warning returns at once: nothing waits for the box.
+        DesktopPrompts(window->noticeGate()).warn(window, QStringLiteral("Snapshot warning"), QStringLiteral("Could not save"));
         // Answered once the report has reached the window's queue.
         return QTest::qWaitFor([&] { return window->deviceStatusQueue()->pendingCount() > 0; }, 10000);
     }, &shown);
@@ -869,9 +895,10 @@ void TestApplication::nothingOpensOverTheClosesQuestions()
     QVERIFY(!window->isClosing());
 
     // Called off, the window shows what waited: the notice, the camera's error (then, as after
-    // every camera error, the options).
+    // every camera error, the options), the snapshot's warning.
     const auto shownOnce = [&](const char* what) { return shown.count(QString::fromLatin1(what)) == 1; };
-    QTRY_VERIFY_WITH_TIMEOUT(shownOnce("UpdateNotificationForm") && shownOnce("Capture device error"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(shownOnce("UpdateNotificationForm") && shownOnce("Capture device error")
+                                 && shownOnce("Snapshot warning"), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget() && !recorder.anyOpen(), 20000);
 }
 

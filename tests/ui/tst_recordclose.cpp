@@ -10,6 +10,7 @@
 #include "core/settingskeys.h"
 #include "recording/recordmanager.h"
 #include "ui/mainwindow.h"
+#include "ui/noticegate.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -19,6 +20,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QTimer>
+
+#include <cerrno>
 
 using testsupport::appSettings;
 
@@ -45,25 +48,24 @@ class TestRecordClose : public QObject
 private slots:
     void initTestCase() { testsupport::prepareApplication(); }
     void closingWhileRecordingAsksFirst();
+    void recordingStoppedDuringTheQuestionIsToldAfterIt_data();
+    void recordingStoppedDuringTheQuestionIsToldAfterIt();
     void fileAnotherProgramRecordsIsRefusedWithAMessage();
 };
 
-void TestRecordClose::closingWhileRecordingAsksFirst()
+// Records into `folder`, unnamed and without a countdown, from `window`'s record button.
+void startRecordingFromTheButton(const UiServices& services, MainWindow& window, const QString& folder)
 {
-    QTemporaryDir folder;
     testsupport::chooseMainCamera(VirtualDevices::DocumentCameraId);
-    appSettings()->setValue(key(SKey::SaveToDir), folder.path());
+    appSettings()->setValue(key(SKey::SaveToDir), folder);
     appSettings()->setValue(key(SKey::ShowFlyout), false);
     appSettings()->setValue(key(SKey::PromptName), false);
     appSettings()->setValue(key(SKey::VideoCodecID), 12);  // MPEG-4 part 2: quick to open
-    const UiServices services = testsupport::uiServices();
     RecordManager* recorder = services.recordManager;
     QVERIFY(recorder);
     recorder->recordOptions().countdown = std::chrono::seconds(0);
     recorder->recordOptions().videoCodecId = 12;
-    QSignalSpy added(recorder, &RecordManager::videoAdded);
 
-    MainWindow window(services);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The record button (named for what it does next), with the size question turned off,
@@ -72,11 +74,35 @@ void TestRecordClose::closingWhileRecordingAsksFirst()
     QVERIFY(button);
     QTest::qWait(500);  // the camera starts after its debounce
     button->click();
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
     // This window has no live view attached to the engine, so no frame reaches the encoder; the
     // engine's report that the recording runs is given here.
     emit services.bus.guiServer->recordStatusChange(record::RecordStatus(2));
     QVERIFY(recorder->isRecording());
+}
+
+// The warning boxes that are open, by their text.
+QStringList openWarnings()
+{
+    QStringList texts;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box && box->isVisible() && box->icon() == QMessageBox::Warning)
+            texts << box->text();
+    }
+    return texts;
+}
+
+void TestRecordClose::closingWhileRecordingAsksFirst()
+{
+    QTemporaryDir folder;
+    const UiServices services = testsupport::uiServices();
+    RecordManager* recorder = services.recordManager;
+    QSignalSpy added(recorder, &RecordManager::videoAdded);
+    MainWindow window(services);
+    startRecordingFromTheButton(services, window, folder.path());
+    if (QTest::currentTestFailed())
+        return;
 
     QString question;
     testsupport::answerNextMessageBox(QMessageBox::No, &question);
@@ -94,6 +120,71 @@ void TestRecordClose::closingWhileRecordingAsksFirst()
     // A whole file, though without frames.
     QCOMPARE(testsupport::probeMedia(file).value("format").toObject().value("format_name").toString().left(3),
              QStringLiteral("mov"));
+}
+
+void TestRecordClose::recordingStoppedDuringTheQuestionIsToldAfterIt_data()
+{
+    QTest::addColumn<bool>("stopRecording");
+    // The close is called off: the warning comes once the question is gone.
+    QTest::newRow("answered No") << false;
+    // The program ends: the warning is only in the log.
+    QTest::newRow("answered Yes") << true;
+}
+
+void TestRecordClose::recordingStoppedDuringTheQuestionIsToldAfterIt()
+{
+    QFETCH(bool, stopRecording);
+
+    QTemporaryDir folder;
+    const UiServices services = testsupport::uiServices();
+    MainWindow window(services);
+    startRecordingFromTheButton(services, window, folder.path());
+    if (QTest::currentTestFailed())
+        return;
+
+    // While "Do you want to stop recording?" is open, the disk fills and the recording stops.
+    QStringList warningsWhileAsked;
+    int waitingWhileAsked = -1;
+    bool questionStillInFront = false;
+    QTimer whileAsked;
+    QObject::connect(&whileAsked, &QTimer::timeout, [&] {
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!question)
+            return;
+        whileAsked.stop();
+        emit services.bus.guiServer->recordWriteFailed(ENOSPC);
+        emit services.bus.guiServer->recordStatusChange(record::RecordStatus(3));
+        QCoreApplication::processEvents();
+        warningsWhileAsked = openWarnings();
+        waitingWhileAsked = window.noticeGate()->waitingCount();
+        questionStillInFront = QApplication::activeModalWidget() == question;
+        question->button(stopRecording ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    whileAsked.start(10);
+    QCOMPARE(window.close(), stopRecording);
+    QVERIFY(!services.recordManager->isRecording());
+    QCOMPARE(warningsWhileAsked, QStringList());
+    QCOMPARE(waitingWhileAsked, 1);
+    QVERIFY(questionStillInFront);
+
+    if (!stopRecording) {
+        QTRY_COMPARE_WITH_TIMEOUT(openWarnings().size(), 1, 10000);
+        QVERIFY2(openWarnings().first().startsWith(QStringLiteral("The recording stopped: no space left")),
+                 qPrintable(openWarnings().first()));
+        QCOMPARE(window.noticeGate()->waitingCount(), 0);
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget))
+                box->close();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(openWarnings().isEmpty(), 10000);
+        QVERIFY(window.close());
+    } else {
+        QVERIFY(window.isShutDown());
+        QCOMPARE(window.noticeGate()->waitingCount(), 0);
+        // A box let through would open one event-loop turn later.
+        QCoreApplication::processEvents();
+        QCOMPARE(openWarnings(), QStringList());
+    }
 }
 
 void TestRecordClose::fileAnotherProgramRecordsIsRefusedWithAMessage()
