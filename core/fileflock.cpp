@@ -14,11 +14,11 @@
 #include <unistd.h>
 
 
-FileFlock::FileFlock(const QString& path)
+FileFlock::FileFlock(const QString& path, int openFlags)
 {
     // Close-on-exec (RegularFile): a program started from here must not keep the lock after this
     // one ends.
-    RegularFile file(path, O_RDONLY);
+    RegularFile file(path, openFlags);
     if (!file.isOpen()) {
         m_error = file.error();
         m_notRegularFile = file.notRegular();

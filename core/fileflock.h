@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include <fcntl.h>
+
 // An exclusive flock() on a file, taken without waiting. While it is held, every other attempt
 // to take it is refused: from another process, and from another FileFlock in this one. The lock
 // goes with this object, or with the process when it ends in any way. Only a regular file is
@@ -12,7 +14,8 @@ class FileFlock
 {
 public:
     FileFlock() = default;
-    explicit FileFlock(const QString& path);
+    // Opens `path` with `openFlags` (RegularFile) and locks it.
+    explicit FileFlock(const QString& path, int openFlags = O_RDONLY);
     // The lock on path, made when missing, waiting while another holds it for at most `limit`;
     // after that it is not held and heldElsewhere() is true.
     static FileFlock waitFor(const QString& path, std::chrono::milliseconds limit);
@@ -23,6 +26,9 @@ public:
     FileFlock& operator=(const FileFlock&) = delete;
 
     bool held() const { return m_fd >= 0; }
+    // The locked file's descriptor, for reading or changing the very file locked; this object
+    // keeps it. -1 while not held.
+    int descriptor() const { return m_fd; }
     // Someone else holds the lock on the file.
     bool heldElsewhere() const;
     // The name holds something other than a regular file, left as it is.

@@ -17,8 +17,9 @@ RegularFile::RegularFile(const QString& path, int flags, mode_t mode)
     : m_path(path)
 {
     const QByteArray name = QFile::encodeName(path);
+    const bool followLinks = !(flags & O_NOFOLLOW);
     struct stat entry {};
-    if (::stat(name.constData(), &entry) == 0) {
+    if ((followLinks ? ::stat(name.constData(), &entry) : ::lstat(name.constData(), &entry)) == 0) {
         if (!S_ISREG(entry.st_mode)) {
             m_notRegular = true;
             return;
@@ -30,7 +31,11 @@ RegularFile::RegularFile(const QString& path, int flags, mode_t mode)
     // Not blocking: a name that became a FIFO since the look above must not keep the open waiting.
     const int fd = ::open(name.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
     if (fd < 0) {
-        m_error = errno;
+        // ELOOP: the name became a symbolic link since the look above.
+        if (errno == ELOOP && !followLinks)
+            m_notRegular = true;
+        else
+            m_error = errno;
         return;
     }
     m_fd = fd;

@@ -6,15 +6,16 @@
 #include <sys/types.h>
 
 // A descriptor on a name that anyone may have put anything under, opened only when the name is a
-// regular file (links followed). A FIFO, socket, device or folder is never opened, so nothing
-// waits for a FIFO's writer or wakes a device; the descriptor is checked again, for a name that
-// changed in between. Closed with this object.
+// regular file (links followed, unless the flags hold O_NOFOLLOW: then a symbolic link counts as no
+// regular file). A FIFO, socket, device or folder is never opened, so nothing waits for a FIFO's
+// writer or wakes a device; the descriptor is checked again, for a name that changed in between.
+// Closed with this object.
 class RegularFile
 {
 public:
     RegularFile() = default;
-    // Opens `path` with `flags` (O_RDONLY, O_RDWR, O_CREAT...); with O_CREAT a missing name becomes
-    // a new empty file of `mode`.
+    // Opens `path` with `flags` (O_RDONLY, O_RDWR, O_CREAT, O_NOFOLLOW...); with O_CREAT a missing
+    // name becomes a new empty file of `mode`.
     RegularFile(const QString& path, int flags, mode_t mode = 0666);
     ~RegularFile();
     RegularFile(RegularFile&& other) noexcept;

@@ -67,21 +67,49 @@ bool readStrings(const QJsonValue& value, QStringList* strings)
     return true;
 }
 
+// Names tried for one record set aside while each is taken; more means something is wrong.
+constexpr int MaxSetAsideNames = 100;
+
+// Moves `from` to `to` unless something has that name, which is never replaced; opens nothing.
+// False with errno set; EEXIST: `to` is taken.
+bool renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system that cannot refuse to replace in a rename: a hard link refuses, then the old
+    // name goes.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    if (::unlink(from.constData()) != 0 && errno != ENOENT)
+        qCWarning(lcCore).noquote() << "Could not remove" << QFile::decodeName(from) << ":" << systemErrorText(errno);
+    return true;
+}
+
 // Moves `record`, which is no change of any list for the reason `problem` gives, out of the
-// records' names as it is: rename() opens nothing, so a FIFO stays a FIFO. The names are the
+// records' names as it is: a rename opens nothing, so a FIFO stays a FIFO. The names are the
 // program's own, beside its own settings; whoever put something else there finds it renamed.
+// It goes to "<record>.unreadable", else the first free "<record>.unreadable-<n>": what an
+// earlier start set aside is kept.
 void setAside(const QString& record, const QString& problem)
 {
-    const QString aside = record + SetAsideSuffix;
     const QString what = QStringLiteral("%1 cannot be a change of a shared list: it %2.").arg(record, problem);
-    if (::rename(QFile::encodeName(record).constData(), QFile::encodeName(aside).constData()) == 0) {
+    const QByteArray from = QFile::encodeName(record);
+    QString aside;
+    int error = EEXIST;
+    for (int n = 1; n <= MaxSetAsideNames && error == EEXIST; ++n) {
+        aside = record + SetAsideSuffix + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
+        error = renameWithoutReplacing(from, QFile::encodeName(aside)) ? 0 : errno;
+    }
+    if (error == 0) {
         qCWarning(lcCore).noquote() << what << "Moved it to" << aside;
         return;
     }
     // Gone: another copy set it aside first.
-    if (errno == ENOENT)
+    if (error == ENOENT)
         return;
-    qCWarning(lcCore).noquote() << what << "Could not move it to" << aside << ":" << systemErrorText(errno);
+    qCWarning(lcCore).noquote() << what << "Could not move it to" << aside << ":" << systemErrorText(error);
 }
 
 // What `after` holds and `before` does not.

@@ -22,9 +22,10 @@ class QSettings;
 // list with those records applied, oldest first; the next change made under the lock writes them
 // into the list and removes the records it read. Whatever else has a record's name (a FIFO, a
 // link to a device, junk) is never opened so that it could block, nor read past a bound: it is
-// renamed out of the records' names as it is, with one warning. Where no lock file can be made (a
-// folder that cannot be written), a change writes the list itself, as it always could. Settings
-// without a file (kept in memory) are changed without a lock. Main thread only.
+// renamed out of the records' names as it is, to a name nothing has, with one warning. Where no
+// lock file can be made (a folder that cannot be written), a change writes the list itself, as
+// it always could. Settings without a file (kept in memory) are changed without a lock. Main
+// thread only.
 class SharedSettingsList
 {
 public:

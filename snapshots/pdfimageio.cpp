@@ -284,10 +284,10 @@ private:
 
 }  // namespace
 
-int PdfImageIO::repairFile(const QString& path, QString* error)
+int PdfImageIO::repairFile(int descriptor, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
         *error = file.errorString();
         return -1;
     }

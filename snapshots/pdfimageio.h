@@ -27,10 +27,11 @@ public:
     void reject() override;
 
     // Ends a document this writer left unfinished (a crash) after its last complete page, in
-    // place: the file is cut there and given its page tree, cross-reference table and trailer.
-    // The number of pages it keeps; 0, leaving the file as it was, when there is none, and -1
-    // when the file could not be read or written (`error` says why).
-    static int repairFile(const QString& path, QString* error);
+    // place: the file open read-write on `descriptor` is cut there and given its page tree,
+    // cross-reference table and trailer. The number of pages it keeps; 0, leaving the file as it
+    // was, when there is none, and -1 when the file could not be read or written (`error` says
+    // why). The descriptor stays open.
+    static int repairFile(int descriptor, QString* error);
 
 private:
     // Where the objects of the document start in the file, as QPdfWriter writes them.

@@ -17,6 +17,7 @@
 #include <QtDebug>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,6 +79,16 @@ QString placeFinishedSet(const QString& partial, const QString& other, const QSt
     return placed;
 }
 
+// Whether `partial` still names the file open on `descriptor`: what is moved or removed by name
+// must be what was checked and repaired, not what someone put under the name since.
+bool stillNames(const QString& partial, int descriptor)
+{
+    struct stat named {};
+    struct stat open {};
+    return ::lstat(QFile::encodeName(partial).constData(), &named) == 0 && ::fstat(descriptor, &open) == 0
+        && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 void changePartialFiles(QSettings* settings, const QString& partial, bool add)
 {
     SharedSettingsList files(settings, partialFilesKey());
@@ -118,16 +129,20 @@ QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls
             removePartialFile(settings, partial);
             continue;
         }
-        if (!info.exists()) {
+        struct stat entry {};
+        if (::lstat(QFile::encodeName(partial).constData(), &entry) != 0 && errno == ENOENT) {
             // The set ended, or the file was removed, before its record went.
             removePartialFile(settings, partial);
             continue;
         }
-        const FileFlock lock(partial);
+        // Read-write and not through a link: the repair changes the very file checked and locked.
+        const FileFlock lock(partial, O_RDWR | O_NOFOLLOW);
         if (lock.notRegularFile()) {
-            // Not a file a set was written into; what is there is someone else's.
+            // A set is only ever written into a regular file of its own; a link, even to a file,
+            // leads to someone else's.
             qCWarning(lcSnapshots).noquote() << "The snap-set record" << partial
-                                             << "names no regular file; forgetting it and leaving what is there";
+                                             << "names no regular file (a link, FIFO or device); forgetting it and "
+                                                "leaving what is there";
             removePartialFile(settings, partial);
             continue;
         }
@@ -139,8 +154,18 @@ QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls
             continue;
         }
         const QString wanted = info.absoluteDir().filePath(match.captured(1));
+        const auto replaced = [&] {
+            if (stillNames(partial, lock.descriptor()))
+                return false;
+            qCWarning(lcSnapshots).noquote() << "The snap-set file" << partial
+                                             << "was replaced while it was recovered; forgetting it and leaving what is there";
+            removePartialFile(settings, partial);
+            return true;
+        };
+        if (replaced())
+            continue;
         struct stat file {};
-        if (::lstat(QFile::encodeName(partial).constData(), &file) == 0 && file.st_nlink > 1) {
+        if (::fstat(lock.descriptor(), &file) == 0 && file.st_nlink > 1) {
             const QStringList others = otherNamesOf(partial, file);
             if (!others.isEmpty()) {
                 const QString placed = placeFinishedSet(partial, others.first(), wanted, calls);
@@ -156,17 +181,20 @@ QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls
         }
         QString error;
         const bool tiff = match.captured(2) == QLatin1String("tif");
-        const int pages = tiff ? TiffPageWriter::repairFile(partial, &error) : PdfImageIO::repairFile(partial, &error);
+        const int pages = tiff ? TiffPageWriter::repairFile(lock.descriptor(), &error)
+                               : PdfImageIO::repairFile(lock.descriptor(), &error);
         if (pages < 0) {
             qCWarning(lcSnapshots).noquote() << "Could not recover the snap set" << partial << ":" << error;
             continue;
         }
+        if (replaced())
+            continue;
         if (pages == 0) {
             qCWarning(lcSnapshots).noquote() << "The interrupted snap set" << partial << "holds no complete page; removing it";
-            if (QFile::remove(partial))
+            if (::unlink(QFile::encodeName(partial).constData()) == 0)
                 removePartialFile(settings, partial);
             else
-                qCWarning(lcSnapshots).noquote() << "Could not remove" << partial;
+                qCWarning(lcSnapshots).noquote() << "Could not remove" << partial << ":" << systemErrorText(errno);
             continue;
         }
         QString target;

@@ -193,10 +193,10 @@ bool directoryExtent(QIODevice* file, bool bigTiff, bool bigEndian, quint64 offs
 
 }  // namespace
 
-int TiffPageWriter::repairFile(const QString& path, QString* error)
+int TiffPageWriter::repairFile(int descriptor, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
         *error = file.errorString();
         return -1;
     }
@@ -210,7 +210,7 @@ int TiffPageWriter::repairFile(const QString& path, QString* error)
     TIFFOpenOptionsSetErrorHandlerExtR(open.options, quietErrorHandler, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(open.options, warningHandler, nullptr);
     // Without memory mapping: libtiff reads through the device, which knows the file's size.
-    TIFF* tiff = TIFFClientOpenExt(QFile::encodeName(path).constData(), "rm", &file, readProc, writeProc, seekProc,
+    TIFF* tiff = TIFFClientOpenExt("interrupted snap set", "rm", &file, readProc, writeProc, seekProc,
         closeProc, sizeProc, mapProc, unmapProc, open.options);
     if (!tiff)
         return 0;

@@ -26,10 +26,11 @@ public:
     void reject() override;
 
     // Ends a file this writer left unfinished (a crash) after its last complete page, in place:
-    // the last complete directory's link becomes 0 and the file is cut after that page. The
-    // number of pages it keeps; 0, leaving the file as it was, when there is none, and -1 when
-    // the file could not be read or written (`error` says why).
-    static int repairFile(const QString& path, QString* error);
+    // in the file open read-write on `descriptor`, the last complete directory's link becomes 0
+    // and the file is cut after that page. The number of pages it keeps; 0, leaving the file as
+    // it was, when there is none, and -1 when the file could not be read or written (`error`
+    // says why). The descriptor stays open.
+    static int repairFile(int descriptor, QString* error);
 
     // Keeps libtiff's message for the handle being written.
     void takeLibraryError(const QString& message);

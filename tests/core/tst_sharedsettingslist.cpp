@@ -101,7 +101,7 @@ ListRead readInAnotherCopy(const QString& settingsFile)
     return read;
 }
 
-enum class OddRecord { Fifo, LinkToDevice, LargeJunk, Garbage, Truncated, WrongTypes, OtherList };
+enum class OddRecord { Fifo, LinkToDevice, LargeJunk, LargeChange, Garbage, Truncated, WrongTypes, OtherList };
 
 void putOddRecord(OddRecord odd, const QString& path)
 {
@@ -122,6 +122,13 @@ void putOddRecord(OddRecord odd, const QString& path)
         QVERIFY(file.write("{\"list\":\"shared/entries\",\"added\":[\"") > 0);
         QVERIFY(file.resize(50 << 20));
         break;
+    case OddRecord::LargeChange: {
+        // A change as JSON reads it, spaced out past the bound on a record's size.
+        QVERIFY(file.write("{\"list\":\"shared/entries\",") > 0);
+        QVERIFY(file.write(QByteArray((16 << 20) + 1, ' ')) > 0);
+        QVERIFY(file.write("\"added\":[\"large.mp4\"],\"removed\":[\"kept.mp4\"]}") > 0);
+        break;
+    }
     case OddRecord::Garbage:
         QVERIFY(file.write("not a change\n\x01\x02") > 0);
         break;
@@ -138,6 +145,19 @@ void putOddRecord(OddRecord odd, const QString& path)
     case OddRecord::LinkToDevice:
         break;
     }
+}
+
+QByteArray readAllOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAllTo(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
 QStringList sorted(QStringList entries)
@@ -189,6 +209,8 @@ private slots:
     void folderThatCannotBeWrittenWarnsOncePerChange();
     void recordThatIsNoChangeIsSetAsideOnce_data();
     void recordThatIsNoChangeIsSetAsideOnce();
+    void settingAsideKeepsWhatHasTheName_data();
+    void settingAsideKeepsWhatHasTheName();
 };
 
 // A copy stopped while it holds the lock delays the others by a bounded wait, not for as long as
@@ -362,6 +384,7 @@ void TestSharedSettingsList::recordThatIsNoChangeIsSetAsideOnce_data()
     QTest::newRow("a FIFO") << OddRecord::Fifo << true;
     QTest::newRow("a link to a device") << OddRecord::LinkToDevice << true;
     QTest::newRow("50 MB of junk") << OddRecord::LargeJunk << true;
+    QTest::newRow("a change past the size bound") << OddRecord::LargeChange << true;
     QTest::newRow("garbage") << OddRecord::Garbage << true;
     QTest::newRow("a truncated record") << OddRecord::Truncated << true;
     QTest::newRow("entries that are no list") << OddRecord::WrongTypes << true;
@@ -422,6 +445,51 @@ void TestSharedSettingsList::recordThatIsNoChangeIsSetAsideOnce()
     QVERIFY(second.ended);
     QCOMPARE(second.entries, expected);
     QVERIFY2(second.warnings.isEmpty(), qPrintable(second.warnings.join('\n')));
+}
+
+void TestSharedSettingsList::settingAsideKeepsWhatHasTheName_data()
+{
+    QTest::addColumn<int>("taken");  // names of set-aside records already there
+    QTest::newRow("one earlier") << 1;
+    QTest::newRow("two earlier") << 2;
+}
+
+// A record set aside at an earlier start, or anything else under the name a record would be set
+// aside as, stays as it is; the new one takes the next free name.
+void TestSharedSettingsList::settingAsideKeepsWhatHasTheName()
+{
+    QFETCH(int, taken);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("config2.ini");
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.setValue(Key, QStringList{"kept.mp4"});
+    }
+    const QString oddRecord = testsupport::listRecordName(file, 1);
+    putOddRecord(OddRecord::Garbage, oddRecord);
+    const QByteArray garbage = readAllOf(oddRecord);
+    QStringList earlier{oddRecord + ".unreadable"};
+    for (int n = 2; n <= taken; ++n)
+        earlier << oddRecord + ".unreadable-" + QString::number(n);
+    for (const QString& name : qAsConst(earlier))
+        writeAllTo(name, "set aside before as " + QFile::encodeName(name));
+    if (QTest::currentTestFailed())
+        return;
+
+    const ListRead read = readInAnotherCopy(file);
+    QVERIFY2(read.ended, "the list was not read within half a minute");
+    QCOMPARE(read.entries, QStringList{"kept.mp4"});
+    QCOMPARE(read.warnings.size(), 1);
+    const QString aside = oddRecord + ".unreadable-" + QString::number(taken + 1);
+    QVERIFY2(read.warnings.first().contains(aside), qPrintable(read.warnings.first()));
+    QVERIFY(!QFileInfo::exists(oddRecord));
+    QCOMPARE(readAllOf(aside), garbage);
+    for (const QString& name : qAsConst(earlier))
+        QCOMPARE(readAllOf(name), "set aside before as " + QFile::encodeName(name));
+    QStringList expected{QFileInfo(file).fileName(), QFileInfo(aside).fileName()};
+    for (const QString& name : qAsConst(earlier))
+        expected << QFileInfo(name).fileName();
+    QCOMPARE(sorted(filesIn(dir.path())), sorted(expected));
 }
 
 // As LUMORA_TEST_MAIN, but the executable also serves as the other copy of the program.

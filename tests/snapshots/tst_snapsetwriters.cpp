@@ -1594,7 +1594,11 @@ void TestSnapSetWriters::pdfPastTwoGigabytesIsCutAfterItsLastPage()
         QSKIP("the file system here keeps no sparse files; the test would fill 2 GiB of disk");
 
     QString error;
-    QCOMPARE(PdfImageIO::repairFile(partial, &error), 3);
+    {
+        QFile file(partial);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(PdfImageIO::repairFile(file.handle(), &error), 3);
+    }
     QString complaints;
     QCOMPARE(testsupport::pdfPageCount(partial, &complaints), 3);
     QCOMPARE(complaints, QString());
@@ -1619,20 +1623,53 @@ int recoverSets(const QString& settingsPath)
 
 void TestSnapSetWriters::partialFileThatIsNoFileIsForgottenUntouched_data()
 {
-    QTest::addColumn<bool>("fifo");  // else a link to a device
-    QTest::newRow("a FIFO") << true;
-    QTest::newRow("a link to a device") << false;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a link to a device") << "link to /dev/zero";
+    QTest::newRow("a link to nowhere") << "link to nowhere";
+    // The user's own set, which a repair would cut back to its last page.
+    QTest::newRow("a link to a PDF") << "link to text/pdf";
+    QTest::newRow("a link to a TIFF") << "link to image/tiff";
 }
 
-// Something other than a file under a listed partial name (a FIFO would block an open for reading
-// until a writer came) neither stops the recovery nor is touched; only its entry goes.
+// Something other than the program's own file under a listed partial name (a FIFO would block an
+// open for reading until a writer came; a link leads to someone else's file) neither stops the
+// recovery nor is touched; only its entry goes.
 void TestSnapSetWriters::partialFileThatIsNoFileIsForgottenUntouched()
 {
-    QFETCH(bool, fifo);
+    QFETCH(QString, kind);
     QVERIFY(QDir().mkpath(m_files));
-    const QString partial = QDir(m_files).filePath(QStringLiteral(".Lesson.pdf.Ab12Cd") + SnapSetRecovery::PartialTag);
+    const QString suffix = kind.endsWith(QLatin1String("tiff")) ? QStringLiteral("tif") : QStringLiteral("pdf");
+    const QString partial =
+        QDir(m_files).filePath(QStringLiteral(".Lesson.") + suffix + QStringLiteral(".Ab12Cd") + SnapSetRecovery::PartialTag);
     const QByteArray name = QFile::encodeName(partial);
-    QCOMPARE(fifo ? ::mkfifo(name.constData(), 0600) : ::symlink("/dev/zero", name.constData()), 0);
+    QString target;
+    QByteArray targetBytes;
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else {
+        target = kind.mid(int(std::strlen("link to ")));
+        if (target == QLatin1String("nowhere")) {
+            target = m_dir->filePath(QStringLiteral("nowhere"));
+        } else if (!target.startsWith(QLatin1Char('/'))) {
+            const QString formatId = target;
+            target = m_dir->filePath(QStringLiteral("Report.") + suffix);
+            std::unique_ptr<ImageIO2> writer;
+            if (formatId == QLatin1String("text/pdf"))
+                writer = std::make_unique<PdfImageIO>();
+            else
+                writer = std::make_unique<MultiTiffImageIO>();
+            QVERIFY(writer->begin(target) && writer->addPage(page(1)) && writer->addPage(page(2)) && writer->end());
+            QCOMPARE(pagesIn(target, formatId), 2);
+            // Bytes after the end, which a repair would cut off.
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::Append));
+            QVERIFY(file.write("notes of the user's own\n") > 0);
+            file.close();
+            targetBytes = readAll(target);
+        }
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(), name.constData()), 0);
+    }
     struct stat before {};
     QCOMPARE(::lstat(name.constData(), &before), 0);
     SnapSetRecovery::addPartialFile(m_settings.get(), partial);
@@ -1643,12 +1680,23 @@ void TestSnapSetWriters::partialFileThatIsNoFileIsForgottenUntouched()
         testsupport::runThisExecutable({QString::fromLatin1(RecoverArgument), m_settings->fileName()});
     QVERIFY2(recovery.ended, "the recovery did not end within half a minute");
     const QStringList& said = recovery.lines;
-    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.size() == 1, qPrintable(said.join(QLatin1Char('\n'))));
     QVERIFY2(said.first().startsWith("warning: ") && said.first().contains(partial), qPrintable(said.first()));
     struct stat after {};
     QCOMPARE(::lstat(name.constData(), &after), 0);
     QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(after.st_mode, before.st_mode);
+    // Nothing moved to the set's name either.
+    QCOMPARE(QDir(m_files).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList{QFileInfo(partial).fileName()});
+    if (!target.isEmpty()) {
+        char linked[4096];
+        const ssize_t length = ::readlink(name.constData(), linked, sizeof linked);
+        QVERIFY(length > 0);
+        QCOMPARE(QByteArray(linked, int(length)), QFile::encodeName(target));
+    }
+    if (!targetBytes.isEmpty())
+        QVERIFY(readAll(target) == targetBytes);
     QCOMPARE(partialFiles(), QStringList());
 }
 
