@@ -13,23 +13,43 @@
 # name dialog asks about the set once and ends as answered, also under the gtk3 platform theme,
 # where the file dialogs are Qt's own, and so does a close over a snapshot's "Save As"; under a
 # timer snap set's flash a drag on the view draws and the close button asks about the set; a
-# termination signal while the close's question is open ends the program within seconds,
-# keeping the running snap set or recording.
+# termination signal ends the program within seconds and asks nothing, whether it comes while
+# the close's question is open or alone, over a running timer snap set, a running recording or
+# a manual set's name dialog, keeping the set's pages, the recording and the window's place.
 # The offscreen tests cannot see any of this, as there the window system obeys at once.
 #
-#   toolbars_under_window_manager.sh <program>
+#   [LUMORA_WM_RUNS="<groups>"] toolbars_under_window_manager.sh <program>
+#
+# LUMORA_WM_RUNS picks groups of runs (all by default): toolbars, places, closes, flash, signals,
+# or single signal runs by their numbers.
 #
 # Exits 0 on success, 1 on a failure and 77 (skipped) when Xvfb, openbox or the X tools are
 # missing. It starts its own X server on a free display and its own window manager, gives the
 # program a home of its own, and ends everything it started.
 #
-# Every X tool runs under `timeout`, nothing waits for an event without a bound, and no
+# Every X tool runs under `timeout`, nothing waits for an event without a bound or for a fixed
+# time in its stead (a sleep only gives a window a second to move when it must not), and no
 # pipeline has a reader that stops early (which fails the pipeline under pipefail). The bounds
 # are those of a machine busy with other builds and tests: a start of the program can take
 # minutes there.
 set -uo pipefail
 
 program=${1:?usage: $0 <program>}
+# The groups of runs: toolbars (runs 1 to 7), places (8 to 11), closes (12, 13), flash (14),
+# signals (15 to 20, each also alone).
+runs=${LUMORA_WM_RUNS:-toolbars places closes flash signals}
+for group in $runs; do
+    case "$group" in
+        toolbars | places | closes | flash | signals | 1[5-9] | 20) ;;
+        *)
+            echo "LUMORA_WM_RUNS names no group of runs: $group"
+            exit 1
+            ;;
+    esac
+done
+selected() {
+    [[ " $runs " == *" $1 "* ]]
+}
 for tool in Xvfb openbox xdotool xwininfo xprop xdpyinfo timeout; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIP: $tool is not installed"
@@ -535,137 +555,141 @@ toolbar_height() {
     read -r tx ty tw th <<<"$(geometry_of "$toolbar")"
 }
 
-# --- the runs on a 1920x1080 screen ------------------------------------------------------
-
-start_display 1920x1080
-
-# Run 1: the first start. No toolbar shows until the user turns both on from the right-click
-# menu, annotation first; they land under the main window's corner, one below the other.
-first_start_config
-start_program
-check_not_shown 1 'Annotation Tools'
-check_not_shown 1 'Presenter Tools'
-toggle_from_menu 2
-main_corner
-annotation_place="$((cx + 20)) $((cy + 20))"
-check_toolbars 1 "Annotation Tools|$annotation_place"
-toggle_from_menu 1
-toolbar_height 'Annotation Tools'
-presenter_place="$((cx + 20)) $((cy + 20 + th + 10))"
-check_toolbars 1 "Annotation Tools|$annotation_place" "Presenter Tools|$presenter_place"
-close_program
-expect_stored 1 "$annotation_group" "$annotation_place" true
-expect_stored 1 "$presenter_group" "$presenter_place" true
-
-# Run 2: both toolbars stored as visible at places of their own, over the middle of the
-# screen where the main window (placed in the centre) lies under them; then a drag by the user.
-annotation_place="820 420"
-presenter_place="820 620"
-store_toolbars "$annotation_place" true "$presenter_place" true
-start_program
-check_toolbars 2 "Annotation Tools|$annotation_place" "Presenter Tools|$presenter_place"
-read -r ax ay <<<"$annotation_place"
-drag_toolbar 'Annotation Tools' 150 60
-annotation_place="$((ax + 150)) $((ay + 60))"
-wait_for 60 toolbar_ok 'Annotation Tools' "$annotation_place" || fail "run 2, after the drag: $problem"
-close_program
-expect_stored 2 "$annotation_group" "$annotation_place" true
-expect_stored 2 "$presenter_group" "$presenter_place" true
-
-# Run 3: the restart brings them back where they were, and its close keeps those places.
-start_program
-check_toolbars 3 "Annotation Tools|$annotation_place" "Presenter Tools|$presenter_place"
-close_program
-expect_stored 3 "$annotation_group" "$annotation_place" true
-expect_stored 3 "$presenter_group" "$presenter_place" true
-
-# Run 4: the presenter toolbar stored as hidden stays hidden, and it is unticked: one pick
-# in the menu shows it at its place.
-store_toolbars "$annotation_place" true "$presenter_place" false
-start_program
-check_toolbars 4 "Annotation Tools|$annotation_place"
-check_not_shown 4 'Presenter Tools'
-close_program
-expect_stored 4 "$presenter_group" "$presenter_place" false
-start_program
-check_not_shown 4 'Presenter Tools'
-toggle_from_menu 1
-check_toolbars 4 "Annotation Tools|$annotation_place" "Presenter Tools|$presenter_place"
-
-# Run 5: the user docks the presenter toolbar in the main window (dragged by its handle to
-# the window's top edge); it comes back docked, and its floating place stays stored.
-main_corner
-viewable_window 'Presenter Tools' && presenter=$window_id || fail "run 5: $problem"
-read -r px py pw ph <<<"$(geometry_of "$presenter")"
-drag_from $((px + 4)) $((py + ph / 2)) $((cx + 300 - px - 4)) $((cy + 8 - py - ph / 2))
-wait_for 60 not_viewable 'Presenter Tools' || fail "run 5: the presenter toolbar did not dock"
-close_program
-[ "$(stored_value "$presenter_group" docked)" = true ] || fail "run 5 did not store the presenter toolbar as docked"
-# Its floating place is where the drag left it before it docked.
-presenter_place=$(stored_place "$presenter_group")
-[ -n "$presenter_place" ] || fail "run 5 stored no floating place for the docked presenter toolbar"
-start_program
-check_toolbars 5 "Annotation Tools|$annotation_place"
-check_not_shown 5 'Presenter Tools'
-close_program
-[ "$(stored_value "$presenter_group" docked)" = true ] || fail "run 5 did not keep the presenter toolbar docked"
-expect_stored 5 "$presenter_group" "$presenter_place" true
-
-# Run 6: both floating again, and the main window maximised by the user (a double click on
-# its title bar) before the close.
-store_toolbars "$annotation_place" true "$presenter_place" true
-start_program
-check_toolbars 6 "Annotation Tools|$annotation_place" "Presenter Tools|$presenter_place"
-main_corner
-activate_main
-pointer_to $((cx + 200)) $((cy - 8)) >/dev/null || fail "run 6: the pointer did not reach the title bar"
-x xdotool click --repeat 2 --delay 80 1
+# Whether the main window is maximised.
 maximized() {
     local state
     viewable_window "$main_title" || return 1
     state=$(x xprop -id "$window_id" _NET_WM_STATE 2>/dev/null) || return 1
     [[ "$state" == *_NET_WM_STATE_MAXIMIZED_VERT* && "$state" == *_NET_WM_STATE_MAXIMIZED_HORZ* ]]
 }
-wait_for 60 maximized || fail "run 6: the main window did not maximise"
-close_program
-stop_display
 
-# --- a restart on a 1280x720 screen ------------------------------------------------------
+# --- the runs on a 1920x1080 screen ------------------------------------------------------
 
-# Run 7: places stored on the large screen, one wholly beyond the small one and one partly;
-# both come back wholly on the screen, the window stays maximised and takes the screen without
-# a word on the terminal, and the stored places stay as the user left them.
-annotation_place="1700 950"
-presenter_place="1100 600"
-store_toolbars "$annotation_place" true "$presenter_place" true
-start_display 1280x720
-start_program
-wait_for 120 maximized || fail "run 7: the main window did not open maximised"
-fitted_ok() {
-    local title toolbar x y w h mx my mw mh
-    viewable_window "$main_title" && main=$window_id || return 1
-    read -r mx my mw mh <<<"$(geometry_of "$main")"
-    if [ $((mx + mw)) -gt 1280 ] || [ $((my + mh)) -gt 720 ]; then
-        problem="the main window ($mx $my ${mw}x$mh) does not fit the 1280x720 screen"
-        return 1
+if selected toolbars; then
+    start_display 1920x1080
+
+    # Run 1: the first start. No toolbar shows until the user turns both on from the right-click
+    # menu, annotation first; they land under the main window's corner, one below the other.
+    first_start_config
+    start_program
+    check_not_shown 1 'Annotation Tools'
+    check_not_shown 1 'Presenter Tools'
+    toggle_from_menu 2
+    main_corner
+    annotation_place="$((cx + 20)) $((cy + 20))"
+    check_toolbars 1 "Annotation Tools|$annotation_place"
+    toggle_from_menu 1
+    toolbar_height 'Annotation Tools'
+    presenter_place="$((cx + 20)) $((cy + 20 + th + 10))"
+    check_toolbars 1 "Annotation Tools|$annotation_place" "Presenter Tools|$presenter_place"
+    close_program
+    expect_stored 1 "$annotation_group" "$annotation_place" true
+    expect_stored 1 "$presenter_group" "$presenter_place" true
+
+    # Run 2: both toolbars stored as visible at places of their own, over the middle of the
+    # screen where the main window (placed in the centre) lies under them; then a drag by the user.
+    annotation_place="820 420"
+    presenter_place="820 620"
+    store_toolbars "$annotation_place" true "$presenter_place" true
+    start_program
+    check_toolbars 2 "Annotation Tools|$annotation_place" "Presenter Tools|$presenter_place"
+    read -r ax ay <<<"$annotation_place"
+    drag_toolbar 'Annotation Tools' 150 60
+    annotation_place="$((ax + 150)) $((ay + 60))"
+    wait_for 60 toolbar_ok 'Annotation Tools' "$annotation_place" || fail "run 2, after the drag: $problem"
+    close_program
+    expect_stored 2 "$annotation_group" "$annotation_place" true
+    expect_stored 2 "$presenter_group" "$presenter_place" true
+
+    # Run 3: the restart brings them back where they were, and its close keeps those places.
+    start_program
+    check_toolbars 3 "Annotation Tools|$annotation_place" "Presenter Tools|$presenter_place"
+    close_program
+    expect_stored 3 "$annotation_group" "$annotation_place" true
+    expect_stored 3 "$presenter_group" "$presenter_place" true
+
+    # Run 4: the presenter toolbar stored as hidden stays hidden, and it is unticked: one pick
+    # in the menu shows it at its place.
+    store_toolbars "$annotation_place" true "$presenter_place" false
+    start_program
+    check_toolbars 4 "Annotation Tools|$annotation_place"
+    check_not_shown 4 'Presenter Tools'
+    close_program
+    expect_stored 4 "$presenter_group" "$presenter_place" false
+    start_program
+    check_not_shown 4 'Presenter Tools'
+    toggle_from_menu 1
+    check_toolbars 4 "Annotation Tools|$annotation_place" "Presenter Tools|$presenter_place"
+
+    # Run 5: the user docks the presenter toolbar in the main window (dragged by its handle to
+    # the window's top edge); it comes back docked, and its floating place stays stored.
+    main_corner
+    viewable_window 'Presenter Tools' && presenter=$window_id || fail "run 5: $problem"
+    read -r px py pw ph <<<"$(geometry_of "$presenter")"
+    drag_from $((px + 4)) $((py + ph / 2)) $((cx + 300 - px - 4)) $((cy + 8 - py - ph / 2))
+    wait_for 60 not_viewable 'Presenter Tools' || fail "run 5: the presenter toolbar did not dock"
+    close_program
+    [ "$(stored_value "$presenter_group" docked)" = true ] || fail "run 5 did not store the presenter toolbar as docked"
+    # Its floating place is where the drag left it before it docked.
+    presenter_place=$(stored_place "$presenter_group")
+    [ -n "$presenter_place" ] || fail "run 5 stored no floating place for the docked presenter toolbar"
+    start_program
+    check_toolbars 5 "Annotation Tools|$annotation_place"
+    check_not_shown 5 'Presenter Tools'
+    close_program
+    [ "$(stored_value "$presenter_group" docked)" = true ] || fail "run 5 did not keep the presenter toolbar docked"
+    expect_stored 5 "$presenter_group" "$presenter_place" true
+
+    # Run 6: both floating again, and the main window maximised by the user (a double click on
+    # its title bar) before the close.
+    store_toolbars "$annotation_place" true "$presenter_place" true
+    start_program
+    check_toolbars 6 "Annotation Tools|$annotation_place" "Presenter Tools|$presenter_place"
+    main_corner
+    activate_main
+    pointer_to $((cx + 200)) $((cy - 8)) >/dev/null || fail "run 6: the pointer did not reach the title bar"
+    x xdotool click --repeat 2 --delay 80 1
+    wait_for 60 maximized || fail "run 6: the main window did not maximise"
+    close_program
+    stop_display
+
+    # --- a restart on a 1280x720 screen ------------------------------------------------------
+
+    # Run 7: places stored on the large screen, one wholly beyond the small one and one partly;
+    # both come back wholly on the screen, the window stays maximised and takes the screen without
+    # a word on the terminal, and the stored places stay as the user left them.
+    annotation_place="1700 950"
+    presenter_place="1100 600"
+    store_toolbars "$annotation_place" true "$presenter_place" true
+    start_display 1280x720
+    start_program
+    wait_for 120 maximized || fail "run 7: the main window did not open maximised"
+    fitted_ok() {
+        local title toolbar x y w h mx my mw mh
+        viewable_window "$main_title" && main=$window_id || return 1
+        read -r mx my mw mh <<<"$(geometry_of "$main")"
+        if [ $((mx + mw)) -gt 1280 ] || [ $((my + mh)) -gt 720 ]; then
+            problem="the main window ($mx $my ${mw}x$mh) does not fit the 1280x720 screen"
+            return 1
+        fi
+        for title in 'Annotation Tools' 'Presenter Tools'; do
+            viewable_window "$title" && toolbar=$window_id || return 1
+            read -r x y w h <<<"$(geometry_of "$toolbar")"
+            toolbar_ok "$title" "$x $y" || return 1
+        done
+    }
+    wait_for 120 fitted_ok || fail "run 7: $problem"
+    sleep 1
+    fitted_ok || fail "run 7, a second later: $problem"
+    echo "[${SECONDS}s] run 7: both toolbars viewable on the smaller screen, the window maximised"
+    if grep -q 'window geometry' "$work/program.log"; then
+        fail "run 7: the program wrote about the window geometry on the terminal"
     fi
-    for title in 'Annotation Tools' 'Presenter Tools'; do
-        viewable_window "$title" && toolbar=$window_id || return 1
-        read -r x y w h <<<"$(geometry_of "$toolbar")"
-        toolbar_ok "$title" "$x $y" || return 1
-    done
-}
-wait_for 120 fitted_ok || fail "run 7: $problem"
-sleep 1
-fitted_ok || fail "run 7, a second later: $problem"
-echo "[${SECONDS}s] run 7: both toolbars viewable on the smaller screen, the window maximised"
-if grep -q 'window geometry' "$work/program.log"; then
-    fail "run 7: the program wrote about the window geometry on the terminal"
+    close_program
+    expect_stored 7 "$annotation_group" "$annotation_place" true
+    expect_stored 7 "$presenter_group" "$presenter_place" true
+    stop_display
 fi
-close_program
-expect_stored 7 "$annotation_group" "$annotation_place" true
-expect_stored 7 "$presenter_group" "$presenter_place" true
-stop_display
 
 # --- the window's own place, and a flyout, on a 1920x1080 screen again --------------------
 
@@ -700,118 +724,120 @@ move_main() {
     wait_for 60 main_at "$1 $2" || fail "the main window did not move to $1 $2: $problem"
 }
 
-# Run 8: the window left where the user put it, not maximised and partly below the screen's
-# bottom, with both toolbars left over it near that bottom: across three restarts the window
-# does not move by a pixel and the toolbars stay at their places, over the main toolbar or not.
-first_start_config
-start_program
-move_main 850 380
-close_program
-annotation_place="1400 950"
-presenter_place="1450 1013"
-store_toolbars "$annotation_place" true "$presenter_place" true
-for restart in 1 2 3; do
-    start_program
-    check_main_place "8.$restart" "850 380"
-    check_toolbars "8.$restart" "Annotation Tools|$annotation_place" "Presenter Tools|$presenter_place"
-    close_program
-    expect_stored "8.$restart" "$annotation_group" "$annotation_place" true
-    expect_stored "8.$restart" "$presenter_group" "$presenter_place" true
-done
-
-# Run 9: the first use of the laser flyout in a fresh home: the presenter toolbar turned on
-# from the right-click menu, Laser pressed; the flyout opens beside the button, below or above
-# it, and not where the toolbar was before the program placed it.
-first_start_config
-start_program
-toggle_from_menu 1
-main_corner
-check_toolbars 9 "Presenter Tools|$((cx + 20)) $((cy + 20))"
-viewable_window 'Presenter Tools' && presenter=$window_id || fail "run 9: $problem"
-read -r px py pw ph <<<"$(geometry_of "$presenter")"
-# The fourth of the toolbar's buttons after its handle (Spotlight, Magnify, Mask, Laser).
-laser_x=$((px + 177))
-pointer_to "$laser_x" $((py + ph / 2)) >/dev/null || fail "run 9: the pointer did not reach the Laser button"
-x xdotool click 1
-flyout_beside_laser() {
-    local flyout fx fy fw fh below above
-    viewable_window Form && flyout=$window_id || return 1
-    read -r fx fy fw fh <<<"$(geometry_of "$flyout")"
-    [ -n "$fh" ] || { problem="the laser flyout went away while it was looked at"; return 1; }
-    below=false
-    above=false
-    [ "$fy" -ge $((py + ph / 2)) ] && [ "$fy" -le $((py + ph + 10)) ] && below=true
-    [ $((fy + fh)) -le $((py + ph / 2)) ] && [ $((fy + fh)) -ge $((py - 10)) ] && above=true
-    if [ "$fx" -gt "$laser_x" ] || [ $((fx + fw)) -le "$laser_x" ] || { ! $below && ! $above; }; then
-        problem="the laser flyout ($fx $fy ${fw}x$fh) is not beside the Laser button at $laser_x of the toolbar at $px $py"
-        return 1
-    fi
-    problem=
-}
-wait_for 60 flyout_beside_laser || fail "run 9: $problem"
-sleep 1
-flyout_beside_laser || fail "run 9, a second later: $problem"
-echo "[${SECONDS}s] run 9: the laser flyout opens beside its button"
-close_program
-
-# Run 10: a home where no camera was chosen, so that the options open at every start; the
-# user moves the main window, clicks on it and closes it with Alt+F4 while the options are
-# still open. The program ends, and the window comes back where it was, each time.
-printf '[update]\nwhatsNewVersion=1\n' >"$config"
-# Closes the program with Alt+F4 on the main window while the options dialog is open.
-close_over_options() {
-    local run=$1 main options mx my mw mh deadline
-    wait_for 120 viewable_window Options || fail "run $run: the options did not open: $problem"
-    options=$window_id
-    viewable_window "$main_title" && main=$window_id || fail "run $run: $problem"
-    # The options aside, so that a click reaches the main window.
-    x xdotool windowmove "$options" 0 0 >/dev/null 2>&1
-    read -r mx my mw mh <<<"$(geometry_of "$main")"
-    deadline=$((SECONDS + 90))
-    until active_is "$main"; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "run $run: a click did not make the main window the active one"
-        pointer_to $((mx + mw - 200)) $((my + 200)) >/dev/null || fail "run $run: the pointer did not reach the main window"
-        x xdotool click 1
-        wait_for 2 active_is "$main" && break
-    done
-    press_alt_f4_until_end " over the options (run $run)"
-}
-start_program
-move_main 850 380
-close_over_options 10
-for restart in 1 2; do
-    start_program
-    check_main_place "10.$restart" "850 380"
-    close_over_options "10.$restart"
-done
-
-# Run 11: the window's own place across a session on a smaller screen. Left not maximised at
-# 448 163 on 1920x1080, it opens maximised on 1280x720, where it does not fit, and is closed
-# there untouched; back on 1920x1080 it opens where and as the user left it, not maximised.
-window_place_across_a_smaller_screen() {
-    local main x y w h
+if selected places; then
+    # Run 8: the window left where the user put it, not maximised and partly below the screen's
+    # bottom, with both toolbars left over it near that bottom: across three restarts the window
+    # does not move by a pixel and the toolbars stay at their places, over the main toolbar or not.
     first_start_config
     start_program
-    move_main 448 163
+    move_main 850 380
     close_program
-    stop_display
-    start_display 1280x720
+    annotation_place="1400 950"
+    presenter_place="1450 1013"
+    store_toolbars "$annotation_place" true "$presenter_place" true
+    for restart in 1 2 3; do
+        start_program
+        check_main_place "8.$restart" "850 380"
+        check_toolbars "8.$restart" "Annotation Tools|$annotation_place" "Presenter Tools|$presenter_place"
+        close_program
+        expect_stored "8.$restart" "$annotation_group" "$annotation_place" true
+        expect_stored "8.$restart" "$presenter_group" "$presenter_place" true
+    done
+
+    # Run 9: the first use of the laser flyout in a fresh home: the presenter toolbar turned on
+    # from the right-click menu, Laser pressed; the flyout opens beside the button, below or above
+    # it, and not where the toolbar was before the program placed it.
+    first_start_config
     start_program
-    wait_for 120 maximized || fail "run 11: the main window did not open maximised on 1280x720"
+    toggle_from_menu 1
+    main_corner
+    check_toolbars 9 "Presenter Tools|$((cx + 20)) $((cy + 20))"
+    viewable_window 'Presenter Tools' && presenter=$window_id || fail "run 9: $problem"
+    read -r px py pw ph <<<"$(geometry_of "$presenter")"
+    # The fourth of the toolbar's buttons after its handle (Spotlight, Magnify, Mask, Laser).
+    laser_x=$((px + 177))
+    pointer_to "$laser_x" $((py + ph / 2)) >/dev/null || fail "run 9: the pointer did not reach the Laser button"
+    x xdotool click 1
+    flyout_beside_laser() {
+        local flyout fx fy fw fh below above
+        viewable_window Form && flyout=$window_id || return 1
+        read -r fx fy fw fh <<<"$(geometry_of "$flyout")"
+        [ -n "$fh" ] || { problem="the laser flyout went away while it was looked at"; return 1; }
+        below=false
+        above=false
+        [ "$fy" -ge $((py + ph / 2)) ] && [ "$fy" -le $((py + ph + 10)) ] && below=true
+        [ $((fy + fh)) -le $((py + ph / 2)) ] && [ $((fy + fh)) -ge $((py - 10)) ] && above=true
+        if [ "$fx" -gt "$laser_x" ] || [ $((fx + fw)) -le "$laser_x" ] || { ! $below && ! $above; }; then
+            problem="the laser flyout ($fx $fy ${fw}x$fh) is not beside the Laser button at $laser_x of the toolbar at $px $py"
+            return 1
+        fi
+        problem=
+    }
+    wait_for 60 flyout_beside_laser || fail "run 9: $problem"
     sleep 1
-    maximized || fail "run 11: the main window did not stay maximised on 1280x720"
+    flyout_beside_laser || fail "run 9, a second later: $problem"
+    echo "[${SECONDS}s] run 9: the laser flyout opens beside its button"
     close_program
-    stop_display
-    start_display 1920x1080
+
+    # Run 10: a home where no camera was chosen, so that the options open at every start; the
+    # user moves the main window, clicks on it and closes it with Alt+F4 while the options are
+    # still open. The program ends, and the window comes back where it was, each time.
+    printf '[update]\nwhatsNewVersion=1\n' >"$config"
+    # Closes the program with Alt+F4 on the main window while the options dialog is open.
+    close_over_options() {
+        local run=$1 main options mx my mw mh deadline
+        wait_for 120 viewable_window Options || fail "run $run: the options did not open: $problem"
+        options=$window_id
+        viewable_window "$main_title" && main=$window_id || fail "run $run: $problem"
+        # The options aside, so that a click reaches the main window.
+        x xdotool windowmove "$options" 0 0 >/dev/null 2>&1
+        read -r mx my mw mh <<<"$(geometry_of "$main")"
+        deadline=$((SECONDS + 90))
+        until active_is "$main"; do
+            [ "$SECONDS" -lt "$deadline" ] || fail "run $run: a click did not make the main window the active one"
+            pointer_to $((mx + mw - 200)) $((my + 200)) >/dev/null || fail "run $run: the pointer did not reach the main window"
+            x xdotool click 1
+            wait_for 2 active_is "$main" && break
+        done
+        press_alt_f4_until_end " over the options (run $run)"
+    }
     start_program
-    check_main_place 11 "448 163"
-    viewable_window "$main_title" && main=$window_id || fail "run 11: $problem"
-    read -r x y w h <<<"$(geometry_of "$main")"
-    [ "${w}x$h" = 1024x768 ] || fail "run 11: the main window is ${w}x$h, not 1024x768"
-    ! maximized || fail "run 11: the main window opened maximised"
-    close_program
-}
-window_place_across_a_smaller_screen
+    move_main 850 380
+    close_over_options 10
+    for restart in 1 2; do
+        start_program
+        check_main_place "10.$restart" "850 380"
+        close_over_options "10.$restart"
+    done
+
+    # Run 11: the window's own place across a session on a smaller screen. Left not maximised at
+    # 448 163 on 1920x1080, it opens maximised on 1280x720, where it does not fit, and is closed
+    # there untouched; back on 1920x1080 it opens where and as the user left it, not maximised.
+    window_place_across_a_smaller_screen() {
+        local main x y w h
+        first_start_config
+        start_program
+        move_main 448 163
+        close_program
+        stop_display
+        start_display 1280x720
+        start_program
+        wait_for 120 maximized || fail "run 11: the main window did not open maximised on 1280x720"
+        sleep 1
+        maximized || fail "run 11: the main window did not stay maximised on 1280x720"
+        close_program
+        stop_display
+        start_display 1920x1080
+        start_program
+        check_main_place 11 "448 163"
+        viewable_window "$main_title" && main=$window_id || fail "run 11: $problem"
+        read -r x y w h <<<"$(geometry_of "$main")"
+        [ "${w}x$h" = 1024x768 ] || fail "run 11: the main window is ${w}x$h, not 1024x768"
+        ! maximized || fail "run 11: the main window opened maximised"
+        close_program
+    }
+    window_place_across_a_smaller_screen
+fi
 
 # Run 12: a snap set into one PDF that is named at its end: two pages, Done, and while its
 # "Save As" is open the main window's close button is clicked. The question whether to save the
@@ -839,15 +865,31 @@ name_the_set() {
     x xdotool key Return
 }
 
-close_over_set_name() {
-    local answer=$1 run="${2:-12} ($1)" main mx my mw mh wx wy ww wh sx sy sw sh qx qy qw qh page question files
-    local sets="$work/sets-$answer"
-    first_start_config
-    printf '\n[snapSetFile]\nimageFormat=text/pdf\npromptName=true\nsaveToDir=%s\n\n[snapSetSession]\nmanualMode=true\nsnapToSingleFile=true\n' \
-        "$sets" >>"$config"
-    start_program
-    viewable_window "$main_title" && main=$window_id || fail "run $run: $problem"
-    read -r mx my mw mh <<<"$(geometry_of "$main")"
+# The pages the snap set files in folder $1 hold so far, hidden, partial or complete. QPdfWriter
+# begins each page's object with a line of its own once the page's picture is in the file, and
+# the program writes a page out whole before it handles anything else; a partial file has no
+# page tree yet that pdfinfo could read.
+pages_written() {
+    local file count total=0
+    for file in "$1"/.*.pdf* "$1"/*.pdf; do
+        [ -f "$file" ] || continue
+        count=$(grep -acx '/Type /Page' "$file")
+        total=$((total + ${count:-0}))
+    done
+    echo "$total"
+}
+
+# Whether the snap set files in folder $1 hold $2 pages or more.
+pages_at_least() {
+    [ "$(pages_written "$1")" -ge "$2" ]
+}
+
+# Starts a manual snap set through its wizard, with the settings stored (the main window at $2 $3,
+# height $4), takes two pages into folder $5, each once the page before is in the file (a click
+# the set's window did not take is made again), and presses Done, which asks the set's name.
+# $1 names the run.
+manual_set_up_to_its_name() {
+    local run=$1 mx=$2 my=$3 mh=$4 sets=$5 wx wy ww wh sx sy sw sh page tries
     # The snap set button, the third of the main toolbar.
     click_at $((mx + 283)) $((my + mh - 35))
     wait_for 120 viewable_window Dialog || fail "run $run: the snap set wizard did not open: $problem"
@@ -856,11 +898,26 @@ close_over_set_name() {
     wait_for 120 viewable_window 'Manual SnapSet' || fail "run $run: the set's window did not open: $problem"
     read -r sx sy sw sh <<<"$(geometry_of "$window_id")"
     for page in 1 2; do
-        click_at $((sx + 119)) $((sy + 40))
-        sleep 2
+        for tries in 1 2 3; do
+            click_at $((sx + 119)) $((sy + 40))
+            wait_for 60 pages_at_least "$sets" "$page" && continue 2
+        done
+        fail "run $run: the manual set's file holds $(pages_written "$sets") pages after page $page was taken"
     done
     click_at $((sx + 170)) $((sy + 136))
     wait_for 120 viewable_window 'Save As' || fail "run $run: Done did not ask the set's name: $problem"
+}
+
+close_over_set_name() {
+    local answer=$1 run="${2:-12} ($1)" main mx my mw mh qx qy qw qh question files
+    local sets="$work/sets-$answer"
+    first_start_config
+    printf '\n[snapSetFile]\nimageFormat=text/pdf\npromptName=true\nsaveToDir=%s\n\n[snapSetSession]\nmanualMode=true\nsnapToSingleFile=true\n' \
+        "$sets" >>"$config"
+    start_program
+    viewable_window "$main_title" && main=$window_id || fail "run $run: $problem"
+    read -r mx my mw mh <<<"$(geometry_of "$main")"
+    manual_set_up_to_its_name "$run" "$mx" "$my" "$mh" "$sets"
     # The close button of the main window's title bar.
     click_at $((mx + mw - 11)) $((my - 11))
     # The question has no title of its own, so only _NET_WM_NAME names it, where xdotool does not look.
@@ -896,9 +953,11 @@ close_over_set_name() {
     [ -n "$(stored_value mainWindow geometry)" ] || fail "run $run: the window's place was not kept"
     echo "[${SECONDS}s] run $run: the close over the set's name dialog asked once and ended as answered"
 }
-for answer in Save No Cancel; do
-    close_over_set_name "$answer"
-done
+if selected closes; then
+    for answer in Save No Cancel; do
+        close_over_set_name "$answer"
+    done
+fi
 
 # Whether the window $1 was made by Qt, as the main window was, and not by another toolkit
 # (GTK's dialogs are classed after the program's file name alone).
@@ -913,8 +972,12 @@ made_by_qt() {
 # Qt's own, which a close ends and awaits: the close over the set's name asks about the set
 # once and, answered No, ends the program and keeps nothing; the close over a single
 # snapshot's "Save As" ends the program.
-program_theme=gtk3
-if [ -n "$(find /usr/lib -path '*platformthemes/libqgtk3.so' -print -quit 2>/dev/null)" ]; then
+close_under_gtk3() {
+    if [ -z "$(find /usr/lib -path '*platformthemes/libqgtk3.so' -print -quit 2>/dev/null)" ]; then
+        echo "run 13 left out: Qt's gtk3 platform theme (qt5-gtk-platformtheme) is not installed"
+        return
+    fi
+    program_theme=gtk3
     close_over_set_name No 13
     first_start_config
     shots="$work/shots"
@@ -950,24 +1013,38 @@ if [ -n "$(find /usr/lib -path '*platformthemes/libqgtk3.so' -print -quit 2>/dev
     expect_end "13 (snapshot)"
     [ -z "$(ls -A "$shots" 2>/dev/null)" ] || fail "run 13: the cancelled snapshot left $(ls -A "$shots")"
     echo "[${SECONDS}s] run 13: under gtk3 the close over a snapshot's \"Save As\" ended the program"
-else
-    echo "run 13 left out: Qt's gtk3 platform theme (qt5-gtk-platformtheme) is not installed"
+    program_theme=
+}
+if selected closes; then
+    close_under_gtk3
 fi
-program_theme=
 
 # Starts a snap set through its wizard, with the settings stored: the main toolbar's snap set
 # button of the main window at $2 $3 (height $4), Next, then on the wizard's second page (its
 # Back button shows) Start, at the same place. $1 names the run.
 start_snap_set() {
-    local run=$1 mx=$2 my=$3 mh=$4 wx wy ww wh back_before
+    local run=$1 mx=$2 my=$3 mh=$4 wx wy ww wh
     click_at $((mx + 283)) $((my + mh - 35))
     wait_for 120 viewable_window Dialog || fail "run $run: the snap set wizard did not open: $problem"
     read -r wx wy ww wh <<<"$(geometry_of "$window_id")"
     pixel_at() { x import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | sed -n 's/.*\(#[0-9A-F]\{6\}\).*/\1/p'; }
-    back_before=$(pixel_at $((wx + 271)) $((wy + wh - 30)))
+    # The Back button's place against the bare dialog left of the buttons, read at the same time
+    # (a window mapped but not yet painted shows what lay below it, so a first reading is no
+    # base): 0 when they differ, 1 when not, 2 when unread.
+    back_differs() {
+        local back bare
+        back=$(pixel_at $((wx + 271)) $((wy + wh - 30)))
+        bare=$(pixel_at $((wx + 20)) $((wy + wh - 30)))
+        [ -n "$back" ] && [ -n "$bare" ] || return 2
+        [ "$back" != "$bare" ]
+    }
+    first_page() {
+        back_differs
+        [ $? = 1 ]
+    }
+    wait_for 60 first_page || fail "run $run: the wizard did not show its first page"
     click_at $((wx + ww - 150)) $((wy + wh - 24))
-    second_page() { [ "$(pixel_at $((wx + 271)) $((wy + wh - 30)))" != "$back_before" ]; }
-    wait_for 60 second_page || fail "run $run: the wizard did not turn to its second page"
+    wait_for 60 back_differs || fail "run $run: the wizard did not turn to its second page"
     click_at $((wx + ww - 150)) $((wy + wh - 24))
 }
 
@@ -990,17 +1067,12 @@ flash_run() {
     # The pen, the first button after the toolbar's handle.
     click_at 855 447
     # The stroke goes over the empty table right of the page.
-    local sx=$((mx + 640)) sy=$((my + 140)) points=()
-    for i in 0 1 2 3 4; do
-        points+=("$((sx + 10 + i * 30)) $sy")
-    done
+    local sx=$((mx + 640)) sy=$((my + 140))
+    # Five points along the stroke, every 30 pixels, read from one picture of the screen, so that
+    # the flash cannot come up between them.
     pixels() {
-        local point out=
-        for point in "${points[@]}"; do
-            read -r px py <<<"$point"
-            out+="$(x import -window root -crop "1x1+$px+$py" -depth 8 txt:- 2>/dev/null | sed -n 's/.*\(#[0-9A-F]\{6\}\).*/\1/p') "
-        done
-        echo "$out"
+        x import -window root -crop "121x1+$((sx + 10))+$sy" -depth 8 txt:- 2>/dev/null |
+            sed -n 's/^\(0\|30\|60\|90\|120\),0: .*\(#[0-9A-F]\{6\}\).*/\2/p' | tr '\n' ' '
     }
     before=$(pixels)
     local screen_wide=" " id fx fy fw fh
@@ -1038,15 +1110,22 @@ flash_run() {
         $pressed_under && break
     done
     $pressed_under || fail "run $run: no press came while the flash was up"
-    wait_for 60 flash_down || fail "run $run: the flash stays up"
-    after=$(pixels)
-    changed=0
-    read -ra b <<<"$before"
-    read -ra a <<<"$after"
-    for i in 0 1 2 3 4; do
-        [ "${a[$i]:-}" != "${b[$i]:-}" ] && changed=$((changed + 1))
-    done
-    [ "$changed" -ge 4 ] || fail "run $run: the drag under the flash drew nothing (before: $before, after: $after)"
+    # The view shows the stroke once the program has taken the drag and painted, which on a busy
+    # machine can be after the flash went down; the points are read between two flashes.
+    drawn() {
+        local a b
+        flash_down || return 1
+        after=$(pixels)
+        flash_down || return 1
+        changed=0
+        read -ra b <<<"$before"
+        read -ra a <<<"$after"
+        for i in 0 1 2 3 4; do
+            [ "${a[$i]:-}" != "${b[$i]:-}" ] && changed=$((changed + 1))
+        done
+        [ "$changed" -ge 4 ]
+    }
+    wait_for 60 drawn || fail "run $run: the drag under the flash drew nothing (before: $before, after: $after)"
     echo "[${SECONDS}s] run $run: the drag under the flash drew"
     for tries in 1 2 3 4 5 6; do
         wait_for 60 flash_down || fail "run $run: the flash stays up"
@@ -1069,47 +1148,60 @@ flash_run() {
     [ -z "$(ls -A "$sets" 2>/dev/null)" ] || fail "run $run: the dropped set left $(ls -A "$sets")"
     echo "[${SECONDS}s] run $run: the close button clicked under the flash asked about the set"
 }
-flash_run
+if selected flash; then
+    flash_run
+fi
 
-# Runs 15 to 17: the close's question is open when a termination signal comes (what a shutdown
-# or a logout sends): the program ends within 15 s with status 0 and asks nothing more, keeping
-# the running timer snap set (named by the program at once, or, when it was to be named at its
-# end, put where the user sees it by the next start) or the running recording.
+# Runs 15 to 20: a termination signal (what a shutdown or a logout sends) ends the program within
+# 15 s with status 0 and asks nothing, keeping the running snap set (named by the program at once,
+# or, when it was to be named at its end, put where the user sees it by the next start) or the
+# running recording, and the window's place. In runs 15 to 17 the signal comes while the close's
+# question is open; in runs 18 to 20 it comes alone, no close under way, over a running timer set,
+# a running recording and a manual set whose "Save As" at its end is open.
+# $1 the run; $2 what runs: set-named (a timer set the program names), set-to-name (a timer set
+# named at its end), recording, or manual-set (two pages, then Done); $3 over-question when the
+# close button is clicked first, unasked when not.
 signal_run() {
-    local run=$1 kind=$2 main mx my mw mh files
+    local run=$1 kind=$2 when=$3 main mx my mw mh files prompt=false manual=false
     local sets="$work/sets-signal-$run" videos="$work/videos-signal-$run"
+    selected signals || selected "$run" || return 0
+    case "$kind" in
+        set-to-name) prompt=true ;;
+        manual-set) prompt=true manual=true ;;
+    esac
     first_start_config
-    printf '\n[snapSetFile]\nimageFormat=text/pdf\npromptName=%s\nsaveToDir=%s\n\n[snapSetSession]\nmanualMode=false\nsnapToSingleFile=true\ninterval=1\nintervalUnit=seconds\nuseCounter=true\nquantity=60\n\n[recording]\npromptName=false\nshowFlyout=false\nsaveToDir=%s\n' \
-        "$([ "$kind" = set-to-name ] && echo true || echo false)" "$sets" "$videos" >>"$config"
+    printf '\n[snapSetFile]\nimageFormat=text/pdf\npromptName=%s\nsaveToDir=%s\n\n[snapSetSession]\nmanualMode=%s\nsnapToSingleFile=true\ninterval=1\nintervalUnit=seconds\nuseCounter=true\nquantity=60\n\n[recording]\npromptName=false\nshowFlyout=false\nsaveToDir=%s\n' \
+        "$prompt" "$sets" "$manual" "$videos" >>"$config"
     start_program
     viewable_window "$main_title" && main=$window_id || fail "run $run: $problem"
     read -r mx my mw mh <<<"$(geometry_of "$main")"
-    if [ "$kind" = recording ]; then
-        click_at $((mx + 179)) $((my + mh - 37))
-        # Past the countdown, and a few seconds into the file.
-        recording_grows() {
-            local size
-            size=$(stat -c %s "$videos"/*.mp4 2>/dev/null) || return 1
-            [ "${size:-0}" -gt 100000 ]
-        }
-        wait_for 120 recording_grows || fail "run $run: the recording did not start"
-    else
-        start_snap_set "$run" "$mx" "$my" "$mh"
-        # Two pages or more: the partial file has grown after its first.
-        local first_size=
-        grown() {
-            local size
-            size=$(stat -c %s "$sets"/.*.pdf* 2>/dev/null) || return 1
-            [ -n "$size" ] && [ "$size" -gt 0 ] || return 1
-            [ -n "$first_size" ] || first_size=$size
-            [ "$size" -gt "$first_size" ]
-        }
-        wait_for 120 grown || fail "run $run: the set took no second page"
+    case "$kind" in
+        recording)
+            click_at $((mx + 179)) $((my + mh - 37))
+            # Past the countdown, and a few seconds into the file.
+            recording_grows() {
+                local size
+                size=$(stat -c %s "$videos"/*.mp4 2>/dev/null) || return 1
+                [ "${size:-0}" -gt 100000 ]
+            }
+            wait_for 120 recording_grows || fail "run $run: the recording did not start"
+            ;;
+        manual-set)
+            manual_set_up_to_its_name "$run" "$mx" "$my" "$mh" "$sets"
+            ;;
+        *)
+            start_snap_set "$run" "$mx" "$my" "$mh"
+            wait_for 120 pages_at_least "$sets" 2 ||
+                fail "run $run: the set's file holds $(pages_written "$sets") pages, not 2"
+            ;;
+    esac
+    if [ "$when" = over-question ]; then
+        click_at $((mx + mw - 11)) $((my - 11))
+        wait_for 120 active_is_named 'Lumora HD Viewer' || fail "run $run: the close did not ask its question"
     fi
-    click_at $((mx + mw - 11)) $((my - 11))
-    wait_for 120 active_is_named 'Lumora HD Viewer' || fail "run $run: the close did not ask its question"
     kill -TERM "$app_pid"
     expect_end "$run (termination signal)" 15
+    [ -n "$(stored_value mainWindow geometry)" ] || fail "run $run: the window's place was not kept"
     if [ "$kind" = recording ]; then
         files=$(ls -A "$videos")
         [ "$(echo "$files" | wc -l)" = 1 ] || fail "run $run: the recording folder holds \"$files\""
@@ -1118,10 +1210,10 @@ signal_run() {
                 fail "run $run: the recording does not play: $(cat "$work/probe")"
             grep -q video "$work/probe" || fail "run $run: the recording has no picture"
         fi
-        echo "[${SECONDS}s] run $run: a termination signal over the recording's question kept the recording"
+        echo "[${SECONDS}s] run $run: a termination signal ($when) kept the recording"
         return
     fi
-    if [ "$kind" = set-to-name ]; then
+    if [ "$prompt" = true ]; then
         # The next start puts the kept set where the user sees it.
         start_program
         close_program
@@ -1133,11 +1225,14 @@ signal_run() {
         pages=$(pdfinfo "$sets/$files" 2>/dev/null | sed -n 's/^Pages: *//p')
         [ "${pages:-0}" -ge 2 ] || fail "run $run: $files holds ${pages:-no} pages"
     fi
-    echo "[${SECONDS}s] run $run: a termination signal over the set's question kept the set as $files"
+    echo "[${SECONDS}s] run $run: a termination signal ($when) kept the $kind snap set as $files"
 }
-signal_run 15 set-named
-signal_run 16 set-to-name
-signal_run 17 recording
+signal_run 15 set-named over-question
+signal_run 16 set-to-name over-question
+signal_run 17 recording over-question
+signal_run 18 set-named unasked
+signal_run 19 recording unasked
+signal_run 20 manual-set unasked
 
 if [ -s "$work/search-misses" ]; then
     cat "$work/search-misses"
