@@ -344,6 +344,9 @@ bool runScenario(const QString& scenario, const QString& folder)
             testsupport::requestWindowManagerClose(window);
         }
     }
+    // A set's name is asked once Done has returned.
+    if (signalAlone && !QTest::qWaitFor([&sinceSignal] { return sinceSignal.isValid(); }, 60000))
+        return fail(QStringLiteral("no signal was sent"));
     // A signal ends the program within seconds, as a shutdown's kill timeout wants.
     const auto ended = [window] { return window->isShutDown() && !window->isVisible(); };
     if (sinceSignal.isValid()) {
