@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QJsonObject>
 #include <QMessageBox>
@@ -50,6 +51,8 @@
 namespace {
 
 constexpr char ScenarioOption[] = "--scenario";
+// How long the program may take to end after a termination signal.
+constexpr qint64 SignalBoundMs = 15000;
 
 QString describe(QWidget* dialog)
 {
@@ -143,14 +146,21 @@ bool runScenario(const QString& scenario, const QString& folder)
     set(SGroup::SnapSetFile, SKey::ImageFormat, QStringLiteral("text/pdf"));
     // A termination signal while the close's question is open, over a timer set or a recording.
     const bool signalled = scenario.startsWith(QLatin1String("signal over"));
-    const bool signalledRecording = signalled && scenario.contains(QLatin1String("recording"));
+    // One termination signal and no close under way: over a running set or recording, or over
+    // a set's name question at its end.
+    const bool signalAlone = scenario.startsWith(QLatin1String("signal alone"));
+    const bool signalledRecording = (signalled || signalAlone) && scenario.contains(QLatin1String("recording"));
+    // A manual set that has no page yet.
+    const bool withoutPages = scenario.contains(QLatin1String("without pages"));
     set(SGroup::SnapSetFile, SKey::PromptName,
         scenario != QLatin1String("close question") && !scenario.endsWith(QLatin1String("named by the program")));
     set(SGroup::SnapSetSession, SKey::SnapToSingleFile, true);
     const bool failingSet = scenario.startsWith(QLatin1String("timer set"));
     // A timer set of three pages, closed as it takes its last page.
     const bool lastMoment = scenario.startsWith(QLatin1String("last moment"));
-    set(SGroup::SnapSetSession, SKey::ManualMode, !failingSet && !lastMoment && !signalled);
+    const bool timerSet =
+        failingSet || lastMoment || (signalled && !withoutPages) || scenario.contains(QLatin1String("timer set"));
+    set(SGroup::SnapSetSession, SKey::ManualMode, !timerSet);
     set(SGroup::SnapSetSession, SKey::Interval, 1);
     set(SGroup::SnapSetSession, SKey::IntervalUnit, QStringLiteral("seconds"));
     set(SGroup::SnapSetSession, SKey::UseCounter, true);
@@ -177,12 +187,27 @@ bool runScenario(const QString& scenario, const QString& folder)
     const QMessageBox::StandardButton answer = scenario.endsWith(QLatin1String("Save")) ? QMessageBox::Save
                                                : scenario.endsWith(QLatin1String("No"))  ? QMessageBox::No
                                                                                           : QMessageBox::Cancel;
+    // What a shutdown, a service manager or `kill` sends.
+    QElapsedTimer sinceSignal;
+    const auto terminate = [&sinceSignal] {
+        sinceSignal.start();
+        ::kill(::getpid(), SIGTERM);
+    };
 
     DialogWatcher watcher([&](QWidget* dialog, const QString& what) {
         if (signalled && what.startsWith(QLatin1String("box Do you want to"))) {
-            // What a shutdown or a logout sends, with the question still open.
+            // With the question still open.
             say(QStringLiteral("asked: %1 pages").arg(completed.count()));
-            ::kill(::getpid(), SIGTERM);
+            terminate();
+        } else if (signalAlone && sinceSignal.isValid()) {
+            // Nothing may be asked after the signal; answered, so that the program cannot wait here.
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            if (QAbstractButton* cancel = box ? box->button(QMessageBox::Cancel) : nullptr)
+                cancel->click();
+            else
+                qobject_cast<QDialog*>(dialog)->reject();
+        } else if (signalAlone && what == QLatin1String("name")) {
+            terminate();
         } else if (what == QLatin1String("SnapSetWizard2")) {
             dialog->findChild<QPushButton*>(QStringLiteral("startButton"))->click();
         } else if (what.startsWith(QLatin1String("box Do you want to save snapset"))) {
@@ -238,7 +263,23 @@ bool runScenario(const QString& scenario, const QString& folder)
         // Past its countdown, and two seconds into the file.
         if (!QTest::qWaitFor([&] { return recorded.second() >= 2; }, 60000))
             return fail(QStringLiteral("the recording did not start"));
-        testsupport::requestWindowManagerClose(window);
+        if (signalAlone)
+            terminate();
+        else
+            testsupport::requestWindowManagerClose(window);
+    } else if (withoutPages) {
+        snapshots->takeSnapSet();
+        if (!QTest::qWaitFor([] { return testsupport::visibleButton("addButton") != nullptr; }, 60000))
+            return fail(QStringLiteral("the set's window did not show"));
+        if (signalAlone)
+            terminate();
+        else
+            testsupport::requestWindowManagerClose(window);
+    } else if (signalAlone && timerSet) {
+        snapshots->takeSnapSet();
+        if (!QTest::qWaitFor([&] { return completed.count() >= 2; }, 60000))
+            return fail(QStringLiteral("no pages taken"));
+        terminate();
     } else if (signalled) {
         snapshots->takeSnapSet();
         if (!QTest::qWaitFor([&] { return completed.count() >= 2; }, 60000))
@@ -303,10 +344,19 @@ bool runScenario(const QString& scenario, const QString& folder)
             testsupport::requestWindowManagerClose(window);
         }
     }
-    if (!QTest::qWaitFor([window] { return window->isShutDown() && !window->isVisible(); }, 60000))
+    // A set's name is asked once Done has returned.
+    if (signalAlone && !QTest::qWaitFor([&sinceSignal] { return sinceSignal.isValid(); }, 60000))
+        return fail(QStringLiteral("no signal was sent"));
+    // A signal ends the program within seconds, as a shutdown's kill timeout wants.
+    const auto ended = [window] { return window->isShutDown() && !window->isVisible(); };
+    if (sinceSignal.isValid()) {
+        if (!QTest::qWaitFor(ended, qMax<qint64>(1, SignalBoundMs - sinceSignal.elapsed())))
+            return fail(QStringLiteral("the program still ran %1 ms after the signal").arg(sinceSignal.elapsed()));
+    } else if (!QTest::qWaitFor(ended, 60000)) {
         return fail(QStringLiteral("the window did not close"));
+    }
     say(QStringLiteral("seen: ") + watcher.seen.join(QStringLiteral("; ")));
-    if (signalled && !signalledRecording) {
+    if ((signalled || signalAlone) && !signalledRecording) {
         say(QStringLiteral("pages: %1").arg(completed.count()));
         // What the next start finds and puts where the user sees it.
         const QStringList recorded = SharedSettingsList(settings, SGroup::SnapSetFile + QStringLiteral("/") + SKey::PartialFiles).entries();
@@ -374,6 +424,10 @@ private slots:
     void timerSetFailingWhileItsNameIsAsked();
     void signalOverTheClosesQuestion_data();
     void signalOverTheClosesQuestion();
+    void signalWithNoCloseUnderWay_data();
+    void signalWithNoCloseUnderWay();
+    void setWithoutPagesEndedBySignalLeavesNothing_data();
+    void setWithoutPagesEndedBySignalLeavesNothing();
 };
 
 void TestNestedDialogs::closeOverAnOpenDialog_data()
@@ -509,6 +563,78 @@ void TestNestedDialogs::signalOverTheClosesQuestion()
         QCOMPARE(report.line("recovered: "), QDir(sets).filePath(files.first()));
     }
     QCOMPARE(testsupport::pdfPageCount(QDir(sets).filePath(files.first())), pages);
+}
+
+void TestNestedDialogs::signalWithNoCloseUnderWay_data()
+{
+    QTest::addColumn<QString>("seen");      // the dialogs that opened, in order
+    QTest::addColumn<bool>("namedAtOnce");  // the set's file is where the user sees it before the next start
+    QTest::newRow("signal alone, timer set named by the program") << "SnapSetWizard2" << true;
+    QTest::newRow("signal alone, recording") << QString() << true;
+    // Done was pressed and the set's "Save As" is open.
+    QTest::newRow("signal alone, manual set's name") << "SnapSetWizard2; name" << false;
+}
+
+void TestNestedDialogs::signalWithNoCloseUnderWay()
+{
+    QFETCH(QString, seen);
+    QFETCH(bool, namedAtOnce);
+    QTemporaryDir folder;
+    const ChildReport report = runChild(QString::fromLatin1(QTest::currentDataTag()), folder.path());
+    QVERIFY2(report.ran, qPrintable(report.output));
+    // Nothing is asked after the signal: no close's question, no name, no message.
+    QCOMPARE(report.line("seen: "), seen);
+    QCOMPARE(report.line("closed: "), QStringLiteral("window place kept"));
+
+    if (QByteArray(QTest::currentDataTag()).contains("recording")) {
+        const QStringList videos = filesIn(folder.filePath(QStringLiteral("videos")));
+        QCOMPARE(videos.size(), 1);
+        const QJsonObject media = testsupport::probeMedia(QDir(folder.filePath(QStringLiteral("videos"))).filePath(videos.first()));
+        QVERIFY2(!testsupport::probeStream(media, QStringLiteral("video")).isEmpty(), qPrintable(videos.first()));
+        QVERIFY(media.value("format").toObject().value("duration").toString().toDouble() > 0.5);
+        QCOMPARE(filesIn(folder.filePath(QStringLiteral("sets"))), QStringList());
+        return;
+    }
+    const int pages = report.line("pages: ").toInt();
+    QVERIFY2(pages >= 2, qPrintable(report.output));
+    const QString sets = folder.filePath(QStringLiteral("sets"));
+    const QStringList files = filesIn(sets);
+    QCOMPARE(files.size(), 1);
+    if (namedAtOnce) {
+        QVERIFY2(!files.first().startsWith(QLatin1Char('.')), qPrintable(files.first()));
+        QCOMPARE(report.line("recorded: "), QStringLiteral("0"));
+        QCOMPARE(report.line("recovered: "), QString());
+    } else {
+        QCOMPARE(report.line("recorded: "), QStringLiteral("1"));
+        QCOMPARE(report.line("recovered: "), QDir(sets).filePath(files.first()));
+    }
+    QCOMPARE(testsupport::pdfPageCount(QDir(sets).filePath(files.first())), pages);
+    QCOMPARE(filesIn(folder.filePath(QStringLiteral("videos"))), QStringList());
+}
+
+void TestNestedDialogs::setWithoutPagesEndedBySignalLeavesNothing_data()
+{
+    QTest::addColumn<QString>("seen");  // the dialogs that opened, in order
+    const QString question = QStringLiteral("box Do you want to save snapset before exiting?");
+    QTest::newRow("signal alone, set without pages, named by the program") << "SnapSetWizard2";
+    QTest::newRow("signal alone, set without pages, to be named") << "SnapSetWizard2";
+    QTest::newRow("signal over the question, set without pages, named by the program") << "SnapSetWizard2; " + question;
+    QTest::newRow("signal over the question, set without pages, to be named") << "SnapSetWizard2; " + question;
+}
+
+void TestNestedDialogs::setWithoutPagesEndedBySignalLeavesNothing()
+{
+    QFETCH(QString, seen);
+    QTemporaryDir folder;
+    const ChildReport report = runChild(QString::fromLatin1(QTest::currentDataTag()), folder.path());
+    QVERIFY2(report.ran, qPrintable(report.output));
+    QCOMPARE(report.line("seen: "), seen);
+    QCOMPARE(report.line("closed: "), QStringLiteral("window place kept"));
+    QCOMPARE(report.line("pages: "), QStringLiteral("0"));
+    // No file, now or after the next start, and nothing listed for it.
+    QCOMPARE(filesIn(folder.filePath(QStringLiteral("sets"))), QStringList());
+    QCOMPARE(report.line("recorded: "), QStringLiteral("0"));
+    QCOMPARE(report.line("recovered: "), QString());
 }
 
 int main(int argc, char** argv)
