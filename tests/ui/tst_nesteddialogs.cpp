@@ -528,29 +528,23 @@ void TestNestedDialogs::signalOverTheClosesQuestion_data()
     QTest::newRow("signal over the recording's question") << "box Do you want to stop recording?" << true;
 }
 
-void TestNestedDialogs::signalOverTheClosesQuestion()
+// What a child ended by a signal must have kept: the recording, playing, or the set's pages in
+// one PDF, where the user sees it at once or (`namedAtOnce` false) after the next start.
+static void verifyWorkKept(const ChildReport& report, const QTemporaryDir& folder, bool recording, bool namedAtOnce)
 {
-    QFETCH(QString, question);
-    QFETCH(bool, namedAtOnce);
-    QTemporaryDir folder;
-    const ChildReport report = runChild(QString::fromLatin1(QTest::currentDataTag()), folder.path());
-    QVERIFY2(report.ran, qPrintable(report.output));
-    // Nothing is asked after the signal: no name, no message, no second question.
-    const QString wizard = question.contains(QLatin1String("snapset")) ? QStringLiteral("SnapSetWizard2; ") : QString();
-    QCOMPARE(report.line("seen: "), wizard + question);
-    QCOMPARE(report.line("closed: "), QStringLiteral("window place kept"));
-
-    if (wizard.isEmpty()) {
-        const QStringList videos = filesIn(folder.filePath(QStringLiteral("videos")));
+    const QString videoFolder = folder.filePath(QStringLiteral("videos"));
+    const QString sets = folder.filePath(QStringLiteral("sets"));
+    if (recording) {
+        const QStringList videos = filesIn(videoFolder);
         QCOMPARE(videos.size(), 1);
-        const QJsonObject media = testsupport::probeMedia(QDir(folder.filePath(QStringLiteral("videos"))).filePath(videos.first()));
+        const QJsonObject media = testsupport::probeMedia(QDir(videoFolder).filePath(videos.first()));
         QVERIFY2(!testsupport::probeStream(media, QStringLiteral("video")).isEmpty(), qPrintable(videos.first()));
         QVERIFY(media.value("format").toObject().value("duration").toString().toDouble() > 0.5);
+        QCOMPARE(filesIn(sets), QStringList());
         return;
     }
     const int pages = report.line("pages: ").toInt();
     QVERIFY2(pages >= 2, qPrintable(report.output));
-    const QString sets = folder.filePath(QStringLiteral("sets"));
     const QStringList files = filesIn(sets);
     QCOMPARE(files.size(), 1);
     if (namedAtOnce) {
@@ -563,6 +557,22 @@ void TestNestedDialogs::signalOverTheClosesQuestion()
         QCOMPARE(report.line("recovered: "), QDir(sets).filePath(files.first()));
     }
     QCOMPARE(testsupport::pdfPageCount(QDir(sets).filePath(files.first())), pages);
+    QCOMPARE(filesIn(videoFolder), QStringList());
+}
+
+void TestNestedDialogs::signalOverTheClosesQuestion()
+{
+    QFETCH(QString, question);
+    QFETCH(bool, namedAtOnce);
+    QTemporaryDir folder;
+    const ChildReport report = runChild(QString::fromLatin1(QTest::currentDataTag()), folder.path());
+    QVERIFY2(report.ran, qPrintable(report.output));
+    // Nothing is asked after the signal: no name, no message, no second question.
+    const QString wizard = question.contains(QLatin1String("snapset")) ? QStringLiteral("SnapSetWizard2; ") : QString();
+    QCOMPARE(report.line("seen: "), wizard + question);
+    QCOMPARE(report.line("closed: "), QStringLiteral("window place kept"));
+
+    verifyWorkKept(report, folder, wizard.isEmpty(), namedAtOnce);
 }
 
 void TestNestedDialogs::signalWithNoCloseUnderWay_data()
@@ -586,30 +596,7 @@ void TestNestedDialogs::signalWithNoCloseUnderWay()
     QCOMPARE(report.line("seen: "), seen);
     QCOMPARE(report.line("closed: "), QStringLiteral("window place kept"));
 
-    if (QByteArray(QTest::currentDataTag()).contains("recording")) {
-        const QStringList videos = filesIn(folder.filePath(QStringLiteral("videos")));
-        QCOMPARE(videos.size(), 1);
-        const QJsonObject media = testsupport::probeMedia(QDir(folder.filePath(QStringLiteral("videos"))).filePath(videos.first()));
-        QVERIFY2(!testsupport::probeStream(media, QStringLiteral("video")).isEmpty(), qPrintable(videos.first()));
-        QVERIFY(media.value("format").toObject().value("duration").toString().toDouble() > 0.5);
-        QCOMPARE(filesIn(folder.filePath(QStringLiteral("sets"))), QStringList());
-        return;
-    }
-    const int pages = report.line("pages: ").toInt();
-    QVERIFY2(pages >= 2, qPrintable(report.output));
-    const QString sets = folder.filePath(QStringLiteral("sets"));
-    const QStringList files = filesIn(sets);
-    QCOMPARE(files.size(), 1);
-    if (namedAtOnce) {
-        QVERIFY2(!files.first().startsWith(QLatin1Char('.')), qPrintable(files.first()));
-        QCOMPARE(report.line("recorded: "), QStringLiteral("0"));
-        QCOMPARE(report.line("recovered: "), QString());
-    } else {
-        QCOMPARE(report.line("recorded: "), QStringLiteral("1"));
-        QCOMPARE(report.line("recovered: "), QDir(sets).filePath(files.first()));
-    }
-    QCOMPARE(testsupport::pdfPageCount(QDir(sets).filePath(files.first())), pages);
-    QCOMPARE(filesIn(folder.filePath(QStringLiteral("videos"))), QStringList());
+    verifyWorkKept(report, folder, QByteArray(QTest::currentDataTag()).contains("recording"), namedAtOnce);
 }
 
 void TestNestedDialogs::setWithoutPagesEndedBySignalLeavesNothing_data()
