@@ -17,7 +17,9 @@ PdfImageIO::PdfImageIO()
 
 PdfImageIO::~PdfImageIO()
 {
-    if (m_painter || keptPageCount() > 0)
+    if (m_painter && m_pageCount == 0)
+        PdfImageIO::reject();
+    else if (m_painter || keptPageCount() > 0)
         PdfImageIO::end();
 }
 
@@ -111,6 +113,10 @@ bool PdfImageIO::end()
     bool written = false;
     if (m_painter && m_pageCount > 0 && !failed()) {
         written = endAfterLastPage();
+    } else if (m_painter && m_pageCount == 0) {
+        // Ending the painter would write one blank page: a document without pages is no file.
+        abandonDocument();
+        fail(QStringLiteral("no page was added"));
     } else {
         const bool documentClosed = closeDocument();
         written = keptPageCount() > 0 ? commitOutput() : documentClosed && !failed() && commitOutput();
@@ -124,11 +130,7 @@ bool PdfImageIO::endAfterLastPage()
 {
     // The painter would add the empty page that the last newPage() began; the ending goes
     // where the last complete page ends, over the room taken for it.
-    stopOutput();
-    m_painter->end();
-    m_painter.reset();
-    m_printer.reset();
-    observeWrites(nullptr);
+    abandonDocument();
     resumeOutput();
     if (!writeEnding(m_pagesEnd))
         return fail(QStringLiteral("cannot complete the PDF document"));
@@ -154,16 +156,20 @@ bool PdfImageIO::closeDocument()
     return true;
 }
 
-bool PdfImageIO::failPage(const QString& what)
+void PdfImageIO::abandonDocument()
 {
-    // Whatever the abandoned document would still write goes nowhere.
     stopOutput();
     if (m_painter) {
         m_painter->end();
         m_painter.reset();
-        m_printer.reset();
     }
+    m_printer.reset();
     observeWrites(nullptr);
+}
+
+bool PdfImageIO::failPage(const QString& what)
+{
+    abandonDocument();
     // Back at the mark the file holds the complete pages and the room taken for their ending,
     // so that a full disk does not keep it out.
     if (!rollBackToMark() || !writeEnding(m_pagesEnd))

@@ -16,6 +16,7 @@ class QPdfWriter;
 // document's ending (page tree, cross-reference table, trailer), which is written only when the
 // document ends. Destroying a writer that was begun and not ended ends it and keeps the file. A
 // page that cannot be written leaves the document with the pages before it, on a full disk too.
+// A document ended, or dropped, without a page leaves no file: end() fails.
 class PdfImageIO : public ImageIO2 {
 public:
     PdfImageIO();
@@ -52,6 +53,9 @@ private:
 
     // Ends the painter, which writes the rest of the document; false when that failed.
     bool closeDocument();
+    // Ends the painter without letting it write anything more into the output, which then
+    // refuses writes until resumeOutput().
+    void abandonDocument();
     // Makes sure the file has room for the ending of the pages that end at `pagesEnd`; false when
     // the disk has none.
     bool reserveRoomForEnding(qint64 pagesEnd);

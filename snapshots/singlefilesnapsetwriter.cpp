@@ -85,6 +85,24 @@ QString SingleFileSnapSetWriter::pagesKeptText(const QString& target, const QStr
         .arg(QDir::toNativeSeparators(target), reason, QDir::toNativeSeparators(keptIn));
 }
 
+QString SingleFileSnapSetWriter::keptUntilNextStartText(int pages, const QString& staged)
+{
+    // The next start's recovery gives the hidden file its name without the leading dots.
+    const QFileInfo hidden(staged);
+    QString visible = hidden.fileName();
+    while (visible.startsWith(QLatin1Char('.')))
+        visible.remove(0, 1);
+    const QString shown = QDir::toNativeSeparators(hidden.absoluteDir().filePath(visible));
+    const QString kept = QDir::toNativeSeparators(staged);
+    return pages == 1 ? tr("The snap set ends with the page before it, kept in %1: the next start of the program saves "
+                           "it as %2.")
+                            .arg(kept, shown)
+                      : tr("The snap set ends with the %1 pages before it, kept in %2: the next start of the program "
+                           "saves them as %3.")
+                            .arg(pages)
+                            .arg(kept, shown);
+}
+
 QString SingleFileSnapSetWriter::outputPath() const
 {
     return m_imageWriter ? m_imageWriter->fileName() : QString();
@@ -100,6 +118,8 @@ bool SingleFileSnapSetWriter::takeSnapshot(const QImage& img)
     const QString file = QDir::toNativeSeparators(m_promptName ? tr("the snap set") : m_imageWriter->fileName());
     const QString failure = tr("Could not add page %1 to %2: %3.").arg(m_pageCount).arg(file, m_imageWriter->errorString());
     const int kept = m_imageWriter->keptPageCount();
+    m_pageFailure = failure;
+    m_keptAfterFailure = kept;
     if (kept == 0)
         setError(failure);
     else if (m_promptName)
@@ -116,12 +136,18 @@ bool SingleFileSnapSetWriter::takeSnapshot(const QImage& img)
     return false;
 }
 
+bool SingleFileSnapSetWriter::keepsNoPage() const
+{
+    return m_pageCount == 0 || (hasFailed() && m_imageWriter->keptPageCount() == 0);
+}
+
 QStringList SingleFileSnapSetWriter::end()
 {
     if (!m_imageWriter)
         return {};
-    // After a failed page the file ends with the pages before it, when there are any.
-    if (hasFailed() && m_imageWriter->keptPageCount() == 0) {
+    // After a failed page the file ends with the pages before it, when there are any; a set
+    // without a page leaves no file and asks for no name.
+    if (keepsNoPage()) {
         reject();
         return {};
     }
@@ -177,7 +203,7 @@ QStringList SingleFileSnapSetWriter::endUnasked()
     if (!m_promptName || !m_imageWriter)
         return end();
     m_waitingForName = false;
-    if (hasFailed() && m_imageWriter->keptPageCount() == 0) {
+    if (keepsNoPage()) {
         reject();
         return {};
     }
@@ -185,6 +211,9 @@ QStringList SingleFileSnapSetWriter::endUnasked()
     if (staged.isEmpty())
         return {};
     SnapSetRecovery::addPartialFile(m_settings, staged);
+    // Nobody is asked for a name now: the failure says where the pages wait instead.
+    if (m_keptAfterFailure > 0)
+        replaceError(m_pageFailure + QLatin1Char(' ') + keptUntilNextStartText(m_keptAfterFailure, staged));
     qCInfo(lcSnapshots).noquote() << "The snap set was not named before the program ended; its pages are kept in"
                                   << staged << "until the next start";
     return {};

@@ -57,6 +57,12 @@ public slots:
 private:
     // What the user is told when the finished file could not get its name: where the pages are.
     static QString pagesKeptText(const QString& target, const QString& reason, const QString& keptIn);
+    // What the user is told when the program ended without asking for the name of a set whose
+    // page failed: where its `pages` pages wait in the hidden file `staged`, and the name the
+    // next start gives them.
+    static QString keptUntilNextStartText(int pages, const QString& staged);
+    // Whether the set has no page to keep: none was added, or the first one failed.
+    bool keepsNoPage() const;
     // Completes the file of a set to be named under the hidden name it was written to, and
     // returns that name; empty when that failed, told as a failure to save `target`.
     QString completeFile(const QString& target);
@@ -66,7 +72,9 @@ private:
     QString m_targetDir;
     bool m_promptName = true;
     bool m_waitingForName = false;
-    int m_pageCount = 0;
+    int m_pageCount = 0;  // pages added, the failed one among them
+    QString m_pageFailure;  // why the failed page could not be added
+    int m_keptAfterFailure = 0;  // the complete pages before it
     QPointer<QWidget> m_dialogParent;
     QPointer<QSettings> m_settings;
     filemoves::FileCalls m_fileCalls = filemoves::FileCalls::system();

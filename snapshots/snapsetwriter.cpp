@@ -40,3 +40,9 @@ void SnapSetWriter::addError(const QString& text)
     m_errorString += QLatin1Char(' ') + text;
     qCDebug(lcSnapshots).noquote() << "Snap set:" << text;
 }
+
+void SnapSetWriter::replaceError(const QString& text)
+{
+    m_errorString = text;
+    qCDebug(lcSnapshots).noquote() << "Snap set:" << text;
+}

@@ -48,6 +48,8 @@ protected:
     void setError(const QString& text);
     // Adds a failure that does not follow from an earlier one.
     void addError(const QString& text);
+    // Says the failure anew, once what it told the user to do no longer holds.
+    void replaceError(const QString& text);
     SnapshotManager* manager() const { return m_manager; }
 
 private:

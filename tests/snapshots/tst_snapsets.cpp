@@ -123,6 +123,8 @@ private slots:
     void manualSetIntoOneFile();
     void manualSetIntoFolder();
     void cancelRemovesEverything();
+    void setWithoutPagesLeavesNothingHoweverItEnds_data();
+    void setWithoutPagesLeavesNothingHoweverItEnds();
     void quitWizardStartsNothing();
     void unwritableFolderStartsNothing();
     void closeProtocol_data();
@@ -328,6 +330,63 @@ void TestSnapSets::cancelRemovesEverything()
         QVERIFY(!m_manager->isActive());
     }
     QCOMPARE(m_added->count(), 0);
+}
+
+void TestSnapSets::setWithoutPagesLeavesNothingHoweverItEnds_data()
+{
+    QTest::addColumn<QString>("formatId");  // empty: a folder set
+    QTest::addColumn<bool>("promptName");
+    QTest::addColumn<QString>("ending");
+    const QStringList endings{QStringLiteral("Done"), QStringLiteral("Cancel"), QStringLiteral("exit question, Save"),
+        QStringLiteral("exit question, No"), QStringLiteral("program ends unasked"), QStringLiteral("program ends")};
+    for (const QString& ending : endings) {
+        QTest::addRow("pdf, named by the program, %s", qPrintable(ending)) << "text/pdf" << false << ending;
+        QTest::addRow("pdf, to be named, %s", qPrintable(ending)) << "text/pdf" << true << ending;
+        QTest::addRow("tiff, named by the program, %s", qPrintable(ending)) << "image/tiff" << false << ending;
+        QTest::addRow("tiff, to be named, %s", qPrintable(ending)) << "image/tiff" << true << ending;
+        QTest::addRow("folder, %s", qPrintable(ending)) << QString() << false << ending;
+    }
+}
+
+void TestSnapSets::setWithoutPagesLeavesNothingHoweverItEnds()
+{
+    QFETCH(QString, formatId);
+    QFETCH(bool, promptName);
+    QFETCH(QString, ending);
+    session(SKey::SnapToSingleFile, !formatId.isEmpty());
+    set(SGroup::SnapSetFile, SKey::ImageFormat, formatId.isEmpty() ? QStringLiteral("text/pdf") : formatId);
+    set(SGroup::SnapSetFile, SKey::PromptName, promptName);
+    // A name ready to be given: asking for it would keep a file.
+    m_prompts->saveName = QDir(m_files).filePath(QStringLiteral("named.pdf"));
+    m_manager->takeSnapSet();
+    QVERIFY(m_manager->isSnapSetRunning());
+    QVERIFY(!allFiles().isEmpty());
+
+    if (ending == QLatin1String("Done")) {
+        m_dialogs->manual->accept();
+    } else if (ending == QLatin1String("Cancel")) {
+        m_dialogs->manual->reject();
+    } else if (ending.startsWith(QLatin1String("exit question"))) {
+        m_prompts->snapSetExitAnswer = ending.endsWith(QLatin1String("Save")) ? ModalPrompts::SnapSetExitAnswer::Save
+                                                                              : ModalPrompts::SnapSetExitAnswer::Discard;
+        QVERIFY(m_manager->askForQuit());
+        QCOMPARE(m_prompts->snapSetExitAsked, 1);
+    } else if (ending == QLatin1String("program ends unasked")) {
+        m_manager->quitUnasked();
+    } else {
+        m_manager->quit();
+    }
+    QTRY_VERIFY(!m_manager->isSnapSetRunning());
+    QVERIFY(!m_manager->isActive());
+    QCOMPARE(m_prompts->saveAsked, 0);
+    QCOMPARE(m_prompts->warnings, QStringList());
+    QCOMPARE(m_added->count(), 0);
+    QCOMPARE(allFiles(), QStringList());
+    m_settings->sync();
+    QCOMPARE(m_settings->value(settingsKey(SGroup::SnapSetFile, SKey::PartialFiles)).toStringList(), QStringList());
+    // Nothing waits for the next start either.
+    QCOMPARE(SnapSetRecovery::recover(m_settings.get()), QStringList());
+    QCOMPARE(allFiles(), QStringList());
 }
 
 void TestSnapSets::quitWizardStartsNothing()

@@ -185,6 +185,10 @@ private slots:
     void folderNames();
     void existingFolderGetsTheStamp();
     void folderSetWithoutPagesLeavesNothing();
+    void setWithoutPagesLeavesNothing_data();
+    void setWithoutPagesLeavesNothing();
+    void documentWithoutPagesLeavesNoFile_data();
+    void documentWithoutPagesLeavesNoFile();
     void rejectedFolderSetIsRemoved();
     void unregisteredFolderFormatFallsBackToDefault();
     void failedPageStopsTheSetAndKeepsEarlierPages();
@@ -220,6 +224,8 @@ private slots:
     void growingTiffChangesToBigTiffBeforeTheLimit();
     void failedPageKeepsEarlierPagesInTheFile_data();
     void failedPageKeepsEarlierPagesInTheFile();
+    void setToBeNamedEndedUnaskedAfterAFailedPageSaysWhereItsPagesWait_data();
+    void setToBeNamedEndedUnaskedAfterAFailedPageSaysWhereItsPagesWait();
     void fileAtItsSizeLimitKeepsEveryPageBefore_data();
     void fileAtItsSizeLimitKeepsEveryPageBefore();
     void interruptedFileIsCutBackToItsCompletePages_data();
@@ -376,6 +382,106 @@ void TestSnapSetWriters::folderSetWithoutPagesLeavesNothing()
     QVERIFY(entries(m_folders).isEmpty());
     writer.reject();
     QVERIFY(entries(m_folders).isEmpty());
+}
+
+void TestSnapSetWriters::setWithoutPagesLeavesNothing_data()
+{
+    QTest::addColumn<QString>("formatId");  // empty: a folder set
+    QTest::addColumn<bool>("promptName");
+    QTest::addColumn<QString>("ending");
+    const QStringList endings{QStringLiteral("end"), QStringLiteral("end unasked"), QStringLiteral("reject"),
+        QStringLiteral("destroyed")};
+    for (const QString& ending : endings) {
+        for (const QString& formatId : {QStringLiteral("text/pdf"), QStringLiteral("image/tiff")}) {
+            const QString format = formatId == QLatin1String("text/pdf") ? QStringLiteral("pdf") : QStringLiteral("tiff");
+            QTest::addRow("%s, named by the program, %s", qPrintable(format), qPrintable(ending)) << formatId << false << ending;
+            QTest::addRow("%s, to be named, %s", qPrintable(format), qPrintable(ending)) << formatId << true << ending;
+        }
+        // A folder writer is ended or rejected before it goes; destroyed, it keeps what is there.
+        if (ending != QLatin1String("destroyed"))
+            QTest::addRow("folder, %s", qPrintable(ending)) << QString() << false << ending;
+    }
+}
+
+void TestSnapSetWriters::setWithoutPagesLeavesNothing()
+{
+    QFETCH(QString, formatId);
+    QFETCH(bool, promptName);
+    QFETCH(QString, ending);
+    set(SGroup::SnapSetFile, SKey::ImageFormat, formatId);
+    set(SGroup::SnapSetFile, SKey::PromptName, promptName);
+    // A name ready to be given: asking for it would keep a file.
+    m_prompts->saveName = m_dir->filePath(QStringLiteral("named.") + (formatId == QLatin1String("image/tiff") ? "tif" : "pdf"));
+    std::unique_ptr<SnapSetWriter> writer;
+    if (formatId.isEmpty())
+        writer = std::make_unique<FolderSnapSetWriter>(m_manager.get(), m_settings.get());
+    else
+        writer = std::make_unique<SingleFileSnapSetWriter>(m_manager.get(), m_settings.get());
+    QVERIFY(!writer->hasFailed());
+    if (!formatId.isEmpty())
+        QCOMPARE(partialFiles().size(), 1);
+
+    QStringList files;
+    testsupport::MessageRecorder messages;
+    if (ending == QLatin1String("end"))
+        files = writer->end();
+    else if (ending == QLatin1String("end unasked"))
+        files = writer->endUnasked();
+    else if (ending == QLatin1String("reject"))
+        writer->reject();
+    else
+        writer.reset();
+    QCOMPARE(files, QStringList());
+    if (writer) {
+        // Nothing failed, so nothing is told.
+        QVERIFY2(!writer->hasFailed(), qPrintable(writer->errorString()));
+        // What the snapshot manager does after an end that kept nothing.
+        writer->reject();
+    }
+    QCOMPARE(messages.warnings(), QStringList());
+    QCOMPARE(m_prompts->saveAsked, 0);
+    QCOMPARE(entries(m_files), QStringList());
+    QCOMPARE(entries(m_folders), QStringList());
+    QVERIFY(!QFileInfo::exists(m_prompts->saveName));
+    QCOMPARE(partialFiles(), QStringList());
+}
+
+void TestSnapSetWriters::documentWithoutPagesLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("formatId");
+    QTest::addColumn<bool>("destroyed");  // else ended
+    QTest::newRow("pdf, ended") << "text/pdf" << false;
+    QTest::newRow("pdf, destroyed") << "text/pdf" << true;
+    QTest::newRow("tiff, ended") << "image/tiff" << false;
+    QTest::newRow("tiff, destroyed") << "image/tiff" << true;
+}
+
+void TestSnapSetWriters::documentWithoutPagesLeavesNoFile()
+{
+    QFETCH(QString, formatId);
+    QFETCH(bool, destroyed);
+    QVERIFY(QDir().mkpath(m_files));
+    const QString file = QDir(m_files).filePath(QStringLiteral("empty.") + (formatId == QLatin1String("text/pdf") ? "pdf" : "tif"));
+    QStringList growing;
+    auto io = ImageIO2::create(imageFormatFromVariant(formatId), true);
+    io->setTemporaryTag(SnapSetRecovery::PartialTag);
+    io->setTemporaryFileObserver([&growing](const QString& partial, bool exists) {
+        if (exists)
+            growing.append(partial);
+        else
+            growing.removeAll(partial);
+    });
+    QVERIFY(io->begin(file));
+    QCOMPARE(growing.size(), 1);
+    if (destroyed) {
+        io.reset();
+    } else {
+        QVERIFY(!io->end());
+        QVERIFY(io->savedFileName().isEmpty());
+        QVERIFY(io->keptFileName().isEmpty());
+    }
+    QCOMPARE(growing, QStringList());
+    QCOMPARE(entries(m_files), QStringList());
 }
 
 void TestSnapSetWriters::rejectedFolderSetIsRemoved()
@@ -1256,6 +1362,58 @@ void TestSnapSetWriters::failedPageKeepsEarlierPagesInTheFile()
         QCOMPARE(pages[1].pixels.convertToFormat(QImage::Format_RGB32), second);
     }
     QCOMPARE(entries(m_files), QStringList{QFileInfo(files.first()).fileName()});
+}
+
+void TestSnapSetWriters::setToBeNamedEndedUnaskedAfterAFailedPageSaysWhereItsPagesWait_data()
+{
+    QTest::addColumn<QString>("formatId");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("pdf, 2 pages") << "text/pdf" << 2;
+    QTest::newRow("tiff, 2 pages") << "image/tiff" << 2;
+    QTest::newRow("pdf, 1 page") << "text/pdf" << 1;
+}
+
+void TestSnapSetWriters::setToBeNamedEndedUnaskedAfterAFailedPageSaysWhereItsPagesWait()
+{
+    QFETCH(QString, formatId);
+    QFETCH(int, kept);
+    set(SGroup::SnapSetFile, SKey::ImageFormat, formatId);
+    set(SGroup::SnapSetFile, SKey::PromptName, true);
+    QVERIFY(QDir().mkpath(m_files));
+    SingleFileSnapSetWriter writer(m_manager.get(), m_settings.get());
+    {
+        // Room for small pages and the end of the file, not for a page of noise.
+        FileSizeLimit limit(300 * 1024);
+        for (int n = 1; n <= kept; ++n)
+            QVERIFY(writer.takeSnapshot(page(n)));
+        QVERIFY(!writer.takeSnapshot(testsupport::noisyPicture(800, 600)));
+    }
+    // What the user reads before the name is asked.
+    QVERIFY2(writer.errorString().contains(QLatin1String("or cancel to discard")), qPrintable(writer.errorString()));
+    QVERIFY(writer.endUnasked().isEmpty());
+    QCOMPARE(m_prompts->saveAsked, 0);
+
+    // Nobody was asked: the text says where the pages are, and which name the next start gives them.
+    const QStringList hidden = entries(m_files);
+    QCOMPARE(hidden.size(), 1);
+    const QString staged = QDir(m_files).filePath(hidden.first());
+    QCOMPARE(partialFiles(), QStringList{staged});
+    const QString error = writer.errorString();
+    QVERIFY2(error.startsWith(QStringLiteral("Could not add page %1 to the snap set: File too large.").arg(kept + 1)),
+        qPrintable(error));
+    QVERIFY2(!error.contains(QLatin1String("cancel")) && !error.contains(QLatin1String("name the file")), qPrintable(error));
+    const QStringList recovered = SnapSetRecovery::recover(m_settings.get());
+    QCOMPARE(recovered.size(), 1);
+    const QString told = kept == 1
+        ? QStringLiteral("The snap set ends with the page before it, kept in %1: the next start of the program saves it as %2.")
+              .arg(staged, recovered.first())
+        : QStringLiteral("The snap set ends with the %1 pages before it, kept in %2: the next start of the program saves "
+                         "them as %3.")
+              .arg(kept)
+              .arg(staged, recovered.first());
+    QVERIFY2(error.endsWith(told), qPrintable(error + QStringLiteral("\nexpected the end: ") + told));
+    QCOMPARE(pagesIn(recovered.first(), formatId), kept);
+    QVERIFY(partialFiles().isEmpty());
 }
 
 void TestSnapSetWriters::fileAtItsSizeLimitKeepsEveryPageBefore_data()
