@@ -1311,7 +1311,7 @@ linked_partial_run() {
     ln -s "$sets/Notes.pdf" "$link" || fail "run $run: could not make the link $link"
     first_start_config
     # A list of one name, as QSettings writes it.
-    printf '\n[snapSetFile]\nimageFormat=text/pdf\npromptName=true\nsaveToDir=%s\npartialFiles=%s\n' \
+    printf '\n[snapSetFile]\nimageFormat=text/pdf\nsaveToDir=%s\npartialFiles=%s\n' \
         "$sets" "$link" >>"$config"
     start_program
     close_program
