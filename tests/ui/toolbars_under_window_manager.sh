@@ -15,13 +15,15 @@
 # timer snap set's flash a drag on the view draws and the close button asks about the set; a
 # termination signal ends the program within seconds and asks nothing, whether it comes while
 # the close's question is open or alone, over a running timer snap set, a running recording or
-# a manual set's name dialog, keeping the set's pages, the recording and the window's place.
+# a manual set's name dialog, keeping the set's pages, the recording and the window's place; a
+# set so ended before its first page leaves no file, not even after the next start. A start
+# leaves alone what a listed partial set's name links to, and forgets the name.
 # The offscreen tests cannot see any of this, as there the window system obeys at once.
 #
 #   [LUMORA_WM_RUNS="<groups>"] toolbars_under_window_manager.sh <program>
 #
 # LUMORA_WM_RUNS picks groups of runs (all by default): toolbars, places, closes, flash, signals,
-# or single signal runs by their numbers.
+# recovery, or single runs of the last two groups by their numbers.
 #
 # Exits 0 on success, 1 on a failure and 77 (skipped) when Xvfb, openbox or the X tools are
 # missing. It starts its own X server on a free display and its own window manager, gives the
@@ -36,11 +38,11 @@ set -uo pipefail
 
 program=${1:?usage: $0 <program>}
 # The groups of runs: toolbars (runs 1 to 7), places (8 to 11), closes (12, 13), flash (14),
-# signals (15 to 20, each also alone).
-runs=${LUMORA_WM_RUNS:-toolbars places closes flash signals}
+# signals (15 to 21 and 23), recovery (22); a run of the last two also alone, by its number.
+runs=${LUMORA_WM_RUNS:-toolbars places closes flash signals recovery}
 for group in $runs; do
     case "$group" in
-        toolbars | places | closes | flash | signals | 1[5-9] | 20) ;;
+        toolbars | places | closes | flash | signals | recovery | 1[5-9] | 2[0-3]) ;;
         *)
             echo "LUMORA_WM_RUNS names no group of runs: $group"
             exit 1
@@ -885,11 +887,12 @@ pages_at_least() {
 }
 
 # Starts a manual snap set through its wizard, with the settings stored (the main window at $2 $3,
-# height $4), takes two pages into folder $5, each once the page before is in the file (a click
-# the set's window did not take is made again), and presses Done, which asks the set's name.
+# height $4), takes $6 pages (two unless given) into folder $5, each once the page before is in
+# the file (a click the set's window did not take is made again), and presses Done, which asks
+# the set's name. With no page to take it leaves the set running, its window open, without Done.
 # $1 names the run.
 manual_set_up_to_its_name() {
-    local run=$1 mx=$2 my=$3 mh=$4 sets=$5 wx wy ww wh sx sy sw sh page tries
+    local run=$1 mx=$2 my=$3 mh=$4 sets=$5 pages=${6:-2} wx wy ww wh sx sy sw sh page tries
     # The snap set button, the third of the main toolbar.
     click_at $((mx + 283)) $((my + mh - 35))
     wait_for 120 viewable_window Dialog || fail "run $run: the snap set wizard did not open: $problem"
@@ -897,7 +900,8 @@ manual_set_up_to_its_name() {
     click_at $((wx + ww - 150)) $((wy + wh - 24))
     wait_for 120 viewable_window 'Manual SnapSet' || fail "run $run: the set's window did not open: $problem"
     read -r sx sy sw sh <<<"$(geometry_of "$window_id")"
-    for page in 1 2; do
+    [ "$pages" -gt 0 ] || return 0
+    for page in $(seq "$pages"); do
         for tries in 1 2 3; do
             click_at $((sx + 119)) $((sy + 40))
             wait_for 60 pages_at_least "$sets" "$page" && continue 2
@@ -1152,22 +1156,41 @@ if selected flash; then
     flash_run
 fi
 
+# Whether the list of partial snap sets is empty: QSettings removes the key or writes an empty
+# list as @Invalid().
+no_partial_listed() {
+    local listed
+    listed=$(stored_value snapSetFile partialFiles)
+    [ -z "$listed" ] || [ "$listed" = '@Invalid()' ]
+}
+
+# Fails unless the set's folder $2 holds no file at all, hidden or not, and no partial set is
+# listed; $1 names the run, $3 when it is looked at.
+no_set_left() {
+    local run=$1 files
+    files=$(ls -A "$2" 2>/dev/null)
+    [ -z "$files" ] || fail "run $run: $3 the folder of a set without pages holds \"$files\""
+    no_partial_listed || fail "run $run: $3 the settings list the partial set $(stored_value snapSetFile partialFiles)"
+}
+
 # Runs 15 to 20: a termination signal (what a shutdown or a logout sends) ends the program within
 # 15 s with status 0 and asks nothing, keeping the running snap set (named by the program at once,
 # or, when it was to be named at its end, put where the user sees it by the next start) or the
 # running recording, and the window's place. In runs 15 to 17 the signal comes while the close's
 # question is open; in runs 18 to 20 it comes alone, no close under way, over a running timer set,
-# a running recording and a manual set whose "Save As" at its end is open.
+# a running recording and a manual set whose "Save As" at its end is open. Runs 21 and 23: a
+# manual set into one PDF ended by the signal before its first page, alone and over the close's
+# question, leaves no file, not even after the next start, and no name in the list of partial sets.
 # $1 the run; $2 what runs: set-named (a timer set the program names), set-to-name (a timer set
-# named at its end), recording, or manual-set (two pages, then Done); $3 over-question when the
-# close button is clicked first, unasked when not.
+# named at its end), recording, manual-set (two pages, then Done) or empty-manual-set (a manual
+# set without a page); $3 over-question when the close button is clicked first, unasked when not.
 signal_run() {
     local run=$1 kind=$2 when=$3 main mx my mw mh files prompt=false manual=false
     local sets="$work/sets-signal-$run" videos="$work/videos-signal-$run"
     selected signals || selected "$run" || return 0
     case "$kind" in
         set-to-name) prompt=true ;;
-        manual-set) prompt=true manual=true ;;
+        manual-set | empty-manual-set) prompt=true manual=true ;;
     esac
     first_start_config
     printf '\n[snapSetFile]\nimageFormat=text/pdf\npromptName=%s\nsaveToDir=%s\n\n[snapSetSession]\nmanualMode=%s\nsnapToSingleFile=true\ninterval=1\nintervalUnit=seconds\nuseCounter=true\nquantity=60\n\n[recording]\npromptName=false\nshowFlyout=false\nsaveToDir=%s\n' \
@@ -1188,6 +1211,12 @@ signal_run() {
             ;;
         manual-set)
             manual_set_up_to_its_name "$run" "$mx" "$my" "$mh" "$sets"
+            ;;
+        empty-manual-set)
+            manual_set_up_to_its_name "$run" "$mx" "$my" "$mh" "$sets" 0
+            # The set has begun once its hidden file is there.
+            set_begun() { compgen -G "$sets/.*.partial" >/dev/null; }
+            wait_for 120 set_begun || fail "run $run: the manual set made no file to write its pages into"
             ;;
         *)
             start_snap_set "$run" "$mx" "$my" "$mh"
@@ -1213,6 +1242,14 @@ signal_run() {
         echo "[${SECONDS}s] run $run: a termination signal ($when) kept the recording"
         return
     fi
+    if [ "$kind" = empty-manual-set ]; then
+        no_set_left "$run" "$sets" "after the signal"
+        start_program
+        close_program
+        no_set_left "$run" "$sets" "after the next start"
+        echo "[${SECONDS}s] run $run: a termination signal ($when) left no file of a set without pages"
+        return
+    fi
     if [ "$prompt" = true ]; then
         # The next start puts the kept set where the user sees it.
         start_program
@@ -1233,6 +1270,63 @@ signal_run 17 recording over-question
 signal_run 18 set-named unasked
 signal_run 19 recording unasked
 signal_run 20 manual-set unasked
+signal_run 21 empty-manual-set unasked
+signal_run 23 empty-manual-set over-question
+
+# Run 22: the list of partial snap sets names a symbolic link, under a partial set's name, to the
+# user's own PDF beside it (one the program wrote, with the user's bytes after its end). The start
+# leaves that PDF byte for byte as it was and the link as it is, makes no set of them, says so in
+# one warning and forgets the name.
+linked_partial_run() {
+    local run=22 sets="$work/sets-linked" made="$work/sets-for-link" pdf= file link sum count files
+    local main mx my mw mh
+    selected recovery || selected "$run" || return 0
+    for file in "$work"/sets-*/*.pdf; do
+        [ -f "$file" ] && pdf=$file && break
+    done
+    if [ -z "$pdf" ]; then
+        # No earlier run left a set: a timer set of two pages, which ends by itself, makes one.
+        first_start_config
+        printf '\n[snapSetFile]\nimageFormat=text/pdf\npromptName=false\nsaveToDir=%s\n\n[snapSetSession]\nmanualMode=false\nsnapToSingleFile=true\ninterval=1\nintervalUnit=seconds\nuseCounter=true\nquantity=2\n' \
+            "$made" >>"$config"
+        start_program
+        viewable_window "$main_title" && main=$window_id || fail "run $run: $problem"
+        read -r mx my mw mh <<<"$(geometry_of "$main")"
+        start_snap_set "$run" "$mx" "$my" "$mh"
+        set_made() {
+            compgen -G "$made/.*.partial" >/dev/null && return 1
+            for file in "$made"/*.pdf; do
+                [ -f "$file" ] && pdf=$file && return 0
+            done
+            return 1
+        }
+        wait_for 120 set_made || fail "run $run: the timer set of two pages made no PDF"
+        close_program
+    fi
+    mkdir -p "$sets"
+    cp "$pdf" "$sets/Notes.pdf" || fail "run $run: could not copy $pdf"
+    printf 'user bytes after the end\n' >>"$sets/Notes.pdf"
+    sum=$(sha256sum "$sets/Notes.pdf")
+    link="$sets/.Lesson.pdf.Ab12Cd.partial"
+    ln -s "$sets/Notes.pdf" "$link" || fail "run $run: could not make the link $link"
+    first_start_config
+    # A list of one name, as QSettings writes it.
+    printf '\n[snapSetFile]\nimageFormat=text/pdf\nsaveToDir=%s\npartialFiles=%s\n' \
+        "$sets" "$link" >>"$config"
+    start_program
+    close_program
+    [ "$(sha256sum "$sets/Notes.pdf")" = "$sum" ] || fail "run $run: the start changed the user's PDF the link leads to"
+    [ -L "$link" ] && [ "$(readlink "$link")" = "$sets/Notes.pdf" ] ||
+        fail "run $run: the link is not left as it was: $(ls -l "$link" 2>&1)"
+    files=$(LC_ALL=C ls -A "$sets")
+    [ "$files" = $'.Lesson.pdf.Ab12Cd.partial\nNotes.pdf' ] ||
+        fail "run $run: the set's folder holds \"${files//$'\n'/ }\" after the start"
+    count=$(grep -c 'names no regular file' "$work/program.log")
+    [ "$count" = 1 ] || fail "run $run: $count warnings about the linked partial name, not one"
+    no_partial_listed || fail "run $run: the settings still list $(stored_value snapSetFile partialFiles)"
+    echo "[${SECONDS}s] run $run: a listed partial name that links to the user's PDF was forgotten, the PDF and the link left as they were"
+}
+linked_partial_run
 
 if [ -s "$work/search-misses" ]; then
     cat "$work/search-misses"
