@@ -806,7 +806,6 @@ void MainWindow::callOffClose()
 {
     _closing = false;
     _noticeGate->open();
-    emit closeCalledOff();
 }
 
 void MainWindow::endWithoutAsking()

@@ -131,8 +131,6 @@ public:
 
 signals:
     void fullScreenModeChanged();
-    // A close was refused by a manager or given up: the window stays.
-    void closeCalledOff();
 
 public slots:
     void on_MainWindow_customContextMenuRequested(QPoint pos);

@@ -23,7 +23,6 @@ public:
     // waiting under the same non-empty key is replaced: only the latest of its kind is worth
     // showing.
     void pass(QObject* context, const std::function<void()>& openBox, const QString& key = QString());
-    int waitingCount() const { return _waiting.size(); }
 
     void shut();
     // Opens the boxes that waited, one event-loop turn later: the caller (a refused close) is

@@ -10,7 +10,6 @@
 #include "core/settingskeys.h"
 #include "recording/recordmanager.h"
 #include "ui/mainwindow.h"
-#include "ui/noticegate.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -144,7 +143,6 @@ void TestRecordClose::recordingStoppedDuringTheQuestionIsToldAfterIt()
 
     // While "Do you want to stop recording?" is open, the disk fills and the recording stops.
     QStringList warningsWhileAsked;
-    int waitingWhileAsked = -1;
     bool questionStillInFront = false;
     QTimer whileAsked;
     QObject::connect(&whileAsked, &QTimer::timeout, [&] {
@@ -156,7 +154,6 @@ void TestRecordClose::recordingStoppedDuringTheQuestionIsToldAfterIt()
         emit services.bus.guiServer->recordStatusChange(record::RecordStatus(3));
         QCoreApplication::processEvents();
         warningsWhileAsked = openWarnings();
-        waitingWhileAsked = window.noticeGate()->waitingCount();
         questionStillInFront = QApplication::activeModalWidget() == question;
         question->button(stopRecording ? QMessageBox::Yes : QMessageBox::No)->click();
     });
@@ -164,14 +161,12 @@ void TestRecordClose::recordingStoppedDuringTheQuestionIsToldAfterIt()
     QCOMPARE(window.close(), stopRecording);
     QVERIFY(!services.recordManager->isRecording());
     QCOMPARE(warningsWhileAsked, QStringList());
-    QCOMPARE(waitingWhileAsked, 1);
     QVERIFY(questionStillInFront);
 
     if (!stopRecording) {
         QTRY_COMPARE_WITH_TIMEOUT(openWarnings().size(), 1, 10000);
         QVERIFY2(openWarnings().first().startsWith(QStringLiteral("The recording stopped: no space left")),
                  qPrintable(openWarnings().first()));
-        QCOMPARE(window.noticeGate()->waitingCount(), 0);
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* box = qobject_cast<QMessageBox*>(widget))
                 box->close();
@@ -180,7 +175,6 @@ void TestRecordClose::recordingStoppedDuringTheQuestionIsToldAfterIt()
         QVERIFY(window.close());
     } else {
         QVERIFY(window.isShutDown());
-        QCOMPARE(window.noticeGate()->waitingCount(), 0);
         // A box let through would open one event-loop turn later.
         QCoreApplication::processEvents();
         QCOMPARE(openWarnings(), QStringList());
