@@ -119,6 +119,25 @@ double streamEndSeconds(const QJsonObject& media, int streamIndex)
     return end;
 }
 
+QList<double> videoFrameTimes(const QString& file)
+{
+    const QJsonArray frames = QJsonDocument::fromJson(runTool(QStringLiteral("ffprobe"),
+                                                              {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                                               "frame=best_effort_timestamp_time", "-of", "json", file}))
+                                  .object()
+                                  .value("frames")
+                                  .toArray();
+    QList<double> times;
+    for (const QJsonValue& frame : frames) {
+        bool known = false;
+        const double time = frame.toObject().value("best_effort_timestamp_time").toString().toDouble(&known);
+        if (known)
+            times.append(time);
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
 DecodedMedia decodeMedia(const QString& file)
 {
     constexpr int AudioRate = 48000;

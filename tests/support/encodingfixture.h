@@ -53,6 +53,10 @@ QList<bool> keyFrames(const QJsonObject& media, int streamIndex);
 // left out are counted, unlike in the packet count).
 double streamEndSeconds(const QJsonObject& media, int streamIndex);
 
+// When each frame of the first video stream shows, in seconds, ascending, as a decoder times
+// it (the packets of an MPEG program stream carry no time for many frames).
+QList<double> videoFrameTimes(const QString& file);
+
 // What a player gets out of a media file.
 struct DecodedMedia
 {
