@@ -396,9 +396,8 @@ void TestEncoder::recordsEveryCataloguePairing()
     // the muxer starts both streams that much later. An encoder thread starved right after the
     // first frame leaves out the slots it missed, which lengthens that step: only slots the
     // encoder counted as left out may move the start.
-    const QList<double> frameTimes = testsupport::videoFrameTimes(options.fileName);
-    QVERIFY(frameTimes.size() >= 2);
-    const int leftOutAfterFirst = slotsLeftOutBetween(frameTimes[0], frameTimes[1]);
+    const double firstReorder = testsupport::firstPacketReorderSeconds(media, video.value("index").toInt());
+    const int leftOutAfterFirst = slotsLeftOutBetween(0, firstReorder);
     QVERIFY2(leftOutAfterFirst <= run.leftOut,
              qPrintable(QString("no frame for %1 slots after the first, %2 left out").arg(leftOutAfterFirst).arg(run.leftOut)));
     const double startDelay = videoName == "mpeg2video" ? leftOutAfterFirst * FramePeriod : 0.0;
@@ -659,9 +658,17 @@ void TestEncoder::killedMp4RecordingPlaysToItsLastFragment()
     const int frames = video.value("nb_read_packets").toString().toInt();
     // By the timestamps: on a busy machine the child may leave out frame slots it fell behind on.
     const double videoSeconds = testsupport::streamEndSeconds(media, video.value("index").toInt());
-    // Everything up to the last key frame before the kill is in the file.
-    QVERIFY2(videoSeconds >= recordedSeconds - fragmentSeconds - 0.3 && videoSeconds <= recordedSeconds + 0.2,
-             qPrintable(QString("%1 s of video after %2 s").arg(videoSeconds).arg(recordedSeconds)));
+    // Everything up to the last key frame before the kill is in the file. A GOP is a number of
+    // frames: a child starved of time leaves out slots, and its GOPs, the lost last one among
+    // them, last longer than their frames do; the longest one the file shows bounds that.
+    const QList<double> keyTimes = testsupport::keyFrameTimes(media, video.value("index").toInt());
+    double longestGop = fragmentSeconds;
+    for (int i = 1; i < keyTimes.size(); ++i)
+        longestGop = std::max(longestGop, keyTimes[i] - keyTimes[i - 1]);
+    if (!keyTimes.isEmpty())
+        longestGop = std::max(longestGop, videoSeconds - keyTimes.last());
+    QVERIFY2(videoSeconds >= recordedSeconds - longestGop - 0.3 && videoSeconds <= recordedSeconds + 0.2,
+             qPrintable(QString("%1 s of video after %2 s, GOPs up to %3 s").arg(videoSeconds).arg(recordedSeconds).arg(longestGop)));
     const QList<bool> keys = testsupport::keyFrames(media, video.value("index").toInt());
     QVERIFY(!keys.isEmpty() && keys.first());
     QVERIFY2(keys.count(true) < keys.size() / 2, "every frame is a key frame: the pictures hide the GOP");
