@@ -151,6 +151,14 @@ void runRecording(RecordingRun& run, const record::RecordOptions& options, int f
     QCoreApplication::processEvents();
 }
 
+// Frame slots the file leaves empty between two successive frames, timed in seconds: slots an
+// encoder thread the machine gave no time made no frame for (it shows the newest picture when
+// it runs again).
+int slotsLeftOutBetween(double frame, double nextFrame)
+{
+    return std::max(0, int(std::lround((nextFrame - frame) / FramePeriod)) - 1);
+}
+
 // A dark picture with a light square a few pixels further right in each: the encoders predict
 // it from the one before, so key frames come at the GOP's pace only.
 QImage movingSquarePicture(const QSize& size, int index)
@@ -384,10 +392,22 @@ void TestEncoder::recordsEveryCataloguePairing()
     QCOMPARE(video.value("height").toInt(), RecordSize.height());
     // The MPEG program stream muxer starts its clock after its standard 0.5 s decoder preload.
     const double containerStart = options.fileName.endsWith(".mpeg") ? 0.5 : 0.0;
-    const double videoStart = video.value("start_time").toString().toDouble() - containerStart;
+    // The MPEG-2 encoder dates its first frame's decoding back by the step to the second one, and
+    // the muxer starts both streams that much later. An encoder thread starved right after the
+    // first frame leaves out the slots it missed, which lengthens that step: only slots the
+    // encoder counted as left out may move the start.
+    const double firstReorder = testsupport::firstPacketReorderSeconds(media, video.value("index").toInt());
+    const int leftOutAfterFirst = slotsLeftOutBetween(0, firstReorder);
+    QVERIFY2(leftOutAfterFirst <= run.leftOut,
+             qPrintable(QString("no frame for %1 slots after the first, %2 left out").arg(leftOutAfterFirst).arg(run.leftOut)));
+    const double startDelay = videoName == "mpeg2video" ? leftOutAfterFirst * FramePeriod : 0.0;
+    const double videoStart = video.value("start_time").toString().toDouble() - containerStart - startDelay;
     // Within one frame (within three for MPEG-2 video, whose B-frames come before their reference).
     const double startLimit = (videoName == "mpeg2video" ? 3 : 1) * FramePeriod;
-    QVERIFY2(videoStart >= -0.001 && videoStart < startLimit, qPrintable(video.value("start_time").toString()));
+    QVERIFY2(videoStart >= -0.001 && videoStart < startLimit,
+             qPrintable(QString("video starts at %1 s, %2 slots left out after its first frame")
+                            .arg(video.value("start_time").toString())
+                            .arg(leftOutAfterFirst)));
 
     const QList<bool> keys = testsupport::keyFrames(media, video.value("index").toInt());
     QVERIFY(!keys.isEmpty() && keys.first());
@@ -408,12 +428,17 @@ void TestEncoder::recordsEveryCataloguePairing()
     QCOMPARE(quint8(brightness.back()) > 120, run.lastPictureBright);
     if (fps == 5) {
         // Each picture is repeated for about five ticks: as many runs of one brightness as
-        // pictures were sent (the first two are both dark).
+        // pictures were sent (the first two are both dark). A picture that came while the
+        // machine gave the encoder thread no time can be missing, and then so are the runs on
+        // both its sides; such a stall leaves out slots, which the encoder counts.
         int runs = 1;
         for (int i = 1; i < brightness.size(); ++i)
             runs += (quint8(brightness[i]) > 120) != (quint8(brightness[i - 1]) > 120);
-        QVERIFY2(std::abs(runs - run.picturesSent) <= 2,
-                 qPrintable(QString("%1 runs for %2 pictures").arg(runs).arg(run.picturesSent)));
+        QVERIFY2(runs - run.picturesSent <= 2 && run.picturesSent - runs <= 2 + 2 * run.leftOut,
+                 qPrintable(QString("%1 runs for %2 pictures, %3 slots left out")
+                                .arg(runs)
+                                .arg(run.picturesSent)
+                                .arg(run.leftOut)));
         QVERIFY(brightness.size() >= 3 * runs);
     }
 
@@ -423,8 +448,10 @@ void TestEncoder::recordsEveryCataloguePairing()
     QCOMPARE(audio.value("codec_name").toString(), mpegAudioInMp4 ? QStringLiteral("mp3") : audioName);
     QCOMPARE(audio.value("sample_rate").toString().toInt(), int(options.audio.sampleRate * 1000.0f));
     QCOMPARE(audio.value("channels").toInt(), options.audio.stereo ? 2 : 1);
-    QVERIFY2(std::abs(audio.value("start_time").toString().toDouble() - containerStart) < 0.05,
-             qPrintable(audio.value("start_time").toString()));
+    QVERIFY2(std::abs(audio.value("start_time").toString().toDouble() - containerStart - startDelay) < 0.05,
+             qPrintable(QString("sound starts at %1 s, %2 slots left out after the first frame")
+                            .arg(audio.value("start_time").toString())
+                            .arg(leftOutAfterFirst)));
     // All the sound fed from the first picture on is there, to the end; at most one encoder frame
     // of padding more. Sound fed before the encoder took the first picture does not count.
     const double fedSeconds = double(run.samplesPushed) / micRate;
@@ -613,7 +640,8 @@ void TestEncoder::killedMp4RecordingPlaysToItsLastFragment()
     child.start(QCoreApplication::applicationFilePath(),
                 {RecordUntilKilledArgument, path, QString::number(videoId), videoName});
     QVERIFY(child.waitForStarted());
-    QVERIFY(child.waitForReadyRead(10000));
+    // A child under a sanitizer on a loaded machine can take many seconds to come up.
+    QVERIFY(child.waitForReadyRead(60000));
     QCOMPARE(child.readLine().trimmed(), QByteArray("recording"));
     QElapsedTimer sinceRecording;
     sinceRecording.start();
@@ -630,9 +658,17 @@ void TestEncoder::killedMp4RecordingPlaysToItsLastFragment()
     const int frames = video.value("nb_read_packets").toString().toInt();
     // By the timestamps: on a busy machine the child may leave out frame slots it fell behind on.
     const double videoSeconds = testsupport::streamEndSeconds(media, video.value("index").toInt());
-    // Everything up to the last key frame before the kill is in the file.
-    QVERIFY2(videoSeconds >= recordedSeconds - fragmentSeconds - 0.3 && videoSeconds <= recordedSeconds + 0.2,
-             qPrintable(QString("%1 s of video after %2 s").arg(videoSeconds).arg(recordedSeconds)));
+    // Everything up to the last key frame before the kill is in the file. A GOP is a number of
+    // frames: a child starved of time leaves out slots, and its GOPs, the lost last one among
+    // them, last longer than their frames do; the longest one the file shows bounds that.
+    const QList<double> keyTimes = testsupport::keyFrameTimes(media, video.value("index").toInt());
+    double longestGop = fragmentSeconds;
+    for (int i = 1; i < keyTimes.size(); ++i)
+        longestGop = std::max(longestGop, keyTimes[i] - keyTimes[i - 1]);
+    if (!keyTimes.isEmpty())
+        longestGop = std::max(longestGop, videoSeconds - keyTimes.last());
+    QVERIFY2(videoSeconds >= recordedSeconds - longestGop - 0.3 && videoSeconds <= recordedSeconds + 0.2,
+             qPrintable(QString("%1 s of video after %2 s, GOPs up to %3 s").arg(videoSeconds).arg(recordedSeconds).arg(longestGop)));
     const QList<bool> keys = testsupport::keyFrames(media, video.value("index").toInt());
     QVERIFY(!keys.isEmpty() && keys.first());
     QVERIFY2(keys.count(true) < keys.size() / 2, "every frame is a key frame: the pictures hide the GOP");
@@ -819,7 +855,7 @@ void TestEncoder::soundStartsWithThePicture()
     // An encoder thread the machine gives no time makes no frame until it runs again, and then
     // shows the newest picture: the file then has no frame between the last dark one, made
     // before the picture was fed, and the first bright one, made after.
-    const bool encoderWasAway = onsets.picture - onsets.frameBeforePicture > 1.5 * FramePeriod
+    const bool encoderWasAway = slotsLeftOutBetween(onsets.frameBeforePicture, onsets.picture) > 0
                                 && onsets.frameBeforePicture + FramePeriod / 2 <= onsets.sound + 0.04
                                 && onsets.picture >= onsets.sound - 0.04;
     QVERIFY2(std::abs(pictureFed - onsets.sound) <= 0.04 || encoderWasAway,

@@ -81,7 +81,7 @@ QJsonObject probeMedia(const QString& file)
 {
     return QJsonDocument::fromJson(runTool(QStringLiteral("ffprobe"),
                                            {"-v", "error", "-count_packets", "-show_streams", "-show_format",
-                                            "-show_entries", "packet=stream_index,flags,pts_time,duration_time", "-of", "json", file}))
+                                            "-show_entries", "packet=stream_index,flags,pts_time,dts_time,duration_time", "-of", "json", file}))
         .object();
 }
 
@@ -104,6 +104,29 @@ QList<bool> keyFrames(const QJsonObject& media, int streamIndex)
             keys.append(packet.toObject().value("flags").toString().startsWith('K'));
     }
     return keys;
+}
+
+QList<double> keyFrameTimes(const QJsonObject& media, int streamIndex)
+{
+    QList<double> times;
+    const QJsonArray packets = media.value("packets").toArray();
+    for (const QJsonValue& value : packets) {
+        const QJsonObject packet = value.toObject();
+        if (packet.value("stream_index").toInt() == streamIndex && packet.value("flags").toString().startsWith('K'))
+            times.append(packet.value("pts_time").toString().toDouble());
+    }
+    return times;
+}
+
+double firstPacketReorderSeconds(const QJsonObject& media, int streamIndex)
+{
+    const QJsonArray packets = media.value("packets").toArray();
+    for (const QJsonValue& value : packets) {
+        const QJsonObject packet = value.toObject();
+        if (packet.value("stream_index").toInt() == streamIndex)
+            return packet.value("pts_time").toString().toDouble() - packet.value("dts_time").toString().toDouble();
+    }
+    return 0;
 }
 
 double streamEndSeconds(const QJsonObject& media, int streamIndex)

@@ -49,6 +49,10 @@ QJsonObject probeMedia(const QString& file);
 QJsonObject probeStream(const QJsonObject& media, const QString& type);
 // The key-frame flag of every packet of that stream, in file order.
 QList<bool> keyFrames(const QJsonObject& media, int streamIndex);
+// When each key frame of that stream shows, in seconds on the stream's own clock, in file order.
+QList<double> keyFrameTimes(const QJsonObject& media, int streamIndex);
+// How long the first packet of that stream was decoded before it shows, in seconds.
+double firstPacketReorderSeconds(const QJsonObject& media, int streamIndex);
 // Where that stream's last packet ends, in seconds on the stream's own clock (slots the encoder
 // left out are counted, unlike in the packet count).
 double streamEndSeconds(const QJsonObject& media, int streamIndex);
