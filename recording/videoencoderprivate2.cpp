@@ -554,9 +554,9 @@ void VideoEncoderPrivate2::stopRecord()
         std::int64_t stopNs = m_stopRequestedNs.load();
         const auto stopAt = stopNs != 0 ? std::chrono::steady_clock::time_point(std::chrono::nanoseconds(stopNs))
                                         : std::chrono::steady_clock::now();
-        const auto elapsed = m_rateCorrection.elapsed()
-                             - std::chrono::duration_cast<std::chrono::microseconds>(
-                                 std::chrono::steady_clock::now() - stopAt);
+        // One reading of the clock: a thread paused between two would date the stop too early
+        // and leave out the frame of the newest picture.
+        const auto elapsed = m_rateCorrection.elapsedAt(stopAt);
         // A picture was taken, so the file shows it even when the stop came at once.
         const std::int64_t due = std::max<std::int64_t>(dueFrames(elapsed), 1);
         if (m_recording && m_videoStream.frame) {

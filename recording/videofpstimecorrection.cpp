@@ -63,5 +63,10 @@ QTime VideoFpsTimeCorrection::recordedTime() const
 
 std::chrono::microseconds VideoFpsTimeCorrection::elapsed() const
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(m_clock() - m_recordingStart);
+    return elapsedAt(m_clock());
+}
+
+std::chrono::microseconds VideoFpsTimeCorrection::elapsedAt(std::chrono::steady_clock::time_point moment) const
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(moment - m_recordingStart);
 }

@@ -24,6 +24,8 @@ public:
     // Whole seconds since clear(), from 00:00:00.
     QTime recordedTime() const;
     std::chrono::microseconds elapsed() const;
+    // Since clear(), up to `moment` on the steady clock.
+    std::chrono::microseconds elapsedAt(std::chrono::steady_clock::time_point moment) const;
     int lastCorrection() const { return m_lastCorrection; }
 
 private:
