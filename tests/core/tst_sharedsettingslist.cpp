@@ -2,6 +2,7 @@
 #include "core/sharedsettingslist.h"
 #include "core/systemerror.h"
 
+#include "support/filecontents.h"
 #include "support/listrecords.h"
 #include "support/lockstepchildren.h"
 #include "support/messagerecorder.h"
@@ -145,19 +146,6 @@ void putOddRecord(OddRecord odd, const QString& path)
     case OddRecord::LinkToDevice:
         break;
     }
-}
-
-QByteArray readAllOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAllTo(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
 QStringList sorted(QStringList entries)
@@ -467,12 +455,12 @@ void TestSharedSettingsList::settingAsideKeepsWhatHasTheName()
     }
     const QString oddRecord = testsupport::listRecordName(file, 1);
     putOddRecord(OddRecord::Garbage, oddRecord);
-    const QByteArray garbage = readAllOf(oddRecord);
+    const QByteArray garbage = testsupport::fileContents(oddRecord);
     QStringList earlier{oddRecord + ".unreadable"};
     for (int n = 2; n <= taken; ++n)
         earlier << oddRecord + ".unreadable-" + QString::number(n);
     for (const QString& name : qAsConst(earlier))
-        writeAllTo(name, "set aside before as " + QFile::encodeName(name));
+        testsupport::writeFileContents(name, "set aside before as " + QFile::encodeName(name));
     if (QTest::currentTestFailed())
         return;
 
@@ -483,9 +471,9 @@ void TestSharedSettingsList::settingAsideKeepsWhatHasTheName()
     const QString aside = oddRecord + ".unreadable-" + QString::number(taken + 1);
     QVERIFY2(read.warnings.first().contains(aside), qPrintable(read.warnings.first()));
     QVERIFY(!QFileInfo::exists(oddRecord));
-    QCOMPARE(readAllOf(aside), garbage);
+    QCOMPARE(testsupport::fileContents(aside), garbage);
     for (const QString& name : qAsConst(earlier))
-        QCOMPARE(readAllOf(name), "set aside before as " + QFile::encodeName(name));
+        QCOMPARE(testsupport::fileContents(name), "set aside before as " + QFile::encodeName(name));
     QStringList expected{QFileInfo(file).fileName(), QFileInfo(aside).fileName()};
     for (const QString& name : qAsConst(earlier))
         expected << QFileInfo(name).fileName();

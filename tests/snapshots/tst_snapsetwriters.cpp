@@ -9,6 +9,7 @@
 #include "core/filemoves.h"
 #include "core/settingskeys.h"
 
+#include "support/filecontents.h"
 #include "support/commandlinetool.h"
 #include "support/filesizelimit.h"
 #include "support/generatedframes.h"
@@ -73,19 +74,6 @@ int tiffVersion(const QString& path)
         return 0;
     const QByteArray header = file.read(4);
     return header.size() == 4 && header.startsWith("II") ? uchar(header[2]) : 0;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
 // Makes the executable a child that writes a snap set into the settings' folder, says "Pages: n"
@@ -541,7 +529,7 @@ void TestSnapSetWriters::folderSetKeepsWhatOthersPutUnderItsNames()
                 taken = QFile::decodeName(path);
                 if (systemMkdir(path, mode) != 0)
                     return -1;
-                writeAll(QDir(taken).filePath(QStringLiteral("theirs.png")), "theirs");
+                testsupport::writeFileContents(QDir(taken).filePath(QStringLiteral("theirs.png")), "theirs");
             }
             return systemMkdir(path, mode);
         };
@@ -549,7 +537,7 @@ void TestSnapSetWriters::folderSetKeepsWhatOthersPutUnderItsNames()
         calls.link = [&](const char* from, const char* to) {
             if (taken.isEmpty()) {
                 taken = QFile::decodeName(to);
-                writeAll(taken, "theirs");
+                testsupport::writeFileContents(taken, "theirs");
             }
             return systemLink(from, to);
         };
@@ -570,7 +558,7 @@ void TestSnapSetWriters::folderSetKeepsWhatOthersPutUnderItsNames()
         QCOMPARE(entries(folder), QStringList{QFileInfo(files.first()).fileName()});
     } else {
         QVERIFY(files.first() != taken);
-        QCOMPARE(readAll(taken), QByteArray("theirs"));
+        QCOMPARE(testsupport::fileContents(taken), QByteArray("theirs"));
         QCOMPARE(entries(folder).size(), 2);
     }
 }
@@ -605,7 +593,7 @@ void TestSnapSetWriters::endingFolderSetRemovesOnlyItsOwnPages()
     QStringList expected;
     for (const QString& file : qAsConst(foreign)) {
         QVERIFY(folder.mkpath(QFileInfo(file).path()));
-        writeAll(folder.filePath(file), file.toUtf8());
+        testsupport::writeFileContents(folder.filePath(file), file.toUtf8());
         expected.append(file.section(QLatin1Char('/'), 0, 0));
     }
 
@@ -629,16 +617,16 @@ void TestSnapSetWriters::endingFolderSetRemovesOnlyItsOwnPages()
         if (firstPage == QLatin1String("renamed over")) {
             // Saved as editors do: written beside, then renamed over the name.
             const QString beside = folder.filePath(QStringLiteral("theirs.tmp"));
-            writeAll(beside, theirs);
+            testsupport::writeFileContents(beside, theirs);
             QCOMPARE(::rename(QFile::encodeName(beside).constData(), name.constData()), 0);
         } else if (firstPage == QLatin1String("overwritten")) {
-            writeAll(path, theirs);
+            testsupport::writeFileContents(path, theirs);
         } else if (firstPage == QLatin1String("written anew")) {
             // The file system may hand the freed inode straight back to the new file.
             QCOMPARE(::unlink(name.constData()), 0);
-            writeAll(path, theirs);
+            testsupport::writeFileContents(path, theirs);
         } else {
-            theirs = readAll(path);
+            theirs = testsupport::fileContents(path);
             for (char& byte : theirs)
                 byte = char(~byte);
             QFile file(path);
@@ -665,9 +653,9 @@ void TestSnapSetWriters::endingFolderSetRemovesOnlyItsOwnPages()
     QCOMPARE(entries(folder.absolutePath()), expected);
     QCOMPARE(folder.exists(), !expected.isEmpty());
     for (const QString& file : qAsConst(foreign))
-        QCOMPARE(readAll(folder.filePath(file)), file.toUtf8());
+        QCOMPARE(testsupport::fileContents(folder.filePath(file)), file.toUtf8());
     if (firstPage != QLatin1String("untouched"))
-        QCOMPARE(readAll(folder.filePath(written.first())), theirs);
+        QCOMPARE(testsupport::fileContents(folder.filePath(written.first())), theirs);
 }
 
 void TestSnapSetWriters::folderSetTakesTheNextFreeNames_data()
@@ -692,7 +680,7 @@ void TestSnapSetWriters::folderSetTakesTheNextFreeNames()
             return QFile::link(nowhere, path);
         if (kind == QLatin1String("folder"))
             return QDir().mkdir(path);
-        writeAll(path, "theirs");
+        testsupport::writeFileContents(path, "theirs");
         return QFileInfo(path).isFile();
     };
     const QString namedFolder = QDir(m_folders).filePath(QStringLiteral("Lab 3"));
@@ -745,7 +733,7 @@ void TestSnapSetWriters::folderSetTakesTheNextFreeNames()
         else if (kind == QLatin1String("folder"))
             QVERIFY(entry.isDir() && entries(path).isEmpty());
         else
-            QCOMPARE(readAll(path), QByteArray("theirs"));
+            QCOMPARE(testsupport::fileContents(path), QByteArray("theirs"));
     }
 }
 
@@ -993,14 +981,14 @@ void TestSnapSetWriters::setKeepsAFileThatTookItsName()
         for (int n = 1; n <= 3; ++n)
             QVERIFY(other->takeSnapshot(page(n)));
         QCOMPARE(other->end(), QStringList{name});
-        theirs = readAll(name);
+        theirs = testsupport::fileContents(name);
     } else {
-        writeAll(name, theirs);
+        testsupport::writeFileContents(name, theirs);
     }
 
     const QStringList files = writer->end();
     QVERIFY2(!writer->hasFailed(), qPrintable(writer->errorString()));
-    QCOMPARE(readAll(name), theirs);
+    QCOMPARE(testsupport::fileContents(name), theirs);
     QStringList kept = entries(m_files);
     QCOMPARE(kept.size(), 2);
     kept.removeAll(QFileInfo(name).fileName());
@@ -1045,16 +1033,16 @@ void TestSnapSetWriters::moveIntoPlaceReplacesOnlyAConfirmedName()
     const QDir target(m_dir->filePath(QStringLiteral("chosen")));
     QVERIFY(target.mkpath(QStringLiteral(".")));
     const QString to = target.filePath(QStringLiteral("lesson.pdf"));
-    writeAll(from, "new");
+    testsupport::writeFileContents(from, "new");
     if (taken == QLatin1String("before"))
-        writeAll(to, "theirs");
+        testsupport::writeFileContents(to, "theirs");
     filemoves::FileCalls calls = filemoves::FileCalls::system();
     const auto systemLink = calls.link;
     calls.link = [&](const char* source, const char* destination) {
         // Across file systems, once the copy beside the target is complete.
         const bool copied = !acrossFileSystems || QFile::decodeName(source) != from;
         if (taken == QLatin1String("meanwhile") && copied && !QFileInfo::exists(to))
-            writeAll(to, "theirs");
+            testsupport::writeFileContents(to, "theirs");
         return systemLink(source, destination);
     };
 
@@ -1063,13 +1051,13 @@ void TestSnapSetWriters::moveIntoPlaceReplacesOnlyAConfirmedName()
         confirmed ? SingleFileSnapSetWriter::ExistingFile::Replace : SingleFileSnapSetWriter::ExistingFile::Keep, &error, calls);
     QVERIFY2(!used.isEmpty(), qPrintable(error));
     QVERIFY(!QFileInfo::exists(from));
-    QCOMPARE(readAll(used), QByteArray("new"));
+    QCOMPARE(testsupport::fileContents(used), QByteArray("new"));
     QStringList expected{QFileInfo(used).fileName()};
     if (confirmed || taken.isEmpty()) {
         QCOMPARE(used, to);
     } else {
         QVERIFY2(QRegularExpression(QStringLiteral("/lesson_\\d{8}_\\d{6}(_\\d+)?\\.pdf$")).match(used).hasMatch(), qPrintable(used));
-        QCOMPARE(readAll(to), QByteArray("theirs"));
+        QCOMPARE(testsupport::fileContents(to), QByteArray("theirs"));
         expected << QFileInfo(to).fileName();
     }
     expected.sort();
@@ -1240,12 +1228,12 @@ void TestSnapSetWriters::setAlreadyInPlaceIsOnlyUnlinkedFromItsPartialName()
                                                    + SnapSetRecovery::PartialTag);
     QCOMPARE(::link(QFile::encodeName(placed).constData(), QFile::encodeName(partial).constData()), 0);
     SnapSetRecovery::addPartialFile(m_settings.get(), partial);
-    const QByteArray bytes = readAll(placed);
+    const QByteArray bytes = testsupport::fileContents(placed);
 
     const QStringList recovered = SnapSetRecovery::recover(m_settings.get());
     // Where the user sees it: as it was, under one name.
     QCOMPARE(recovered, QStringList{finished});
-    QCOMPARE(readAll(finished), bytes);
+    QCOMPARE(testsupport::fileContents(finished), bytes);
     QCOMPARE(entries(m_files), QStringList{info.fileName()});
     struct stat status {};
     QCOMPARE(::stat(QFile::encodeName(finished).constData(), &status), 0);
@@ -1579,10 +1567,10 @@ void TestSnapSetWriters::killedSetKeepsEveryPageItCounted()
     QCOMPARE(growing.size(), 1);
     const QString partial = QDir(m_files).filePath(growing.first());
     QCOMPARE(partialFiles(), QStringList{partial});
-    const QByteArray bytes = readAll(partial);
+    const QByteArray bytes = testsupport::fileContents(partial);
     QVERIFY(SnapSetRecovery::recover(m_settings.get()).isEmpty());
     QCOMPARE(entries(m_files), growing);
-    QCOMPARE(readAll(partial), bytes);
+    QCOMPARE(testsupport::fileContents(partial), bytes);
     QCOMPARE(partialFiles(), QStringList{partial});
 
     QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
@@ -1609,15 +1597,15 @@ void TestSnapSetWriters::recoveryLeavesOtherFilesAlone()
     // in its header.
     const QString own = interruptedSet(QStringLiteral("text/pdf"), 2, QStringLiteral(".Lesson.pdf.Killed.partial"));
     const QString empty = QDir(m_files).filePath(QStringLiteral(".Empty.pdf.NoPage.partial"));
-    writeAll(empty, QByteArray("%PDF-1.4\n1 0 obj\n<<\n/Title"));
+    testsupport::writeFileContents(empty, QByteArray("%PDF-1.4\n1 0 obj\n<<\n/Title"));
     SnapSetRecovery::addPartialFile(m_settings.get(), empty);
     const QString header = QDir(m_files).filePath(QStringLiteral(".Header.pdf.NoPage.partial"));
-    writeAll(header, QByteArray("%PDF-1.4\n%"));
+    testsupport::writeFileContents(header, QByteArray("%PDF-1.4\n%"));
     SnapSetRecovery::addPartialFile(m_settings.get(), header);
     // Files of other programs under names like those of the partial files.
     const QString noise = QDir(m_files).filePath(QStringLiteral(".noise.pdf.abcdef.partial"));
     const QImage random = testsupport::noisyPicture(40, 30);
-    writeAll(noise, QByteArray(reinterpret_cast<const char*>(random.constBits()), int(random.sizeInBytes())));
+    testsupport::writeFileContents(noise, QByteArray(reinterpret_cast<const char*>(random.constBits()), int(random.sizeInBytes())));
     const QString otherPdf = QDir(m_files).filePath(QStringLiteral(".other.pdf.Ab12Cd.partial"));
     {
         QPdfWriter pdf(otherPdf);
@@ -1634,7 +1622,7 @@ void TestSnapSetWriters::recoveryLeavesOtherFilesAlone()
         MultiTiffImageIO tiff;
         QVERIFY(tiff.begin(otherTiff) && tiff.addPage(page(1)) && tiff.addPage(page(2)) && tiff.end());
     }
-    const QHash<QString, QByteArray> before{{noise, readAll(noise)}, {otherPdf, readAll(otherPdf)}, {otherTiff, readAll(otherTiff)}};
+    const QHash<QString, QByteArray> before{{noise, testsupport::fileContents(noise)}, {otherPdf, testsupport::fileContents(otherPdf)}, {otherTiff, testsupport::fileContents(otherTiff)}};
 
     const QStringList recovered = SnapSetRecovery::recover(m_settings.get());
     QCOMPARE(recovered, QStringList{QDir(m_files).filePath(QStringLiteral("Lesson.pdf"))});
@@ -1643,7 +1631,7 @@ void TestSnapSetWriters::recoveryLeavesOtherFilesAlone()
     QVERIFY(!QFileInfo::exists(empty));
     QVERIFY(!QFileInfo::exists(header));
     for (auto file = before.cbegin(); file != before.cend(); ++file)
-        QVERIFY2(readAll(file.key()) == file.value(), qPrintable(file.key()));
+        QVERIFY2(testsupport::fileContents(file.key()) == file.value(), qPrintable(file.key()));
     QCOMPARE(entries(m_files).size(), 4);
     QVERIFY(partialFiles().isEmpty());
 }
@@ -1693,7 +1681,7 @@ void TestSnapSetWriters::recoveryWithoutHardLinks()
         ++renames;
         // Another program takes the free name just before the move.
         if (nameTakenMeanwhile && renames == 1)
-            writeAll(QFile::decodeName(to), "theirs");
+            testsupport::writeFileContents(QFile::decodeName(to), "theirs");
         if (renameRefusesFlag) {
             errno = EINVAL;
             return -1;
@@ -1706,7 +1694,7 @@ void TestSnapSetWriters::recoveryWithoutHardLinks()
     QVERIFY(!QFileInfo::exists(left));
     QCOMPARE(testsupport::strictTiffPageCount(recovered.first()), 2);
     if (nameTakenMeanwhile) {
-        QCOMPARE(readAll(plain), QByteArray("theirs"));
+        QCOMPARE(testsupport::fileContents(plain), QByteArray("theirs"));
         QVERIFY(recovered.first() != plain);
         QCOMPARE(entries(m_files).size(), 2);
     } else {
@@ -1729,7 +1717,7 @@ void TestSnapSetWriters::pdfPastTwoGigabytesIsCutAfterItsLastPage()
             QVERIFY(pdf.addPage(testsupport::noisyPicture(60, 40, quint32(n))));
         QVERIFY(pdf.end());
     }
-    const QByteArray whole = readAll(finished);
+    const QByteArray whole = testsupport::fileContents(finished);
     const int pageTree = whole.indexOf("<<\n/Type /Pages\n");
     QVERIFY(pageTree > 0);
     const QByteArray interrupted = whole.left(whole.lastIndexOf('\n', pageTree - 2) + 1);
@@ -1824,7 +1812,7 @@ void TestSnapSetWriters::partialFileThatIsNoFileIsForgottenUntouched()
             QVERIFY(file.open(QIODevice::Append));
             QVERIFY(file.write("notes of the user's own\n") > 0);
             file.close();
-            targetBytes = readAll(target);
+            targetBytes = testsupport::fileContents(target);
         }
         QCOMPARE(::symlink(QFile::encodeName(target).constData(), name.constData()), 0);
     }
@@ -1854,7 +1842,7 @@ void TestSnapSetWriters::partialFileThatIsNoFileIsForgottenUntouched()
         QCOMPARE(QByteArray(linked, int(length)), QFile::encodeName(target));
     }
     if (!targetBytes.isEmpty())
-        QVERIFY(readAll(target) == targetBytes);
+        QVERIFY(testsupport::fileContents(target) == targetBytes);
     QCOMPARE(partialFiles(), QStringList());
 }
 
