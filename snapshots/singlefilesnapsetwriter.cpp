@@ -87,12 +87,7 @@ QString SingleFileSnapSetWriter::pagesKeptText(const QString& target, const QStr
 
 QString SingleFileSnapSetWriter::keptUntilNextStartText(int pages, const QString& staged)
 {
-    // The next start's recovery gives the hidden file its name without the leading dots.
-    const QFileInfo hidden(staged);
-    QString visible = hidden.fileName();
-    while (visible.startsWith(QLatin1Char('.')))
-        visible.remove(0, 1);
-    const QString shown = QDir::toNativeSeparators(hidden.absoluteDir().filePath(visible));
+    const QString shown = QDir::toNativeSeparators(SnapSetRecovery::recoveredName(staged));
     const QString kept = QDir::toNativeSeparators(staged);
     return pages == 1 ? tr("The snap set ends with the page before it, kept in %1: the next start of the program saves "
                            "it as %2.")

@@ -109,22 +109,30 @@ void SnapSetRecovery::removePartialFile(QSettings* settings, const QString& part
     changePartialFiles(settings, partial, false);
 }
 
+QString SnapSetRecovery::recoveredName(const QString& partial)
+{
+    // ".<name>.XXXXXX.partial": the name the set was to have, a hidden one when it was still to
+    // be named by the user; or ".<name>" alone: a finished set that could not be moved to the
+    // name the user chose.
+    static const QRegularExpression partialName(
+        QStringLiteral("^\\.+(.+\\.(pdf|tif))(\\.[A-Za-z0-9]{6}%1)?$").arg(QRegularExpression::escape(PartialTag)));
+    const QFileInfo info(partial);
+    const QRegularExpressionMatch match = partialName.match(info.fileName());
+    if (!info.isAbsolute() || !match.hasMatch())
+        return QString();
+    return info.absoluteDir().filePath(match.captured(1));
+}
+
 QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls)
 {
     QStringList recovered;
     if (!settings)
         return recovered;
     settings->sync();
-    // ".<name>.XXXXXX.partial": the name the set was to have, a hidden one when it was still to
-    // be named by the user; or ".<name>" alone: a finished set that could not be moved to the
-    // name the user chose.
-    static const QRegularExpression partialName(
-        QStringLiteral("^\\.+(.+\\.(pdf|tif))(\\.[A-Za-z0-9]{6}%1)?$").arg(QRegularExpression::escape(PartialTag)));
     const QStringList recorded = SharedSettingsList(settings, partialFilesKey()).entries();
     for (const QString& partial : recorded) {
-        const QFileInfo info(partial);
-        const QRegularExpressionMatch match = partialName.match(info.fileName());
-        if (!info.isAbsolute() || !match.hasMatch()) {
+        const QString wanted = recoveredName(partial);
+        if (wanted.isEmpty()) {
             qCWarning(lcSnapshots).noquote() << "The snap-set record" << partial << "names no partial file; forgetting it";
             removePartialFile(settings, partial);
             continue;
@@ -153,7 +161,6 @@ QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls
                 qCWarning(lcSnapshots).noquote() << "Could not lock" << partial << ":" << lock.errorString();
             continue;
         }
-        const QString wanted = info.absoluteDir().filePath(match.captured(1));
         const auto replaced = [&] {
             if (stillNames(partial, lock.descriptor()))
                 return false;
@@ -180,7 +187,7 @@ QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls
                                              << "has another name outside its folder";
         }
         QString error;
-        const bool tiff = match.captured(2) == QLatin1String("tif");
+        const bool tiff = wanted.endsWith(QLatin1String(".tif"));
         const int pages = tiff ? TiffPageWriter::repairFile(lock.descriptor(), &error)
                                : PdfImageIO::repairFile(lock.descriptor(), &error);
         if (pages < 0) {

@@ -34,6 +34,9 @@ public:
     // at once, since only what is there survives a crash.
     static void addPartialFile(QSettings* settings, const QString& partial);
     static void removePartialFile(QSettings* settings, const QString& partial);
+    // The name recovery gives the recorded file `partial` (an absolute path), before a taken
+    // name moves it aside; empty when `partial` is no name a set is written under.
+    static QString recoveredName(const QString& partial);
 
     // Recovers the partial files recorded in `settings`; the absolute paths of the files made
     // from them. A file without a complete page is removed; one that is held by a running

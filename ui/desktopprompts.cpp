@@ -47,12 +47,7 @@ void DesktopPrompts::warn(QWidget* parent, const QString& title, const QString& 
     }
     // Nothing waits for the answer of a box that waits for the gate.
     if (_gate && _gate->isShut()) {
-        const QPointer<QWidget> boxParent(parent);
-        _gate->pass(parent ? static_cast<QObject*>(parent) : this, [boxParent, title, text] {
-            auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, boxParent);
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            box->open();
-        });
+        _gate->warn(parent, title, text);
         return;
     }
     // Not on the stack: a parent deleted while the box is open takes the box along.

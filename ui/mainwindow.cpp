@@ -815,7 +815,6 @@ void MainWindow::endWithoutAsking()
     qCInfo(lcUi) << "The program ends without asking: its work is kept";
     _endingUnasked = true;
     beginClose();
-    _noticeGate->dropWaiting();
     ModalDialogs::refuseNew(this);
     ModalDialogs::endAllUnanswered();
     _endRounds = 0;
@@ -847,12 +846,13 @@ void MainWindow::shutDown()
     if (_shutDown)
         return;
     _shutDown = true;
-    _noticeGate->dropWaiting();
     const QList<ApplicaionManagerBase*> managers = _services.managers ? *_services.managers : QList<ApplicaionManagerBase*>();
     if (_endingUnasked)
         ApplicaionManagerBase::quitAllUnasked(managers);
     else
         ApplicaionManagerBase::quitAll(managers);
+    // What came during the close, the managers' last words among them, is in the log.
+    _noticeGate->dropWaiting();
     clearAllCameras();
     // Toolbars whose state was never loaded keep the stored one.
     if (_annotationToolBar && !_toolBarStatesPending)

@@ -2,7 +2,9 @@
 
 #include "ui/uilog.h"
 
+#include <QMessageBox>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -24,6 +26,16 @@ void NoticeGate::pass(QObject* context, const std::function<void()>& openBox, co
     }
     _waiting.append({context, key, openBox});
     qCDebug(lcUi, "A box waits while the window is closing (%d waiting)", int(_waiting.size()));
+}
+
+void NoticeGate::warn(QWidget* parent, const QString& title, const QString& text)
+{
+    const QPointer<QWidget> boxParent(parent);
+    pass(parent ? static_cast<QObject*>(parent) : this, [boxParent, title, text] {
+        auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, boxParent);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
 }
 
 void NoticeGate::shut()

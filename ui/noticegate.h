@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // The one gate that every box the program opens by itself passes (a warning, a notice, a device
 // message; not the answer to a click). While the main window closes the gate is shut: a box that
 // comes meanwhile waits, in the order it came, and shows once the close is called off; what
@@ -23,6 +25,8 @@ public:
     // waiting under the same non-empty key is replaced: only the latest of its kind is worth
     // showing.
     void pass(QObject* context, const std::function<void()>& openBox, const QString& key = QString());
+    // A warning box over `parent` that nothing waits to be answered, passed as above.
+    void warn(QWidget* parent, const QString& title, const QString& text);
 
     void shut();
     // Opens the boxes that waited, one event-loop turn later: the caller (a refused close) is

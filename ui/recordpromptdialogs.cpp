@@ -38,13 +38,8 @@ RecordPrompts RecordPromptDialogs::forWindow(QWidget* window, NoticeGate* gate)
     prompts.warnRecordingStopped = [parent, noticeGate](const QString& text) {
         if (!parent || !noticeGate || ModalDialogs::refusingNew())
             return;
-        noticeGate->pass(parent, [parent, text] {
-            // Not exec(): the stop that brings this is still being handled below.
-            auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("RecordManager", "Error"),
-                                        text, QMessageBox::Ok, parent);
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            box->open();
-        });
+        // Not exec(): the stop that brings this is still being handled below.
+        noticeGate->warn(parent, QCoreApplication::translate("RecordManager", "Error"), text);
     };
     prompts.askFileName = [parent](const QString& folder, const QString& filter) {
         if (!parent || ModalDialogs::refusingNew())
