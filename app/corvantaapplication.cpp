@@ -95,10 +95,11 @@ CorvantaApplication::CorvantaApplication(AppArgsHolder&& args)
     : QApplication(args.argc(), args.argv())
     , _args(std::move(args))
 {
+    // First: from here on a termination signal ends the start within seconds, with status 0.
+    initializeShutdownHandler();
     setMainThemeName(QStringLiteral("metro"));
     PatchButtonHilightOnHide::install();
     initializeModules();
-    initializeShutdownHandler();
 }
 
 CorvantaApplication::~CorvantaApplication()
@@ -130,15 +131,26 @@ void CorvantaApplication::releaseModules()
 int CorvantaApplication::run()
 {
     int exitCode = 0;
-    if (processCommandLine(&exitCode))
+    if (processCommandLine(&exitCode) || endRequestedBeforeTheWindow())
         return exitCode;
     Crutches::patchFfdshowWhitelist();
     showSplashScreen(true);
     showSplashMessage(tr("Initializing..."));
     setAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents);
     initializeAppearance();
+    // The splash screen's event passes may have brought a signal, whose quit no loop took.
+    if (endRequestedBeforeTheWindow())
+        return 0;
     QMetaObject::invokeMethod(this, &CorvantaApplication::createUi, Qt::QueuedConnection);
     return exec();
+}
+
+bool CorvantaApplication::endRequestedBeforeTheWindow()
+{
+    if (!_shutdownHandler || !_shutdownHandler->terminationRequested())
+        return false;
+    qCInfo(lcApp) << "A termination signal came before the window showed: the program ends";
+    return true;
 }
 
 bool CorvantaApplication::processCommandLine(int* exitCode)
@@ -345,6 +357,10 @@ void CorvantaApplication::initializeAppearance()
 void CorvantaApplication::createUi()
 {
     showSplashMessage(tr("Starting %1...").arg(applicationName()));
+    if (endRequestedBeforeTheWindow()) {
+        quit();
+        return;
+    }
     createMainWindow();
     _mainWindow->show();
     if (_settings && !_settings->movedAsideTo().isEmpty())

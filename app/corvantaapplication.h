@@ -142,6 +142,8 @@ private:
     // The flash, the dialogs' parent and the prompts of the snapshot flows.
     void connectSnapshotsWithMainWindow(MainWindow* window);
     void initializeShutdownHandler();
+    // Whether a termination signal came before the main window was made: the start then ends.
+    bool endRequestedBeforeTheWindow();
     void showSplashMessage(const QString& message);
     void releaseModules();
 };

@@ -104,8 +104,10 @@ void ShutdownHandler::setMainWindow(MainWindow* window)
     m_mainWindow = window;
 }
 
-void ShutdownHandler::readSignals()
+int ShutdownHandler::drainPipe()
 {
+    if (m_readEnd < 0)
+        return 0;
     int received = 0;
     unsigned char numbers[16];
     for (;;) {
@@ -120,16 +122,31 @@ void ShutdownHandler::readSignals()
             qCWarning(lcApp, "Reading the pipe for termination signals failed: %s", std::strerror(errno));
         break;
     }
-    // Several signals at once make one close: the window asks its questions only once.
-    if (received != 0)
+    return received;
+}
+
+void ShutdownHandler::readSignals()
+{
+    // Several signals at once make one close.
+    if (const int received = drainPipe())
         closeOnSignal(received);
+}
+
+bool ShutdownHandler::terminationRequested()
+{
+    if (const int received = drainPipe())
+        closeOnSignal(received);
+    return m_terminationRequested;
 }
 
 void ShutdownHandler::closeOnSignal(int signalNumber)
 {
     qCDebug(lcApp, "Closing on signal %d (%s)", signalNumber, strsignal(signalNumber));
+    m_terminationRequested = true;
     MainWindow* window = m_mainWindow;
     if (!window || !window->isVisible() || window->isShutDown()) {
+        // Lost when no loop runs yet (an event pass of the start): the start then sees
+        // terminationRequested() before it enters the loop or makes the window.
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
         return;
     }

@@ -32,6 +32,12 @@ public:
     // The window whose close protocol ends the program; none until it is built.
     void setMainWindow(MainWindow* window);
 
+    // Whether a termination signal came, read from the pipe at once rather than by the event
+    // loop. The start asks this: its long work (the recovery of interrupted snap sets) and the
+    // splash screen's event passes come before the loop runs, where a quit would be forgotten.
+    // A signal found here is handled as one the loop brings.
+    bool terminationRequested();
+
     // Closes the main window at the end of the session; false cancels the session's end, and
     // the window then stays as it is. With mayAsk the managers are asked as at a close by the
     // user, unless a dialog is open: no answer could come in time, so nothing is ended and the
@@ -51,6 +57,8 @@ public slots:
 
 private:
     void readSignals();
+    // The last signal number in the pipe, 0 when it was empty.
+    int drainPipe();
 
     struct CaughtSignal
     {
@@ -63,4 +71,5 @@ private:
     int m_writeEnd = -1;
     QSocketNotifier* m_notifier = nullptr;
     QVector<CaughtSignal> m_caught;
+    bool m_terminationRequested = false;
 };

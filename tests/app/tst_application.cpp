@@ -47,6 +47,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDialog>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFontDatabase>
@@ -61,6 +62,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QSplashScreen>
+#include <QThread>
 #include <QToolBar>
 #include <QTest>
 
@@ -258,9 +260,11 @@ struct HandledWindow
 
 // The program as it runs for a user, in a child process: the window opens, "ready" and the
 // settings file's path go to the standard output, and the managers' questions and quits follow.
+// With "console" the debug console shows beside the window before "ready"; with "console-close"
+// the window is then closed as by its close button.
 constexpr char RunUntilSignalOption[] = "--run-until-signal";
 
-int runUntilSignal()
+int runUntilSignal(const QByteArray& console)
 {
     std::unique_ptr<CorvantaApplication> app = testsupport::createApplication();
     testsupport::prepareApplication();
@@ -271,11 +275,16 @@ int runUntilSignal()
     app->_managers.prepend(&manager);
     QTimer ready;
     QObject::connect(&ready, &QTimer::timeout, [&] {
-        if (!app->_mainWindow || !app->_mainWindow->isVisible())
+        MainWindow* window = app->_mainWindow.get();
+        if (!window || !window->isVisible())
             return;
         ready.stop();
+        if (!console.isEmpty())
+            app->_debug->setIsConsoleVisible(true);
         std::printf("ready %s\n", qPrintable(app->_settings->settings()->fileName()));
         std::fflush(stdout);
+        if (console == "console-close")
+            QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
     });
     ready.start(20);
     const int result = app->run();
@@ -283,6 +292,74 @@ int runUntilSignal()
     app->_managers.removeAll(&manager);
     app.reset();
     return result;
+}
+
+// The program's start in a child process, ended by a termination signal before its window
+// shows: "made" raises it as soon as the application object is made, "first-pass" from the
+// first event pass of the start, before the event loop runs; with "watched" the test sends it
+// once the program catches it. "window made" or "no window" goes to the standard output.
+constexpr char SignalDuringStartOption[] = "--signal-during-start";
+
+int runSignalledDuringStart(const QByteArray& when)
+{
+    std::unique_ptr<CorvantaApplication> app = testsupport::createApplication();
+    testsupport::prepareApplication();
+    testsupport::chooseMainCamera(VirtualDevices::DocumentCameraId);
+    if (when == "made")
+        ::raise(SIGTERM);
+    else if (when == "first-pass")
+        QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    const int result = app->run();
+    std::printf("%s\n", app->_mainWindow ? "window made" : "no window");
+    app.reset();
+    return result;
+}
+
+// A home of its own for the program in a child process, kept after the child ends so that its
+// settings can be read.
+QProcessEnvironment childEnvironment(const QTemporaryDir& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    const QStringList folders{".config", ".local/share", ".cache", ".runtime", "Documents", "Pictures", "Videos"};
+    for (const QString& folder : folders)
+        QDir(home.path()).mkpath(folder);
+    QFile::setPermissions(home.filePath(".runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+    environment.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+    environment.insert("XDG_CACHE_HOME", home.filePath(".cache"));
+    environment.insert("XDG_RUNTIME_DIR", home.filePath(".runtime"));
+    return environment;
+}
+
+// Starts the child in `home` and reads its "ready" line; the settings file it names.
+QString startUntilReady(QProcess* child, const QTemporaryDir& home, const QStringList& arguments)
+{
+    child->setProcessEnvironment(childEnvironment(home));
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child->start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child->waitForStarted())
+        return QString();
+    QByteArray output;
+    while (!output.contains('\n') && child->waitForReadyRead(60000))
+        output += child->readAll();
+    if (!output.startsWith("ready "))
+        return QString();
+    return QString::fromLocal8Bit(output.mid(6).trimmed());
+}
+
+// Whether the process catches `signalNumber`, as /proc tells.
+bool catchesSignal(qint64 pid, int signalNumber)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = status.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signalNumber - 1)) & 1;
+    }
+    return false;
 }
 
 // Answers the first message box that opens and records its text.
@@ -388,6 +465,10 @@ private slots:
     void windowAndApplicationHaveTheIcon();
     void terminationSignalEndsWithoutAsking_data();
     void terminationSignalEndsWithoutAsking();
+    void terminationSignalDuringTheStartEndsIt_data();
+    void terminationSignalDuringTheStartEndsIt();
+    void programEndsWithTheDebugConsoleShown_data();
+    void programEndsWithTheDebugConsoleShown();
     void sessionEndClosesTheWindow_data();
     void sessionEndClosesTheWindow();
     void sessionEndWithADialogOpen_data();
@@ -730,30 +811,11 @@ void TestApplication::terminationSignalEndsWithoutAsking()
 {
     QFETCH(int, signalNumber);
 
-    // The child gets a home of its own, kept after it ends so its settings can be read.
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home.path());
-    const QStringList folders{".config", ".local/share", ".cache", ".runtime", "Documents", "Pictures", "Videos"};
-    for (const QString& folder : folders)
-        QVERIFY(QDir(home.path()).mkpath(folder));
-    QFile::setPermissions(home.filePath(".runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-    environment.insert("XDG_DATA_HOME", home.filePath(".local/share"));
-    environment.insert("XDG_CACHE_HOME", home.filePath(".cache"));
-    environment.insert("XDG_RUNTIME_DIR", home.filePath(".runtime"));
     QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {RunUntilSignalOption});
-    QVERIFY(child.waitForStarted());
-    QByteArray output;
-    while (!output.contains('\n') && child.waitForReadyRead(60000))
-        output += child.readAll();
-    QVERIFY2(output.startsWith("ready "), output.constData());
-    const QString settingsFile = QString::fromLocal8Bit(output.mid(6).trimmed());
-    QVERIFY(settingsFile.startsWith(home.path()));
+    const QString settingsFile = startUntilReady(&child, home, {RunUntilSignalOption});
+    QVERIFY2(settingsFile.startsWith(home.path()), qPrintable(settingsFile));
     QVERIFY(!QSettings(settingsFile, QSettings::IniFormat).contains("mainWindow/geometry"));
 
     QCOMPARE(::kill(pid_t(child.processId()), signalNumber), 0);
@@ -765,6 +827,86 @@ void TestApplication::terminationSignalEndsWithoutAsking()
     QVERIFY(saved.contains("mainWindow/geometry"));
     QVERIFY(saved.contains("mainWindow/state"));
     QVERIFY(saved.contains("AnnotationToolsToolBar_annotationToolsToolBar/visible"));
+}
+
+void TestApplication::terminationSignalDuringTheStartEndsIt_data()
+{
+    QTest::addColumn<QByteArray>("when");
+    QTest::newRow("as soon as the application object is made") << QByteArray("made");
+    QTest::newRow("in an event pass of the start, before the loop") << QByteArray("first-pass");
+    QTest::newRow("once caught, with a long stale list to recover") << QByteArray("watched");
+}
+
+void TestApplication::terminationSignalDuringTheStartEndsIt()
+{
+    QFETCH(QByteArray, when);
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QProcessEnvironment environment = childEnvironment(home);
+    if (when == "watched") {
+        // Names of sets whose files are gone: the start's recovery forgets each one.
+        QStringList stale;
+        for (int i = 0; i < 2000; ++i)
+            stale << home.filePath(QStringLiteral("Pictures/.Lesson %1.pdf.Ab12Cd.partial").arg(i));
+        QSettings settings(home.filePath(".config/CorvantaUSA/Lumora HD Viewer/config2.ini"), QSettings::IniFormat);
+        settings.setValue("snapSetFile/partialFiles", stale);
+        settings.sync();
+        QCOMPARE(settings.status(), QSettings::NoError);
+    }
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {SignalDuringStartOption, QString::fromLatin1(when)});
+    QVERIFY(child.waitForStarted());
+    const auto cleanup = qScopeGuard([&child] {
+        child.kill();
+        child.waitForFinished();
+    });
+    if (when == "watched") {
+        // Polled without pause: the signal goes the moment the program can catch it.
+        QDeadlineTimer bound(60000);
+        while (!catchesSignal(child.processId(), SIGTERM) && child.state() == QProcess::Running && !bound.hasExpired())
+            QThread::yieldCurrentThread();
+        QVERIFY2(catchesSignal(child.processId(), SIGTERM), "the program never caught SIGTERM");
+        QCOMPARE(::kill(pid_t(child.processId()), SIGTERM), 0);
+    }
+    QVERIFY2(child.waitForFinished(15000), "the program still runs 15 s after the signal");
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    if (when != "watched")
+        QCOMPARE(child.readAll().trimmed(), QByteArray("no window"));
+}
+
+void TestApplication::programEndsWithTheDebugConsoleShown_data()
+{
+    QTest::addColumn<QByteArray>("ending");
+    QTest::addColumn<QByteArray>("managersLog");
+    QTest::newRow("close button") << QByteArray("console-close") << QByteArray("ask,quit");
+    QTest::newRow("termination signal") << QByteArray("console") << QByteArray("quit unasked");
+}
+
+void TestApplication::programEndsWithTheDebugConsoleShown()
+{
+    QFETCH(QByteArray, ending);
+    QFETCH(QByteArray, managersLog);
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcess child;
+    const auto cleanup = qScopeGuard([&child] {
+        child.kill();
+        child.waitForFinished();
+    });
+    const QString settingsFile = startUntilReady(&child, home, {RunUntilSignalOption, QString::fromLatin1(ending)});
+    QVERIFY2(settingsFile.startsWith(home.path()), qPrintable(settingsFile));
+    if (ending == "console")
+        QCOMPARE(::kill(pid_t(child.processId()), SIGTERM), 0);
+    QVERIFY2(child.waitForFinished(60000), "the program runs on with its console");
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(child.readAll().trimmed(), managersLog);
+    QVERIFY(QSettings(settingsFile, QSettings::IniFormat).contains("mainWindow/geometry"));
 }
 
 void TestApplication::sessionEndClosesTheWindow_data()
@@ -1062,7 +1204,9 @@ void TestApplication::prepareTeardown()
 int main(int argc, char** argv)
 {
     if (argc > 1 && qstrcmp(argv[1], RunUntilSignalOption) == 0)
-        return runUntilSignal();
+        return runUntilSignal(argc > 2 ? QByteArray(argv[2]) : QByteArray());
+    if (argc > 2 && qstrcmp(argv[1], SignalDuringStartOption) == 0)
+        return runSignalledDuringStart(argv[2]);
     testsupport::isolateHome();
     qputenv("LUMORA_VIRTUAL_DEVICES", "1");
     QCoreApplication::setOrganizationName(QStringLiteral("CorvantaUSA"));
