@@ -16,8 +16,10 @@
 # termination signal ends the program within seconds and asks nothing, whether it comes while
 # the close's question is open or alone, over a running timer snap set, a running recording or
 # a manual set's name dialog, keeping the set's pages, the recording and the window's place; a
-# set so ended before its first page leaves no file, not even after the next start. A start
-# leaves alone what a listed partial set's name links to, and forgets the name.
+# set so ended before its first page leaves no file, not even after the next start; a signal in
+# the first moments of a start ends it too. With the debug console shown the program still ends
+# with its main window. A start leaves alone what a listed partial set's name links to, by a
+# symbolic or a hard link, and forgets the name.
 # The offscreen tests cannot see any of this, as there the window system obeys at once.
 #
 #   [LUMORA_WM_RUNS="<groups>"] toolbars_under_window_manager.sh <program>
@@ -38,11 +40,12 @@ set -uo pipefail
 
 program=${1:?usage: $0 <program>}
 # The groups of runs: toolbars (runs 1 to 7), places (8 to 11), closes (12, 13), flash (14),
-# signals (15 to 21 and 23), recovery (22); a run of the last two also alone, by its number.
+# signals (15 to 21, 23, 25 and 26), recovery (22 and 27); a run of the last two also alone, by
+# its number.
 runs=${LUMORA_WM_RUNS:-toolbars places closes flash signals recovery}
 for group in $runs; do
     case "$group" in
-        toolbars | places | closes | flash | signals | recovery | 1[5-9] | 2[0-3]) ;;
+        toolbars | places | closes | flash | signals | recovery | 1[5-9] | 2[0-3] | 2[5-7]) ;;
         *)
             echo "LUMORA_WM_RUNS names no group of runs: $group"
             exit 1
@@ -1273,6 +1276,98 @@ signal_run 20 manual-set unasked
 signal_run 21 empty-manual-set unasked
 signal_run 23 empty-manual-set over-question
 
+# Run 25: a termination signal in the first moments of a start, as a shutdown or a logout in the
+# first second after a login sends it, ends the program within 15 s with status 0. It is sent the
+# moment the program catches it, with the names of 2,000 partial sets that are gone for the
+# start's recovery to forget; three times at once, and three times while the program is stopped
+# there, as a busy machine may leave it.
+catches_term() {
+    local key mask
+    # Not the shell's child before it runs the program: that one has the script's own traps.
+    [[ /proc/$app_pid/exe -ef $program ]] || return 1
+    while read -r key mask; do
+        if [ "$key" = SigCgt: ]; then
+            (((16#$mask >> 14) & 1))
+            return
+        fi
+    done 2>/dev/null <"/proc/$app_pid/status"
+    return 1
+}
+early_signal_run() {
+    local run=25 try deadline early=0
+    selected signals || selected "$run" || return 0
+    for try in 1 2 3 4 5 6; do
+        first_start_config
+        {
+            printf '\n[snapSetFile]\npartialFiles='
+            for i in $(seq 2000); do
+                printf '%s/gone/.Lesson-%d.pdf.Ab12Cd.partial, ' "$work" "$i"
+            done
+            printf '%s/gone/.Lesson-0.pdf.Ab12Cd.partial\n' "$work"
+        } >>"$config"
+        : >"$work/program.log"
+        env LUMORA_VIRTUAL_DEVICES=1 QT_QPA_PLATFORM=xcb "$program" >>"$work/program.log" 2>&1 &
+        app_pid=$!
+        # Polled without a pause: the signal goes the moment the program can take it.
+        deadline=$((SECONDS + 120))
+        until catches_term; do
+            kill -0 "$app_pid" 2>/dev/null || fail "run $run, try $try: the program ended before it caught SIGTERM"
+            [ "$SECONDS" -lt "$deadline" ] || fail "run $run, try $try: the program did not catch SIGTERM"
+        done
+        if [ "$try" -gt 3 ]; then
+            kill -STOP "$app_pid"
+            kill -TERM "$app_pid"
+            kill -CONT "$app_pid"
+        else
+            kill -TERM "$app_pid"
+        fi
+        expect_end "$run, try $try (termination signal at the start)" 15
+        grep -q 'came before the window showed' "$work/program.log" && early=$((early + 1))
+    done
+    echo "[${SECONDS}s] run $run: six termination signals at the start each ended it, $early of them before the window showed"
+}
+early_signal_run
+
+# Run 26: the debug console (the side bar's Help menu opened with Control and Alt held) shown
+# beside the main window does not keep the program running: closed by the window manager, or by
+# a termination signal, the program ends with status 0.
+console_run() {
+    local run=26 ending main mx my mw mh
+    selected signals || selected "$run" || return 0
+    for ending in close signal; do
+        first_start_config
+        start_program
+        viewable_window "$main_title" && main=$window_id || fail "run $run: $problem"
+        read -r mx my mw mh <<<"$(geometry_of "$main")"
+        activate_main
+        # The console's entry shows only while both keys are held as the menu opens; it is the
+        # menu's last, where Up lands first.
+        x xdotool keydown ctrl alt
+        click_at $((mx + mw - 29)) $((my + 20))
+        x xdotool keyup ctrl alt
+        help_menu_open() {
+            local id
+            for id in $(x xdotool search --onlyvisible --pid "$app_pid" --name '' 2>/dev/null); do
+                is_menu "$id" && return 0
+            done
+            return 1
+        }
+        wait_for 60 help_menu_open || fail "run $run: the side bar's Help menu did not open"
+        x xdotool key Up Return
+        wait_for 60 viewable_window Dialog || fail "run $run: the debug console did not show: $problem"
+        if [ "$ending" = close ]; then
+            activate_main
+            x xdotool key --clearmodifiers alt+F4
+            expect_end "$run (closed with the console shown)" 60
+        else
+            kill -TERM "$app_pid"
+            expect_end "$run (termination signal with the console shown)" 15
+        fi
+    done
+    echo "[${SECONDS}s] run $run: with the debug console shown the program ended by its window's close and by a signal"
+}
+console_run
+
 # Run 22: the list of partial snap sets names a symbolic link, under a partial set's name, to the
 # user's own PDF beside it (one the program wrote, with the user's bytes after its end). The start
 # leaves that PDF byte for byte as it was and the link as it is, makes no set of them, says so in
@@ -1327,6 +1422,79 @@ linked_partial_run() {
     echo "[${SECONDS}s] run $run: a listed partial name that links to the user's PDF was forgotten, the PDF and the link left as they were"
 }
 linked_partial_run
+
+# Run 27: the list of partial snap sets names hard links, under partial sets' names, to the user's
+# own files: a PDF and a TIFF the program wrote, each with the user's bytes after its end; the
+# PDF's other name lies in another folder, the TIFF's is a hidden name of the user's beside the
+# partial one. The start leaves every byte and every name as it was, makes no set of them, says
+# so in one warning each and forgets both names.
+hard_linked_partial_run() {
+    local run=27 sets="$work/sets-hard-linked" elsewhere="$work/user-documents" made format file
+    local main mx my mw mh pdf= tiff= before after count
+    selected recovery || selected "$run" || return 0
+    # Two timer sets of two pages, which end by themselves: a PDF and a TIFF of the program's.
+    for format in text/pdf image/tiff; do
+        made="$work/sets-for-hard-links-${format#*/}"
+        first_start_config
+        printf '\n[snapSetFile]\nimageFormat=%s\npromptName=false\nsaveToDir=%s\n\n[snapSetSession]\nmanualMode=false\nsnapToSingleFile=true\ninterval=1\nintervalUnit=seconds\nuseCounter=true\nquantity=2\n' \
+            "$format" "$made" >>"$config"
+        start_program
+        viewable_window "$main_title" && main=$window_id || fail "run $run: $problem"
+        read -r mx my mw mh <<<"$(geometry_of "$main")"
+        start_snap_set "$run" "$mx" "$my" "$mh"
+        hard_link_source_made() {
+            compgen -G "$made/.*.partial" >/dev/null && return 1
+            for file in "$made"/*.pdf "$made"/*.tif; do
+                [ -f "$file" ] && return 0
+            done
+            return 1
+        }
+        wait_for 120 hard_link_source_made || fail "run $run: the timer set of two pages made no ${format#*/} file"
+        close_program
+        for file in "$made"/*.pdf "$made"/*.tif; do
+            [ -f "$file" ] || continue
+            case "$file" in
+                *.pdf) pdf=$file ;;
+                *.tif) tiff=$file ;;
+            esac
+        done
+    done
+    [ -n "$pdf" ] && [ -n "$tiff" ] || fail "run $run: the sets made no PDF and TIFF to link to"
+    mkdir -p "$sets" "$elsewhere"
+    cp "$pdf" "$elsewhere/Notes.pdf" && cp "$tiff" "$sets/.scan.tif" || fail "run $run: could not copy the sets"
+    printf 'user bytes after the end\n' >>"$elsewhere/Notes.pdf"
+    printf 'user bytes after the end\n' >>"$sets/.scan.tif"
+    ln "$elsewhere/Notes.pdf" "$sets/.Lesson.pdf.Ab12Cd.partial" &&
+        ln "$sets/.scan.tif" "$sets/.Scan.tif.Ef34Gh.partial" || fail "run $run: could not make the hard links"
+    # Every name with its inode, link count and content, in both folders.
+    listing() {
+        local name
+        for name in "$sets"/.[!.]* "$sets"/* "$elsewhere"/.[!.]* "$elsewhere"/*; do
+            [ -e "$name" ] || continue
+            printf '%s %s %s\n' "$name" "$(stat -c '%i %h' "$name")" "$(sha256sum <"$name")"
+        done
+    }
+    before=$(listing)
+    first_start_config
+    # A list of two names, as QSettings writes it.
+    printf '\n[snapSetFile]\nimageFormat=text/pdf\nsaveToDir=%s\npartialFiles=%s, %s\n' \
+        "$sets" "$sets/.Lesson.pdf.Ab12Cd.partial" "$sets/.Scan.tif.Ef34Gh.partial" >>"$config"
+    start_program
+    close_program
+    after=$(listing)
+    [ "$after" = "$before" ] || fail "run $run: the start changed the user's files or their names:
+before:
+$before
+after:
+$after"
+    for file in .Lesson.pdf.Ab12Cd.partial .Scan.tif.Ef34Gh.partial; do
+        count=$(grep -c -F "$sets/$file" "$work/program.log")
+        [ "$count" = 1 ] || fail "run $run: $count warnings name $file, not one"
+    done
+    no_partial_listed || fail "run $run: the settings still list $(stored_value snapSetFile partialFiles)"
+    echo "[${SECONDS}s] run $run: listed partial names hard-linked to the user's PDF and TIFF were forgotten, every name and byte left as it was"
+}
+hard_linked_partial_run
 
 if [ -s "$work/search-misses" ]; then
     cat "$work/search-misses"
