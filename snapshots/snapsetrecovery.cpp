@@ -81,11 +81,11 @@ QString placeFinishedSet(const QString& partial, const QString& other, const QSt
 
 // Whether `partial` still names the file open on `descriptor`: what is moved or removed by name
 // must be what was checked and repaired, not what someone put under the name since.
-bool stillNames(const QString& partial, int descriptor)
+bool stillNames(const QString& partial, int descriptor, const filemoves::FileCalls& calls)
 {
     struct stat named {};
     struct stat open {};
-    return ::lstat(QFile::encodeName(partial).constData(), &named) == 0 && ::fstat(descriptor, &open) == 0
+    return calls.lstat(QFile::encodeName(partial).constData(), &named) == 0 && ::fstat(descriptor, &open) == 0
         && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
@@ -162,7 +162,7 @@ QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls
             continue;
         }
         const auto replaced = [&] {
-            if (stillNames(partial, lock.descriptor()))
+            if (stillNames(partial, lock.descriptor(), calls))
                 return false;
             qCWarning(lcSnapshots).noquote() << "The snap-set file" << partial
                                              << "was replaced while it was recovered; forgetting it and leaving what is there";

@@ -227,6 +227,8 @@ private slots:
     void pdfPastTwoGigabytesIsCutAfterItsLastPage();
     void partialFileThatIsNoFileIsForgottenUntouched_data();
     void partialFileThatIsNoFileIsForgottenUntouched();
+    void partialNameTakenDuringTheRecoveryIsForgotten_data();
+    void partialNameTakenDuringTheRecoveryIsForgotten();
 
 private:
     void set(const QString& group, const QString& key, const QVariant& value)
@@ -1843,6 +1845,47 @@ void TestSnapSetWriters::partialFileThatIsNoFileIsForgottenUntouched()
     }
     if (!targetBytes.isEmpty())
         QVERIFY(testsupport::fileContents(target) == targetBytes);
+    QCOMPARE(partialFiles(), QStringList());
+}
+
+void TestSnapSetWriters::partialNameTakenDuringTheRecoveryIsForgotten_data()
+{
+    QTest::addColumn<int>("takenAtCheck");
+    QTest::newRow("before the repair") << 1;
+    QTest::newRow("after the repair") << 2;
+}
+
+// Another file put under the partial name once the recovery has locked the set's file is not
+// the file checked and repaired: it is neither moved to the set's name nor changed.
+void TestSnapSetWriters::partialNameTakenDuringTheRecoveryIsForgotten()
+{
+    QFETCH(int, takenAtCheck);
+    const QString partial = interruptedSet(QStringLiteral("text/pdf"), 2, QStringLiteral(".Lesson.pdf.Killed.partial"));
+    const QString theirs = m_dir->filePath(QStringLiteral("theirs.pdf"));
+    const QByteArray theirBytes("another program's file\n");
+    testsupport::writeFileContents(theirs, theirBytes);
+    SnapSetRecovery::FileCalls calls = SnapSetRecovery::FileCalls::system();
+    const auto systemLstat = calls.lstat;
+    int checks = 0;
+    calls.lstat = [&](const char* path, struct stat* status) {
+        if (QFile::decodeName(path) == partial && ++checks == takenAtCheck
+            && ::rename(QFile::encodeName(theirs).constData(), path) != 0)
+            qFatal("could not put another file under %s: %s", path, std::strerror(errno));
+        return systemLstat(path, status);
+    };
+
+    QStringList recovered;
+    QStringList warnings;
+    {
+        testsupport::MessageRecorder recorder;
+        recovered = SnapSetRecovery::recover(m_settings.get(), calls);
+        warnings = recorder.warnings();
+    }
+    QVERIFY(checks >= takenAtCheck);
+    QCOMPARE(recovered, QStringList());
+    QVERIFY2(warnings.size() == 1 && warnings.first().contains(partial), qPrintable(warnings.join(QLatin1Char('\n'))));
+    QCOMPARE(testsupport::fileContents(partial), theirBytes);
+    QCOMPARE(entries(m_files), QStringList{QFileInfo(partial).fileName()});
     QCOMPARE(partialFiles(), QStringList());
 }
 
