@@ -17,9 +17,10 @@ class QSettings;
 // announced. A finished set that could not be moved to the name the user chose is recorded under
 // its hidden name (".<name>") and recovered the same way. Files the settings do not name are
 // never touched, whatever their names; a recorded name that holds no regular file (a symbolic
-// link, even to a file; a FIFO, a device) is forgotten, and what it holds is left as it is. The
-// file checked and locked is the one repaired, and moved or removed only while its name still
-// holds it.
+// link, even to a file; a FIFO, a device), or a file that also has a name none of the program's
+// moves gives (one outside its folder, a hidden one not of the set's own), is forgotten, and what
+// it holds is left as it is, under all its names. The file checked and locked is the one
+// repaired, and moved or removed only while its name still holds it.
 class SnapSetRecovery
 {
 public:
