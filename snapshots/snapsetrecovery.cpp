@@ -258,16 +258,24 @@ QString SnapSetRecovery::recoveredName(const QString& partial)
     return info.absoluteDir().filePath(match.captured(1));
 }
 
-QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls)
+QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls, const std::function<bool()>& stopRequested)
 {
     QStringList recovered;
     if (!settings)
         return recovered;
     settings->sync();
-    const QStringList recorded = SharedSettingsList(settings, partialFilesKey()).entries();
+    SharedSettingsList list(settings, partialFilesKey());
+    const QStringList recorded = list.entries();
+    QStringList forgotten;
     for (const QString& partial : recorded) {
+        if (stopRequested && stopRequested())
+            break;
         if (recoverListed(partial, calls, &recovered) == Record::Forget)
-            removePartialFile(settings, partial);
+            forgotten.append(partial);
     }
+    // One change for them all, since each change rewrites the whole settings file. A crash before
+    // it leaves records of files that are gone or in place, which the next start forgets.
+    if (!forgotten.isEmpty())
+        list.removeEntries(forgotten);
     return recovered;
 }

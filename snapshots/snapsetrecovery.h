@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QSettings;
 
 // The files of single-file snap sets that a crash left behind. A set's file grows under a hidden
@@ -42,5 +44,8 @@ public:
     // Recovers the partial files recorded in `settings`; the absolute paths of the files made
     // from them. A file without a complete page is removed; one that is held by a running
     // program, or that cannot be repaired or moved, stays with its record, for a later start.
-    static QStringList recover(QSettings* settings, const FileCalls& calls = FileCalls::system());
+    // `stopRequested` is asked before each record is looked at; once it says so, the records not
+    // yet looked at stay for a later start. The records dealt with go in one change of the list.
+    static QStringList recover(QSettings* settings, const FileCalls& calls = FileCalls::system(),
+        const std::function<bool()>& stopRequested = {});
 };

@@ -40,6 +40,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -229,6 +230,8 @@ private slots:
     void partialNameOfSomethingElseIsForgottenUntouched();
     void partialNameTakenDuringTheRecoveryIsForgotten_data();
     void partialNameTakenDuringTheRecoveryIsForgotten();
+    void stopRequestEndsTheRecoveryAfterTheSetAtHand_data();
+    void stopRequestEndsTheRecoveryAfterTheSetAtHand();
 
 private:
     void set(const QString& group, const QString& key, const QVariant& value)
@@ -1916,6 +1919,64 @@ void TestSnapSetWriters::partialNameTakenDuringTheRecoveryIsForgotten()
     QCOMPARE(testsupport::fileContents(partial), theirBytes);
     QCOMPARE(entries(m_files), QStringList{QFileInfo(partial).fileName()});
     QCOMPARE(partialFiles(), QStringList());
+}
+
+void TestSnapSetWriters::stopRequestEndsTheRecoveryAfterTheSetAtHand_data()
+{
+    QTest::addColumn<bool>("atOnce");
+    QTest::addColumn<bool>("throughManager");
+    QTest::newRow("after the first set") << false << false;
+    QTest::newRow("after the first set, through the snapshot manager") << false << true;
+    QTest::newRow("at once") << true << false;
+}
+
+// A stop asked for while the recovery works on a set ends it once that set is done: what it
+// found done is no longer listed, and what it did not look at is, for the next start.
+void TestSnapSetWriters::stopRequestEndsTheRecoveryAfterTheSetAtHand()
+{
+    QFETCH(bool, atOnce);
+    QFETCH(bool, throughManager);
+    QVERIFY(QDir().mkpath(m_files));
+    const QString gone = QDir(m_files).filePath(QStringLiteral(".Gone.pdf.Ab12Cd") + SnapSetRecovery::PartialTag);
+    SnapSetRecovery::addPartialFile(m_settings.get(), gone);
+    const QString first = interruptedSet(QStringLiteral("text/pdf"), 2, QStringLiteral(".First.pdf.Killed.partial"));
+    const QString vanished = QDir(m_files).filePath(QStringLiteral(".Vanished.pdf.Ab12Cd") + SnapSetRecovery::PartialTag);
+    SnapSetRecovery::addPartialFile(m_settings.get(), vanished);
+    const QString second = interruptedSet(QStringLiteral("image/tiff"), 2, QStringLiteral(".Second.tif.Killed.partial"));
+    const QStringList listed{gone, first, vanished, second};
+    QCOMPARE(partialFiles(), listed);
+    const QByteArray secondBytes = testsupport::fileContents(second);
+    const QByteArray firstBytes = testsupport::fileContents(first);
+    const QString firstPlaced = QDir(m_files).filePath(QStringLiteral("First.pdf"));
+
+    int asked = 0;
+    const auto stopRequested = [&] {
+        ++asked;
+        return atOnce || QFileInfo::exists(firstPlaced);
+    };
+    QStringList recovered;
+    if (throughManager) {
+        QSignalSpy added(m_manager.get(), &SnapshotManager::snapshotsAdded);
+        m_manager->recoverInterruptedSnapSets(stopRequested);
+        QCOMPARE(added.size(), atOnce ? 0 : 1);
+        if (!atOnce)
+            recovered = added.first().first().toStringList();
+    } else {
+        recovered = SnapSetRecovery::recover(m_settings.get(), SnapSetRecovery::FileCalls::system(), stopRequested);
+    }
+
+    QCOMPARE(asked, atOnce ? 1 : 3);
+    QCOMPARE(testsupport::fileContents(second), secondBytes);
+    if (atOnce) {
+        QCOMPARE(recovered, QStringList());
+        QCOMPARE(testsupport::fileContents(first), firstBytes);
+        QCOMPARE(partialFiles(), listed);
+        return;
+    }
+    QCOMPARE(recovered, QStringList{firstPlaced});
+    QCOMPARE(pagesIn(firstPlaced, QStringLiteral("text/pdf")), 2);
+    QVERIFY(!QFileInfo::exists(first));
+    QCOMPARE(partialFiles(), (QStringList{vanished, second}));
 }
 
 // As LUMORA_TEST_MAIN, but the executable also serves as the children of the tests above, which
