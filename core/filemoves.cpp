@@ -29,6 +29,7 @@ FileCalls FileCalls::system()
         return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
     };
     calls.mkdir = [](const char* path, mode_t mode) { return ::mkdir(path, mode); };
+    calls.lstat = [](const char* path, struct stat* status) { return ::lstat(path, status); };
     return calls;
 }
 

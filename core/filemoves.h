@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // Putting files and folders under names that another program may take at the same moment,
@@ -17,6 +18,8 @@ struct FileCalls {
     std::function<int(const char* from, const char* to)> link;
     std::function<int(const char* from, const char* to)> renameNoReplace;
     std::function<int(const char* path, mode_t mode)> mkdir;
+    // What a name holds, not following a symbolic link.
+    std::function<int(const char* path, struct stat* status)> lstat;
     static FileCalls system();
 };
 

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QSettings>
 
 #include <algorithm>
@@ -112,13 +113,17 @@ void setAside(const QString& record, const QString& problem)
     qCWarning(lcCore).noquote() << what << "Could not move it to" << aside << ":" << systemErrorText(error);
 }
 
-// What `after` holds and `before` does not.
+// What `after` holds and `before` does not, each once.
 QStringList missingFrom(const QStringList& before, const QStringList& after)
 {
+    // A set, not a search of the lists per entry: a change may add or remove thousands.
+    QSet<QString> seen(before.begin(), before.end());
     QStringList missing;
     for (const QString& entry : after) {
-        if (!before.contains(entry) && !missing.contains(entry))
+        if (!seen.contains(entry)) {
+            seen.insert(entry);
             missing.append(entry);
+        }
     }
     return missing;
 }
@@ -338,12 +343,14 @@ bool SharedSettingsList::writeList(const QStringList& entries)
 
 void SharedSettingsList::apply(const QStringList& added, const QStringList& removed, QStringList& entries)
 {
-    for (const QString& entry : removed)
-        entries.removeAll(entry);
-    for (const QString& entry : added) {
-        if (!entries.contains(entry))
-            entries.append(entry);
+    if (!removed.isEmpty()) {
+        const QSet<QString> gone(removed.begin(), removed.end());
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                          [&gone](const QString& entry) { return gone.contains(entry); }),
+            entries.end());
     }
+    if (!added.isEmpty())
+        entries.append(missingFrom(entries, added));
 }
 
 QString SharedSettingsList::describe(const QStringList& added, const QStringList& removed)
@@ -364,4 +371,9 @@ bool SharedSettingsList::add(const QString& entry)
 bool SharedSettingsList::remove(const QString& entry)
 {
     return change([&entry](QStringList& entries) { apply({}, {entry}, entries); });
+}
+
+bool SharedSettingsList::removeEntries(const QStringList& gone)
+{
+    return change([&gone](QStringList& entries) { apply({}, gone, entries); });
 }

@@ -44,6 +44,8 @@ public:
     // Adds `entry` unless the list holds it already.
     bool add(const QString& entry);
     bool remove(const QString& entry);
+    // Removes every one of `gone` in one change: each change reads and writes the whole file.
+    bool removeEntries(const QStringList& gone);
 
 private:
     // One change recorded beside the settings file by a copy that had no lock.

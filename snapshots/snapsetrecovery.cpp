@@ -81,12 +81,147 @@ QString placeFinishedSet(const QString& partial, const QString& other, const QSt
 
 // Whether `partial` still names the file open on `descriptor`: what is moved or removed by name
 // must be what was checked and repaired, not what someone put under the name since.
-bool stillNames(const QString& partial, int descriptor)
+bool stillNames(const QString& partial, int descriptor, const filemoves::FileCalls& calls)
 {
     struct stat named {};
     struct stat open {};
-    return ::lstat(QFile::encodeName(partial).constData(), &named) == 0 && ::fstat(descriptor, &open) == 0
+    return calls.lstat(QFile::encodeName(partial).constData(), &named) == 0 && ::fstat(descriptor, &open) == 0
         && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+// The hidden names that the move into place of the set listed as `partial` may give it: for a set
+// begun under a hidden name (one to be named at its end), that name, or the free name beside it
+// that the move takes once that is taken (SnapshotManager::freeNameBeside). Sets begun under a
+// visible name, and finished sets listed under their hidden name, are moved to visible names only.
+bool isOwnHiddenName(const QString& name, const QString& partial)
+{
+    // ".<begun>.XXXXXX.partial"
+    const QString listed = QFileInfo(partial).fileName();
+    constexpr int UniqueLength = 7;  // ".XXXXXX"
+    if (!listed.endsWith(SnapSetRecovery::PartialTag) || listed.size() <= 1 + UniqueLength + SnapSetRecovery::PartialTag.size())
+        return false;
+    const QString begun = listed.mid(1, listed.size() - 1 - UniqueLength - SnapSetRecovery::PartialTag.size());
+    if (!begun.startsWith(QLatin1Char('.')))
+        return false;
+    if (name == begun)
+        return true;
+    // As QFileInfo splits it in freeNameBeside; the stamp and counter as generateFileName makes them.
+    const QFileInfo begunInfo(QFileInfo(partial).absoluteDir().filePath(begun));
+    const QRegularExpression beside(QStringLiteral("^%1_\\d{8}_\\d{6}(_\\d+)?\\.%2$")
+                                        .arg(QRegularExpression::escape(begunInfo.completeBaseName()),
+                                            QRegularExpression::escape(begunInfo.suffix())));
+    return beside.match(name).hasMatch();
+}
+
+// The name of the file listed as `partial` that no move of this program gives a snap set's file,
+// as warnings show it: a name outside its folder (its folder holds `others` besides `partial`,
+// and the file has `links` names), or a hidden one there that is no name of the set's own. Empty
+// when every name is one of the program's.
+QString foreignName(const QString& partial, const QStringList& others, nlink_t links)
+{
+    if (links > nlink_t(1 + others.size()))
+        return QStringLiteral("a name outside its folder");
+    for (const QString& other : others) {
+        const QString name = QFileInfo(other).fileName();
+        if (name.startsWith(QLatin1Char('.')) && !isOwnHiddenName(name, partial))
+            return QStringLiteral("the name ") + other;
+    }
+    return QString();
+}
+
+// What becomes of a listed name once it is dealt with.
+enum class Record { Keep, Forget };
+
+// Recovers the set listed as `partial`, appending the name it gets to `recovered`.
+Record recoverListed(const QString& partial, const filemoves::FileCalls& calls, QStringList* recovered)
+{
+    const QString wanted = SnapSetRecovery::recoveredName(partial);
+    if (wanted.isEmpty()) {
+        qCWarning(lcSnapshots).noquote() << "The snap-set record" << partial << "names no partial file; forgetting it";
+        return Record::Forget;
+    }
+    struct stat entry {};
+    if (::lstat(QFile::encodeName(partial).constData(), &entry) != 0 && errno == ENOENT) {
+        // The set ended, or the file was removed, before its record went.
+        return Record::Forget;
+    }
+    // Read-write and not through a link: the repair changes the very file checked and locked.
+    const FileFlock lock(partial, O_RDWR | O_NOFOLLOW);
+    if (lock.notRegularFile()) {
+        // A set is only ever written into a regular file of its own; a link, even to a file,
+        // leads to someone else's.
+        qCWarning(lcSnapshots).noquote() << "The snap-set record" << partial
+                                         << "names no regular file (a link, FIFO or device); forgetting it and "
+                                            "leaving what is there";
+        return Record::Forget;
+    }
+    if (!lock.held()) {
+        if (lock.heldElsewhere())
+            qCDebug(lcSnapshots).noquote() << "The snap set" << partial << "is still being written";
+        else
+            qCWarning(lcSnapshots).noquote() << "Could not lock" << partial << ":" << lock.errorString();
+        return Record::Keep;
+    }
+    const auto replaced = [&] {
+        if (stillNames(partial, lock.descriptor(), calls))
+            return false;
+        qCWarning(lcSnapshots).noquote() << "The snap-set file" << partial
+                                         << "was replaced while it was recovered; forgetting it and leaving what is there";
+        return true;
+    };
+    if (replaced())
+        return Record::Forget;
+    struct stat file {};
+    if (::fstat(lock.descriptor(), &file) != 0) {
+        qCWarning(lcSnapshots).noquote() << "Could not look at" << partial << ":" << systemErrorText(errno);
+        return Record::Keep;
+    }
+    if (file.st_nlink > 1) {
+        const QStringList others = otherNamesOf(partial, file);
+        // A name that none of this program's moves gives is someone else's: a repair or a move
+        // would change their file.
+        const QString foreign = foreignName(partial, others, file.st_nlink);
+        if (!foreign.isEmpty()) {
+            qCWarning(lcSnapshots).noquote()
+                << QStringLiteral("The snap-set record %1 names a file that also has %2, so it is someone else's; "
+                                  "forgetting the record and leaving the file under all its names")
+                       .arg(partial, foreign);
+            return Record::Forget;
+        }
+        const QString placed = placeFinishedSet(partial, others.first(), wanted, calls);
+        if (placed.isEmpty())
+            return Record::Keep;
+        recovered->append(placed);
+        return Record::Forget;
+    }
+    QString error;
+    const bool tiff = wanted.endsWith(QLatin1String(".tif"));
+    const int pages = tiff ? TiffPageWriter::repairFile(lock.descriptor(), &error)
+                           : PdfImageIO::repairFile(lock.descriptor(), &error);
+    if (pages < 0) {
+        qCWarning(lcSnapshots).noquote() << "Could not recover the snap set" << partial << ":" << error;
+        return Record::Keep;
+    }
+    if (replaced())
+        return Record::Forget;
+    if (pages == 0) {
+        qCWarning(lcSnapshots).noquote() << "The interrupted snap set" << partial << "holds no complete page; removing it";
+        if (::unlink(QFile::encodeName(partial).constData()) == 0)
+            return Record::Forget;
+        qCWarning(lcSnapshots).noquote() << "Could not remove" << partial << ":" << systemErrorText(errno);
+        return Record::Keep;
+    }
+    QString target;
+    int moveError = 0;
+    if (!filemoves::moveToFreeName(partial, [&wanted] { return SnapshotManager::freeNameBeside(wanted); }, &target,
+            &moveError, calls)) {
+        qCWarning(lcSnapshots).noquote() << "Could not move the recovered snap set" << partial << "to" << target << ":"
+                                         << systemErrorText(moveError);
+        return Record::Keep;
+    }
+    qCWarning(lcSnapshots).noquote() << "Recovered" << pages << "pages of an interrupted snap set as" << target;
+    recovered->append(target);
+    return Record::Forget;
 }
 
 void changePartialFiles(QSettings* settings, const QString& partial, bool add)
@@ -123,98 +258,24 @@ QString SnapSetRecovery::recoveredName(const QString& partial)
     return info.absoluteDir().filePath(match.captured(1));
 }
 
-QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls)
+QStringList SnapSetRecovery::recover(QSettings* settings, const FileCalls& calls, const std::function<bool()>& stopRequested)
 {
     QStringList recovered;
     if (!settings)
         return recovered;
     settings->sync();
-    const QStringList recorded = SharedSettingsList(settings, partialFilesKey()).entries();
+    SharedSettingsList list(settings, partialFilesKey());
+    const QStringList recorded = list.entries();
+    QStringList forgotten;
     for (const QString& partial : recorded) {
-        const QString wanted = recoveredName(partial);
-        if (wanted.isEmpty()) {
-            qCWarning(lcSnapshots).noquote() << "The snap-set record" << partial << "names no partial file; forgetting it";
-            removePartialFile(settings, partial);
-            continue;
-        }
-        struct stat entry {};
-        if (::lstat(QFile::encodeName(partial).constData(), &entry) != 0 && errno == ENOENT) {
-            // The set ended, or the file was removed, before its record went.
-            removePartialFile(settings, partial);
-            continue;
-        }
-        // Read-write and not through a link: the repair changes the very file checked and locked.
-        const FileFlock lock(partial, O_RDWR | O_NOFOLLOW);
-        if (lock.notRegularFile()) {
-            // A set is only ever written into a regular file of its own; a link, even to a file,
-            // leads to someone else's.
-            qCWarning(lcSnapshots).noquote() << "The snap-set record" << partial
-                                             << "names no regular file (a link, FIFO or device); forgetting it and "
-                                                "leaving what is there";
-            removePartialFile(settings, partial);
-            continue;
-        }
-        if (!lock.held()) {
-            if (lock.heldElsewhere())
-                qCDebug(lcSnapshots).noquote() << "The snap set" << partial << "is still being written";
-            else
-                qCWarning(lcSnapshots).noquote() << "Could not lock" << partial << ":" << lock.errorString();
-            continue;
-        }
-        const auto replaced = [&] {
-            if (stillNames(partial, lock.descriptor()))
-                return false;
-            qCWarning(lcSnapshots).noquote() << "The snap-set file" << partial
-                                             << "was replaced while it was recovered; forgetting it and leaving what is there";
-            removePartialFile(settings, partial);
-            return true;
-        };
-        if (replaced())
-            continue;
-        struct stat file {};
-        if (::fstat(lock.descriptor(), &file) == 0 && file.st_nlink > 1) {
-            const QStringList others = otherNamesOf(partial, file);
-            if (!others.isEmpty()) {
-                const QString placed = placeFinishedSet(partial, others.first(), wanted, calls);
-                if (placed.isEmpty())
-                    continue;
-                removePartialFile(settings, partial);
-                recovered.append(placed);
-                continue;
-            }
-            // Not a name of this program's moves, which stay in the folder.
-            qCWarning(lcSnapshots).noquote() << "The interrupted snap set" << partial
-                                             << "has another name outside its folder";
-        }
-        QString error;
-        const bool tiff = wanted.endsWith(QLatin1String(".tif"));
-        const int pages = tiff ? TiffPageWriter::repairFile(lock.descriptor(), &error)
-                               : PdfImageIO::repairFile(lock.descriptor(), &error);
-        if (pages < 0) {
-            qCWarning(lcSnapshots).noquote() << "Could not recover the snap set" << partial << ":" << error;
-            continue;
-        }
-        if (replaced())
-            continue;
-        if (pages == 0) {
-            qCWarning(lcSnapshots).noquote() << "The interrupted snap set" << partial << "holds no complete page; removing it";
-            if (::unlink(QFile::encodeName(partial).constData()) == 0)
-                removePartialFile(settings, partial);
-            else
-                qCWarning(lcSnapshots).noquote() << "Could not remove" << partial << ":" << systemErrorText(errno);
-            continue;
-        }
-        QString target;
-        int moveError = 0;
-        if (!filemoves::moveToFreeName(partial, [&wanted] { return SnapshotManager::freeNameBeside(wanted); }, &target,
-                &moveError, calls)) {
-            qCWarning(lcSnapshots).noquote() << "Could not move the recovered snap set" << partial << "to" << target << ":"
-                                 << systemErrorText(moveError);
-            continue;
-        }
-        removePartialFile(settings, partial);
-        qCWarning(lcSnapshots).noquote() << "Recovered" << pages << "pages of an interrupted snap set as" << target;
-        recovered.append(target);
+        if (stopRequested && stopRequested())
+            break;
+        if (recoverListed(partial, calls, &recovered) == Record::Forget)
+            forgotten.append(partial);
     }
+    // One change for them all, since each change rewrites the whole settings file. A crash before
+    // it leaves records of files that are gone or in place, which the next start forgets.
+    if (!forgotten.isEmpty())
+        list.removeEntries(forgotten);
     return recovered;
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QSettings;
 
 // The files of single-file snap sets that a crash left behind. A set's file grows under a hidden
@@ -17,9 +19,10 @@ class QSettings;
 // announced. A finished set that could not be moved to the name the user chose is recorded under
 // its hidden name (".<name>") and recovered the same way. Files the settings do not name are
 // never touched, whatever their names; a recorded name that holds no regular file (a symbolic
-// link, even to a file; a FIFO, a device) is forgotten, and what it holds is left as it is. The
-// file checked and locked is the one repaired, and moved or removed only while its name still
-// holds it.
+// link, even to a file; a FIFO, a device), or a file that also has a name none of the program's
+// moves gives (one outside its folder, a hidden one not of the set's own), is forgotten, and what
+// it holds is left as it is, under all its names. The file checked and locked is the one
+// repaired, and moved or removed only while its name still holds it.
 class SnapSetRecovery
 {
 public:
@@ -41,5 +44,8 @@ public:
     // Recovers the partial files recorded in `settings`; the absolute paths of the files made
     // from them. A file without a complete page is removed; one that is held by a running
     // program, or that cannot be repaired or moved, stays with its record, for a later start.
-    static QStringList recover(QSettings* settings, const FileCalls& calls = FileCalls::system());
+    // `stopRequested` is asked before each record is looked at; once it says so, the records not
+    // yet looked at stay for a later start. The records dealt with go in one change of the list.
+    static QStringList recover(QSettings* settings, const FileCalls& calls = FileCalls::system(),
+        const std::function<bool()>& stopRequested = {});
 };

@@ -11,6 +11,7 @@
 #include "snapshots/imagequality.h"
 #include "snapshots/modalprompts.h"
 #include "snapshots/snapsetcontroller.h"
+#include "snapshots/snapsetrecovery.h"
 #include "snapshots/snapsetwriter.h"
 #include "snapshots/snapshotescapefilter.h"
 #include "snapshots/snapshotslog.h"
@@ -538,4 +539,13 @@ void SnapshotManager::finishWrite(const QString& path, Claim claim, bool openWhe
             m_prompts->warn(dialogParent(), QString(), tr("No application is associated with this type of media."));
     }
     endActivity();
+}
+
+void SnapshotManager::recoverInterruptedSnapSets(const std::function<bool()>& stopRequested)
+{
+    if (!m_settings)
+        return;
+    const QStringList files = SnapSetRecovery::recover(m_settings, SnapSetRecovery::FileCalls::system(), stopRequested);
+    if (!files.isEmpty())
+        emit snapshotsAdded(files);
 }

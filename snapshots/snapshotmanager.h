@@ -191,8 +191,9 @@ public:
     SnapSetController* snapSetController() const { return m_snapSetController; }
     bool isSnapSetRunning() const { return m_snapSetPhase != SnapSetPhase::None; }
     // Cuts the snap-set files a crash left unfinished back to their complete pages, names them
-    // and announces them; called once at start.
-    void recoverInterruptedSnapSets();
+    // and announces them; called once at start. Once `stopRequested` says so, the files not yet
+    // looked at wait for the next start.
+    void recoverInterruptedSnapSets(const std::function<bool()>& stopRequested = {});
 
 signals:
     // A requested snap-set page arrived as a picture, arrived empty, or was cancelled.

@@ -385,12 +385,3 @@ ModalPrompts::SnapSetExitAnswer SnapshotManager::askExitQuestion()
     }
     return answer;
 }
-
-void SnapshotManager::recoverInterruptedSnapSets()
-{
-    if (!m_settings)
-        return;
-    const QStringList files = SnapSetRecovery::recover(m_settings);
-    if (!files.isEmpty())
-        emit snapshotsAdded(files);
-}

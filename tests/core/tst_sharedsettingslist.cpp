@@ -199,6 +199,8 @@ private slots:
     void recordThatIsNoChangeIsSetAsideOnce();
     void settingAsideKeepsWhatHasTheName_data();
     void settingAsideKeepsWhatHasTheName();
+    void removingManyEntriesKeepsTheOthersInOrder_data();
+    void removingManyEntriesKeepsTheOthersInOrder();
 };
 
 // A copy stopped while it holds the lock delays the others by a bounded wait, not for as long as
@@ -478,6 +480,47 @@ void TestSharedSettingsList::settingAsideKeepsWhatHasTheName()
     for (const QString& name : qAsConst(earlier))
         expected << QFileInfo(name).fileName();
     QCOMPARE(sorted(filesIn(dir.path())), sorted(expected));
+}
+
+void TestSharedSettingsList::removingManyEntriesKeepsTheOthersInOrder_data()
+{
+    QTest::addColumn<bool>("lockHeldElsewhere");
+    QTest::newRow("written into the list") << false;
+    QTest::newRow("recorded beside it") << true;
+}
+
+// Thousands of entries removed in one change, as a start forgets what crashes left listed: every
+// copy of each goes and the others stay in their order, whether the change is written into the
+// list or recorded beside it while another copy holds the lock.
+void TestSharedSettingsList::removingManyEntriesKeepsTheOthersInOrder()
+{
+    QFETCH(bool, lockHeldElsewhere);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("config2.ini");
+    QStringList listed;
+    QStringList gone;
+    QStringList kept;
+    for (int n = 0; n < 3000; ++n) {
+        const QString entry = QStringLiteral("/home/user/Pictures/.Lesson_%1.pdf.Ab12Cd.partial").arg(n);
+        listed << entry;
+        (n % 3 == 0 ? kept : gone) << entry;
+    }
+    listed << gone.first();
+    QSettings(file, QSettings::IniFormat).setValue(Key, listed);
+    FileFlock otherCopy;
+    if (lockHeldElsewhere) {
+        otherCopy = FileFlock::waitFor(file + ".listlock", std::chrono::seconds(60));
+        QVERIFY(otherCopy.held());
+    }
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        testsupport::MessageRecorder recorder;
+        QVERIFY(SharedSettingsList(&settings, Key).removeEntries(gone));
+        QCOMPARE(recorder.warnings().size(), lockHeldElsewhere ? 1 : 0);
+    }
+    otherCopy.release();
+    QSettings reader(file, QSettings::IniFormat);
+    QCOMPARE(SharedSettingsList(&reader, Key).entries(), kept);
 }
 
 // As LUMORA_TEST_MAIN, but the executable also serves as the other copy of the program.

@@ -40,6 +40,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -225,8 +226,12 @@ private slots:
     void recoveryWithoutHardLinks_data();
     void recoveryWithoutHardLinks();
     void pdfPastTwoGigabytesIsCutAfterItsLastPage();
-    void partialFileThatIsNoFileIsForgottenUntouched_data();
-    void partialFileThatIsNoFileIsForgottenUntouched();
+    void partialNameOfSomethingElseIsForgottenUntouched_data();
+    void partialNameOfSomethingElseIsForgottenUntouched();
+    void partialNameTakenDuringTheRecoveryIsForgotten_data();
+    void partialNameTakenDuringTheRecoveryIsForgotten();
+    void stopRequestEndsTheRecoveryAfterTheSetAtHand_data();
+    void stopRequestEndsTheRecoveryAfterTheSetAtHand();
 
 private:
     void set(const QString& group, const QString& key, const QVariant& value)
@@ -1198,16 +1203,20 @@ void TestSnapSetWriters::setAlreadyInPlaceIsOnlyUnlinkedFromItsPartialName_data(
 {
     QTest::addColumn<QString>("formatId");
     QTest::addColumn<bool>("promptName");
-    QTest::newRow("pdf") << "text/pdf" << false;
-    QTest::newRow("tiff") << "image/tiff" << false;
-    QTest::newRow("pdf waiting for its name") << "text/pdf" << true;
-    QTest::newRow("tiff waiting for its name") << "image/tiff" << true;
+    // The hidden name it was to have was taken by the end: it went to a free name beside that.
+    QTest::addColumn<bool>("stagedNameTaken");
+    QTest::newRow("pdf") << "text/pdf" << false << false;
+    QTest::newRow("tiff") << "image/tiff" << false << false;
+    QTest::newRow("pdf waiting for its name") << "text/pdf" << true << false;
+    QTest::newRow("tiff waiting for its name") << "image/tiff" << true << false;
+    QTest::newRow("pdf waiting for its name, beside its taken one") << "text/pdf" << true << true;
 }
 
 void TestSnapSetWriters::setAlreadyInPlaceIsOnlyUnlinkedFromItsPartialName()
 {
     QFETCH(QString, formatId);
     QFETCH(bool, promptName);
+    QFETCH(bool, stagedNameTaken);
     set(SGroup::SnapSetFile, SKey::ImageFormat, formatId);
     QString finished;
     {
@@ -1220,11 +1229,14 @@ void TestSnapSetWriters::setAlreadyInPlaceIsOnlyUnlinkedFromItsPartialName()
     }
     // A set to be named waits under a hidden name once its file is complete.
     const QFileInfo info(finished);
-    const QString placed = promptName ? QDir(m_files).filePath('.' + info.fileName()) : finished;
+    const QString staged = promptName ? QDir(m_files).filePath('.' + info.fileName()) : finished;
+    const QString placed = stagedNameTaken
+        ? SnapshotManager::generateFileName(QDir(m_files), '.' + info.completeBaseName(), info.suffix(), true)
+        : staged;
     if (promptName)
         QVERIFY(QFile::rename(finished, placed));
     // A crash between the hard link of the move and the removal of the partial name.
-    const QString partial = QDir(m_files).filePath('.' + QFileInfo(placed).fileName() + QStringLiteral(".Killed")
+    const QString partial = QDir(m_files).filePath('.' + QFileInfo(staged).fileName() + QStringLiteral(".Killed")
                                                    + SnapSetRecovery::PartialTag);
     QCOMPARE(::link(QFile::encodeName(placed).constData(), QFile::encodeName(partial).constData()), 0);
     SnapSetRecovery::addPartialFile(m_settings.get(), partial);
@@ -1767,59 +1779,75 @@ int recoverSets(const QString& settingsPath)
     return 0;
 }
 
-void TestSnapSetWriters::partialFileThatIsNoFileIsForgottenUntouched_data()
+void TestSnapSetWriters::partialNameOfSomethingElseIsForgottenUntouched_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("a FIFO") << "fifo";
-    QTest::newRow("a link to a device") << "link to /dev/zero";
-    QTest::newRow("a link to nowhere") << "link to nowhere";
-    // The user's own set, which a repair would cut back to its last page.
-    QTest::newRow("a link to a PDF") << "link to text/pdf";
-    QTest::newRow("a link to a TIFF") << "link to image/tiff";
+    // What a link leads to: a path, "nowhere", or a user's file of that format, which the program
+    // wrote and the user then added to.
+    QTest::addColumn<QString>("target");
+    // Where a user's file lies: beside the partial name under a hidden name of the user's own,
+    // or in another folder.
+    QTest::addColumn<bool>("hiddenBeside");
+    QTest::newRow("a FIFO") << "fifo" << "" << false;
+    QTest::newRow("a link to a device") << "link" << "/dev/zero" << false;
+    QTest::newRow("a link to nowhere") << "link" << "nowhere" << false;
+    QTest::newRow("a link to a PDF") << "link" << "text/pdf" << false;
+    QTest::newRow("a link to a TIFF") << "link" << "image/tiff" << false;
+    // A repair would cut off what the user added; a move would take one of its names.
+    QTest::newRow("a PDF's other name in another folder") << "hard link" << "text/pdf" << false;
+    QTest::newRow("a TIFF's other name in another folder") << "hard link" << "image/tiff" << false;
+    QTest::newRow("a PDF's hidden other name beside it") << "hard link" << "text/pdf" << true;
+    QTest::newRow("a TIFF's hidden other name beside it") << "hard link" << "image/tiff" << true;
 }
 
 // Something other than the program's own file under a listed partial name (a FIFO would block an
-// open for reading until a writer came; a link leads to someone else's file) neither stops the
-// recovery nor is touched; only its entry goes.
-void TestSnapSetWriters::partialFileThatIsNoFileIsForgottenUntouched()
+// open for reading until a writer came; a link, even a hard one, leads to someone else's file)
+// neither stops the recovery nor is touched, nor are its names; only its entry goes.
+void TestSnapSetWriters::partialNameOfSomethingElseIsForgottenUntouched()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, target);
+    QFETCH(bool, hiddenBeside);
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
     QVERIFY(QDir().mkpath(m_files));
-    const QString suffix = kind.endsWith(QLatin1String("tiff")) ? QStringLiteral("tif") : QStringLiteral("pdf");
+    QVERIFY(QDir().mkpath(elsewhere));
+    const QString suffix = target == QLatin1String("image/tiff") ? QStringLiteral("tif") : QStringLiteral("pdf");
     const QString partial =
         QDir(m_files).filePath(QStringLiteral(".Lesson.") + suffix + QStringLiteral(".Ab12Cd") + SnapSetRecovery::PartialTag);
     const QByteArray name = QFile::encodeName(partial);
-    QString target;
     QByteArray targetBytes;
-    if (kind == QLatin1String("fifo")) {
-        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-    } else {
-        target = kind.mid(int(std::strlen("link to ")));
-        if (target == QLatin1String("nowhere")) {
-            target = m_dir->filePath(QStringLiteral("nowhere"));
-        } else if (!target.startsWith(QLatin1Char('/'))) {
-            const QString formatId = target;
-            target = m_dir->filePath(QStringLiteral("Report.") + suffix);
-            std::unique_ptr<ImageIO2> writer;
-            if (formatId == QLatin1String("text/pdf"))
-                writer = std::make_unique<PdfImageIO>();
-            else
-                writer = std::make_unique<MultiTiffImageIO>();
-            QVERIFY(writer->begin(target) && writer->addPage(page(1)) && writer->addPage(page(2)) && writer->end());
-            QCOMPARE(pagesIn(target, formatId), 2);
-            // Bytes after the end, which a repair would cut off.
-            QFile file(target);
-            QVERIFY(file.open(QIODevice::Append));
-            QVERIFY(file.write("notes of the user's own\n") > 0);
-            file.close();
-            targetBytes = testsupport::fileContents(target);
-        }
-        QCOMPARE(::symlink(QFile::encodeName(target).constData(), name.constData()), 0);
+    if (target == QLatin1String("nowhere")) {
+        target = QDir(elsewhere).filePath(QStringLiteral("nowhere"));
+    } else if (target == QLatin1String("text/pdf") || target == QLatin1String("image/tiff")) {
+        const QString formatId = target;
+        target = hiddenBeside ? QDir(m_files).filePath(QStringLiteral(".notes.") + suffix)
+                              : QDir(elsewhere).filePath(QStringLiteral("Report.") + suffix);
+        std::unique_ptr<ImageIO2> writer;
+        if (formatId == QLatin1String("text/pdf"))
+            writer = std::make_unique<PdfImageIO>();
+        else
+            writer = std::make_unique<MultiTiffImageIO>();
+        QVERIFY(writer->begin(target) && writer->addPage(page(1)) && writer->addPage(page(2)) && writer->end());
+        QCOMPARE(pagesIn(target, formatId), 2);
+        // Bytes after the end, which a repair would cut off.
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::Append));
+        QVERIFY(file.write("notes of the user's own\n") > 0);
+        file.close();
+        targetBytes = testsupport::fileContents(target);
     }
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    else if (kind == QLatin1String("link"))
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(), name.constData()), 0);
+    else
+        QCOMPARE(::link(QFile::encodeName(target).constData(), name.constData()), 0);
     struct stat before {};
     QCOMPARE(::lstat(name.constData(), &before), 0);
     SnapSetRecovery::addPartialFile(m_settings.get(), partial);
     QCOMPARE(partialFiles(), QStringList{partial});
+    const QStringList filesBefore = entries(m_files);
+    const QStringList elsewhereBefore = entries(elsewhere);
 
     // Half a minute is generous for a busy machine; a recovery that waits for the FIFO's writer never ends.
     const testsupport::ChildOutput recovery =
@@ -1832,18 +1860,123 @@ void TestSnapSetWriters::partialFileThatIsNoFileIsForgottenUntouched()
     QCOMPARE(::lstat(name.constData(), &after), 0);
     QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(after.st_mode, before.st_mode);
-    // Nothing moved to the set's name either.
-    QCOMPARE(QDir(m_files).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-        QStringList{QFileInfo(partial).fileName()});
-    if (!target.isEmpty()) {
+    QCOMPARE(after.st_nlink, before.st_nlink);
+    // Nothing moved to the set's name either, nor away from any name.
+    QCOMPARE(entries(m_files), filesBefore);
+    QCOMPARE(entries(elsewhere), elsewhereBefore);
+    if (kind == QLatin1String("link")) {
         char linked[4096];
         const ssize_t length = ::readlink(name.constData(), linked, sizeof linked);
         QVERIFY(length > 0);
         QCOMPARE(QByteArray(linked, int(length)), QFile::encodeName(target));
     }
+    if (kind == QLatin1String("hard link")) {
+        struct stat other {};
+        QCOMPARE(::lstat(QFile::encodeName(target).constData(), &other), 0);
+        QCOMPARE(other.st_ino, before.st_ino);
+    }
     if (!targetBytes.isEmpty())
         QVERIFY(testsupport::fileContents(target) == targetBytes);
     QCOMPARE(partialFiles(), QStringList());
+}
+
+void TestSnapSetWriters::partialNameTakenDuringTheRecoveryIsForgotten_data()
+{
+    QTest::addColumn<int>("takenAtCheck");
+    QTest::newRow("before the repair") << 1;
+    QTest::newRow("after the repair") << 2;
+}
+
+// Another file put under the partial name once the recovery has locked the set's file is not
+// the file checked and repaired: it is neither moved to the set's name nor changed.
+void TestSnapSetWriters::partialNameTakenDuringTheRecoveryIsForgotten()
+{
+    QFETCH(int, takenAtCheck);
+    const QString partial = interruptedSet(QStringLiteral("text/pdf"), 2, QStringLiteral(".Lesson.pdf.Killed.partial"));
+    const QString theirs = m_dir->filePath(QStringLiteral("theirs.pdf"));
+    const QByteArray theirBytes("another program's file\n");
+    testsupport::writeFileContents(theirs, theirBytes);
+    SnapSetRecovery::FileCalls calls = SnapSetRecovery::FileCalls::system();
+    const auto systemLstat = calls.lstat;
+    int checks = 0;
+    calls.lstat = [&](const char* path, struct stat* status) {
+        if (QFile::decodeName(path) == partial && ++checks == takenAtCheck
+            && ::rename(QFile::encodeName(theirs).constData(), path) != 0)
+            qFatal("could not put another file under %s: %s", path, std::strerror(errno));
+        return systemLstat(path, status);
+    };
+
+    QStringList recovered;
+    QStringList warnings;
+    {
+        testsupport::MessageRecorder recorder;
+        recovered = SnapSetRecovery::recover(m_settings.get(), calls);
+        warnings = recorder.warnings();
+    }
+    QVERIFY(checks >= takenAtCheck);
+    QCOMPARE(recovered, QStringList());
+    QVERIFY2(warnings.size() == 1 && warnings.first().contains(partial), qPrintable(warnings.join(QLatin1Char('\n'))));
+    QCOMPARE(testsupport::fileContents(partial), theirBytes);
+    QCOMPARE(entries(m_files), QStringList{QFileInfo(partial).fileName()});
+    QCOMPARE(partialFiles(), QStringList());
+}
+
+void TestSnapSetWriters::stopRequestEndsTheRecoveryAfterTheSetAtHand_data()
+{
+    QTest::addColumn<bool>("atOnce");
+    QTest::addColumn<bool>("throughManager");
+    QTest::newRow("after the first set") << false << false;
+    QTest::newRow("after the first set, through the snapshot manager") << false << true;
+    QTest::newRow("at once") << true << false;
+}
+
+// A stop asked for while the recovery works on a set ends it once that set is done: what it
+// found done is no longer listed, and what it did not look at is, for the next start.
+void TestSnapSetWriters::stopRequestEndsTheRecoveryAfterTheSetAtHand()
+{
+    QFETCH(bool, atOnce);
+    QFETCH(bool, throughManager);
+    QVERIFY(QDir().mkpath(m_files));
+    const QString gone = QDir(m_files).filePath(QStringLiteral(".Gone.pdf.Ab12Cd") + SnapSetRecovery::PartialTag);
+    SnapSetRecovery::addPartialFile(m_settings.get(), gone);
+    const QString first = interruptedSet(QStringLiteral("text/pdf"), 2, QStringLiteral(".First.pdf.Killed.partial"));
+    const QString vanished = QDir(m_files).filePath(QStringLiteral(".Vanished.pdf.Ab12Cd") + SnapSetRecovery::PartialTag);
+    SnapSetRecovery::addPartialFile(m_settings.get(), vanished);
+    const QString second = interruptedSet(QStringLiteral("image/tiff"), 2, QStringLiteral(".Second.tif.Killed.partial"));
+    const QStringList listed{gone, first, vanished, second};
+    QCOMPARE(partialFiles(), listed);
+    const QByteArray secondBytes = testsupport::fileContents(second);
+    const QByteArray firstBytes = testsupport::fileContents(first);
+    const QString firstPlaced = QDir(m_files).filePath(QStringLiteral("First.pdf"));
+
+    int asked = 0;
+    const auto stopRequested = [&] {
+        ++asked;
+        return atOnce || QFileInfo::exists(firstPlaced);
+    };
+    QStringList recovered;
+    if (throughManager) {
+        QSignalSpy added(m_manager.get(), &SnapshotManager::snapshotsAdded);
+        m_manager->recoverInterruptedSnapSets(stopRequested);
+        QCOMPARE(added.size(), atOnce ? 0 : 1);
+        if (!atOnce)
+            recovered = added.first().first().toStringList();
+    } else {
+        recovered = SnapSetRecovery::recover(m_settings.get(), SnapSetRecovery::FileCalls::system(), stopRequested);
+    }
+
+    QCOMPARE(asked, atOnce ? 1 : 3);
+    QCOMPARE(testsupport::fileContents(second), secondBytes);
+    if (atOnce) {
+        QCOMPARE(recovered, QStringList());
+        QCOMPARE(testsupport::fileContents(first), firstBytes);
+        QCOMPARE(partialFiles(), listed);
+        return;
+    }
+    QCOMPARE(recovered, QStringList{firstPlaced});
+    QCOMPARE(pagesIn(firstPlaced, QStringLiteral("text/pdf")), 2);
+    QVERIFY(!QFileInfo::exists(first));
+    QCOMPARE(partialFiles(), (QStringList{vanished, second}));
 }
 
 // As LUMORA_TEST_MAIN, but the executable also serves as the children of the tests above, which
