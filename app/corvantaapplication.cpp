@@ -277,7 +277,9 @@ void CorvantaApplication::connectSnapshotsWithMediaLibrary()
 {
     MediaLibrary* library = _mediaLibraryModule->library();
     connect(_snapshotManager, &SnapshotManager::snapshotsAdded, library, &MediaLibrary::filesAdded);
-    _snapshotManager->recoverInterruptedSnapSets();
+    // A termination signal stops the recovery after the set at hand: the rest stays listed.
+    _snapshotManager->recoverInterruptedSnapSets(
+        [this] { return _shutdownHandler && _shutdownHandler->terminationRequested(); });
     connect(_recordManager, &RecordManager::videoAdded, library, &MediaLibrary::filesAdded);
 }
 
