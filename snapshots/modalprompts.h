@@ -23,6 +23,9 @@ public:
         QString* selectedFilter, bool* unanswered) = 0;
     // Shows a warning with an OK button and returns when it is closed.
     virtual void warn(QWidget* parent, const QString& title, const QString& text) = 0;
+    // As warn(), for a warning that the question asked next depends on (why it is asked, what its
+    // answers keep): it is shown before that question even while other warnings are held back.
+    virtual void warnBeforeQuestion(QWidget* parent, const QString& title, const QString& text) = 0;
     // Lets the user set up `printer`; true when printing should go ahead.
     virtual bool askPrint(QPrinter* printer, QWidget* parent) = 0;
 

@@ -214,9 +214,12 @@ void SnapshotManager::endSnapSetKeepingPages(bool afterFailure)
     m_snapSetPhase = SnapSetPhase::Ending;
     m_snapSetErrorTold.clear();
     if (afterFailure && m_snapSetWriter->asksForName()) {
-        // Why the set ended, and what naming it keeps, is known before the name is asked.
+        // Why the set ended, and what naming it keeps, is known before the name is asked, also
+        // while a close holds the other warnings back.
         m_snapSetErrorTold = m_snapSetWriter->errorString();
-        warn(dialogParent(), m_snapSetErrorTold);
+        qCWarning(lcSnapshots).noquote() << m_snapSetErrorTold;
+        if (m_prompts)
+            m_prompts->warnBeforeQuestion(dialogParent(), tr("Error"), m_snapSetErrorTold);
     }
     finishEnding();
 }

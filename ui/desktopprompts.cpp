@@ -41,13 +41,24 @@ QString DesktopPrompts::askSaveFileName(QWidget* parent, const QString& startFol
 
 void DesktopPrompts::warn(QWidget* parent, const QString& title, const QString& text)
 {
-    if (ModalDialogs::refusingNew()) {
-        qCWarning(lcUi).noquote() << QStringLiteral("Not shown, the program ends: %1").arg(text);
+    // Nothing waits for the answer of a box that waits for the gate.
+    if (!ModalDialogs::refusingNew() && _gate && _gate->isShut()) {
+        _gate->warn(parent, title, text);
         return;
     }
-    // Nothing waits for the answer of a box that waits for the gate.
-    if (_gate && _gate->isShut()) {
-        _gate->warn(parent, title, text);
+    showWarning(parent, title, text);
+}
+
+void DesktopPrompts::warnBeforeQuestion(QWidget* parent, const QString& title, const QString& text)
+{
+    // Past a shut gate: held back there, it would come after the question it explains, or never.
+    showWarning(parent, title, text);
+}
+
+void DesktopPrompts::showWarning(QWidget* parent, const QString& title, const QString& text)
+{
+    if (ModalDialogs::refusingNew()) {
+        qCWarning(lcUi).noquote() << QStringLiteral("Not shown, the program ends: %1").arg(text);
         return;
     }
     // Not on the stack: a parent deleted while the box is open takes the box along.

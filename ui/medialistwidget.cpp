@@ -4,6 +4,7 @@
 #include "snapshots/medialibrary.h"
 #include "ui/medialistwidgetitem.h"
 
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -60,7 +61,15 @@ void MediaListWidget::startDrag(Qt::DropActions supportedActions)
 {
     Q_UNUSED(supportedActions)
     // Another program must never move a captured file away from us.
+    _dragging = true;
     QListWidget::startDrag(Qt::CopyAction);
+    _dragging = false;
+}
+
+void MediaListWidget::cancelDrag()
+{
+    if (_dragging)
+        QDrag::cancel();
 }
 
 void MediaListWidget::dragEnterEvent(QDragEnterEvent* event)

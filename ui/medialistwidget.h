@@ -21,6 +21,11 @@ public:
     // Copies (or moves) the dropped local files into the snapshots folder.
     bool dropMimeData(int index, const QMimeData* data, Qt::DropAction action) override;
 
+    // Whether files are being dragged out: the drag's own event loop is on the stack.
+    bool isDragging() const { return _dragging; }
+    // Ends a running drag as the Escape key would; nothing when none runs.
+    void cancelDrag();
+
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -29,4 +34,5 @@ protected:
 
 private:
     MediaLibrary* _library = nullptr;
+    bool _dragging = false;
 };

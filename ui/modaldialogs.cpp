@@ -1,6 +1,8 @@
 #include "ui/modaldialogs.h"
 
+#include "ui/medialistwidget.h"
 #include "ui/uilog.h"
+#include "view/sceneviewport.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -59,6 +61,32 @@ protected:
 
 QPointer<NewDialogRefusal> refusal;
 
+// The widget whose drag runs, or null. The program's drags run Qt's own event loop (QDrag::exec)
+// until the user drops, which no dialog's end reaches: the live view's picture and the media
+// list's files. One runs at a time.
+QWidget* runningDragSource()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        const auto* view = qobject_cast<SceneViewport*>(widget);
+        const auto* list = qobject_cast<MediaListWidget*>(widget);
+        if ((view && view->isDraggingOut()) || (list && list->isDragging()))
+            return widget;
+    }
+    return nullptr;
+}
+
+void endRunningDrag()
+{
+    QWidget* source = runningDragSource();
+    if (!source)
+        return;
+    qCDebug(lcUi) << "Ending the drag out of" << source->metaObject()->className();
+    if (auto* view = qobject_cast<SceneViewport*>(source))
+        view->cancelDragOut();
+    else if (auto* list = qobject_cast<MediaListWidget*>(source))
+        list->cancelDrag();
+}
+
 }  // namespace
 
 void ModalDialogs::refuseNew(QObject* owner)
@@ -76,12 +104,13 @@ bool ModalDialogs::refusingNew()
 
 bool ModalDialogs::anyOpen()
 {
-    return QApplication::activePopupWidget() || QApplication::activeModalWidget();
+    return QApplication::activePopupWidget() || QApplication::activeModalWidget() || runningDragSource();
 }
 
 void ModalDialogs::endAllUnanswered()
 {
     ++endingCount;
+    endRunningDrag();
     // Bounded: a dialog that refuses to end must not hold the window's close in a loop.
     for (int ended = 0; ended < 64; ++ended) {
         QWidget* open = QApplication::activePopupWidget();

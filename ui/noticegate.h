@@ -10,9 +10,10 @@
 class QWidget;
 
 // The one gate that every box the program opens by itself passes (a warning, a notice, a device
-// message; not the answer to a click). While the main window closes the gate is shut: a box that
-// comes meanwhile waits, in the order it came, and shows once the close is called off; what
-// still waits when the program ends goes with it (its text is in the log already).
+// message; not the answer to a click, nor a warning that the question asked right after it
+// depends on, which comes before that question). While the main window closes the gate is shut:
+// a box that comes meanwhile waits, in the order it came, and shows once the close is called off;
+// what still waits when the program ends goes with it (its text is in the log already).
 class NoticeGate : public QObject
 {
     Q_OBJECT

@@ -69,6 +69,10 @@ public:
     // The private folder that holds the dragged-out pictures until quit.
     DragOutFolder* dragOutFolder() const { return m_dragOutFolder.get(); }
     QString lastDragFile() const { return m_dragFile; }
+    // Whether the picture is being dragged out: the drag's own event loop is on the stack.
+    bool isDraggingOut() const { return m_dragOutRunning; }
+    // Ends a running drag out of the view as the Escape key would; nothing when none runs.
+    void cancelDragOut();
 
 signals:
     void wheeled(const QWheelEvent& event);
@@ -134,6 +138,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
     // Runs the file drag; returns when the user drops or cancels.
     virtual Qt::DropAction execDrag(QDrag* drag);
+    // Ends the drag that execDrag() runs, which then returns as cancelled.
+    virtual void cancelExecDrag();
 
 private:
     void chooseTool(Tool tool, int cursorKind);

@@ -135,6 +135,17 @@ Qt::DropAction SceneViewport::execDrag(QDrag* drag)
     return drag->exec(Qt::CopyAction | Qt::MoveAction);
 }
 
+void SceneViewport::cancelDragOut()
+{
+    if (m_dragOutRunning)
+        cancelExecDrag();
+}
+
+void SceneViewport::cancelExecDrag()
+{
+    QDrag::cancel();
+}
+
 void SceneViewport::dragEnterEvent(QDragEnterEvent* event)
 {
     // The view's own picture is not dropped back onto it.

@@ -60,6 +60,10 @@ struct ScriptedPrompts : ModalPrompts
         if (onWarn)
             onWarn(parent);
     }
+    void warnBeforeQuestion(QWidget* parent, const QString& title, const QString& text) override
+    {
+        warn(parent, title, text);
+    }
     SnapSetExitAnswer askSaveSnapSetOnExit(QWidget*) override
     {
         ++snapSetExitAsked;

@@ -16,8 +16,9 @@
 # termination signal ends the program within seconds and asks nothing, whether it comes while
 # the close's question is open or alone, over a running timer snap set, a running recording or
 # a manual set's name dialog, keeping the set's pages, the recording and the window's place; a
-# set so ended before its first page leaves no file, not even after the next start; a signal in
-# the first moments of a start ends it too. With the debug console shown the program still ends
+# set so ended before its first page leaves no file, not even after the next start; one that comes
+# while the user drags the live view's picture out ends the drag and the program at once, and so
+# does one in the first moments of a start. With the debug console shown the program still ends
 # with its main window. A start leaves alone what a listed partial set's name links to, by a
 # symbolic or a hard link, and forgets the name.
 # The offscreen tests cannot see any of this, as there the window system obeys at once.
@@ -40,12 +41,12 @@ set -uo pipefail
 
 program=${1:?usage: $0 <program>}
 # The groups of runs: toolbars (runs 1 to 7), places (8 to 11), closes (12, 13), flash (14),
-# signals (15 to 21, 23, 25 and 26), recovery (22 and 27); a run of the last two also alone, by
-# its number.
+# signals (15 to 21 and 23 to 26), recovery (22 and 27); a run of the last two also alone, by its
+# number.
 runs=${LUMORA_WM_RUNS:-toolbars places closes flash signals recovery}
 for group in $runs; do
     case "$group" in
-        toolbars | places | closes | flash | signals | recovery | 1[5-9] | 2[0-3] | 2[5-7]) ;;
+        toolbars | places | closes | flash | signals | recovery | 1[5-9] | 2[0-7]) ;;
         *)
             echo "LUMORA_WM_RUNS names no group of runs: $group"
             exit 1
@@ -1275,6 +1276,49 @@ signal_run 19 recording unasked
 signal_run 20 manual-set unasked
 signal_run 21 empty-manual-set unasked
 signal_run 23 empty-manual-set over-question
+
+# Run 24: a termination signal while the user drags the live view's picture out (pressed with the
+# middle button and moved past the drag distance, the button still down) ends the program within
+# a few seconds with status 0: the program ends the drag's own event loop, which no dialog's end
+# reaches, rather than waiting for it until it gives up after 5 s.
+drag_signal_run() {
+    local run=24 main mx my mw mh px py before start elapsed
+    local dragout="$XDG_CACHE_HOME/CorvantaUSA/Lumora HD Viewer/drag-out"
+    selected signals || selected "$run" || return 0
+    first_start_config
+    rm -rf "$dragout"
+    start_program
+    viewable_window "$main_title" && main=$window_id || fail "run $run: $problem"
+    read -r mx my mw mh <<<"$(geometry_of "$main")"
+    activate_main
+    before=" $(x xdotool search --all --onlyvisible --pid "$app_pid" --name '' 2>/dev/null | tr '\n' ' ') "
+    px=$((mx + mw / 2)) py=$((my + mh / 3))
+    pointer_to "$px" "$py" >/dev/null || fail "run $run: the pointer did not reach the live view"
+    x xdotool mousedown 2
+    pointer_to $((px + 30)) $((py + 30)) >/dev/null || fail "run $run: the pointer did not follow the drag"
+    # The drag starts once its picture is in the drag-out folder; then the picture's thumbnail
+    # follows the pointer in a window of the program's own.
+    picture_written() { compgen -G "$dragout/*" >/dev/null; }
+    wait_for 120 picture_written || fail "run $run: the drag wrote no picture into $dragout"
+    drag_shown() {
+        local id
+        pointer_to $((px + 40)) $((py + 40)) >/dev/null || return 1
+        for id in $(x xdotool search --all --onlyvisible --pid "$app_pid" --name '' 2>/dev/null); do
+            [[ "$before" == *" $id "* ]] || return 0
+        done
+        return 1
+    }
+    wait_for 120 drag_shown || fail "run $run: no drag showed its picture under the pointer"
+    start=$(date +%s%N)
+    kill -TERM "$app_pid"
+    expect_end "$run (termination signal during a drag)" 15
+    elapsed=$((($(date +%s%N) - start) / 1000000))
+    x xdotool mouseup 2
+    [ "$elapsed" -lt 5000 ] || fail "run $run: the program took $elapsed ms to end, waiting for the drag"
+    [ -n "$(stored_value mainWindow geometry)" ] || fail "run $run: the window's place was not kept"
+    echo "[${SECONDS}s] run $run: a termination signal during a drag ended the program in $elapsed ms"
+}
+drag_signal_run
 
 # Run 25: a termination signal in the first moments of a start, as a shutdown or a logout in the
 # first second after a login sends it, ends the program within 15 s with status 0. It is sent the

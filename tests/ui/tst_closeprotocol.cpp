@@ -1,19 +1,27 @@
 #include "support/applicationfixture.h"
+#include "support/picturechecks.h"
 
 #include "app/corvantaapplication.h"
 #include "capture/virtualdevices.h"
 #include "core/applicaionmanagerbase.h"
 #include "core/appsettings.h"
+#include "core/engineclient.h"
 #include "core/guiserver.h"
 #include "ui/annotationtoolstoolbar.h"
 #include "ui/maintoolbarwidget.h"
 #include "ui/mainwindow.h"
+#include "view/sceneviewport.h"
 
 #include <QAction>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <functional>
 
 using testsupport::appSettings;
 using testsupport::EngineCommandLog;
@@ -59,6 +67,40 @@ private:
     QList<ApplicaionManagerBase*> _saved;
 };
 
+// A live view whose picture drag runs an event loop of its own, as the window system's does until
+// the user drops; here only the program's cancel ends it.
+class DraggingViewport : public SceneViewport
+{
+public:
+    // Run inside the drag's loop once it runs, and as that loop has ended.
+    std::function<void()> duringDrag;
+    std::function<void()> afterDrag;
+    bool endedByProgram = false;
+
+protected:
+    Qt::DropAction execDrag(QDrag*) override
+    {
+        QEventLoop loop;
+        _loop = &loop;
+        QTimer::singleShot(0, &loop, duringDrag);
+        // A drag that nothing ends fails the test rather than holding it.
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+        _loop = nullptr;
+        afterDrag();
+        return Qt::IgnoreAction;
+    }
+    void cancelExecDrag() override
+    {
+        endedByProgram = true;
+        if (_loop)
+            _loop->quit();
+    }
+
+private:
+    QEventLoop* _loop = nullptr;
+};
+
 }  // namespace
 
 class TestCloseProtocol : public QObject
@@ -71,6 +113,8 @@ private slots:
     void refusingManagerKeepsWindowOpen();
     void closeSavesStateAndNextStartRestoresIt_data();
     void closeSavesStateAndNextStartRestoresIt();
+    void endDuringADragEndsTheDragFirst_data();
+    void endDuringADragEndsTheDragFirst();
     void failedSettingsWriteIsLogged();
 };
 
@@ -178,6 +222,57 @@ void TestCloseProtocol::failedSettingsWriteIsLogged()
 
     QVERIFY(QDir().rmdir(path));
     QVERIFY(QFile::rename(path + ".moved", path));
+}
+
+void TestCloseProtocol::endDuringADragEndsTheDragFirst_data()
+{
+    QTest::addColumn<bool>("unasked");
+    QTest::addColumn<QStringList>("managersLog");
+    // As a termination signal or the end of the desktop session ends the program.
+    QTest::newRow("ended without asking") << true << QStringList{"quit agreeing"};
+    QTest::newRow("closed") << false << QStringList{"ask agreeing", "quit agreeing"};
+}
+
+void TestCloseProtocol::endDuringADragEndsTheDragFirst()
+{
+    QFETCH(bool, unasked);
+    QFETCH(QStringList, managersLog);
+    QStringList log;
+    Manager manager(&log, "agreeing", true);
+    ManagerList managers({&manager});
+    MainWindow window(testsupport::uiServices());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    DraggingViewport view;
+    view.setServices(testsupport::uiServices());
+    view.duringDrag = [&] {
+        if (unasked)
+            window.endWithoutAsking();
+        else
+            window.close();
+    };
+    // What the managers were asked or told inside the drag's loop, whose caller still runs.
+    bool returned = false;
+    QStringList loggedDuringDrag;
+    view.afterDrag = [&] {
+        returned = true;
+        loggedDuringDrag = log;
+    };
+    QSignalSpy requests(CorvantaApplication::instance()->_engineClient, &EngineInterface::getSnapshot);
+    view.beginToDrag();
+    QCOMPARE(requests.count(), 1);
+    emit CorvantaApplication::instance()->_guiServer->takeSnapshot(
+        {requests.first().first().toUuid()}, testsupport::quarters(QSize(64, 48)));
+
+    // The program ends the drag's loop, which then returns, and goes on once it has: it neither
+    // works inside that loop nor waits for it until it gives up.
+    QTRY_VERIFY(returned);
+    QVERIFY(view.endedByProgram);
+    QTRY_VERIFY(window.isShutDown());
+    QCOMPARE(loggedDuringDrag, QStringList());
+    QCOMPARE(log, managersLog);
+    QTRY_VERIFY(!window.isVisible());
 }
 
 LUMORA_APPLICATION_TEST_MAIN(TestCloseProtocol)

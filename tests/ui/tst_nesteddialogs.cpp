@@ -156,6 +156,8 @@ bool runScenario(const QString& scenario, const QString& folder)
         scenario != QLatin1String("close question") && !scenario.endsWith(QLatin1String("named by the program")));
     set(SGroup::SnapSetSession, SKey::SnapToSingleFile, true);
     const bool failingSet = scenario.startsWith(QLatin1String("timer set"));
+    // Its page fails while the close's question is open, which holds the program's other boxes back.
+    const bool failingOverQuestion = failingSet && scenario.contains(QLatin1String("over the close's question"));
     // A timer set of three pages, closed as it takes its last page.
     const bool lastMoment = scenario.startsWith(QLatin1String("last moment"));
     const bool timerSet =
@@ -215,6 +217,16 @@ bool runScenario(const QString& scenario, const QString& folder)
                 // A second request while the question is open, then the answer.
                 testsupport::requestWindowManagerClose(window);
                 QMetaObject::invokeMethod(dialog, [dialog] { click(dialog, QMessageBox::Save); }, Qt::QueuedConnection);
+            } else if (failingOverQuestion) {
+                // Answered once the set has ended through its own boxes, which open over the question.
+                auto* setEnded = new QTimer(dialog);
+                QObject::connect(setEnded, &QTimer::timeout, dialog, [=] {
+                    if (snapshots->isSnapSetRunning())
+                        return;
+                    setEnded->stop();
+                    click(dialog, QMessageBox::Save);
+                });
+                setEnded->start(100);
             } else if (lastMoment) {
                 auto* controller = qobject_cast<TimerSnapSetController*>(snapshots->snapSetController());
                 say(QStringLiteral("asked: %1 pages, %2")
@@ -308,6 +320,24 @@ bool runScenario(const QString& scenario, const QString& folder)
                 return fail(QStringLiteral("the set did not end"));
             testsupport::requestWindowManagerClose(window);
         }
+    } else if (failingOverQuestion) {
+        snapshots->takeSnapSet();
+        SnapSetController* controller = snapshots->snapSetController();
+        if (!controller)
+            return fail(QStringLiteral("no set started"));
+        // The window is closed as the fourth page is asked for, which then finds the file unable to grow.
+        QObject::connect(controller, &SnapSetController::snapshotRequired, window, [&, closed = false]() mutable {
+            if (closed || completed.count() != 3)
+                return;
+            closed = true;
+            const QFileInfoList partial = QDir(sets).entryInfoList(QDir::Files | QDir::Hidden);
+            if (partial.size() == 1)
+                limit = std::make_unique<testsupport::FileSizeLimit>(partial.first().size() + 16);
+            // At once: the page is on its way, and the engine hands it over from the event loop, where
+            // the close's question then runs.
+            window->close();
+            limit.reset();
+        });
     } else if (failingSet) {
         // After its third page the file may not grow any further.
         QObject::connect(
@@ -483,19 +513,25 @@ void TestNestedDialogs::closeOverAnOpenDialog()
 void TestNestedDialogs::timerSetFailingWhileItsNameIsAsked_data()
 {
     QTest::addColumn<bool>("named");
-    QTest::newRow("timer set, named") << true;
-    QTest::newRow("timer set, cancelled") << false;
+    QTest::addColumn<QString>("before");  // what opened between the wizard and the failure's box
+    QTest::newRow("timer set, named") << true << QString();
+    QTest::newRow("timer set, cancelled") << false << QString();
+    // The close holds the program's other boxes back; the one the name question depends on still
+    // comes before it.
+    QTest::newRow("timer set failing over the close's question, named")
+        << true << "box Do you want to save snapset before exiting?; ";
 }
 
 void TestNestedDialogs::timerSetFailingWhileItsNameIsAsked()
 {
     QFETCH(bool, named);
+    QFETCH(QString, before);
     QTemporaryDir folder;
     const ChildReport report = runChild(QString::fromLatin1(QTest::currentDataTag()), folder.path());
     QVERIFY2(report.ran, qPrintable(report.output));
     // Told first, then asked once, whatever the set's timers do while the name is typed.
     const QString told = report.line("told: ");
-    QCOMPARE(report.line("seen: "), "SnapSetWizard2; box " + told + "; name");
+    QCOMPARE(report.line("seen: "), "SnapSetWizard2; " + before + "box " + told + "; name");
     const QRegularExpressionMatch failed =
         QRegularExpression(QStringLiteral("^Could not add page (\\d+) to the snap set: File too large\\. The snap set ends "
                                           "with the (\\d+) pages before it: name the file to keep them, or cancel to "
