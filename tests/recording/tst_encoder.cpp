@@ -487,12 +487,6 @@ void TestEncoder::unusableOutputFailsAndLeavesNoFile_data()
 
 void TestEncoder::unusableOutputFailsAndLeavesNoFile()
 {
-#if defined(__SANITIZE_THREAD__)
-    // The encoder thread that fails to open its output ends before stopRecord returns, ordered
-    // by QThread::wait through a futex ThreadSanitizer cannot see; it then reports the test's
-    // later reuse of this stack as a race. The normal and AddressSanitizer runs cover this table.
-    QSKIP("the end of the failed encoder thread is invisible to ThreadSanitizer");
-#endif
     QFETCH(QString, fileName);
     QFETCH(int, videoId);
     QFETCH(QString, videoName);
