@@ -38,6 +38,11 @@ VideoFrameProcessing::VideoFrameProcessing(QObject* parent)
 {
     qRegisterMetaType<const QImage*>();
     qRegisterMetaType<QImage*>();
+    // Connected here, in the main thread: the capture thread only emits. A call it built itself
+    // (invokeMethod) would hand the main thread an object written on the capture thread through
+    // Qt's event queue, an order ThreadSanitizer cannot see.
+    connect(this, &VideoFrameProcessing::pictureStored, this, &VideoFrameProcessing::redrawResult,
+            Qt::QueuedConnection);
     m_dividerPen.setWidth(4);
     m_dividerPen.setCosmetic(true);
 }
@@ -97,7 +102,7 @@ void VideoFrameProcessing::newVideoFrame(const QImage* img)
     if (captureRequested && m_captureState.compare_exchange_strong(expected, CaptureTaken))
         applyCapture();
     lock.unlock();
-    QMetaObject::invokeMethod(this, &VideoFrameProcessing::redrawResult, Qt::QueuedConnection);
+    emit pictureStored(QPrivateSignal());
 }
 
 void VideoFrameProcessing::storeFrame(const QImage& img)

@@ -68,6 +68,8 @@ signals:
     // A picture value, not the buffer itself: it is delivered queued and must stay whole
     // when the processor goes or the lens changes size before it arrives.
     void cuttedMagnifiedFrame(QImage cut);
+    // Internal: a picture was stored on the capture thread; queued to redrawResult().
+    void pictureStored(QPrivateSignal);
 
 private:
     enum CaptureState : int { CaptureTaken = 0, Live = 1, CaptureRequested = 2 };

@@ -5,16 +5,17 @@
 
 #include <QDebug>
 #include <QHash>
-#include <QMutex>
 
 #include <cerrno>
+#include <mutex>
 
 namespace {
 // What the last successful probe of each device found. The lists are made on the main thread,
-// a microphone may be opened on the thread of its capture session: one lock over the table.
+// a microphone may be opened on the thread of its capture session: one lock over the table, a
+// std::mutex, which ThreadSanitizer sees (a QMutex it cannot).
 struct ProbeMemory
 {
-    QMutex mutex;
+    std::mutex mutex;
     QHash<QString, AlsaIo::Capabilities> found;  // by device id, under mutex
 };
 
@@ -37,7 +38,7 @@ bool AlsaDeviceList::probe(AlsaIo& io, Device* device)
     const int err = io.probe(name.constData(), usualRates(), &found);
     ProbeMemory& memory = probeMemory();
     {
-        QMutexLocker lock(&memory.mutex);
+        std::lock_guard<std::mutex> lock(memory.mutex);
         if (err >= 0) {
             memory.found.insert(device->id, found);
         } else {

@@ -7,7 +7,7 @@
 #include <QThread>
 
 #include <functional>
-#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -17,11 +17,11 @@ constexpr int Interval = 60;
 constexpr qint64 earliestFire(qint64 interval) { return interval * 90 / 100; }
 constexpr qint64 EarliestFire = earliestFire(Interval);
 
+// Joined rather than waited for with QThread::wait, whose order ThreadSanitizer cannot see: the
+// thread's last touches of the debounce would look unordered with what this thread does later.
 void inOtherThread(const std::function<void()>& work)
 {
-    std::unique_ptr<QThread> thread(QThread::create(work));
-    thread->start();
-    thread->wait();
+    std::thread(work).join();
 }
 
 // Counts the events delivered to the objects it filters, by type.
@@ -172,17 +172,15 @@ void TestDebounce::manyThreadsStartingAtOnceFireOnce()
 {
     Debounce debounce(Interval);
     QSignalSpy spy(&debounce, &Debounce::timeout);
-    std::vector<std::unique_ptr<QThread>> threads;
+    std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
-        threads.emplace_back(QThread::create([&] {
+        threads.emplace_back([&] {
             for (int i = 0; i < 200; ++i)
                 debounce.startIfIdle();
-        }));
+        });
     }
     for (auto& thread : threads)
-        thread->start();
-    for (auto& thread : threads)
-        thread->wait();
+        thread.join();
     QVERIFY(spy.wait());
     QTest::qWait(2 * Interval);
     QCOMPARE(spy.count(), 1);

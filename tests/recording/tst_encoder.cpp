@@ -23,13 +23,14 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -214,20 +215,22 @@ int recordUntilKilled(const QString& file, int videoId, const QString& videoName
     return QCoreApplication::exec();
 }
 
-// Blocks the encoder thread for `ms`, as a slow encode of one large frame would.
+// Blocks the encoder thread for `ms`, as a slow encode of one large frame would. The call goes
+// through Qt's event queue, whose hand-over ThreadSanitizer cannot see, so it carries nothing of
+// ours: the lambda captures nothing and the duration crosses through an atomic.
 void stallEncoderThread(VideoEncoder& encoder, int ms)
 {
+    static std::atomic<int> stallMs{0};
     QThread* thread = encoder.encoderThread();
     QVERIFY(thread);
     auto* sleeper = new QObject;
     sleeper->moveToThread(thread);
+    stallMs.store(ms, std::memory_order_release);
     QMetaObject::invokeMethod(
-        sleeper,
-        [sleeper, ms] {
-            QThread::msleep(static_cast<unsigned long>(ms));
-            delete sleeper;
-        },
+        sleeper, [] { QThread::msleep(static_cast<unsigned long>(stallMs.load(std::memory_order_acquire))); },
         Qt::QueuedConnection);
+    // Its deletion is posted after the stall, so it goes in the encoder thread once that ran.
+    sleeper->deleteLater();
 }
 
 // Whether a thread of this process carries that name (the kernel keeps 15 characters of it).
@@ -484,12 +487,6 @@ void TestEncoder::unusableOutputFailsAndLeavesNoFile_data()
 
 void TestEncoder::unusableOutputFailsAndLeavesNoFile()
 {
-#if defined(__SANITIZE_THREAD__)
-    // The encoder thread that fails to open its output ends before stopRecord returns, ordered
-    // by QThread::wait through a futex ThreadSanitizer cannot see; it then reports the test's
-    // later reuse of this stack as a race. The normal and AddressSanitizer runs cover this table.
-    QSKIP("the end of the failed encoder thread is invisible to ThreadSanitizer");
-#endif
     QFETCH(QString, fileName);
     QFETCH(int, videoId);
     QFETCH(QString, videoName);
@@ -788,7 +785,9 @@ void TestEncoder::soundStartsWithThePicture()
         const std::lock_guard<std::mutex> lock(soundMutex);
         soundHeldUp = heldUp;
     };
-    std::unique_ptr<QThread> microphone(QThread::create([&] {
+    // Joined rather than waited for: QThread::wait orders the thread's last reads (of the encoder
+    // too, which the stop then changes) through a lock ThreadSanitizer cannot see; a join it sees.
+    std::thread microphone([&] {
         for (;;) {
             {
                 const std::lock_guard<std::mutex> lock(soundMutex);
@@ -799,14 +798,14 @@ void TestEncoder::soundStartsWithThePicture()
             }
             QThread::msleep(2);
         }
-    }));
-    microphone->start();
+    });
     const auto endSound = [&] {
         {
             const std::lock_guard<std::mutex> lock(soundMutex);
             soundEnds = true;
         }
-        microphone->wait();
+        if (microphone.joinable())
+            microphone.join();
     };
     const auto endSoundOnReturn = qScopeGuard(endSound);
     bool bright = false;

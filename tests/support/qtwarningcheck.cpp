@@ -1,13 +1,14 @@
 #include "support/qtwarningcheck.h"
 
 #include <QCoreApplication>
-#include <QMutex>
+#include <QEvent>
 #include <QStringList>
 #include <QThread>
 #include <QTest>
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
 namespace testsupport {
 
@@ -43,6 +44,8 @@ bool isFault(const QString& message)
     return message.contains(QLatin1String("Recursive repaint"));
 }
 
+class OtherThreadReports;
+
 struct CheckState
 {
     QtMessageHandler outer = nullptr;
@@ -50,9 +53,11 @@ struct CheckState
     std::atomic<QtMessageHandler> next{nullptr};
     std::atomic<QThread*> testThread{nullptr};
     std::atomic<bool> running{false};
-    QMutex mutex;
+    // A std::mutex, which ThreadSanitizer sees: the lists are written on other threads.
+    std::mutex mutex;
     QStringList fromOtherThreads;  // under mutex: not yet turned into a failure
     QStringList outsideTests;      // under mutex
+    OtherThreadReports* reports = nullptr;  // under mutex; set while the run lasts
 };
 
 CheckState& state()
@@ -81,7 +86,7 @@ void reportOtherThreads()
 {
     QStringList messages;
     {
-        QMutexLocker lock(&state().mutex);
+        std::lock_guard<std::mutex> lock(state().mutex);
         messages.swap(state().fromOtherThreads);
     }
     if (messages.isEmpty())
@@ -90,9 +95,19 @@ void reportOtherThreads()
         failRunningTest(QStringLiteral("Qt reported a fault in another thread: ") + messages.join(QStringLiteral(" | ")));
         return;
     }
-    QMutexLocker lock(&state().mutex);
+    std::lock_guard<std::mutex> lock(state().mutex);
     state().outsideTests += messages;
 }
+
+// Lives in the test's thread; another thread that recorded a message posts it a plain event.
+// The event carries nothing of ours, the messages wait under the mutex: a call built in the other
+// thread (invokeMethod) would reach this one through Qt's event queue, which ThreadSanitizer
+// cannot follow.
+class OtherThreadReports : public QObject
+{
+protected:
+    void customEvent(QEvent*) override { reportOtherThreads(); }
+};
 
 void record(const QString& message)
 {
@@ -103,15 +118,14 @@ void record(const QString& message)
             return;
         }
     } else if (state().running.load()) {
-        {
-            QMutexLocker lock(&state().mutex);
-            state().fromOtherThreads << message;
-        }
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, &reportOtherThreads, Qt::QueuedConnection);
+        std::lock_guard<std::mutex> lock(state().mutex);
+        state().fromOtherThreads << message;
+        // Under the lock, so that the receiver is not destroyed meanwhile.
+        if (state().reports)
+            QCoreApplication::postEvent(state().reports, new QEvent(QEvent::User));
         return;
     }
-    QMutexLocker lock(&state().mutex);
+    std::lock_guard<std::mutex> lock(state().mutex);
     state().outsideTests << message;
 }
 
@@ -149,6 +163,11 @@ int QtWarningCheck::exec(QObject* testObject, int argc, char** argv)
     // QTest::qExec in its three steps: qInit puts Qt Test's handler over this one, so the check
     // goes over it once more, and Qt Test's log names the test function of every message.
     QTest::qInit(testObject, argc, argv);
+    OtherThreadReports reports;
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        state().reports = &reports;
+    }
     state().testThread = QThread::currentThread();
     state().next = qInstallMessageHandler(checkMessage);
     state().running = true;
@@ -156,6 +175,10 @@ int QtWarningCheck::exec(QObject* testObject, int argc, char** argv)
     // Qt Test's log has stopped and put this handler back in its place.
     state().running = false;
     state().next = state().outer;
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        state().reports = nullptr;
+    }
     QTest::qCleanup();
     reportOtherThreads();
     return result;
@@ -164,7 +187,7 @@ int QtWarningCheck::exec(QObject* testObject, int argc, char** argv)
 int QtWarningCheck::exitCode(int result) const
 {
     reportOtherThreads();
-    QMutexLocker lock(&state().mutex);
+    std::lock_guard<std::mutex> lock(state().mutex);
     if (state().outsideTests.isEmpty())
         return result;
     std::fprintf(stderr, "FAIL!  : Qt reported %d fault(s) outside every test function:\n", int(state().outsideTests.size()));
