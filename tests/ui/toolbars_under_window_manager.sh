@@ -510,34 +510,39 @@ drag_toolbar() {
     drag_from $((x + 4)) $((y + h / 2)) "$2" "$3"
 }
 
-# Whether window $1 is a popup menu (the right-click menu is the only one the program opens).
+# Whether window $1 is a popup menu.
 is_menu() {
     local type
     type=$(x xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null) || return 1
     [[ "$type" == *_NET_WM_WINDOW_TYPE_POPUP_MENU* ]]
 }
 
-# Opens the right-click menu over the live view and picks its entry number $1 (1 the
-# presenter toolbar, 2 the annotation toolbar) with the keyboard. The menu is told by its
-# window type, not as the window that was not there before: a search that broke off (see
+# Whether a popup menu of the program shows; sets `menu_id` to it. The menu is told by its window
+# type, not as the window that was not there before: a search that broke off (see
 # viewable_window) would make any window of the program look new.
+menu_id=
+menu_open() {
+    local id
+    for id in $(x xdotool search --onlyvisible --pid "$app_pid" --name '' 2>/dev/null); do
+        if is_menu "$id"; then
+            menu_id=$id
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Opens the right-click menu over the live view and picks its entry number $1 (1 the
+# presenter toolbar, 2 the annotation toolbar) with the keyboard.
 toggle_from_menu() {
-    local main mx my mw mh id menu=
+    local main mx my mw mh menu
     activate_main
     viewable_window "$main_title" && main=$window_id || fail "$problem"
     read -r mx my mw mh <<<"$(geometry_of "$main")"
     pointer_to $((mx + mw / 2)) $((my + mh / 3)) >/dev/null || fail "the pointer did not reach the live view"
     x xdotool click 3
-    menu_open() {
-        for id in $(x xdotool search --onlyvisible --pid "$app_pid" --name '' 2>/dev/null); do
-            if is_menu "$id"; then
-                menu=$id
-                return 0
-            fi
-        done
-        return 1
-    }
     wait_for 60 menu_open || fail "the right-click menu did not open"
+    menu=$menu_id
     local i
     for ((i = 0; i < $1; i++)); do
         x xdotool key Down
@@ -1005,14 +1010,7 @@ close_under_gtk3() {
     }
     wait_for 120 flyout_open || fail "run 13: the snapshot flyout did not open"
     click_at $((mx + 274)) $((my + mh - 104))
-    snapshot_menu_open() {
-        local id
-        for id in $(x xdotool search --onlyvisible --pid "$app_pid" --name '' 2>/dev/null); do
-            is_menu "$id" && return 0
-        done
-        return 1
-    }
-    wait_for 120 snapshot_menu_open || fail "run 13: the snapshot was not asked about"
+    wait_for 120 menu_open || fail "run 13: the snapshot was not asked about"
     # "Save as snapshot", the menu's first entry.
     x xdotool key Down Return
     wait_for 120 viewable_window 'Save As' || fail "run 13: the snapshot's name was not asked: $problem"
@@ -1389,14 +1387,7 @@ console_run() {
         x xdotool keydown ctrl alt
         click_at $((mx + mw - 29)) $((my + 20))
         x xdotool keyup ctrl alt
-        help_menu_open() {
-            local id
-            for id in $(x xdotool search --onlyvisible --pid "$app_pid" --name '' 2>/dev/null); do
-                is_menu "$id" && return 0
-            done
-            return 1
-        }
-        wait_for 60 help_menu_open || fail "run $run: the side bar's Help menu did not open"
+        wait_for 60 menu_open || fail "run $run: the side bar's Help menu did not open"
         x xdotool key Up Return
         wait_for 60 viewable_window Dialog || fail "run $run: the debug console did not show: $problem"
         if [ "$ending" = close ]; then
