@@ -1117,17 +1117,19 @@ flash_run() {
     done
     $pressed_under || fail "run $run: no press came while the flash was up"
     # The view shows the stroke once the program has taken the drag and painted, which on a busy
-    # machine can be after the flash went down; the points are read between two flashes.
+    # machine can be after the flash went down. The screen is read in one piece, under the flash
+    # or not: a point under it shows the flash's own colour (its style sheet's; opaque, as there is
+    # no compositor), which is no stroke. Reading only between two flashes is no help: a busy
+    # machine takes longer to read the screen than the flash stays down.
+    local flash_colour='#BDC5D0'
     drawn() {
         local a b
-        flash_down || return 1
         after=$(pixels)
-        flash_down || return 1
         changed=0
         read -ra b <<<"$before"
         read -ra a <<<"$after"
         for i in 0 1 2 3 4; do
-            [ "${a[$i]:-}" != "${b[$i]:-}" ] && changed=$((changed + 1))
+            [ "${a[$i]:-}" != "${b[$i]:-}" ] && [ "${a[$i]:-}" != "$flash_colour" ] && changed=$((changed + 1))
         done
         [ "$changed" -ge 4 ]
     }
