@@ -68,8 +68,19 @@ void VideoEncoder::startRecord()
     m_thread->setObjectName(QStringLiteral("Video encoder"));
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::started, m_worker, &VideoEncoderPrivate2::startRecord);
-    connect(m_thread, &QThread::finished, m_worker, &VideoEncoderPrivate2::stopRecord);
-    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    // The worker finishes the file as its thread ends and is deleted there. Its last step
+    // releases m_workerEnded, which endThread acquires (see there).
+    m_workerEnded.store(false, std::memory_order_relaxed);
+    VideoEncoderPrivate2* worker = m_worker;
+    std::atomic<bool>* ended = &m_workerEnded;
+    connect(
+        m_thread, &QThread::finished, m_thread,
+        [worker, ended] {
+            worker->stopRecord();
+            delete worker;
+            ended->store(true, std::memory_order_release);
+        },
+        Qt::DirectConnection);
     m_thread->start(QThread::InheritPriority);
 }
 
@@ -87,10 +98,12 @@ void VideoEncoder::stopRecord()
 
 void VideoEncoder::endThread()
 {
-    // The worker finishes the file as its thread ends and is deleted there.
     m_worker->requestStop();
     m_thread->quit();
     m_thread->wait();
+    // QThread::wait orders the thread's end before this through a lock ThreadSanitizer cannot
+    // see, and the worker read this object (as a receiver of its signals) until it was deleted.
+    m_workerEnded.load(std::memory_order_acquire);
     delete m_thread;
     m_thread = nullptr;
     m_worker = nullptr;

@@ -62,6 +62,8 @@ private:
 
     VideoEncoderPrivate2* m_worker = nullptr;
     QThread* m_thread = nullptr;
+    // Set by the encoder thread after its last step, the worker's deletion.
+    std::atomic<bool> m_workerEnded{false};
     QSize m_size{-1, -1};
     QSharedPointer<LatestPictureSlot> m_pictureSlot;
     // Set while an audio notification is on its way, so notifications never pile up.

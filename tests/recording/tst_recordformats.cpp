@@ -9,6 +9,8 @@
 
 #include <QThread>
 
+#include <atomic>
+
 namespace {
 
 // Sends the recording records the way the encoder thread reports to the main thread.
@@ -146,16 +148,21 @@ void TestRecordFormats::recordsCrossAQueuedConnectionIntact()
     connect(&sender, &RecordSender::audioChoices, &receiver, [&](const record::audioCodecParamList& l) { receivedChoices = l; ++received; },
         Qt::QueuedConnection);
     // Posted before the thread starts: its start then orders the call after everything above.
+    // Its last step is a release, acquired once the thread has ended: QThread::wait orders the
+    // end through a lock ThreadSanitizer cannot see, and the thread read this function's locals.
+    std::atomic<bool> sent{false};
     QMetaObject::invokeMethod(&sender, [&] {
         emit sender.options(options);
         emit sender.status(status);
         emit sender.codecs(codecs);
         emit sender.audioChoices(choices);
+        sent.store(true, std::memory_order_release);
     });
     encoderThread.start();
     QTRY_COMPARE(received, 4);
     encoderThread.quit();
     encoderThread.wait();
+    QVERIFY(sent.load(std::memory_order_acquire));
 
     QVERIFY(receivedOptions == options);
     QCOMPARE(receivedOptions.countdown.count(), 5);
