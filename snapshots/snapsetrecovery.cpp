@@ -103,14 +103,7 @@ bool isOwnHiddenName(const QString& name, const QString& partial)
     const QString begun = listed.mid(1, listed.size() - 1 - UniqueLength - SnapSetRecovery::PartialTag.size());
     if (!begun.startsWith(QLatin1Char('.')))
         return false;
-    if (name == begun)
-        return true;
-    // As QFileInfo splits it in freeNameBeside; the stamp and counter as generateFileName makes them.
-    const QFileInfo begunInfo(QFileInfo(partial).absoluteDir().filePath(begun));
-    const QRegularExpression beside(QStringLiteral("^%1_\\d{8}_\\d{6}(_\\d+)?\\.%2$")
-                                        .arg(QRegularExpression::escape(begunInfo.completeBaseName()),
-                                            QRegularExpression::escape(begunInfo.suffix())));
-    return beside.match(name).hasMatch();
+    return name == begun || SnapshotManager::isFreeNameBeside(name, QFileInfo(partial).absoluteDir().filePath(begun));
 }
 
 // The name of the file listed as `partial` that no move of this program gives a snap set's file,

@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QRunnable>
 #include <QSettings>
 #include <QStandardPaths>
@@ -420,6 +421,23 @@ QString SnapshotManager::freeNameBeside(const QString& path)
 {
     const QFileInfo info(path);
     return generateFileName(info.absoluteDir(), info.completeBaseName(), info.suffix(), false);
+}
+
+bool SnapshotManager::isFreeNameBeside(const QString& name, const QString& path)
+{
+    const QFileInfo info(path);
+    const QString clean = cleanPrefix(info.completeBaseName());
+    const QString extension = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    // The cleaned name alone, where cleaning changed it; else generateFileName's stamped names,
+    // each field of the time as digits.
+    if (name == clean + extension)
+        return name != info.fileName();
+    const QString stamp =
+        QRegularExpression::escape(DateFormat).replace(QRegularExpression(QStringLiteral("[yMdhms]")), QStringLiteral("\\d"));
+    const QString base = clean.isEmpty() ? stamp : QRegularExpression::escape(clean) + QLatin1Char('_') + stamp;
+    const QRegularExpression stamped(
+        QStringLiteral("^%1(_\\d+)?%2$").arg(base, QRegularExpression::escape(extension)));
+    return stamped.match(name).hasMatch();
 }
 
 SnapshotManager::ChosenName SnapshotManager::askSaveImageFileName(const QDir& dir, const QString& suffix,

@@ -91,6 +91,9 @@ public:
     // when nothing is there, else its base name, "_" and the time, as generateFileName() makes
     // it ("board.jpg" taken: "board_20240305_141502.jpg").
     static QString freeNameBeside(const QString& path);
+    // Whether `name`, a file name without its folder, is one that freeNameBeside(path) gives when
+    // the name of `path` is taken.
+    static bool isFreeNameBeside(const QString& name, const QString& path);
     // savenames::cleanPrefix: `prefix` with the characters a file name may not hold replaced
     // by "_"; empty when nothing but dots and blanks remains.
     static QString cleanPrefix(const QString& prefix);

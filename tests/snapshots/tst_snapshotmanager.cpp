@@ -67,6 +67,8 @@ private slots:
 
     void fileNames_data();
     void fileNames();
+    void freeNamesBesideAreKnownAgain_data();
+    void freeNamesBesideAreKnownAgain();
     void savedFileFollowsStoredFormat_data();
     void savedFileFollowsStoredFormat();
     void typedSuffixDecidesFormat_data();
@@ -220,6 +222,43 @@ void TestSnapshotManager::fileNames()
     const QString name = SnapshotManager::generateFileName(folder, prefix, suffix, alwaysStamp, time);
     QCOMPARE(name, folder.absoluteFilePath(expected));
     QVERIFY(folder.exists());
+}
+
+void TestSnapshotManager::freeNamesBesideAreKnownAgain_data()
+{
+    QTest::addColumn<QString>("taken");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("beside");
+
+    const QString stamp = QStringLiteral("20240305_141502");
+    QTest::newRow("stamped") << "board.jpg" << "board_" + stamp + ".jpg" << true;
+    QTest::newRow("stamped and counted") << "board.jpg" << "board_" + stamp + "_12.jpg" << true;
+    QTest::newRow("hidden, two dots") << ".Lesson.a.pdf" << ".Lesson.a_" + stamp + "_1.pdf" << true;
+    QTest::newRow("cleaned as the name was made") << "Lesson: 3.pdf" << "Lesson_ 3_" + stamp + ".pdf" << true;
+    QTest::newRow("cleaned, no stamp") << "Lesson: 3.pdf" << "Lesson_ 3.pdf" << true;
+    QTest::newRow("no suffix") << "notes" << "notes_" + stamp << true;
+    QTest::newRow("the taken name itself") << "board.jpg" << "board.jpg" << false;
+    QTest::newRow("another base name") << "board.jpg" << "boards_" + stamp + ".jpg" << false;
+    QTest::newRow("another suffix") << "board.jpg" << "board_" + stamp + ".png" << false;
+    QTest::newRow("a digit short") << "board.jpg" << "board_2024030_141502.jpg" << false;
+    QTest::newRow("no counter after its underscore") << "board.jpg" << "board_" + stamp + "_.jpg" << false;
+    QTest::newRow("a pattern character in the name") << "b.rd.jpg" << "bard_" + stamp + ".jpg" << false;
+}
+
+// What freeNameBeside gives is recognised as such, and nothing else is.
+void TestSnapshotManager::freeNamesBesideAreKnownAgain()
+{
+    QFETCH(QString, taken);
+    QFETCH(QString, name);
+    QFETCH(bool, beside);
+    const QString path = m_dir->filePath(taken);
+    QCOMPARE(SnapshotManager::isFreeNameBeside(name, path), beside);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QString given = SnapshotManager::freeNameBeside(path);
+    QVERIFY(given != path);
+    QVERIFY2(SnapshotManager::isFreeNameBeside(QFileInfo(given).fileName(), path), qPrintable(given));
 }
 
 void TestSnapshotManager::savedFileFollowsStoredFormat_data()
